@@ -1,0 +1,194 @@
+#include "platform/cp1252.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+// Only 0x80..0x9F differ from Latin-1; the five undefined bytes keep their own number.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 0x98
+};
+
+constexpr std::array<char16_t, 256> makeDecodeTable()
+{
+    std::array<char16_t, 256> table {};
+    for (int b = 0; b < 256; ++b)
+        table[b] = char16_t(b);
+    for (int i = 0; i < 32; ++i)
+        table[0x80 + i] = kHighControls[i];
+    return table;
+}
+
+constexpr std::array<char16_t, 256> kDecode = makeDecodeTable();
+
+// The byte of a UTF-16 unit, or -1 when the code page has none.
+inline int byteOf(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    switch (u) {
+    case 0x0081:
+        return 0x81;
+    case 0x008D:
+        return 0x8D;
+    case 0x008F:
+        return 0x8F;
+    case 0x0090:
+        return 0x90;
+    case 0x009D:
+        return 0x9D;
+    case 0x20AC:
+        return 0x80;
+    case 0x201A:
+        return 0x82;
+    case 0x0192:
+        return 0x83;
+    case 0x201E:
+        return 0x84;
+    case 0x2026:
+        return 0x85;
+    case 0x2020:
+        return 0x86;
+    case 0x2021:
+        return 0x87;
+    case 0x02C6:
+        return 0x88;
+    case 0x2030:
+        return 0x89;
+    case 0x0160:
+        return 0x8A;
+    case 0x2039:
+        return 0x8B;
+    case 0x0152:
+        return 0x8C;
+    case 0x017D:
+        return 0x8E;
+    case 0x2018:
+        return 0x91;
+    case 0x2019:
+        return 0x92;
+    case 0x201C:
+        return 0x93;
+    case 0x201D:
+        return 0x94;
+    case 0x2022:
+        return 0x95;
+    case 0x2013:
+        return 0x96;
+    case 0x2014:
+        return 0x97;
+    case 0x02DC:
+        return 0x98;
+    case 0x2122:
+        return 0x99;
+    case 0x0161:
+        return 0x9A;
+    case 0x203A:
+        return 0x9B;
+    case 0x0153:
+        return 0x9C;
+    case 0x017E:
+        return 0x9E;
+    case 0x0178:
+        return 0x9F;
+    default:
+        return -1;
+    }
+}
+
+constexpr qsizetype kLongestReference = 10; // "&#1114111;"
+
+// Converts text; a character without a byte is written by writeMissing(codePoint, dst), which
+// returns the end of what it wrote (at most kLongestReference bytes).
+template <typename WriteMissing> QByteArray encode(const QString &text, WriteMissing writeMissing)
+{
+    const qsizetype n = text.size();
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
+    QByteArray out(n, Qt::Uninitialized);
+    char *dst = out.data();
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int b = byteOf(units[i]);
+        if (b >= 0) {
+            dst[used++] = char(b);
+            continue;
+        }
+        char32_t codePoint = units[i];
+        if (QChar::isHighSurrogate(units[i]) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
+            codePoint = QChar::surrogateToUcs4(units[i], units[i + 1]);
+            ++i;
+        } else if (QChar::isSurrogate(units[i])) {
+            // A lone half of a pair is no character at all.
+            codePoint = 0xFFFD;
+        }
+        // Room for this reference and one byte for each unit still to come.
+        const qsizetype needed = used + kLongestReference + (n - i - 1);
+        if (needed > out.size()) {
+            out.resize(qMax(needed, out.size() + out.size() / 2));
+            dst = out.data();
+        }
+        used = writeMissing(codePoint, dst + used) - dst;
+    }
+    out.truncate(used);
+    return out;
+}
+
+} // namespace
+
+QString fromCp1252(const QByteArray &bytes)
+{
+    const qsizetype n = bytes.size();
+    QString text(n, Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(text.data());
+    const uchar *src = reinterpret_cast<const uchar *>(bytes.constData());
+    for (qsizetype i = 0; i < n; ++i)
+        dst[i] = kDecode[src[i]];
+    return text;
+}
+
+QByteArray toCp1252(const QString &text)
+{
+    return encode(text, [](char32_t codePoint, char *dst) {
+        *dst++ = '&';
+        *dst++ = '#';
+        dst = std::to_chars(dst, dst + kLongestReference - 3, std::uint32_t(codePoint)).ptr;
+        *dst++ = ';';
+        return dst;
+    });
+}
+
+QByteArray toCp1252Lossy(const QString &text)
+{
+    return encode(text, [](char32_t, char *dst) {
+        *dst++ = '?';
+        return dst;
+    });
+}
+
+bool fitsCp1252(const QString &text)
+{
+    for (const QChar c : text) {
+        if (byteOf(c.unicode()) < 0)
+            return false;
+    }
+    return true;
+}
+
+bool cp1252Byte(QChar c, char *byte)
+{
+    const int b = byteOf(c.unicode());
+    if (b < 0)
+        return false;
+    if (byte)
+        *byte = char(b);
+    return true;
+}
+
+} // namespace platform

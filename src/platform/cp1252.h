@@ -1,0 +1,25 @@
+#pragma once
+
+// The Windows-1252 code page of the data files. Every byte maps to one character and back:
+// the five bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the
+// control characters of the same number, as the platform's conversion does. Characters
+// outside the code page are written as numeric character references ("&#322;"), so that
+// no text is lost when it goes into a file; a character beyond U+FFFF is one reference of
+// its full code point ("&#128512;"), half of a surrogate pair alone is "&#65533;".
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+QString fromCp1252(const QByteArray &bytes);
+QByteArray toCp1252(const QString &text);
+// As toCp1252, but a character outside the code page becomes one '?' (for digests of texts
+// that must match what the platform's lossy conversion gave).
+QByteArray toCp1252Lossy(const QString &text);
+// True when every character of the text has a byte in the code page.
+bool fitsCp1252(const QString &text);
+// The byte of one character; false when it has none.
+bool cp1252Byte(QChar c, char *byte);
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+
+// Where the program's files live. The program folder is the executable's folder and holds
+// the shipped files (language file, style sheets, pictures, sample files, help). User data
+// lives in the user's data folder, settings in the user's config folder. The process never
+// changes its current folder: a relative path of a shipped file is taken from the program
+// folder explicitly.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+QString programFolder();
+// Tests and tools: use another program folder.
+void setProgramFolder(const QString &folder);
+QString userDataFolder();
+QString userConfigFolder();
+
+// A relative path resolved against the program folder; an absolute path stays as it is.
+QString programPath(const QString &path);
+// A relative path resolved against the user's data folder.
+QString dataPath(const QString &path);
+
+// On the first start, copies the named shipped sample files from the program folder into
+// the user's data folder (a file already there is never replaced).
+void copySampleFiles(const QStringList &fileNames);
+
+} // namespace platform

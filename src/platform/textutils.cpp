@@ -1,0 +1,135 @@
+#include "platform/textutils.h"
+
+#include "platform/messages.h"
+
+#include <QFileInfo>
+
+namespace platform {
+
+QString ColorToHTML(qint32 color)
+{
+    const quint32 value = quint32(color);
+    const quint32 red = value & 0xFF;
+    const quint32 green = (value >> 8) & 0xFF;
+    const quint32 blue = (value >> 16) & 0xFF;
+    return QStringLiteral("#%1").arg((red << 16) | (green << 8) | blue, 6, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString HighlightSearchText(const QString &text, const QString &search)
+{
+    if (text.isEmpty() || search.isEmpty())
+        return text;
+    static const QString open = QStringLiteral(
+        "<span style=\"color:black; background-color:yellow;\">");
+    static const QString close = QStringLiteral("</span>");
+    QString result = text;
+    qsizetype pos = 0;
+    while (pos < result.size()) {
+        const qsizetype hit = result.indexOf(search, pos, Qt::CaseInsensitive);
+        if (hit < 0)
+            break;
+        // A ">" before any "<" means the hit lies inside a tag.
+        const qsizetype nextOpen = result.indexOf(u'<', hit);
+        const qsizetype nextClose = result.indexOf(u'>', hit);
+        if (nextClose >= 0 && (nextOpen < 0 || nextClose < nextOpen)) {
+            pos = hit + 1;
+            continue;
+        }
+        const QString found = result.mid(hit, search.size());
+        result.replace(hit, search.size(), open + found + close);
+        // Go on at the last character of the inserted "</span>".
+        pos = hit + open.size() + found.size() + close.size() - 1;
+    }
+    return result;
+}
+
+QString StripTags(const QString &text)
+{
+    QString result = text;
+    for (;;) {
+        const qsizetype start = result.indexOf(u'<');
+        if (start < 0)
+            break;
+        const qsizetype end = result.indexOf(u'>', start);
+        if (end < 0)
+            break;
+        result.remove(result.mid(start, end - start + 1));
+    }
+    while (result.contains(QLatin1String("  ")))
+        result.replace(QLatin1String("  "), QLatin1String(" "));
+    return result;
+}
+
+QString TitleAttribute(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1String("<br>"), QLatin1String("&#13;"));
+    escaped = StripTags(escaped);
+    escaped.replace(u'\'', QLatin1String("&#39;"));
+    escaped.replace(u'"', QLatin1String("&#34;"));
+    if (escaped.trimmed() == QLatin1String("&#13;"))
+        return QString();
+    return QStringLiteral("title='") + escaped + u'\'';
+}
+
+QString TrimNull(const QString &text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    QString result = nul >= 0 ? text.left(nul) : text;
+    qsizetype begin = 0;
+    qsizetype end = result.size();
+    while (begin < end && result.at(begin) == u' ')
+        ++begin;
+    while (end > begin && result.at(end - 1) == u' ')
+        --end;
+    return result.mid(begin, end - begin);
+}
+
+QString CapitalizeFirst(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    // Upper-casing a single character may give two (ß), so the first character is
+    // upper-cased as a text of its own.
+    const qsizetype first = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
+    return text.left(first).toUpper() + text.mid(first);
+}
+
+QString FileNameOfPath(const QString &path)
+{
+    const qsizetype separator = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(separator + 1);
+}
+
+QString ChooseIcon(const QString &currentPath, const OpenFileDialog &openDialog)
+{
+    if (!currentPath.isEmpty()) {
+        const ui::Answer answer = ui::MsgBox(QStringLiteral("Icon löschen?"),
+                                             ui::Buttons::YesNoCancel, ui::Icon::Question);
+        if (answer == ui::Answer::Yes)
+            return QString();
+        if (answer != ui::Answer::No)
+            return currentPath;
+    }
+    FileDialogRequest request;
+    request.title = QStringLiteral("Icon auswählen");
+    if (!currentPath.isEmpty())
+        request.initialFolder = QFileInfo(currentPath).absolutePath();
+    request.fileName = currentPath;
+    request.filter = QStringLiteral("Bild Dateien (*.gif; *.png; *.jpg)|*.gif;*.png;*.jpg|");
+    if (!openDialog)
+        return currentPath;
+    const std::optional<QString> chosen = openDialog(request);
+    // A cancelled dialog keeps the current icon, without a message.
+    if (!chosen)
+        return currentPath;
+    const QFileInfo info(*chosen);
+    if (info.isFile() && info.isReadable())
+        return *chosen;
+    ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + *chosen, ui::Buttons::Ok,
+               ui::Icon::Critical, QStringLiteral("Icon auswählen"));
+    return QString();
+}
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+// Small text operations shared by the page writers, editors and readers.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+// "#" and six hexadecimal digits, red first, of a colour red + 256 x green + 65536 x blue.
+// A system colour (highest byte set) keeps its lower three bytes.
+QString ColorToHTML(qint32 color);
+// Marks every hit of the search text (letter case ignored) that lies outside a tag with a
+// yellow span; each hit keeps its own letter case.
+QString HighlightSearchText(const QString &text, const QString &search);
+// A title attribute "title='...'" for a tooltip made of a record text: line breaks become
+// "&#13;", tags are removed, quotes escaped. A text that is only a line break gives "".
+QString TitleAttribute(const QString &text);
+// The text before its first NUL character, without blanks at both ends.
+QString TrimNull(const QString &text);
+// The text with its first character in upper case.
+QString CapitalizeFirst(const QString &text);
+// The text after the last path separator ("/" or "\"); the whole text when it holds none.
+QString FileNameOfPath(const QString &path);
+// Removes every tag ("<" up to the next ">") and collapses runs of blanks to one.
+QString StripTags(const QString &text);
+
+// The choice of an icon file. The opener shows the file dialog for a request and answers
+// the chosen path, or nullopt when it was cancelled.
+struct FileDialogRequest
+{
+    QString title;
+    QString initialFolder;
+    QString fileName;
+    QString filter; // "description|patterns|" pairs
+};
+using OpenFileDialog = std::function<std::optional<QString>(const FileDialogRequest &)>;
+// Asks whether a current icon is to be removed ("Icon löschen?"), else lets the user pick a
+// picture. Returns the new path, "" for none, or the current path when cancelled.
+QString ChooseIcon(const QString &currentPath, const OpenFileDialog &openDialog);
+
+} // namespace platform

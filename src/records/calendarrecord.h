@@ -1,0 +1,114 @@
+#pragma once
+
+// One calendar entry (appointment, birthday, anniversary, to-do, special day) and the
+// array that holds them all. Element 0 of every record array is the scratch record (the
+// editors' working copy); the records occupy 1 to the upper bound, and an empty store
+// holds element 0 only.
+
+#include "platform/oledate.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+
+namespace records {
+
+using platform::OleDate;
+
+// Flags are 16-bit integers: 0 = false, -1 = true (any non-zero value reads as true).
+using Flag = qint16;
+inline constexpr Flag True = -1;
+inline constexpr Flag False = 0;
+
+struct CalendarRecord
+{
+    QString Icon;
+    QString Category;
+    Flag AddEndTime = 0;
+    qint16 SpecialEvent = 0;
+    Flag AlarmSnoozed = 0;      // run time
+    OleDate AlarmTime = 0;      // run time: 0 = not yet decided, -1 = no alarm today
+    QString MailAddress;        // run time: birthday entries of the address book
+    QString Uid;                // run time unless the body carries one
+    qint16 AlarmArmed = 0;      // run time: 1 while the alarm has still to fire
+    Flag AddTime = 0;
+    Flag Selected = 0;          // run time
+    QString Exceptions;         // "yyyy-mm-dd|" per date
+    QString Source;             // run time: "" open file, a path, or "Addresses"
+    qint16 SourceIndex = 0;     // run time
+    QString RawXML;             // run time
+    OleDate StartDate = 0;
+    OleDate StartTime = 0;
+    OleDate EndDate = 0;
+    OleDate EndTime = 0;
+    QString EndKind;            // "none", "date" or a count
+    QString Text;
+    QString Summary;
+    QString RecurrenceKind;
+    qint32 AlarmBefore = 0;
+    qint32 DaysBefore = 0;
+    qint32 DaysAfter = 0;
+    qint32 DailyInterval = 0;
+    qint32 WeeklyInterval = 0;
+    std::array<Flag, 8> Weekdays {}; // 1 = Monday .. 7 = Sunday; 0 unused
+    qint32 MonthlyExactInterval = 0;
+    QString MonthlyCount;
+    qint32 MonthlyVariableInterval = 0;
+    QString MonthlyWeekday;
+    qint32 YearlyExactInterval = 0;
+    QString YearlyCount;
+    QString YearlyWeekday;
+    qint32 YearlyVariableInterval = 0;
+    qint32 Id = 0;
+    QString Color;
+    qint32 Group = 0;
+    qint32 Priority = 0;
+    OleDate NextOccurrence = 0;  // run time
+    OleDate LastOccurrence = 0;  // run time
+    QString DisplayText;         // run time
+    QString DisplaySummary;      // run time
+    QVariant SortKey;            // run time: a number or a text
+    // Run time: true on the built-in entry that the reader adds, so that it is known by
+    // this flag and never by its text.
+    bool BuiltIn = false;
+};
+
+// The records of the open calendar file, then those of the additional files, then the
+// generated birthday entries. Element 0 is the scratch record.
+extern QList<CalendarRecord> CalendarRecords;
+// Base index of a group of appended records.
+extern qint32 CalendarRecordCount;
+// Paths of the additional calendar files; element 0 is unused ("").
+extern QStringList AddFiles;
+
+// The upper bound of a record array (the number of records).
+template<typename T>
+inline int upperBound(const QList<T> &array)
+{
+    return int(array.size()) - 1;
+}
+// Sizes an array anew to 0..count with fresh records (all earlier elements are gone).
+template<typename T>
+inline void resizeFresh(QList<T> &array, int count)
+{
+    array = QList<T>(count + 1);
+}
+// Grows or shrinks an array to 0..upper, keeping the elements that stay.
+template<typename T>
+inline void resizePreserve(QList<T> &array, int upper)
+{
+    array.resize(upper + 1);
+}
+
+// A record id that no record of CalendarRecords has yet: the largest id plus 1, at least 1.
+qint32 NewEventId();
+// A new uid: 32 hexadecimal digits of an MD5 digest over random numbers and a time stamp;
+// unique within CalendarRecords.
+QString NewEventUid();
+// The MD5 digest of a random number, the given text and a second random number: the
+// common form of the uids of records, notes and addresses.
+QString newDigestUid(const QString &middle);
+
+} // namespace records

@@ -1,0 +1,173 @@
+#include "records/scanner.h"
+
+#include "platform/cp1252.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "platform/safefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace records {
+
+qint16 FileNumber = 0;
+qint32 TagStartPos = 0;
+qint32 TagEndPos = 0;
+qint32 RecordCounter = 0;
+
+namespace {
+
+qint16 nextFileNumber()
+{
+    return qint16(FileNumber % 255 + 1);
+}
+
+} // namespace
+
+QString fileHead(const char *doctype)
+{
+    return QString::fromLatin1(XmlDeclaration) + QStringLiteral("\r\n")
+            + QString::fromLatin1(doctype) + QStringLiteral("\r\n\r\n<corvessa>\r\n\r\n");
+}
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    if (first == 0 && last == text.size())
+        return text;
+    return text.mid(first, last - first);
+}
+
+bool FileExists(const QString &path)
+{
+    FileNumber = nextFileNumber();
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly);
+}
+
+bool readDataFile(const QString &path, QString *text, QString *error)
+{
+    QByteArray bytes;
+    if (!platform::readWholeFile(path, &bytes, error)) {
+        text->clear();
+        return false;
+    }
+    *text = platform::fromCp1252(bytes);
+    return true;
+}
+
+bool writeDataFile(const QString &path, const QString &text)
+{
+    QString error;
+    if (!platform::makeBackupCopy(path, &error)
+        || !platform::writeFileSafely(path, platform::toCp1252(text), &error)) {
+        ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
+                   QStringLiteral("Datei speichern"));
+        return false;
+    }
+    return true;
+}
+
+QString Get_XML_File(const QString &path)
+{
+    // A relative path is taken from the program folder, whatever the current folder is.
+    const QString fullPath = platform::programPath(path);
+    QString text;
+    if (FileExists(fullPath)) {
+        FileNumber = nextFileNumber();
+        QString error;
+        if (!readDataFile(fullPath, &text, &error)) {
+            ui::ErrorMessage(QStringLiteral("Get_XML_Text"), 57, error);
+            return text;
+        }
+    } else {
+        ui::MsgBox(QStringLiteral("Datei nicht gefunden: ") + path, ui::Buttons::Ok,
+                   ui::Icon::Critical, QStringLiteral("Get_XML_File"));
+    }
+    if (!text.contains(QLatin1String(XmlDeclaration))
+        || !text.contains(QLatin1String(CalendarDoctype))) {
+        ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT XML Datei: ") + path,
+                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+        text.clear();
+    }
+    return text;
+}
+
+QString GetTagContent(const QString &text, const QString &openTag, const QString &closeTag)
+{
+    if (text.isEmpty())
+        return QString();
+    TagStartPos = 1;
+    TagEndPos = 1;
+    const qsizetype start = text.indexOf(openTag);
+    TagStartPos = qint32(start + 1);
+    if (start < 0)
+        return QString();
+    // The closing tag is searched from the first character of the opening tag on.
+    const qsizetype end = text.indexOf(closeTag, start);
+    TagEndPos = qint32(end + 1);
+    if (end < 0)
+        return QString();
+    const qsizetype contentStart = start + openTag.size();
+    if (end < contentStart)
+        return QString();
+    return trimBlanks(text.mid(contentStart, end - contentStart));
+}
+
+QString GetAttributeValue(const QString &text, const QString &name)
+{
+    const qsizetype namePos = text.indexOf(name);
+    if (namePos < 0)
+        return QString();
+    const qsizetype open = text.indexOf(QLatin1Char('"'), namePos);
+    TagStartPos = qint32(open + 1);
+    if (open < 0)
+        return QString();
+    const qsizetype close = text.indexOf(QLatin1Char('"'), open + 1);
+    TagEndPos = qint32(close + 1);
+    if (close < 0)
+        return QString();
+    return trimBlanks(text.mid(open + 1, close - open - 1));
+}
+
+QString &NormalizeXMLText(QString &text)
+{
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    text = trimBlanks(text);
+    while (text.contains(QLatin1String("  ")))
+        text.replace(QLatin1String("  "), QLatin1String(" "));
+    return text;
+}
+
+QString &BrToCrLf(QString &text)
+{
+    text.replace(QLatin1String("<br/>"), QLatin1String("\r\n"));
+    text.replace(QLatin1String("<br>"), QLatin1String("\r\n"));
+    return text;
+}
+
+QString CrLfToBr(QString &text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("<br/>"));
+    return trimBlanks(text);
+}
+
+QString XMLTextOut(const QString &text)
+{
+    return text;
+}
+
+QString XMLTextIn(const QString &text)
+{
+    return text;
+}
+
+} // namespace records

@@ -1,0 +1,37 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace testsupport {
+
+QString dataPath(const QString &relative)
+{
+    return QStringLiteral(CORVESSA_TEST_DATA "/") + relative;
+}
+
+QString freshFolder(const QString &name)
+{
+    QDir base(qEnvironmentVariable("CORVESSA_TEST_TMP"));
+    QDir folder(base.filePath(name));
+    folder.removeRecursively();
+    base.mkpath(name);
+    return folder.absolutePath();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+} // namespace testsupport
