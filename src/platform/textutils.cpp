@@ -12,7 +12,8 @@ QString ColorToHTML(qint32 color)
     const quint32 red = value & 0xFF;
     const quint32 green = (value >> 8) & 0xFF;
     const quint32 blue = (value >> 16) & 0xFF;
-    return QStringLiteral("#%1").arg((red << 16) | (green << 8) | blue, 6, 16, QLatin1Char('0'))
+    return QStringLiteral("#%1")
+        .arg((red << 16) | (green << 8) | blue, 6, 16, QLatin1Char('0'))
         .toUpper();
 }
 
@@ -20,8 +21,8 @@ QString HighlightSearchText(const QString &text, const QString &search)
 {
     if (text.isEmpty() || search.isEmpty())
         return text;
-    static const QString open = QStringLiteral(
-        "<span style=\"color:black; background-color:yellow;\">");
+    static const QString open
+        = QStringLiteral("<span style=\"color:black; background-color:yellow;\">");
     static const QString close = QStringLiteral("</span>");
     QString result = text;
     qsizetype pos = 0;
@@ -105,8 +106,8 @@ QString FileNameOfPath(const QString &path)
 QString ChooseIcon(const QString &currentPath, const OpenFileDialog &openDialog)
 {
     if (!currentPath.isEmpty()) {
-        const ui::Answer answer = ui::MsgBox(QStringLiteral("Icon löschen?"),
-                                             ui::Buttons::YesNoCancel, ui::Icon::Question);
+        const ui::Answer answer = ui::MsgBox(
+            QStringLiteral("Icon löschen?"), ui::Buttons::YesNoCancel, ui::Icon::Question);
         if (answer == ui::Answer::Yes)
             return QString();
         if (answer != ui::Answer::No)
@@ -128,7 +129,7 @@ QString ChooseIcon(const QString &currentPath, const OpenFileDialog &openDialog)
     if (info.isFile() && info.isReadable())
         return *chosen;
     ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + *chosen, ui::Buttons::Ok,
-               ui::Icon::Critical, QStringLiteral("Icon auswählen"));
+        ui::Icon::Critical, QStringLiteral("Icon auswählen"));
     return QString();
 }
 

@@ -1,0 +1,93 @@
+#include "records/filekind.h"
+
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "records/md5.h"
+#include "records/passwordprompt.h"
+#include "records/protection.h"
+#include "records/scanner.h"
+#include "records/textcipher.h"
+
+namespace records {
+
+namespace {
+
+// The check value belongs to the file's head; a "<password>" inside a record's text is the
+// user's text and must not lock the file.
+QString headOf(const QString &text)
+{
+    static const QLatin1String recordElements[]
+        = { QLatin1String("<record>"), QLatin1String("<address-record>"),
+              QLatin1String("<diary-record>"), QLatin1String("<notes-record>") };
+    qsizetype end = text.size();
+    for (const QLatin1String &element : recordElements) {
+        const qsizetype position = text.indexOf(element);
+        if (position >= 0 && position < end)
+            end = position;
+    }
+    return text.left(end);
+}
+
+} // namespace
+
+FileKindCheck checkFileKind(const QString &path)
+{
+    FileKindCheck result;
+    result.kind = QStringLiteral("none");
+    const QString fullPath = path.isEmpty() ? path : platform::programPath(path);
+    if (!FileExists(fullPath))
+        return result;
+    QString text;
+    QString error;
+    if (!readDataFile(fullPath, &text, &error)) {
+        ui::ErrorMessage(QStringLiteral("Get_XML_Text"), 57, error);
+        return result;
+    }
+
+    // Later marks win when several are present.
+    const QString addressMark = QStringLiteral("<!DOCTYPE corvessa SYSTEM \"corvessa-address");
+    if (text.contains(QLatin1String(CalendarDoctype)))
+        result.kind = QStringLiteral("calendar");
+    if (text.contains(addressMark))
+        result.kind = QStringLiteral("address");
+    if (text.contains(QLatin1String(DiaryDoctype)))
+        result.kind = QStringLiteral("diary");
+    if (text.contains(QLatin1String(NotesDoctype)))
+        result.kind = QStringLiteral("notes");
+
+    const QString head = headOf(text);
+    if (!head.contains(QLatin1String("<password>")))
+        return result;
+    const bool entered = showPasswordPrompt();
+    const QString stored = trimBlanks(
+        GetTagContent(head, QStringLiteral("<password>"), QStringLiteral("</password>")));
+    // A cancelled prompt never matches, not even a check value of the empty text.
+    if (entered && stored == MD5Hex(EnteredPassword)) {
+        result.passwordChecked = true;
+        result.password = EnteredPassword;
+    } else {
+        ui::MsgBox(QStringLiteral("Falsches Passwort"));
+        result.kind = QStringLiteral("wrongpassword");
+    }
+    return result;
+}
+
+QString Get_XMLFileType(const QString &path)
+{
+    const FileKindCheck check = checkFileKind(path);
+    if (check.kind == QLatin1String("calendar")) {
+        // The protection state describes the calendar that is opened now, never an earlier one.
+        if (check.passwordChecked) {
+            CalendarEncrypted = True;
+            CalendarPassword = check.password;
+            SetCipherKey(check.password);
+        } else {
+            clearCalendarProtection();
+        }
+    } else if (check.kind == QLatin1String("address") && check.passwordChecked) {
+        SetCipherKey(check.password);
+    }
+    return check.kind;
+}
+
+} // namespace records

@@ -1,0 +1,165 @@
+#include "records/textcipher.h"
+
+#include "platform/cp1252.h"
+#include "records/blowfish.h"
+#include "settings/cipherkey.h"
+
+#include <algorithm>
+#include <array>
+
+namespace records {
+
+QByteArray CipherKeyBytes;
+
+namespace {
+
+constexpr int MaxKeyBytes = 56;
+
+// Set only by a successful SetCipherKey, so the cipher never runs under a key that belongs
+// to an earlier password.
+bool keyInForce = false;
+
+constexpr int Padding = 64;
+constexpr int Skip = -1;
+
+std::array<int, 256> makeDecodeTable()
+{
+    std::array<int, 256> table {};
+    table.fill(Skip);
+    const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+        table[quint8(alphabet[i])] = i;
+    table['='] = Padding;
+    return table;
+}
+
+} // namespace
+
+int maxPasswordBytes()
+{
+    return MaxKeyBytes - int(StringToBytes(settings::SettingCipherKeyPrefix).size())
+        - int(StringToBytes(settings::SettingCipherKeySuffix).size());
+}
+
+bool checkPasswordText(const QString &password, QString *message)
+{
+    const int limit = maxPasswordBytes();
+    if (platform::fitsCp1252(password) && StringToBytes(password).size() <= limit)
+        return true;
+    if (message) {
+        *message = QStringLiteral("Das Passwort darf höchstens %1 Zeichen lang sein und nur "
+                                  "Zeichen des westeuropäischen Zeichensatzes enthalten.")
+                       .arg(qMax(limit, 0));
+    }
+    return false;
+}
+
+bool SetCipherKey(const QString &password)
+{
+    keyInForce = false;
+    CipherKeyBytes.clear();
+    // Drops the previous key's tables too, so nothing of it stays in memory.
+    InitBlowfishTables();
+    if (!checkPasswordText(password))
+        return false;
+    const QByteArray phrase = StringToBytes(
+        settings::SettingCipherKeyPrefix + password + settings::SettingCipherKeySuffix);
+    if (!BlowfishKeyInit(phrase))
+        return false;
+    CipherKeyBytes = phrase;
+    keyInForce = true;
+    return true;
+}
+
+bool cipherKeySet()
+{
+    return keyInForce;
+}
+
+std::optional<QString> EncryptText(const QString &text)
+{
+    if (!keyInForce)
+        return std::nullopt;
+    return Base64EncodeString(BlowfishEncryptString(StringToBytes(text)));
+}
+
+std::optional<QString> DecryptText(const QString &text)
+{
+    if (!keyInForce)
+        return std::nullopt;
+    const QByteArray bytes = Base64DecodeString(text);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return platform::fromCp1252(BlowfishDecryptString(bytes));
+}
+
+QByteArray BlowfishEncryptString(const QByteArray &plain)
+{
+    // Always padded, so that the last byte names the padding even when the text itself ends
+    // in a byte of 1 to 8.
+    const int pad = 8 - int(plain.size() % 8);
+    QByteArray data = plain;
+    data.append(pad, char(pad));
+    auto *bytes = reinterpret_cast<quint8 *>(data.data());
+    for (qsizetype i = 0; i < data.size(); i += 8)
+        BlowfishEncryptBlock(bytes + i);
+    return data;
+}
+
+QByteArray BlowfishDecryptString(const QByteArray &cipher)
+{
+    QByteArray data(cipher.size(), ' ');
+    const qsizetype whole = cipher.size() - cipher.size() % 8;
+    for (qsizetype i = 0; i < whole; i += 8) {
+        quint8 block[8];
+        std::copy_n(reinterpret_cast<const quint8 *>(cipher.constData()) + i, 8, block);
+        BlowfishDecryptBlock(block);
+        std::copy_n(block, 8, reinterpret_cast<quint8 *>(data.data()) + i);
+    }
+    if (!data.isEmpty()) {
+        const int last = quint8(data.back());
+        if (last >= 1 && last <= 8)
+            data.chop(last);
+    }
+    return data;
+}
+
+QByteArray StringToBytes(const QString &text)
+{
+    return platform::toCp1252(text);
+}
+
+QString Base64EncodeString(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QByteArray Base64DecodeString(const QString &text)
+{
+    static const std::array<int, 256> table = makeDecodeTable();
+    QByteArray result;
+    result.reserve(text.size() * 3 / 4);
+    int group[4];
+    int filled = 0;
+    for (const QChar c : text) {
+        const int value = c.unicode() < 256 ? table[c.unicode()] : Skip;
+        if (value == Skip)
+            continue;
+        group[filled++] = value;
+        if (filled < 4)
+            continue;
+        filled = 0;
+        // A padding mark standing where a value belongs counts as 0.
+        const int v0 = group[0] & 63, v1 = group[1] & 63, v2 = group[2] & 63, v3 = group[3] & 63;
+        result.append(char((v0 << 2) | (v1 >> 4)));
+        if (group[2] == Padding)
+            continue;
+        result.append(char(((v1 & 15) << 4) | (v2 >> 2)));
+        if (group[3] == Padding)
+            continue;
+        result.append(char(((v2 & 3) << 6) | v3));
+    }
+    return result;
+}
+
+} // namespace records

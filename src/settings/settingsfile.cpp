@@ -1,0 +1,73 @@
+#include "settings/settingsfile.h"
+
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
+
+#include "platform/messages.h"
+#include "platform/safefile.h"
+
+#include <QFileInfo>
+
+namespace settings {
+
+bool ExportSettingsFile(const QString &path, QString *error)
+{
+    SettingsFileStore file(path);
+    // A file that is there but cannot be read is not replaced by one without its content.
+    if (!file.load()) {
+        if (error)
+            *error = QStringLiteral("Die Datei kann nicht gelesen werden.");
+        return false;
+    }
+    SaveSettings(file);
+    return file.commit(error);
+}
+
+bool ImportSettingsFile(const QString &path)
+{
+    SettingsFileStore file(path);
+    if (!QFileInfo(path).isFile() || !file.load())
+        return false;
+    LoadSettings(file);
+    return true;
+}
+
+void ExportSettingsCommand(const std::optional<QString> &chosenPath)
+{
+    if (!chosenPath || chosenPath->isEmpty())
+        return;
+    const QString &path = *chosenPath;
+    if (QFileInfo(path).isFile()
+        && ui::MsgBox(QStringLiteral("Datei bereits vorhanden, Überschreiben? ") + path,
+               ui::Buttons::OkCancel, ui::Icon::None, QStringLiteral("Speichern unter"))
+            != ui::Answer::Ok)
+        return;
+    QString error;
+    if (!ExportSettingsFile(path, &error)) {
+        ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical);
+        return;
+    }
+    ui::MsgBox(
+        QStringLiteral("Einstellungen erfolgreich nach ") + path + QStringLiteral(" exportiert"),
+        ui::Buttons::Ok);
+}
+
+void ImportSettingsCommand(const std::optional<QString> &chosenPath)
+{
+    if (!chosenPath)
+        return;
+    const QString &path = *chosenPath;
+    if (!QFileInfo(path).isFile()) {
+        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
+            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+        return;
+    }
+    if (!ImportSettingsFile(path)) {
+        ui::MsgBox(QStringLiteral("Datei konnte nicht gelesen werden: ") + path, ui::Buttons::Ok,
+            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+        return;
+    }
+    ui::MsgBox(QStringLiteral("Einstellungen erfolgreich importiert"), ui::Buttons::Ok);
+}
+
+} // namespace settings

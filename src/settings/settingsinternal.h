@@ -1,0 +1,38 @@
+#pragma once
+
+// Helpers shared by the settings table and the numbered groups.
+
+#include "settings/settingsstore.h"
+
+#include <QString>
+
+namespace settings::internal {
+
+// Each read gives the stored value when it converts and lies in range, else the default.
+QString readText(const SettingsStore &store, const QString &name, const QString &defaultValue);
+qint16 readInt16(const SettingsStore &store, const QString &name, qint16 defaultValue);
+qint32 readInt32(const SettingsStore &store, const QString &name, qint32 defaultValue);
+float readFloat(const SettingsStore &store, const QString &name, float defaultValue);
+
+void writeNumber(SettingsStore &store, const QString &name, qint64 value);
+
+// The numbered groups and the home location, read and written in their places of the
+// settings table.
+void loadSpecialDays(const SettingsStore &store);
+void saveSpecialDays(SettingsStore &store);
+void loadAddressColumns(const SettingsStore &store);
+void saveAddressColumns(SettingsStore &store);
+void loadNoteCategories(const SettingsStore &store);
+void saveNoteCategories(SettingsStore &store);
+void loadEventCategories(const SettingsStore &store);
+void saveEventCategories(SettingsStore &store);
+void loadAddressCategories(const SettingsStore &store);
+void saveAddressCategories(SettingsStore &store);
+void loadCustomLabels(const SettingsStore &store);
+void saveCustomLabels(SettingsStore &store);
+void loadToolbarFlags(const SettingsStore &store);
+void saveToolbarFlags(SettingsStore &store);
+void loadHomeLocation(const SettingsStore &store);
+void saveHomeLocation(SettingsStore &store);
+
+} // namespace settings::internal

@@ -1,0 +1,207 @@
+#include "settings/settingsstore.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <cmath>
+#include <string>
+
+namespace settings {
+
+namespace {
+
+const QString FileSection = QStringLiteral("CorvessaZT");
+
+inline bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+inline bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+} // namespace
+
+QString trimmedValue(const QString &text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return (nul >= 0 ? text.left(nul) : text).trimmed();
+}
+
+std::optional<double> settingNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    const qsizetype n = t.size();
+    qsizetype pos = 0;
+    std::string number;
+    if (pos < n && (t.at(pos) == u'+' || t.at(pos) == u'-')) {
+        if (t.at(pos) == u'-')
+            number += '-';
+        ++pos;
+    }
+    bool anyDigit = false;
+    bool point = false;
+    for (; pos < n; ++pos) {
+        const QChar c = t.at(pos);
+        if (isDigit(c)) {
+            number += char(c.unicode());
+            anyDigit = true;
+        } else if ((c == u'.' || c == u',') && !point) {
+            number += '.';
+            point = true;
+        } else if (!isBlank(c)) {
+            break;
+        }
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    // An exponent counts only when digits follow it.
+    if (pos < n && (t.at(pos) == u'e' || t.at(pos) == u'E')) {
+        qsizetype p = pos + 1;
+        std::string exponent = "e";
+        if (p < n && (t.at(p) == u'+' || t.at(p) == u'-'))
+            exponent += char(t.at(p++).unicode());
+        bool expDigit = false;
+        for (; p < n && isDigit(t.at(p)); ++p) {
+            exponent += char(t.at(p).unicode());
+            expDigit = true;
+        }
+        if (expDigit)
+            number += exponent;
+    }
+    bool ok = false;
+    const double value = QString::fromStdString(number).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString realText(double value, int significantDigits)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    QString text = QString::number(value, 'g', significantDigits);
+    if (text.contains(u'e')) {
+        // Stored numbers carry no exponent, so that every reader takes them whole.
+        text = QString::number(value, 'f', significantDigits);
+        if (text.contains(u'.')) {
+            while (text.endsWith(u'0'))
+                text.chop(1);
+            if (text.endsWith(u'.'))
+                text.chop(1);
+        }
+    }
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0.")))
+        text.remove(1, 1);
+    return text;
+}
+
+UserSettingsStore::UserSettingsStore()
+    : m_settings(std::make_unique<QSettings>(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT")))
+{
+    const QStringList keys = m_settings->allKeys();
+    for (const QString &key : keys)
+        m_names.insert(key.toCaseFolded(), key);
+}
+
+QString UserSettingsStore::fileName() const
+{
+    return m_settings->fileName();
+}
+
+QString UserSettingsStore::storedName(const QString &name) const
+{
+    return m_names.value(name.toCaseFolded());
+}
+
+std::optional<QString> UserSettingsStore::value(const QString &name) const
+{
+    const QString key = storedName(name);
+    if (key.isEmpty())
+        return std::nullopt;
+    const QVariant stored = m_settings->value(key);
+    // An unquoted text with commas comes back as a list; it is the text all the same.
+    if (stored.typeId() == QMetaType::QStringList)
+        return trimmedValue(stored.toStringList().join(u','));
+    // A value of any other kind than text reads as the empty text.
+    if (!stored.canConvert<QString>())
+        return QString();
+    return trimmedValue(stored.toString());
+}
+
+void UserSettingsStore::setValue(const QString &name, const QString &text)
+{
+    const QString key = storedName(name);
+    if (!key.isEmpty() && key != name)
+        m_settings->remove(key);
+    m_settings->setValue(name, text);
+    m_names.insert(name.toCaseFolded(), name);
+}
+
+void UserSettingsStore::remove(const QString &name)
+{
+    const QString key = storedName(name);
+    if (key.isEmpty())
+        return;
+    m_settings->remove(key);
+    m_names.remove(name.toCaseFolded());
+}
+
+bool UserSettingsStore::commit(QString *error)
+{
+    m_settings->sync();
+    if (m_settings->status() == QSettings::NoError)
+        return true;
+    if (error)
+        *error = m_settings->status() == QSettings::AccessError
+            ? QStringLiteral("Zugriff verweigert")
+            : QStringLiteral("Formatfehler");
+    return false;
+}
+
+SettingsFileStore::SettingsFileStore(const QString &path)
+    : m_path(path)
+{
+}
+
+bool SettingsFileStore::load()
+{
+    if (m_file.load(m_path))
+        return true;
+    return !QFileInfo::exists(m_path);
+}
+
+std::optional<QString> SettingsFileStore::value(const QString &name) const
+{
+    const QString text = trimmedValue(m_file.value(FileSection, name));
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+void SettingsFileStore::setValue(const QString &name, const QString &text)
+{
+    // The reader removes one pair of enclosing quotes; a value that has them keeps them
+    // through a second pair.
+    QString stored = text;
+    if (stored.size() >= 2 && (stored.front() == u'"' || stored.front() == u'\'')
+        && stored.back() == stored.front())
+        stored = stored.front() + stored + stored.back();
+    m_file.setValue(FileSection, name, stored);
+}
+
+void SettingsFileStore::remove(const QString &name)
+{
+    m_file.removeKey(FileSection, name);
+}
+
+bool SettingsFileStore::commit(QString *error)
+{
+    return m_file.save(m_path, error);
+}
+
+} // namespace settings

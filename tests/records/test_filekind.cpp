@@ -1,0 +1,163 @@
+#include "records/filekind.h"
+
+#include "platform/messages.h"
+#include "records/passwordprompt.h"
+#include "records/protection.h"
+#include "records/textcipher.h"
+#include "testsupport.h"
+
+#include <QStringList>
+#include <deque>
+#include <gtest/gtest.h>
+
+using namespace records;
+
+namespace {
+
+// Answers the password prompt from a script; an exhausted script cancels.
+class ScriptedPrompt
+{
+public:
+    explicit ScriptedPrompt(std::deque<std::optional<QString>> answers)
+        : m_answers(std::move(answers))
+    {
+        setPasswordPromptHandler([this](const QString &caption) {
+            captions.append(caption);
+            if (m_answers.empty())
+                return std::optional<QString>();
+            const bool cancelled = !m_answers.front().has_value();
+            const QString typed = m_answers.front().value_or(QString());
+            m_answers.pop_front();
+            return cancelled ? std::optional<QString>() : std::optional<QString>(typed);
+        });
+    }
+    ~ScriptedPrompt() { setPasswordPromptHandler(nullptr); }
+
+    QStringList captions;
+
+private:
+    std::deque<std::optional<QString>> m_answers;
+};
+
+QString fixture(const char *name)
+{
+    return testsupport::dataPath(QStringLiteral("filekind/") + QLatin1String(name));
+}
+
+struct KindCase
+{
+    const char *file;
+    std::optional<const char *> password; // nullopt: the prompt is cancelled
+    const char *kind;
+    int prompts;
+    const char *message; // "" for none
+};
+
+const KindCase KindCases[] = {
+    { "calendar.cvk", "geheim", "calendar", 0, "" },
+    { "feiertage.cvh", "geheim", "calendar", 0, "" },
+    { "address.cva", "geheim", "address", 0, "" },
+    { "address-old.cva", "geheim", "address", 0, "" },
+    { "diary.cvt", "geheim", "diary", 0, "" },
+    // The quoted calendar DOCTYPE comes earlier in the table; the notes mark wins.
+    { "notes-quoting-calendar.cvn", "geheim", "notes", 0, "" },
+    { "plain-text.txt", "geheim", "none", 0, "" },
+    { "does-not-exist.cvk", "geheim", "none", 0, "" },
+    { "calendar-password-in-text.cvk", "geheim", "calendar", 0, "" },
+    { "calendar-protected.cvk", "geheim", "calendar", 1, "" },
+    { "calendar-protected.cvk", "Geheim", "wrongpassword", 1, "Falsches Passwort" },
+    { "calendar-protected.cvk", std::nullopt, "wrongpassword", 1, "Falsches Passwort" },
+    { "password-only.txt", "geheim", "none", 1, "" },
+    { "password-only.txt", "falsch", "wrongpassword", 1, "Falsches Passwort" },
+    { "address-protected.cva", "geheim", "address", 1, "" },
+};
+
+class FileKind : public ::testing::Test
+{
+protected:
+    void SetUp() override { clearCalendarProtection(); }
+    void TearDown() override { clearCalendarProtection(); }
+    ui::ScopedScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(FileKind, KindsAndPasswordChecks)
+{
+    for (const KindCase &c : KindCases) {
+        SCOPED_TRACE(std::string(c.file) + " / " + c.password.value_or("(abgebrochen)"));
+        dialogs.clear();
+        std::deque<std::optional<QString>> answers;
+        answers.push_back(
+            c.password ? std::optional<QString>(QString::fromUtf8(*c.password)) : std::nullopt);
+        ScriptedPrompt prompt(answers);
+        const FileKindCheck check = checkFileKind(fixture(c.file));
+        EXPECT_EQ(check.kind, QLatin1String(c.kind));
+        EXPECT_EQ(prompt.captions.size(), c.prompts);
+        EXPECT_EQ(dialogs.texts().join(QLatin1Char('|')), QString::fromUtf8(c.message));
+        // Checking alone never touches the open calendar's protection.
+        EXPECT_EQ(CalendarEncrypted, False);
+    }
+}
+
+TEST_F(FileKind, CorrectPasswordProtectsTheOpenedCalendar)
+{
+    ScriptedPrompt prompt({ QStringLiteral("geheim") });
+    PasswordCaption = QStringLiteral("Kalender");
+    EXPECT_EQ(Get_XMLFileType(fixture("calendar-protected.cvk")), QStringLiteral("calendar"));
+    EXPECT_EQ(prompt.captions, QStringList { QStringLiteral("Kalender") });
+    EXPECT_EQ(CalendarEncrypted, True);
+    EXPECT_EQ(CalendarPassword, QStringLiteral("geheim"));
+    // The key is the calendar's: its enciphered record reads back.
+    EXPECT_TRUE(DecryptText(QStringLiteral("0n6FneHNtQ57jPbJD5Jx6O4JqyYa7f98x1sQE2h7JSJZkrH6xRbm"
+                                           "Gmqf8VsU/9RvvB0h1zy8HBhRzx7tpdJCyg=="))
+                    ->contains(QStringLiteral("<text>Zahnarzt</text>")));
+}
+
+TEST_F(FileKind, ProtectionFollowsTheFileThatIsOpened)
+{
+    CalendarEncrypted = True;
+    CalendarPassword = QStringLiteral("vorher");
+    {
+        ScriptedPrompt prompt({ QStringLiteral("falsch") });
+        EXPECT_EQ(
+            Get_XMLFileType(fixture("calendar-protected.cvk")), QStringLiteral("wrongpassword"));
+        // Not opened: the open calendar keeps its state.
+        EXPECT_EQ(CalendarPassword, QStringLiteral("vorher"));
+    }
+    EXPECT_EQ(Get_XMLFileType(fixture("calendar.cvk")), QStringLiteral("calendar"));
+    EXPECT_EQ(CalendarEncrypted, False);
+    EXPECT_EQ(CalendarPassword, QString());
+}
+
+TEST_F(FileKind, ProtectedAddressFileSetsOnlyTheKey)
+{
+    ScriptedPrompt prompt({ QStringLiteral("geheim") });
+    SetCipherKey(QStringLiteral("anders"));
+    EXPECT_EQ(Get_XMLFileType(fixture("address-protected.cva")), QStringLiteral("address"));
+    EXPECT_EQ(CalendarEncrypted, False);
+    EXPECT_EQ(CipherKeyBytes, QByteArray("KX4geheimmirolanth"));
+}
+
+TEST_F(FileKind, PromptRefusesEmptyAndUnusablePasswordsAndAsksAgain)
+{
+    ScriptedPrompt prompt({ QString(), QString(45, QLatin1Char('x')), QStringLiteral("Łukasz"),
+        QStringLiteral("geheim") });
+    EXPECT_TRUE(showPasswordPrompt());
+    EXPECT_EQ(prompt.captions.size(), 4);
+    EXPECT_EQ(EnteredPassword, QStringLiteral("geheim"));
+    EXPECT_EQ(PasswordCancelled, False);
+    const QStringList texts = dialogs.texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts.at(0), QStringLiteral("Passwort darf nicht leer sein!"));
+    EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("Das Passwort darf höchstens 44 Zeichen")));
+    EXPECT_EQ(texts.at(2), texts.at(1));
+}
+
+TEST_F(FileKind, PromptWithoutHandlerIsCancelled)
+{
+    EnteredPassword = QStringLiteral("alt");
+    EXPECT_FALSE(showPasswordPrompt());
+    EXPECT_EQ(EnteredPassword, QString());
+    EXPECT_EQ(PasswordCancelled, True);
+}

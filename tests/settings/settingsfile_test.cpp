@@ -1,0 +1,335 @@
+#include "settingstest.h"
+
+#include "settings/settingsfile.h"
+
+#include "platform/cp1252.h"
+#include "platform/messages.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+using namespace settings;
+using settingstest::SettingsTest;
+
+namespace {
+
+// The keys of a settings file written anew from the built-in defaults, in the order of a save.
+QStringList expectedKeyOrder()
+{
+    QStringList keys { "EventInputAlarm", "EventInputShowStartTime", "EventInputShowEndTime",
+        "EventInputStandardView", "SpecialDaysBackColor1", "SpecialDaysTextColor1",
+        "SpecialDaysString1", "EventRecentTexts", "SelectedMonthDisplay", "StandByOnSystemClose",
+        "StandByOnMinimize" };
+    for (int i = 1; i <= 4; ++i)
+        keys << QStringLiteral("AddressListColumns%1").arg(i);
+    keys << "LinkWizardSelection"
+         << "NoteInputLeft"
+         << "NoteInputTop"
+         << "NoteInputWidth"
+         << "NoteInputHeight"
+         << "EmailSubject"
+         << "EmailText"
+         << "ForceDiaryPassword"
+         << "ShowCalendarAfterDiaryEdit"
+         << "AddressBirthdayCategory"
+         << "TreeviewWidth"
+         << "NotesTreeviewGrouping"
+         << "NoteCategory0"
+         << "NoteCategory1";
+    for (int i = 0; i <= 5; ++i)
+        for (const char *name : { "EventCategory", "EventCategoryColor", "EventCategoryDisplay",
+                 "EventCategoryIcon", "EventCategoryAdd" })
+            keys << QString::fromLatin1(name) + QString::number(i);
+    for (int i = 1; i <= 7; ++i)
+        keys << QStringLiteral("AddressCategory%1").arg(i);
+    for (int i = 0; i <= 3; ++i)
+        keys << QStringLiteral("CustomLabel%1").arg(i);
+    keys << "EventEntrySelect"
+         << "HTMLYearShowDaystrings"
+         << "HTMLYearShowWeeks"
+         << "HTMLYearFontSize"
+         << "MoonGraphics"
+         << "NavigationFontSize"
+         << "ToolbarIconSet"
+         << "ShowEventsInTaskbar"
+         << "ShowWholeDayInTaskbar"
+         << "GroupByCompany"
+         << "DayStart"
+         << "DayEnd"
+         << "AlarmBehaviour"
+         << "NavigationColor"
+         << "HolidayFilename"
+         << "TimerSound"
+         << "TimerSoundRepeat"
+         << "TimerFont"
+         << "TimerFontSize"
+         << "TimerText"
+         << "TimerColor"
+         << "ShowTimer"
+         << "LastTimerValue"
+         << "ShowWeekNumbers"
+         << "DefaultDuration";
+    for (int i = 0; i <= 20; ++i)
+        keys << QStringLiteral("ShowIconNew%1").arg(i);
+    keys << "ClockFilename"
+         << "DefaultDaysBefore"
+         << "PicturePath"
+         << "DiaryTitle"
+         << "UsePrimaryNumber"
+         << "EndCorvessa"
+         << "UseInternationalDate"
+         << "DefaultAddressCategory"
+         << "ToolbarEvent"
+         << "ToolbarAddress"
+         << "ToolbarSearch"
+         << "ToolbarList"
+         << "ShowOldEvents"
+         << "ShowDayInTaskbar"
+         << "BirthdayAsAddress"
+         << "BirthdayColor"
+         << "BirthdayDaysBefore"
+         << "BirthdayLong"
+         << "BirthdayShort"
+         << "BackupPath"
+         << "BackupFile"
+         << "BackupDays"
+         << "BackupLast"
+         << "DoAutoBackup"
+         << "NoSplashScreen"
+         << "CSSAddressFile"
+         << "CSSYearFile"
+         << "CSSClassicFile"
+         << "CSSWeekFile"
+         << "CSSMonthFile"
+         << "CSSCalendarMonthFile"
+         << "CSSListFile"
+         << "CSSDiaryFile"
+         << "CSSDayFile"
+         << "LongitudeDegrees"
+         << "LongitudeMinutes"
+         << "LongitudeSeconds"
+         << "LongitudeDirection"
+         << "LatitudeDegrees"
+         << "LatitudeMinutes"
+         << "LatitudeSeconds"
+         << "LatitudeDirection"
+         << "DifferenceToGMT"
+         << "HeightAboutSeaLevel"
+         << "LocationName"
+         << "DefaultFilename"
+         << "DefaultAddressFilename"
+         << "DefaultDiaryFilename"
+         << "DefaultNotesFilename"
+         << "ChangeDefaultFilenameOnOpen"
+         << "StartAtStartUp"
+         << "StartMinimize"
+         << "EventMinimize"
+         << "HTMLFontName"
+         << "HTMLFontSize"
+         << "HTMLBackgroundGraphic"
+         << "GlobalDaysBefore"
+         << "SelectedDisplay"
+         << "Language"
+         << "MainFormHeight"
+         << "MainFormWidth"
+         << "MainFormTop"
+         << "MainFormLeft"
+         << "MainFormMaximized"
+         << "ShowShortInWeek"
+         << "SoundFile"
+         << "PlaySound"
+         << "DisplayHolidays"
+         << "ColorWeekdayBack"
+         << "ColorWeekenddayBack"
+         << "ColorSelecteddayBack"
+         << "ColorSpecialEvent"
+         << "ColorWeekdayText"
+         << "ColorWeekenddayText"
+         << "ColorSelecteddayText"
+         << "ColorSpecialEventText"
+         << "DefaultRecordColor"
+         << "ListViewAfter"
+         << "ListViewBefore"
+         << "DisableTooltips"
+         << "CipherKeyPrefix"
+         << "CipherKeySuffix";
+    return keys;
+}
+
+// Runs a tool and answers its standard output; fails the test when it does not succeed.
+QByteArray run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+// configparser reads keys case-insensitively and in file order; '%' stays as it is.
+const char *const ReadWithConfigParser = R"(
+import configparser, json, sys
+parser = configparser.ConfigParser(interpolation=None, strict=True)
+parser.optionxform = str
+with open(sys.argv[1], encoding='cp1252') as f:
+    parser.read_file(f)
+print(json.dumps({'sections': parser.sections(), 'keys': list(parser['CorvessaZT'].keys()),
+                  'values': dict(parser['CorvessaZT'])}))
+)";
+
+class SettingsFileTest : public SettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        m_folder = testsupport::freshFolder(QStringLiteral("settingsfile"));
+        LoadSettings();
+    }
+    QString path(const char *name) const { return QDir(m_folder).filePath(name); }
+    QString m_folder;
+    ui::ScopedScriptedDialogs m_dialogs;
+};
+
+} // namespace
+
+TEST_F(SettingsFileTest, ExportAndImportRoundTripThroughAFileOthersRead)
+{
+    const QString longRecent = QString("Arzttermin mit Überweisung|").repeated(9); // 252 chars
+    SettingEventRecentTexts = longRecent;
+    SettingDiaryTitle = "Grüße & Gedanken";
+    SettingEmailSubject = "Alles%20Gute";
+    SettingTimerText = "\"Zeit!\"";
+    SettingHTMLFontSize = 10.5;
+    SettingUseInternationalDate = true;
+    EventCategories[2].Icon = "/bilder/ärzte.png";
+    CustomLabels[3] = "Hobby";
+    const QString file = path("CorvessaSettings.ini");
+    ASSERT_TRUE(ExportSettingsFile(file));
+
+    // Python reads the file with every key in the order of a save.
+    const QJsonDocument json
+        = QJsonDocument::fromJson(run("python3", { "-c", ReadWithConfigParser, file }));
+    EXPECT_EQ(json["sections"].toVariant().toStringList(), QStringList { "CorvessaZT" });
+    EXPECT_EQ(json["keys"].toVariant().toStringList(), expectedKeyOrder());
+    EXPECT_EQ(json["values"]["DiaryTitle"].toString(), "Grüße & Gedanken");
+    EXPECT_EQ(json["values"]["EventRecentTexts"].toString(), longRecent);
+    EXPECT_EQ(json["values"]["HTMLFontSize"].toString(), "10.5");
+    // iconv takes the file as Windows-1252 text.
+    const QString converted
+        = QString::fromUtf8(run("iconv", { "-f", "WINDOWS-1252", "-t", "UTF-8", file }));
+    EXPECT_TRUE(converted.contains("EventCategoryIcon2=/bilder/ärzte.png\r\n"));
+    // The user's store got nothing from the export.
+    EXPECT_TRUE(settingstest::userStore().allKeys().isEmpty());
+
+    SettingEventRecentTexts.clear();
+    SettingDiaryTitle.clear();
+    SettingTimerText.clear();
+    SettingHTMLFontSize = 1;
+    SettingUseInternationalDate = false;
+    EventCategories[2].Icon.clear();
+    CustomLabels[3].clear();
+    ASSERT_TRUE(ImportSettingsFile(file));
+    EXPECT_EQ(SettingEventRecentTexts, longRecent); // longer than 199 characters, read whole
+    EXPECT_EQ(SettingDiaryTitle, "Grüße & Gedanken");
+    EXPECT_EQ(SettingEmailSubject, "Alles%20Gute");
+    EXPECT_EQ(SettingTimerText, "\"Zeit!\"");
+    EXPECT_DOUBLE_EQ(SettingHTMLFontSize, 10.5);
+    EXPECT_TRUE(SettingUseInternationalDate);
+    EXPECT_EQ(EventCategories[2].Icon, "/bilder/ärzte.png");
+    EXPECT_EQ(CustomLabels[3], "Hobby");
+    EXPECT_TRUE(settingstest::userStore().allKeys().isEmpty());
+}
+
+TEST_F(SettingsFileTest, ExportKeepsOtherContentAndDropsStaleGroupMembers)
+{
+    const QString file = path("alt.ini");
+    testsupport::writeBytes(file,
+        platform::toCp1252("; meine Notiz\r\n[Andere]\r\nSchlüssel=Wert\r\n"
+                           "[CorvessaZT]\r\nEventCategory6=Alt\r\n"
+                           "EventCategoryIcon6=none\r\n"
+                           "EventCategory7=Älter\r\nFremd=bleibt\r\n"));
+    ASSERT_TRUE(ExportSettingsFile(file));
+    const QString text = platform::fromCp1252(testsupport::readBytes(file));
+    EXPECT_TRUE(text.startsWith("; meine Notiz\r\n[Andere]\r\nSchlüssel=Wert\r\n"));
+    EXPECT_TRUE(text.contains("\r\nFremd=bleibt\r\n"));
+    EXPECT_FALSE(text.contains("EventCategory6"));
+    EXPECT_FALSE(text.contains("EventCategoryIcon6"));
+    EXPECT_FALSE(text.contains("EventCategory7"));
+
+    ASSERT_TRUE(ImportSettingsFile(file));
+    EXPECT_EQ(EventCategories.size(), 6);
+}
+
+TEST_F(SettingsFileTest, ImportGivesDefaultsForMissingAndEmptyValues)
+{
+    const QString file = path("teil.ini");
+    testsupport::writeBytes(file,
+        "[corvessazt]\r\ndiarytitle=   \r\nTreeviewWidth=\r\n"
+        "DayStart=7\r\nHTMLFontSize=11,5\r\n");
+    SettingDiaryTitle = "vorher";
+    SettingTreeviewWidth = 1;
+    SettingListViewAfter = 99;
+    ASSERT_TRUE(ImportSettingsFile(file));
+    EXPECT_EQ(SettingDiaryTitle, "Mein Tagebuch");
+    EXPECT_EQ(SettingTreeviewWidth, 2100);
+    EXPECT_EQ(SettingListViewAfter, 7);
+    EXPECT_EQ(SettingDayStart, 7);
+    EXPECT_DOUBLE_EQ(SettingHTMLFontSize, 11.5);
+
+    // A file without the section, or an empty one, gives every default.
+    testsupport::writeBytes(file, "");
+    SettingDayStart = 3;
+    ASSERT_TRUE(ImportSettingsFile(file));
+    EXPECT_EQ(SettingDayStart, 8);
+}
+
+TEST_F(SettingsFileTest, CommandsAskReportAndHonourCancel)
+{
+    const QString file = path("befehl.ini");
+    testsupport::writeBytes(file, "[CorvessaZT]\r\nDayStart=6\r\n");
+
+    m_dialogs.answers = { ui::Answer::Cancel };
+    ExportSettingsCommand(file);
+    EXPECT_EQ(testsupport::readBytes(file), "[CorvessaZT]\r\nDayStart=6\r\n");
+    ASSERT_EQ(m_dialogs.messages.size(), 1);
+    EXPECT_EQ(m_dialogs.messages[0].text, "Datei bereits vorhanden, Überschreiben? " + file);
+    EXPECT_EQ(m_dialogs.messages[0].title, "Speichern unter");
+
+    m_dialogs.clear();
+    m_dialogs.answers = { ui::Answer::Ok };
+    ExportSettingsCommand(file);
+    EXPECT_EQ(m_dialogs.texts(),
+        (QStringList { "Datei bereits vorhanden, Überschreiben? " + file,
+            "Einstellungen erfolgreich nach " + file + " exportiert" }));
+
+    m_dialogs.clear();
+    ExportSettingsCommand(std::nullopt);
+    ImportSettingsCommand(std::nullopt);
+    EXPECT_TRUE(m_dialogs.messages.isEmpty());
+
+    ImportSettingsCommand(path("fehlt.ini"));
+    ASSERT_EQ(m_dialogs.messages.size(), 1);
+    EXPECT_EQ(m_dialogs.messages[0].text, "Datei existiert nicht: " + path("fehlt.ini"));
+    EXPECT_EQ(m_dialogs.messages[0].title, "Datei öffnen");
+    EXPECT_EQ(m_dialogs.messages[0].icon, ui::Icon::Critical);
+
+    m_dialogs.clear();
+    ImportSettingsCommand(file);
+    EXPECT_EQ(m_dialogs.texts(), QStringList { "Einstellungen erfolgreich importiert" });
+}
+
+TEST_F(SettingsFileTest, AFailedExportIsReportedNotPraised)
+{
+    const QString file = path("kein-ordner/einstellungen.ini");
+    QString error;
+    EXPECT_FALSE(ExportSettingsFile(file, &error));
+    EXPECT_FALSE(error.isEmpty());
+    ExportSettingsCommand(file);
+    ASSERT_EQ(m_dialogs.messages.size(), 1);
+    EXPECT_TRUE(m_dialogs.messages[0].text.startsWith("Datei konnte nicht gespeichert werden: "));
+    EXPECT_EQ(m_dialogs.messages[0].icon, ui::Icon::Critical);
+}
