@@ -76,6 +76,8 @@ Answer QtDialogs::message(const Message &message)
     const QString title = message.title.isEmpty() ? QStringLiteral("Corvessa ZT") : message.title;
     QMessageBox box(messageIcon(message.icon), title, message.text,
                     standardButtons(message.buttons), parentWindow());
+    // Messages quote file contents such as "<holiday>": never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     // Escape answers like the platform's boxes: Cancel, No, or the only button.
     if (message.buttons == Buttons::YesNo)
         box.setEscapeButton(QMessageBox::No);

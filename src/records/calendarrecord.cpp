@@ -19,7 +19,7 @@ qint32 NewEventId()
         return 1;
     qint32 largest = 0;
     for (int i = 1; i <= upperBound(CalendarRecords); ++i)
-        largest = std::max(largest, CalendarRecords[i].Id);
+        largest = std::max(largest, CalendarRecords.at(i).Id);
     return largest + 1;
 }
 
@@ -36,7 +36,7 @@ QString NewEventUid()
 {
     QSet<QString> taken;
     for (int i = 1; i <= upperBound(CalendarRecords); ++i)
-        taken.insert(CalendarRecords[i].Uid);
+        taken.insert(CalendarRecords.at(i).Uid);
     const QString stamp = platform::Format(platform::Now(), QStringLiteral("yyyymmddhhnnss"));
     QString uid;
     do {

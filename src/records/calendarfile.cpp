@@ -1,0 +1,991 @@
+#include "records/calendarfile.h"
+
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "platform/oledate.h"
+#include "platform/vbnum.h"
+#include "records/appstate.h"
+#include "records/calendarfileformat.h"
+#include "records/categorylists.h"
+#include "records/md5.h"
+#include "records/passwordprompt.h"
+#include "records/protection.h"
+#include "records/scanner.h"
+#include "records/textcipher.h"
+#include "settings/languagetables.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <array>
+#include <limits>
+
+namespace records {
+
+const QString BuiltInEntryMarker = QStringLiteral("Corvessa ZT eingebauter Geburtstagshinweis");
+const QString BuiltInEntryLink = QStringLiteral("https://www.example.org/corvessa-zt/");
+
+namespace {
+
+// The error numbers of the platform's runtime, so that the messages read like those of the
+// other readers.
+constexpr int ErrorInvalidArgument = 5;
+constexpr int ErrorOverflow = 6;
+constexpr int ErrorSubscript = 9;
+
+const QString RecordOpen = QStringLiteral("<record>");
+const QString RecordClose = QStringLiteral("</record>");
+const QString PasswordCaptionCalendar = QStringLiteral("Corvessa Kalender Passwort");
+
+// Every tag the reader looks for, in the head of the file or in a record body. A "<"
+// followed by one of them inside a stored text would be taken for the element.
+const QLatin1String SearchedTags[] = { QLatin1String("<?xml"), QLatin1String("<!DOCTYPE"),
+    QLatin1String("<corvessa>"), QLatin1String("</corvessa>"), QLatin1String("<version>"),
+    QLatin1String("<addfile>"), QLatin1String("</addfile>"), QLatin1String("<password>"),
+    QLatin1String("</password>"), QLatin1String("<record>"), QLatin1String("</record>"),
+    QLatin1String("<uid"), QLatin1String("<exceptions>"), QLatin1String("</exceptions>"),
+    QLatin1String("<add_end_time"), QLatin1String("<add_time"), QLatin1String("<specialevent"),
+    QLatin1String("<priority"), QLatin1String("<group"), QLatin1String("<icon>"),
+    QLatin1String("</icon>"), QLatin1String("<category>"), QLatin1String("</category>"),
+    QLatin1String("<id"), QLatin1String("<color"), QLatin1String("<start>"),
+    QLatin1String("</start>"), QLatin1String("<end>"), QLatin1String("</end>"),
+    QLatin1String("<date"), QLatin1String("<time"), QLatin1String("<none"),
+    QLatin1String("<occurrences"), QLatin1String("<recurrence>"), QLatin1String("</recurrence>"),
+    QLatin1String("<overnight"), QLatin1String("<todo"), QLatin1String("<always"),
+    QLatin1String("<daily"), QLatin1String("<weekly"), QLatin1String("</weekly>"),
+    QLatin1String("<weekday"), QLatin1String("<monthly"), QLatin1String("</monthly>"),
+    QLatin1String("<yearly"), QLatin1String("</yearly>"), QLatin1String("<days_before"),
+    QLatin1String("<days_after"), QLatin1String("<alarm_before"), QLatin1String("<summary>"),
+    QLatin1String("</summary>"), QLatin1String("<text>"), QLatin1String("</text>") };
+
+bool startsWithSearchedTag(QStringView text)
+{
+    if (text.size() < 3)
+        return false;
+    const QChar second = text.at(1);
+    for (const QLatin1String &tag : SearchedTags) {
+        if (QLatin1Char(tag.at(1)) == second && text.startsWith(tag))
+            return true;
+    }
+    return false;
+}
+
+// The numeric character reference at the start of the text ("&#322;"): its length and the
+// character, or 0 when there is none that names a character.
+qsizetype numericReference(QStringView text, QString *character)
+{
+    if (!text.startsWith(u"&#"))
+        return 0;
+    const qsizetype semicolon = text.left(10).indexOf(u';');
+    if (semicolon < 3 || semicolon > 9)
+        return 0;
+    bool ok = false;
+    const uint code = text.mid(2, semicolon - 2).toUInt(&ok, 10);
+    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    const char32_t c = code;
+    *character = QString::fromUcs4(&c, 1);
+    return semicolon + 1;
+}
+
+// --- The not-writable mark and the passwords of this session ---------------------------
+
+QString &markedPath()
+{
+    static QString path;
+    return path;
+}
+
+// Check values whose password the user refused, by file; asked again only after the user
+// opens or creates a calendar.
+QSet<QString> &refusedPasswords()
+{
+    static QSet<QString> refused;
+    return refused;
+}
+
+// Passwords accepted for protected files, so that reloading the calendar does not ask for
+// them again; forgotten when the user opens or creates a calendar. In memory only.
+QHash<QString, QString> &acceptedPasswords()
+{
+    static QHash<QString, QString> accepted;
+    return accepted;
+}
+
+// The position of the next "<record>" or "</record>" at or after from (closing tells
+// which), -1 when none. Files are long and hold many other tags, so the scan goes from one
+// "<" to the next instead of searching the whole text once for each of the two tags.
+qsizetype nextRecordTag(QStringView text, qsizetype from, bool *closing)
+{
+    static const QLatin1String open("<record>");
+    static const QLatin1String close("</record>");
+    for (qsizetype at = text.indexOf(u'<', from); at >= 0; at = text.indexOf(u'<', at + 1)) {
+        const QStringView rest = text.mid(at);
+        if (rest.size() > 1 && rest.at(1) == u'r' && rest.startsWith(open)) {
+            *closing = false;
+            return at;
+        }
+        if (rest.size() > 2 && rest.at(1) == u'/' && rest.at(2) == u'r' && rest.startsWith(close)) {
+            *closing = true;
+            return at;
+        }
+    }
+    return -1;
+}
+
+// The head of a calendar file: everything before its first record.
+QStringView headOf(const QString &text)
+{
+    const qsizetype first = text.indexOf(RecordOpen);
+    return first < 0 ? QStringView(text) : QStringView(text).left(first);
+}
+
+// The password check value in the file's head, "" when the file is not protected.
+QString checkValueOf(const QString &text)
+{
+    const QString head = headOf(text).toString();
+    if (!head.contains(QLatin1String("<password>")))
+        return QString();
+    const QString value = trimBlanks(
+        GetTagContent(head, QStringLiteral("<password>"), QStringLiteral("</password>")));
+    // An empty element still marks the file as protected; no password matches it.
+    return value.isEmpty() ? QStringLiteral("-") : value;
+}
+
+struct FilePassword
+{
+    bool accepted = false;
+    QString password;
+};
+
+// The password of a protected file: the known one when it matches the check value, one
+// accepted earlier in this session, or one the user types now. A wrong or cancelled one
+// is reported with "Falsches Passwort" once and not asked again until the user opens or
+// creates a calendar.
+FilePassword passwordForFile(
+    const QString &path, const QString &checkValue, const QString &known, const QString &caption)
+{
+    FilePassword result;
+    if (!known.isEmpty() && MD5Hex(known) == checkValue) {
+        result.accepted = true;
+        result.password = known;
+        return result;
+    }
+    const QString key = comparablePath(path) + QLatin1Char('\n') + checkValue;
+    const auto remembered = acceptedPasswords().constFind(key);
+    if (remembered != acceptedPasswords().constEnd()) {
+        result.accepted = true;
+        result.password = *remembered;
+        return result;
+    }
+    if (refusedPasswords().contains(key))
+        return result;
+    PasswordCaption = caption;
+    if (showPasswordPrompt() && MD5Hex(EnteredPassword) == checkValue) {
+        result.accepted = true;
+        result.password = EnteredPassword;
+        acceptedPasswords().insert(key, EnteredPassword);
+        return result;
+    }
+    ui::MsgBox(QStringLiteral("Falsches Passwort"));
+    refusedPasswords().insert(key);
+    return result;
+}
+
+QString openFailedText(const QString &path)
+{
+    return QStringLiteral("Fehler beim Öffnen des Kalenders.\r\nBitte Datei ") + path
+        + QStringLiteral(" prüfen");
+}
+
+// --- Parsing one record ------------------------------------------------------------------
+
+struct ParseError
+{
+    int number = 0;
+    QString description;
+};
+
+// State of one pass of Get_XMLData: ids and uids handed out so far.
+struct ParsePass
+{
+    QSet<qint32> ids; // ids of the open file's records parsed so far
+    qint32 largestId = 0; // the largest id in the calendar, as NewEventId sees it
+    QSet<QString> uids;
+    QString stamp; // time stamp of the new uids
+};
+
+QStringView trimmedBlanks(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+// The first occurrence of the needle at or after from; -1 when none. The parts of a
+// record searched here are short, where a plain loop beats the general search.
+qsizetype find(QStringView text, QLatin1String needle, qsizetype from = 0)
+{
+    const qsizetype last = text.size() - needle.size();
+    if (needle.isEmpty() || from < 0)
+        return -1;
+    const char16_t first = char16_t(uchar(needle.at(0).toLatin1()));
+    const char16_t *data = text.utf16();
+    for (qsizetype at = from; at <= last; ++at) {
+        if (data[at] != first)
+            continue;
+        qsizetype k = 1;
+        while (k < needle.size() && data[at + k] == char16_t(uchar(needle.at(k).toLatin1())))
+            ++k;
+        if (k == needle.size())
+            return at;
+    }
+    return -1;
+}
+
+// GetAttributeValue on a part of a body: the trimmed text between the first two double
+// quotes after the first occurrence of the name; empty when either is missing.
+QStringView attribute(QStringView text, QLatin1String name)
+{
+    const qsizetype at = find(text, name);
+    if (at < 0)
+        return QStringView();
+    const qsizetype open = text.indexOf(u'"', at);
+    if (open < 0)
+        return QStringView();
+    const qsizetype close = text.indexOf(u'"', open + 1);
+    if (close < 0)
+        return QStringView();
+    return trimmedBlanks(text.mid(open + 1, close - open - 1));
+}
+
+QStringView valueOf(QStringView text)
+{
+    return attribute(text, QLatin1String("value"));
+}
+
+// The first position of each of a few tags in a text, found in one pass over its "<"
+// characters. An element is then cut as GetTagContent cuts it: from the tag's first
+// occurrence to the first closing text at or after it, trimmed. So a record's elements are
+// found without searching the whole body once for each of them.
+template <size_t N> class TagIndex
+{
+public:
+    TagIndex(QStringView text, const std::array<QLatin1String, N> &tags)
+        : m_text(text)
+        , m_tags(tags)
+    {
+        m_first.fill(-1);
+        size_t found = 0;
+        for (qsizetype at = text.indexOf(u'<'); at >= 0 && at + 1 < text.size() && found < N;
+             at = text.indexOf(u'<', at + 1)) {
+            const QChar second = text.at(at + 1);
+            for (size_t t = 0; t < N; ++t) {
+                if (m_first[t] < 0 && QLatin1Char(tags[t].at(1)) == second
+                    && text.mid(at).startsWith(tags[t])) {
+                    m_first[t] = at;
+                    ++found;
+                }
+            }
+        }
+    }
+
+    bool has(size_t tag) const { return m_first[tag] >= 0; }
+
+    QStringView content(size_t tag, QLatin1String close) const
+    {
+        const qsizetype open = m_first[tag];
+        if (open < 0)
+            return QStringView();
+        const qsizetype end = find(m_text, close, open);
+        const qsizetype start = open + m_tags[tag].size();
+        if (end < start)
+            return QStringView();
+        return trimmedBlanks(m_text.mid(start, end - start));
+    }
+
+    // The value attribute of the element ("<group" up to "/>").
+    QStringView value(size_t tag, QLatin1String close = QLatin1String("/>")) const
+    {
+        return valueOf(content(tag, close));
+    }
+
+private:
+    QStringView m_text;
+    const std::array<QLatin1String, N> &m_tags;
+    std::array<qsizetype, N> m_first;
+};
+
+enum BodyTag : size_t {
+    Uid,
+    Exceptions,
+    AddEndTime,
+    AddTime,
+    SpecialEvent,
+    Priority,
+    Group,
+    Icon,
+    Category,
+    Id,
+    Color,
+    Start,
+    End,
+    Summary,
+    Text,
+    Recurrence,
+    BodyTagCount
+};
+const std::array<QLatin1String, BodyTagCount> BodyTags = { QLatin1String("<uid>"),
+    QLatin1String("<exceptions>"), QLatin1String("<add_end_time"), QLatin1String("<add_time"),
+    QLatin1String("<specialevent"), QLatin1String("<priority"), QLatin1String("<group"),
+    QLatin1String("<icon>"), QLatin1String("<category>"), QLatin1String("<id"),
+    QLatin1String("<color"), QLatin1String("<start>"), QLatin1String("<end>"),
+    QLatin1String("<summary>"), QLatin1String("<text>"), QLatin1String("<recurrence>") };
+
+enum RuleTag : size_t {
+    Overnight,
+    Todo,
+    Always,
+    None,
+    Daily,
+    Weekly,
+    Monthly,
+    MonthlyExact,
+    MonthlyVariable,
+    Yearly,
+    YearlyExact,
+    YearlyVariable,
+    DaysBefore,
+    AlarmBefore,
+    DaysAfter,
+    RuleTagCount
+};
+const std::array<QLatin1String, RuleTagCount> RuleTags = { QLatin1String("<overnight"),
+    QLatin1String("<todo"), QLatin1String("<always"), QLatin1String("<none"),
+    QLatin1String("<daily"), QLatin1String("<weekly"), QLatin1String("<monthly>"),
+    QLatin1String("<monthly_exact"), QLatin1String("<monthly_variable"), QLatin1String("<yearly>"),
+    QLatin1String("<yearly_exact"), QLatin1String("<yearly_variable"),
+    QLatin1String("<days_before"), QLatin1String("<alarm_before"), QLatin1String("<days_after") };
+
+// The leading number of a text, rounded half to even (the platform's Val and CLng). Plain
+// whole numbers, as the writer writes them, are read directly.
+bool leadingNumber(QStringView text, qint64 low, qint64 high, qint64 *value)
+{
+    if (text.isEmpty()) {
+        *value = 0;
+        return true;
+    }
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = negative ? text.mid(1) : text;
+    if (!digits.isEmpty() && digits.size() <= 9) {
+        qint64 number = 0;
+        bool plain = true;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9') {
+                plain = false;
+                break;
+            }
+            number = number * 10 + (c.unicode() - u'0');
+        }
+        if (plain) {
+            *value = negative ? -number : number;
+            return *value >= low && *value <= high;
+        }
+    }
+    bool ok = false;
+    const QString copy = text.toString();
+    *value = high > 32767 ? platform::CLng(platform::Val(copy), &ok)
+                          : platform::CInt(platform::Val(copy), &ok);
+    return ok;
+}
+
+template <typename Int>
+bool number(QStringView text, Int *value, const char *element, ParseError *error)
+{
+    qint64 wide = 0;
+    if (leadingNumber(
+            text, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max(), &wide)) {
+        *value = Int(wide);
+        return true;
+    }
+    *value = 0;
+    error->number = ErrorOverflow;
+    error->description = QStringLiteral("Überlauf: die Zahl \"%1\" in <%2> liegt außerhalb "
+                                        "des gültigen Bereichs.")
+                             .arg(text.toString(), QLatin1String(element));
+    return false;
+}
+
+// A date and time from the year, month, day, hour, minute and second attributes of a
+// start or end element. An absent attribute counts 0, an absent year 100.
+bool readMoment(QStringView part, const char *element, platform::OleDate *date,
+    platform::OleDate *time, ParseError *error)
+{
+    qint32 year = 100, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    const QStringView yearText = attribute(part, QLatin1String("year"));
+    if ((!yearText.isEmpty() && !number(yearText, &year, element, error))
+        || !number(attribute(part, QLatin1String("month")), &month, element, error)
+        || !number(attribute(part, QLatin1String("day")), &day, element, error)
+        || !number(attribute(part, QLatin1String("hour")), &hour, element, error)
+        || !number(attribute(part, QLatin1String("minute")), &minute, element, error)
+        || !number(attribute(part, QLatin1String("second")), &second, element, error))
+        return false;
+    bool ok = false;
+    const platform::OleDate day0 = platform::DateSerial(year, month, day, &ok);
+    if (!ok) {
+        error->number = ErrorInvalidArgument;
+        error->description = QStringLiteral("Ungültiges Datum in <%1>: %2-%3-%4.")
+                                 .arg(QLatin1String(element))
+                                 .arg(year)
+                                 .arg(month)
+                                 .arg(day);
+        return false;
+    }
+    *time = platform::TimeSerial(hour, minute, second);
+    *date = day0 + *time;
+    return true;
+}
+
+// The interval of a monthly or yearly rule; 0 means every month or year.
+bool readInterval(QStringView part, qint32 *interval, const char *element, ParseError *error)
+{
+    if (!number(valueOf(part), interval, element, error))
+        return false;
+    if (*interval == 0)
+        *interval = 1;
+    return true;
+}
+
+// The rule fields from the content of the recurrence element; a later kind wins.
+bool readRule(QStringView rule, CalendarRecord &record, ParseError *error)
+{
+    const TagIndex<RuleTagCount> tags(rule, RuleTags);
+    if (tags.has(Overnight))
+        record.RecurrenceKind = QStringLiteral("overnight");
+    if (tags.has(Todo))
+        record.RecurrenceKind = QStringLiteral("todo");
+    if (tags.has(Always))
+        record.RecurrenceKind = QStringLiteral("always");
+    if (tags.has(None))
+        record.RecurrenceKind = QStringLiteral("none");
+    if (tags.has(Daily)) {
+        record.RecurrenceKind = QStringLiteral("daily");
+        // "weekday" reads as 0: every working day.
+        if (!number(tags.value(Daily, QLatin1String(">")), &record.DailyInterval, "daily", error))
+            return false;
+    }
+    if (tags.has(Weekly)) {
+        record.RecurrenceKind = QStringLiteral("weekly");
+        if (!number(
+                tags.value(Weekly, QLatin1String(">")), &record.WeeklyInterval, "weekly", error))
+            return false;
+        if (record.WeeklyInterval == 0)
+            record.WeeklyInterval = 1;
+        const QStringView days = tags.content(Weekly, QLatin1String("</weekly>"));
+        for (int d = 1; d <= 7; ++d)
+            record.Weekdays[size_t(d)] = False;
+        static const char *const names[]
+            = { "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday" };
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype at = find(days, QLatin1String("<weekday"), from);
+            if (at < 0)
+                break;
+            const qsizetype end = days.indexOf(u'>', at);
+            if (end < 0) {
+                error->number = ErrorInvalidArgument;
+                error->description = QStringLiteral("Ein Element <weekday> ist nicht mit "
+                                                    "\">\" abgeschlossen.");
+                return false;
+            }
+            const QStringView name = valueOf(days.mid(at));
+            for (int d = 1; d <= 7; ++d) {
+                if (name == QLatin1String(names[d - 1]))
+                    record.Weekdays[size_t(d)] = True;
+            }
+            // A misspelling that files of earlier versions hold.
+            if (name == QLatin1String("sundday"))
+                record.Weekdays[7] = True;
+            from = end;
+        }
+    }
+    if (tags.has(Monthly)) {
+        const QStringView monthly = tags.content(Monthly, QLatin1String("</monthly>"));
+        if (tags.has(MonthlyExact)) {
+            record.RecurrenceKind = QStringLiteral("monthly_exact");
+            if (!readInterval(monthly, &record.MonthlyExactInterval, "monthly_exact", error))
+                return false;
+        }
+        if (tags.has(MonthlyVariable)) {
+            record.RecurrenceKind = QStringLiteral("monthly_variable");
+            record.MonthlyCount = attribute(monthly, QLatin1String("count")).toString();
+            if (!readInterval(monthly, &record.MonthlyVariableInterval, "monthly_variable", error))
+                return false;
+            record.MonthlyWeekday = attribute(monthly, QLatin1String("weekday_special")).toString();
+        }
+    }
+    if (tags.has(Yearly)) {
+        const QStringView yearly = tags.content(Yearly, QLatin1String("</yearly>"));
+        if (tags.has(YearlyExact)) {
+            record.RecurrenceKind = QStringLiteral("yearly_exact");
+            if (!readInterval(yearly, &record.YearlyExactInterval, "yearly_exact", error))
+                return false;
+        }
+        if (tags.has(YearlyVariable)) {
+            record.RecurrenceKind = QStringLiteral("yearly_variable");
+            record.YearlyCount = attribute(yearly, QLatin1String("count")).toString();
+            record.YearlyWeekday = attribute(yearly, QLatin1String("weekday_special")).toString();
+            if (!readInterval(yearly, &record.YearlyVariableInterval, "yearly_variable", error))
+                return false;
+        }
+    }
+    if (tags.has(DaysBefore)
+        && !number(
+            tags.value(DaysBefore, QLatin1String(">")), &record.DaysBefore, "days_before", error))
+        return false;
+    if (tags.has(AlarmBefore)
+        && !number(tags.value(AlarmBefore, QLatin1String(">")), &record.AlarmBefore, "alarm_before",
+            error))
+        return false;
+    if (tags.has(DaysAfter)
+        && !number(
+            tags.value(DaysAfter, QLatin1String(">")), &record.DaysAfter, "days_after", error))
+        return false;
+    return true;
+}
+
+void setBuiltInFields(CalendarRecord &record)
+{
+    const QString link
+        = QStringLiteral("<a href=\"") + BuiltInEntryLink + QStringLiteral("\"> hier</a>.");
+    record.Summary = QStringLiteral("Corvessa ZT hat Geburtstag! Mehr dazu") + link;
+    record.Text = QStringLiteral("Corvessa ZT hat <before_next_occurrence format=\"days\" "
+                                 "text=\"lcase\" /> am <next_occurrence format=\"d. mmmm\" /> "
+                                 "Geburtstag!<br/>Mehr dazu")
+        + link;
+    record.DaysBefore = 3;
+    record.StartDate = platform::DateSerial(1899, 1, 23);
+    record.StartTime = 0;
+    record.RecurrenceKind = QStringLiteral("yearly_exact");
+    record.YearlyExactInterval = 1;
+    record.Id = 0;
+    record.EndKind = QStringLiteral("none");
+    record.Group = 1;
+    record.Category = QStringLiteral("Geburtstag");
+}
+
+// Summary and text are stored on lines of their own; they are read as one line.
+QString flatText(QStringView stored)
+{
+    QString text = XMLTextIn(stored.toString());
+    return NormalizeXMLText(text);
+}
+
+bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
+{
+    const TagIndex<BodyTagCount> tags(record.RawXML, BodyTags);
+
+    // A uid is kept only when it has its full length and no earlier record holds it.
+    const QStringView storedUid = tags.content(Uid, QLatin1String("<uid/>"));
+    QString uid;
+    if (storedUid.size() == 32 && !pass.uids.contains(storedUid.toString())) {
+        uid = storedUid.toString();
+    } else {
+        do {
+            uid = newDigestUid(pass.stamp);
+        } while (pass.uids.contains(uid));
+    }
+    record.Uid = uid;
+    pass.uids.insert(uid);
+
+    record.Exceptions
+        = restorePlainText(tags.content(Exceptions, QLatin1String("</exceptions>")).toString());
+    record.AddEndTime = tags.has(AddEndTime) ? True : False;
+    record.AddTime = tags.has(AddTime) ? True : False;
+    if (!number(tags.value(SpecialEvent), &record.SpecialEvent, "specialevent", error)
+        || !number(tags.value(Priority), &record.Priority, "priority", error)
+        || !number(tags.value(Group), &record.Group, "group", error))
+        return false;
+    record.Icon = restorePlainText(tags.content(Icon, QLatin1String("</icon>")).toString());
+
+    record.Category
+        = restorePlainText(tags.content(Category, QLatin1String("</category>")).toString());
+    if (record.Category.isEmpty() && !record.BuiltIn) {
+        if (record.Group < 0 || record.Group >= int(settings::GroupNamesSingular.size())) {
+            error->number = ErrorSubscript;
+            error->description = QStringLiteral("Index außerhalb des gültigen Bereichs: "
+                                                "die Gruppe %1 gibt es nicht.")
+                                     .arg(record.Group);
+            return false;
+        }
+        record.Category = settings::GroupNamesSingular[size_t(record.Group)];
+        if (record.Category.isEmpty())
+            record.Category = QStringLiteral("Nicht abgelegt");
+    }
+
+    if (!record.Source.isEmpty()) {
+        record.Id = -record.SourceIndex;
+    } else if (!record.BuiltIn) {
+        qint32 id = 0;
+        if (!number(tags.value(Id), &id, "id", error))
+            return false;
+        // A missing id, or one that an earlier record holds, is replaced by a new one;
+        // ids below 1 are the marks of additional files and generated entries.
+        if (id <= 0 || pass.ids.contains(id))
+            id = pass.largestId + 1;
+        record.Id = id;
+        pass.ids.insert(id);
+        pass.largestId = std::max(pass.largestId, id);
+    }
+
+    const QStringView color = tags.value(Color);
+    record.Color = color.isEmpty() ? QStringLiteral("#000000") : color.toString();
+
+    // The built-in entry has no start element; its dates are set below.
+    if (!record.BuiltIn
+        && !readMoment(tags.content(Start, QLatin1String("</start>")), "start", &record.StartDate,
+            &record.StartTime, error))
+        return false;
+
+    const QStringView end = tags.content(End, QLatin1String("</end>"));
+    if (find(end, QLatin1String("date")) >= 0) {
+        record.EndKind = QStringLiteral("date");
+        if (!readMoment(end, "end", &record.EndDate, &record.EndTime, error))
+            return false;
+    }
+    if (find(end, QLatin1String("occurrences")) >= 0)
+        record.EndKind = valueOf(end).toString();
+    if (find(end, QLatin1String("none")) >= 0)
+        record.EndKind = QStringLiteral("none");
+
+    record.Summary = flatText(tags.content(Summary, QLatin1String("</summary>")));
+    record.Text = flatText(tags.content(Text, QLatin1String("</text>")));
+
+    if (!readRule(tags.content(Recurrence, QLatin1String("</recurrence>")), record, error))
+        return false;
+
+    if (record.BuiltIn)
+        setBuiltInFields(record);
+    return true;
+}
+
+} // namespace
+
+// --- Format helpers ----------------------------------------------------------------------
+
+QString neutraliseTags(const QString &text)
+{
+    qsizetype lt = text.indexOf(QLatin1Char('<'));
+    if (lt < 0)
+        return text;
+    QString result;
+    result.reserve(text.size() + 16);
+    qsizetype from = 0;
+    while (lt >= 0) {
+        result += QStringView(text).mid(from, lt - from);
+        if (startsWithSearchedTag(QStringView(text).mid(lt)))
+            result += QLatin1String("&lt;");
+        else
+            result += QLatin1Char('<');
+        from = lt + 1;
+        lt = text.indexOf(QLatin1Char('<'), from);
+    }
+    result += QStringView(text).mid(from);
+    return result;
+}
+
+QString restorePlainText(const QString &text)
+{
+    qsizetype amp = text.indexOf(QLatin1Char('&'));
+    if (amp < 0)
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype from = 0;
+    while (amp >= 0) {
+        result += QStringView(text).mid(from, amp - from);
+        const QStringView rest = QStringView(text).mid(amp);
+        QString character;
+        qsizetype length = 0;
+        if (rest.startsWith(u"&lt;")) {
+            // Only where the writer put it: before a tag the reader searches for.
+            const QString tag = QLatin1Char('<') + rest.mid(4).left(16).toString();
+            if (startsWithSearchedTag(tag)) {
+                character = QStringLiteral("<");
+                length = 4;
+            }
+        } else {
+            length = numericReference(rest, &character);
+        }
+        if (length > 0) {
+            result += character;
+            from = amp + length;
+        } else {
+            result += QLatin1Char('&');
+            from = amp + 1;
+        }
+        amp = text.indexOf(QLatin1Char('&'), from);
+    }
+    result += QStringView(text).mid(from);
+    return result;
+}
+
+QString comparablePath(const QString &path)
+{
+    const QFileInfo info(platform::programPath(path));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// --- Not writable ------------------------------------------------------------------------
+
+bool calendarWritable(const QString &path)
+{
+    return markedPath().isEmpty() || markedPath() != comparablePath(path);
+}
+
+QString calendarNotWritablePath()
+{
+    return markedPath();
+}
+
+void markCalendarNotWritable(const QString &path)
+{
+    markedPath() = comparablePath(path);
+}
+
+void calendarFileChosen()
+{
+    markedPath().clear();
+    refusedPasswords().clear();
+    acceptedPasswords().clear();
+}
+
+// --- Reading -----------------------------------------------------------------------------
+
+void Get_AddFiles(const QString &text)
+{
+    AddFiles = QStringList { QString() };
+    // The additional files stand in the head; a record text never adds one.
+    const QStringView head = headOf(text);
+    const QLatin1String open("<addfile>");
+    const QLatin1String close("</addfile>");
+    qsizetype at = head.indexOf(open);
+    while (at >= 0) {
+        TagStartPos = qint32(at + 1);
+        const qsizetype end = head.indexOf(close, at);
+        const QString entry = end < 0
+            ? QString()
+            : restorePlainText(
+                trimBlanks(head.mid(at + open.size(), end - at - open.size()).toString()));
+        if (!AddFiles.mid(1).contains(entry))
+            AddFiles.append(entry);
+        at = head.indexOf(open, at + 1);
+    }
+}
+
+qint32 Count_XMLRecords(const QString &text)
+{
+    TagStartPos = 1;
+    RecordCounter = 0;
+    bool closing = false;
+    for (qsizetype at = nextRecordTag(text, 0, &closing); at >= 0;
+         at = nextRecordTag(text, at + 1, &closing)) {
+        if (closing)
+            continue;
+        ++RecordCounter;
+        TagStartPos = qint32(at + 2);
+    }
+    return RecordCounter;
+}
+
+RecordCut Get_XMLRecords(
+    const QString &text, QList<CalendarRecord> &records, const QString &password)
+{
+    RecordCut result;
+    QList<QString> bodies;
+    bool keySet = false;
+    TagStartPos = 1;
+    TagEndPos = 1;
+    bool closing = false;
+    qsizetype start = nextRecordTag(text, 0, &closing);
+    while (start >= 0 && closing)
+        start = nextRecordTag(text, start + 1, &closing);
+    while (start >= 0) {
+        const qsizetype bodyStart = start + RecordOpen.size();
+        const qsizetype end = nextRecordTag(text, bodyStart, &closing);
+        TagStartPos = qint32(start + 1);
+        TagEndPos = qint32(end + 1);
+        // A record without its end, or whose end belongs to a later record, would merge
+        // records or take in the rest of the file: the reading ends there.
+        if (end < 0 || !closing) {
+            ui::ErrorMessage(QStringLiteral("Get_XMLRecords"), ErrorInvalidArgument,
+                QStringLiteral("Ein Eintrag <record> ist nicht mit </record> "
+                               "abgeschlossen."));
+            result.complete = false;
+            break;
+        }
+        QString body = trimmedBlanks(QStringView(text).mid(bodyStart, end - bodyStart)).toString();
+        // The next record; an end tag standing alone between records is passed over.
+        start = nextRecordTag(text, end + 1, &closing);
+        while (start >= 0 && closing)
+            start = nextRecordTag(text, start + 1, &closing);
+        // Every plain body holds a start element; an enciphered one is a line of base64.
+        if (find(body, QLatin1String("<start>")) < 0) {
+            if (!password.isEmpty()) {
+                if (!keySet)
+                    keySet = SetCipherKey(password);
+                const std::optional<QString> plain = DecryptText(body);
+                if (!plain || !plain->contains(QLatin1String("<start>"))) {
+                    ++result.undecipherable;
+                    continue;
+                }
+                body = *plain;
+            } else if (!body.contains(QLatin1Char('<'))) {
+                ++result.undecipherable;
+                continue;
+            }
+        }
+        bodies.append(body);
+    }
+    result.count = int(bodies.size());
+    resizeFresh(records, result.count);
+    for (int i = 0; i < result.count; ++i)
+        records[i + 1].RawXML = std::move(bodies[i]);
+    return result;
+}
+
+bool Get_XMLData(QList<CalendarRecord> &records, qint32 first, qint32 last, qint32 *failedAt)
+{
+    last = std::min(last, upperBound(records));
+    ParsePass pass;
+    pass.stamp = platform::Format(platform::Now(), QStringLiteral("yyyymmddhhnnss"));
+    // New ids are larger than every id of the calendar, as NewEventId hands them out.
+    for (int i = 1; i <= upperBound(CalendarRecords); ++i)
+        pass.largestId = std::max(pass.largestId, CalendarRecords.at(i).Id);
+    for (int i = 1; i <= upperBound(records); ++i) {
+        if (i < first || i > last)
+            pass.uids.insert(records.at(i).Uid);
+    }
+    pass.uids.remove(QString());
+
+    for (qint32 i = first; i <= last; ++i) {
+        ParseError error;
+        if (!parseRecord(records[i], pass, &error)) {
+            ui::ErrorMessage(QStringLiteral("Get_XMLData"), error.number, error.description);
+            // The records from here on were not read; they must not be shown or stored as
+            // empty records.
+            records.remove(i, last - i + 1);
+            if (failedAt)
+                *failedAt = i;
+            return false;
+        }
+    }
+    CollectEventCategories();
+    return true;
+}
+
+void ReadCalendarFile(const QString &path)
+{
+    const QString fullPath = platform::programPath(path);
+    bool whole = true;
+    const QString text = Get_XML_File(path);
+    if (text.isEmpty()) {
+        // A file that is there but cannot be opened was not read, so it must not be
+        // replaced by what the calendar holds now.
+        const QFileInfo info(fullPath);
+        if (info.isFile() && !FileExists(fullPath))
+            whole = false;
+    }
+    Get_AddFiles(text);
+
+    // Protection follows the file: its check value asks for the password unless the one in
+    // memory matches it; a file without one is not protected.
+    const QString checkValue = checkValueOf(text);
+    bool refused = false;
+    if (checkValue.isEmpty()) {
+        clearCalendarProtection();
+    } else {
+        const FilePassword given = passwordForFile(fullPath, checkValue,
+            CalendarEncrypted ? CalendarPassword : QString(), PasswordCaptionCalendar);
+        if (given.accepted) {
+            CalendarEncrypted = True;
+            CalendarPassword = given.password;
+        } else {
+            clearCalendarProtection();
+            refused = true;
+            whole = false;
+        }
+    }
+
+    // Sized by the bodies cut, not by the count of "<record>" texts.
+    const RecordCut cut = Get_XMLRecords(text, CalendarRecords, CalendarPassword);
+    if (!cut.complete)
+        whole = false;
+    if (cut.undecipherable > 0) {
+        whole = false;
+        if (!refused)
+            ui::MsgBox(openFailedText(path));
+    }
+    const int fileRecords = upperBound(CalendarRecords);
+    CalendarRecordCount = fileRecords;
+
+    for (int i = 1; i < int(AddFiles.size()); ++i) {
+        const QString addPath = AddFiles.at(i);
+        const QString addFullPath = platform::programPath(addPath);
+        if (addPath.isEmpty() || !FileExists(addFullPath))
+            continue;
+        const QString addText = Get_XML_File(addPath);
+        // An additional file is asked its own password; one without a check value is
+        // deciphered with the calendar's.
+        QString addPassword = CalendarPassword;
+        bool addRefused = false;
+        const QString addCheck = checkValueOf(addText);
+        if (!addCheck.isEmpty()) {
+            const FilePassword given = passwordForFile(addFullPath, addCheck, CalendarPassword,
+                PasswordCaptionCalendar + QStringLiteral(": ") + QFileInfo(addPath).fileName());
+            addPassword = given.accepted ? given.password : QString();
+            addRefused = !given.accepted;
+        }
+        QList<CalendarRecord> added;
+        const RecordCut addCut = Get_XMLRecords(addText, added, addPassword);
+        if (addCut.undecipherable > 0 && !addRefused)
+            ui::MsgBox(openFailedText(addPath));
+        CalendarRecordCount = upperBound(CalendarRecords);
+        CalendarRecords.reserve(CalendarRecords.size() + addCut.count);
+        for (int j = 1; j <= addCut.count; ++j) {
+            added[j].Source = addPath;
+            added[j].SourceIndex = qint16(i);
+            CalendarRecords.append(std::move(added[j]));
+        }
+    }
+    // The cipher key belongs to the open calendar again after additional files used theirs.
+    if (CalendarEncrypted && !CalendarPassword.isEmpty())
+        SetCipherKey(CalendarPassword);
+
+    const platform::OleDate today = platform::Date();
+    if (platform::Month(today) == 1 && platform::Day(today) >= 20 && platform::Day(today) <= 23) {
+        CalendarRecord builtIn;
+        builtIn.RawXML = BuiltInEntryMarker;
+        builtIn.BuiltIn = true;
+        CalendarRecords.append(builtIn);
+    }
+
+    qint32 failedAt = 0;
+    if (!Get_XMLData(CalendarRecords, 1, upperBound(CalendarRecords), &failedAt)
+        && failedAt <= fileRecords)
+        whole = false;
+    LastOccurrenceUpdate = platform::Now();
+
+    if (!whole)
+        markCalendarNotWritable(fullPath);
+    else if (!calendarWritable(fullPath))
+        markedPath().clear();
+}
+
+} // namespace records

@@ -1,0 +1,64 @@
+#pragma once
+
+// What the readers and writers of the address, diary and notes files share: the guard that
+// keeps a file that was not read whole from being replaced, the cutting of record elements,
+// the date texts of the files, and the neutralising of tags inside stored texts.
+
+#include "platform/oledate.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace records {
+
+// A data set whose file could not be read whole (a record cut off, a body that does not
+// decipher, a refused password) must not be written over that file: what is in memory is
+// only part of it. The block holds the file's path until the user opens or creates a file
+// or saves under another name.
+class WriteBlock
+{
+public:
+    void block(const QString &path);
+    void clear();
+    bool isBlocked() const { return !m_path.isEmpty(); }
+    bool blocks(const QString &path) const;
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Shows the refusal and returns true when the block holds the path.
+bool refuseBlockedWrite(const WriteBlock &block, const QString &path);
+
+// The absolute, cleaned form of a path (a relative one taken from the program folder), so
+// that two spellings of one file compare equal.
+QString canonicalDataPath(const QString &path);
+
+// Cuts the record elements <element>..</element> of a file text into their inner texts
+// (trimmed of blanks), in file order. An element without its end, one whose end belongs to
+// a later element, or a text whose "</corvessa>" is missing after the last record is
+// reported under the procedure's name; the cutting ends there and the result is false. The
+// empty text is whole and holds no records.
+bool cutRecordBodies(
+    const QString &text, const QString &element, const QString &procedure, QStringList *bodies);
+
+// The id for a new record: the first free id above the largest, or, when there is none
+// below the greatest 32-bit id, the smallest free positive id.
+qint32 nextFreeId(qint32 largest, const QSet<qint32> &used);
+
+// Reads a date text of the data files: "yyyy-mm-dd" with an optional "hh:nn" or
+// "hh:nn:ss" (a year of three digits, as in the birthdays without a year, is accepted),
+// and the German form "d.m.yyyy" with the same optional time. False for anything else.
+bool readDateText(const QString &text, platform::OleDate *date);
+// "yyyy-mm-dd" and "yyyy-mm-dd hh:nn" (24-hour clock); the year has four digits.
+QString dayText(platform::OleDate date);
+QString minuteText(platform::OleDate date);
+
+// The text with the "<" of every tag that a reader searches for ("<name>" and "</name>"
+// for each of the names) replaced by the replacement ("&lt;" in texts shown as HTML, "\'3c"
+// in RTF), so that the file reads back the same records. Other "<" stay.
+QString neutraliseTags(const QString &text, const QStringList &names, const QString &replacement);
+
+} // namespace records

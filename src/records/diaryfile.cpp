@@ -1,0 +1,373 @@
+#include "records/diaryfile.h"
+
+#include "platform/cp1252.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "platform/safefile.h"
+#include "records/appstate.h"
+#include "records/calendarrecord.h"
+#include "records/datafilesupport.h"
+#include "records/md5.h"
+#include "records/passwordprompt.h"
+#include "records/protection.h"
+#include "records/scanner.h"
+#include "records/sorts.h"
+#include "records/textcipher.h"
+
+#include <algorithm>
+
+namespace records {
+
+QList<DiaryRecord> DiaryRecords(1);
+bool DiaryLoaded = false;
+
+namespace {
+
+constexpr int ErrorInvalidArgument = 5;
+constexpr int ErrorTypeMismatch = 13;
+constexpr int ErrorDeviceIo = 57;
+constexpr int ErrorPathFileAccess = 75;
+
+const QString RecordElement = QStringLiteral("diary-record");
+const QString WriterName = QStringLiteral("Write_diaryXMLData");
+
+WriteBlock &diaryBlock()
+{
+    static WriteBlock block;
+    return block;
+}
+
+// The tags the reader searches for inside a record; a "<" that would start one of them in a
+// stored text is neutralised by the writer.
+const QStringList &searchedElements()
+{
+    static const QStringList names { QStringLiteral("diary-record"), QStringLiteral("date"),
+        QStringLiteral("lastupdate"), QStringLiteral("RTFText"), QStringLiteral("title") };
+    return names;
+}
+
+enum class TextState { Read, Missing, NotDiary, Unreadable, Refused };
+
+// The check value stands in the file's head, before the first entry: a "<encrypted>" inside
+// an entry's text is the user's text.
+QString headOf(const QString &text)
+{
+    const qsizetype firstRecord = text.indexOf(QLatin1String("<diary-record>"));
+    return firstRecord < 0 ? text : text.left(firstRecord);
+}
+
+QString readDiaryText(const QString &path, TextState *state)
+{
+    *state = TextState::Read;
+    const QString fullPath = platform::programPath(path);
+    if (!FileExists(fullPath)) {
+        ui::MsgBox(QStringLiteral("Tagebuchdatei nicht gefunden: ") + path
+                + QStringLiteral("\r\nBitte neue Datei anlegen oder\r\nrichtige Datei in "
+                                 "'Tools - Optionen' einstellen"),
+            ui::Buttons::Ok, ui::Icon::Critical);
+        DiaryLoaded = false;
+        *state = TextState::Missing;
+        return QString();
+    }
+    QString text;
+    QString error;
+    if (!readDataFile(fullPath, &text, &error)) {
+        ui::ErrorMessage(QStringLiteral("Get_XML_Text"), ErrorDeviceIo, error);
+        DiaryLoaded = false;
+        *state = TextState::Unreadable;
+        return QString();
+    }
+    DiaryLoaded = true;
+    if (!text.contains(QLatin1String(XmlDeclaration))
+        || !text.contains(QLatin1String(DiaryDoctype))) {
+        ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT Tagebuch Datei: ") + path
+                + QStringLiteral("\r\nDatei wird bei Eingabe von Tagebucheinträgen "
+                                 "überschrieben!"),
+            ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+        DiaryLoaded = false;
+        *state = TextState::NotDiary;
+        return QString();
+    }
+    const QString head = headOf(text);
+    if (!head.contains(QLatin1String("<encrypted>"))) {
+        DiaryEncrypted = False;
+        return text;
+    }
+    DiaryEncrypted = True;
+    const QString checkValue
+        = GetTagContent(head, QStringLiteral("<encrypted>"), QStringLiteral("</encrypted>"));
+    // The password already held is tried first; an empty one never unlocks a diary.
+    if (!DiaryPassword.isEmpty() && MD5Hex(DiaryPassword) == checkValue)
+        return text;
+    for (;;) {
+        PasswordCaption = QStringLiteral("Corvessa Tagebuch Passwort");
+        if (!showPasswordPrompt()) {
+            DiaryLoaded = false;
+            *state = TextState::Refused;
+            return QString();
+        }
+        // The password becomes the diary's only when it matches.
+        if (MD5Hex(EnteredPassword) == checkValue) {
+            DiaryPassword = EnteredPassword;
+            return text;
+        }
+    }
+}
+
+// Deciphers one stored text; false when it does not decipher (cut short, not base64, or no
+// key in force).
+bool decipher(const QString &stored, QString *plain)
+{
+    if (!cipherKeySet())
+        return false;
+    const QByteArray cipher = Base64DecodeString(stored);
+    // Whole blocks only: a line cut short, or none at all, does not decipher.
+    if (cipher.isEmpty() || cipher.size() % 8 != 0)
+        return false;
+    const QByteArray bytes = BlowfishDecryptString(cipher);
+    // The blanks the writer put before the text go, and with them any others around it.
+    qsizetype first = 0;
+    qsizetype last = bytes.size();
+    while (first < last && bytes.at(first) == ' ')
+        ++first;
+    while (last > first && bytes.at(last - 1) == ' ')
+        --last;
+    *plain = platform::fromCp1252(QByteArray::fromRawData(bytes.constData() + first, last - first));
+    return true;
+}
+
+void sortByDate(QList<DiaryRecord> &records)
+{
+    if (records.size() > 2)
+        std::stable_sort(records.begin() + 1, records.end(),
+            [](const DiaryRecord &a, const DiaryRecord &b) { return a.EntryDate < b.EntryDate; });
+}
+
+} // namespace
+
+qint32 Count_diaryXMLRecords(const QString &text)
+{
+    const QString openTag = QStringLiteral("<diary-record>");
+    RecordCounter = 0;
+    TagStartPos = 1;
+    qsizetype hit = text.indexOf(openTag);
+    while (hit >= 0) {
+        ++RecordCounter;
+        TagStartPos = qint32(hit + 2);
+        hit = text.indexOf(openTag, hit + 1);
+    }
+    return RecordCounter;
+}
+
+bool Get_diaryXMLRecords(const QString &text, QList<DiaryRecord> &records)
+{
+    QStringList bodies;
+    const bool whole
+        = cutRecordBodies(text, RecordElement, QStringLiteral("Get_diaryXMLRecords"), &bodies);
+    resizeFresh(records, int(bodies.size()));
+    for (qsizetype i = 0; i < bodies.size(); ++i)
+        records[i + 1].RawXML = bodies.at(i);
+    return whole;
+}
+
+QString Get_diaryXMLFile(const QString &path)
+{
+    TextState state = TextState::Read;
+    return readDiaryText(path, &state);
+}
+
+bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
+{
+    const bool encrypted = DiaryEncrypted != False;
+    if (encrypted)
+        SetCipherKey(DiaryPassword);
+    first = std::max(first, 1);
+    last = std::min(last, qint32(upperBound(records)));
+    int undated = 0;
+    int undeciphered = 0;
+    for (int i = first; i <= last; ++i) {
+        DiaryRecord &entry = records[i];
+        const QString &body = entry.RawXML;
+        platform::OleDate date = 0;
+        if (readDateText(
+                GetTagContent(body, QStringLiteral("<date>"), QStringLiteral("</date>")), &date))
+            entry.EntryDate = date;
+        else
+            ++undated;
+
+        const QString text
+            = GetTagContent(body, QStringLiteral("<RTFText>"), QStringLiteral("</RTFText>"));
+        const QString title
+            = GetTagContent(body, QStringLiteral("<title>"), QStringLiteral("</title>"));
+        if (encrypted) {
+            QString plain;
+            if (decipher(text, &plain))
+                entry.RTFText = plain;
+            else
+                ++undeciphered;
+            if (!title.isEmpty()) {
+                if (decipher(title, &plain))
+                    entry.Title = plain;
+                else
+                    ++undeciphered;
+            }
+        } else {
+            entry.RTFText = text;
+            entry.Title = title;
+        }
+
+        // A missing or unreadable day of the last change becomes the present moment.
+        const QString lastUpdate
+            = GetTagContent(body, QStringLiteral("<lastupdate>"), QStringLiteral("</lastupdate>"));
+        if (lastUpdate.isEmpty() || !readDateText(lastUpdate, &entry.LastUpdate))
+            entry.LastUpdate = platform::Now();
+    }
+    // An entry without its day or its text would be written back without them: the diary is
+    // kept from being overwritten instead.
+    if (undated > 0)
+        ui::ErrorMessage(QStringLiteral("Get_diaryXMLData"), ErrorTypeMismatch,
+            QStringLiteral("%1 Tagebucheinträge haben kein lesbares Datum. Die "
+                           "Datei wird nicht überschrieben.")
+                .arg(undated));
+    if (undeciphered > 0)
+        ui::ErrorMessage(QStringLiteral("Get_diaryXMLData"), ErrorInvalidArgument,
+            QStringLiteral("%1 verschlüsselte Texte des Tagebuchs konnten nicht "
+                           "entschlüsselt werden. Die Datei wird nicht "
+                           "überschrieben.")
+                .arg(undeciphered));
+    return undated == 0 && undeciphered == 0;
+}
+
+void ReadDiaryFile(const QString &path)
+{
+    DiaryTreeFilled = false;
+    // Opening a file ends the block of the one before; what is read now decides anew.
+    diaryBlock().clear();
+    TextState state = TextState::Read;
+    const QString text = readDiaryText(path, &state);
+    // A refused password leaves the diary unread, so no save may replace it.
+    bool whole = state != TextState::Unreadable && state != TextState::Refused;
+    if (!Get_diaryXMLRecords(text, DiaryRecords))
+        whole = false;
+    if (!Get_diaryXMLData(DiaryRecords, 1, upperBound(DiaryRecords)))
+        whole = false;
+    sortByDate(DiaryRecords);
+    if (!whole)
+        diaryBlock().block(path);
+}
+
+bool Write_diaryXMLData(const QString &path, const QList<DiaryRecord> &records)
+{
+    if (refuseBlockedWrite(diaryBlock(), path))
+        return false;
+    const bool encrypted = DiaryEncrypted != False;
+    // A protected diary is never written in plain text or under a key left from another
+    // password.
+    if (encrypted && !SetCipherKey(DiaryPassword)) {
+        ui::ErrorMessage(WriterName, ErrorInvalidArgument,
+            QStringLiteral("Das geschützte Tagebuch kann ohne gültiges Passwort "
+                           "nicht gespeichert werden: ")
+                + path);
+        return false;
+    }
+    // Built as the file's bytes: the enciphered lines are plain ASCII and a protected diary
+    // of some years holds megabytes of them.
+    qsizetype expected = 200;
+    for (int k = 1; k <= upperBound(records); ++k) {
+        const DiaryRecord &entry = records.at(k);
+        expected += 120 + entry.RTFText.size() + entry.Title.size();
+        if (encrypted)
+            expected += (k + entry.RTFText.size() + entry.Title.size()) * 4 / 3 + 40;
+    }
+    QByteArray bytes;
+    bytes.reserve(expected);
+    bytes += platform::toCp1252(fileHead(DiaryDoctype));
+    if (encrypted)
+        bytes += "<encrypted>" + MD5Hex(DiaryPassword).toLatin1() + "</encrypted>\r\n\r\n";
+    for (int k = 1; k <= upperBound(records); ++k) {
+        const DiaryRecord &entry = records.at(k);
+        bytes += "  <diary-record>\r\n    <date>";
+        bytes += dayText(entry.EntryDate).toLatin1();
+        bytes += "</date>\r\n    <lastupdate>";
+        bytes += dayText(entry.LastUpdate).toLatin1();
+        bytes += "</lastupdate>\r\n    <RTFText>";
+        const QString rtf = trimBlanks(entry.RTFText);
+        const QString title = trimBlanks(entry.Title);
+        QByteArray storedTitle;
+        if (encrypted) {
+            // Each text is preceded by as many blanks as the entry's position, so that equal
+            // texts give different lines.
+            bytes += BlowfishEncryptString(QByteArray(k, ' ') + StringToBytes(rtf)).toBase64();
+            if (!title.isEmpty())
+                storedTitle = BlowfishEncryptString(StringToBytes(title)).toBase64();
+        } else {
+            bytes += platform::toCp1252(
+                neutraliseTags(rtf, searchedElements(), QStringLiteral("\\'3c")));
+            storedTitle = platform::toCp1252(
+                neutraliseTags(title, searchedElements(), QStringLiteral("&lt;")));
+        }
+        bytes += "</RTFText>\r\n";
+        if (!title.isEmpty())
+            bytes += "    <title>" + storedTitle + "</title>\r\n";
+        bytes += "  </diary-record>\r\n\r\n";
+    }
+    bytes += FileTail;
+
+    const QString fullPath = platform::programPath(path);
+    QString error;
+    if (!platform::makeBackupCopy(fullPath, &error)
+        || !platform::writeFileSafely(fullPath, bytes, &error)) {
+        ui::ErrorMessage(WriterName, ErrorPathFileAccess, platform::saveFailedText(path, error));
+        return false;
+    }
+    return true;
+}
+
+bool NewDiaryFile(const QString &path)
+{
+    QString text = fileHead(DiaryDoctype);
+    if (DiaryEncrypted != False)
+        text += QStringLiteral("<encrypted>") + MD5Hex(DiaryPassword)
+            + QStringLiteral("</encrypted>\r\n\r\n");
+    text += QLatin1String(FileTail);
+    QString error;
+    if (!platform::writeFileSafely(platform::programPath(path), platform::toCp1252(text), &error)) {
+        ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
+            QStringLiteral("Datei speichern"));
+        return false;
+    }
+    if (diaryBlock().blocks(path))
+        diaryBlock().clear();
+    return true;
+}
+
+void DeleteDiaryRecord(qint32 index)
+{
+    DiaryTreeFilled = false;
+    if (index < 1 || index > upperBound(DiaryRecords))
+        return;
+    QList<DiaryRecord> remaining = DiaryRecords;
+    remaining.removeAt(index);
+    // The entry goes only when the file without it was written.
+    if (!Write_diaryXMLData(CurrentDiaryFile, remaining))
+        return;
+    DiaryRecords = remaining;
+}
+
+void SortDiaryRecords(QList<DiaryRecord> &records, bool ascending)
+{
+    sortByValue(records, ascending,
+        [](const DiaryRecord &record) -> const QVariant & { return record.SortKey; });
+}
+
+bool diaryFileBlocked()
+{
+    return diaryBlock().isBlocked();
+}
+
+void clearDiaryFileBlock()
+{
+    diaryBlock().clear();
+}
+
+} // namespace records

@@ -1,0 +1,338 @@
+#include "records/notesfile.h"
+
+#include "platform/cp1252.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "platform/safefile.h"
+#include "platform/vbnum.h"
+#include "records/appstate.h"
+#include "records/calendarrecord.h"
+#include "records/categorylists.h"
+#include "records/datafilesupport.h"
+#include "records/scanner.h"
+#include "records/sorts.h"
+#include "settings/settings.h"
+
+#include <QSet>
+
+namespace records {
+
+QList<NoteRecord> NoteRecords(1);
+
+namespace {
+
+constexpr int ErrorTypeMismatch = 13;
+constexpr int ErrorDeviceIo = 57;
+constexpr int ErrorPathFileAccess = 75;
+
+WriteBlock &notesBlock()
+{
+    static WriteBlock block;
+    return block;
+}
+
+// The tags the reader searches for; a "<" that would start one of them in a stored text is
+// neutralised by the writer.
+const QStringList &searchedElements()
+{
+    static const QStringList names { QStringLiteral("notes-record"), QStringLiteral("id"),
+        QStringLiteral("uid"), QStringLiteral("title"), QStringLiteral("category"),
+        QStringLiteral("date"), QStringLiteral("lastupdate"), QStringLiteral("RTFText") };
+    return names;
+}
+
+enum class TextState { Read, Missing, NotNotes, Unreadable };
+
+QString readNotesText(const QString &path, const QString &kind, TextState *state)
+{
+    *state = TextState::Read;
+    const bool notes = kind == QLatin1String("notes");
+    const QString fullPath = platform::programPath(path);
+    if (!FileExists(fullPath)) {
+        if (notes)
+            ui::MsgBox(QStringLiteral("Datei mit Notizen nicht gefunden: ") + path
+                    + QStringLiteral("\r\nBitte neue Datei anlegen oder\r\nrichtige Datei "
+                                     "in 'Tools - Optionen' einstellen"),
+                ui::Buttons::Ok, ui::Icon::Critical);
+        *state = TextState::Missing;
+        return QString();
+    }
+    QString text;
+    QString error;
+    if (!readDataFile(fullPath, &text, &error)) {
+        ui::ErrorMessage(QStringLiteral("NewGetXMLFile"), ErrorDeviceIo, error);
+        *state = TextState::Unreadable;
+        return QString();
+    }
+    if (notes
+        && (!text.contains(QLatin1String(XmlDeclaration))
+            || !text.contains(QLatin1String(NotesDoctype)))) {
+        ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT Notizen Datei: ") + path
+                + QStringLiteral("\r\nDatei wird bei Eingabe von Notizen überschrieben!"),
+            ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+        *state = TextState::NotNotes;
+        return QString();
+    }
+    return text;
+}
+
+QString newUniqueUid(const QString &text, QSet<QString> *taken)
+{
+    QString uid;
+    do {
+        uid = newDigestUid(text);
+    } while (taken->contains(uid));
+    taken->insert(uid);
+    return uid;
+}
+
+QSet<QString> uidsOf(const QList<NoteRecord> &records)
+{
+    QSet<QString> taken;
+    for (int i = 1; i <= upperBound(records); ++i)
+        taken.insert(records.at(i).Uid);
+    return taken;
+}
+
+QString content(const QString &body, const char *name)
+{
+    const QLatin1StringView tag(name);
+    return GetTagContent(body, QLatin1Char('<') + tag + QLatin1Char('>'),
+        QStringLiteral("</") + tag + QLatin1Char('>'));
+}
+
+void appendElement(QString &out, const char *name, const QString &value)
+{
+    out += QLatin1String("    <");
+    out += QLatin1String(name);
+    out += QLatin1Char('>');
+    out += value;
+    out += QLatin1String("</");
+    out += QLatin1String(name);
+    out += QLatin1String(">\r\n");
+}
+
+} // namespace
+
+QString NewGetXMLFile(const QString &path, const QString &kind)
+{
+    TextState state = TextState::Read;
+    return readNotesText(path, kind, &state);
+}
+
+bool NewGetXMLRecords(const QString &text, QStringList &texts, const QString &kind)
+{
+    const QString element = kind == QLatin1String("event") ? QStringLiteral("record")
+                                                           : kind + QStringLiteral("-record");
+    QStringList bodies;
+    const bool whole = cutRecordBodies(text, element, QStringLiteral("NewGetXMLRecords"), &bodies);
+    texts = QStringList { QString() };
+    texts += bodies;
+    return whole;
+}
+
+bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 first, qint32 last)
+{
+    // Nothing of a file read before may stay in a note of this one.
+    first = std::max(first, 1);
+    resizeFresh(records, std::max(last, 0));
+    QSet<qint32> seenIds;
+    QList<int> withoutId;
+    QSet<QString> takenUids;
+    bool uidsCollected = false;
+    int undated = 0;
+    for (int i = first, k = 1; i <= last; ++i, ++k) {
+        NoteRecord &note = records[i];
+        const QString body = texts.value(k);
+        if (!readDateText(content(body, "date"), &note.EntryDate))
+            ++undated;
+        note.RTFText = content(body, "RTFText");
+        note.Title = content(body, "title");
+        readDateText(content(body, "lastupdate"), &note.LastUpdate);
+        note.Category = content(body, "category");
+
+        // The first note with an id keeps it; notes without one and later notes with the
+        // same id get new ids after the pass, above every id of the file.
+        const QString id = trimBlanks(content(body, "id"));
+        bool needsNewId = id.isEmpty();
+        if (!needsNewId) {
+            bool ok = false;
+            const qint32 value = platform::CLng(platform::Val(id), &ok);
+            if (ok)
+                note.Id = value;
+            needsNewId = seenIds.contains(note.Id);
+        }
+        if (needsNewId)
+            withoutId.append(i);
+        else
+            seenIds.insert(note.Id);
+
+        note.Uid = trimBlanks(content(body, "uid"));
+        if (note.Uid.isEmpty()) {
+            if (!uidsCollected) {
+                takenUids = uidsOf(records);
+                uidsCollected = true;
+            }
+            note.Uid = newUniqueUid(note.Title + note.RTFText
+                    + platform::Format(note.EntryDate, QStringLiteral("yyyy-mm-dd hh:nn:ss")),
+                &takenUids);
+        }
+    }
+    QSet<qint32> used;
+    qint32 largest = 0;
+    for (const QList<NoteRecord> *array : { &records, &NoteRecords }) {
+        for (int i = 1; i <= upperBound(*array); ++i) {
+            used.insert(array->at(i).Id);
+            largest = std::max(largest, array->at(i).Id);
+        }
+    }
+    for (const int i : std::as_const(withoutId)) {
+        largest = nextFreeId(largest, used);
+        used.insert(largest);
+        records[i].Id = largest;
+    }
+
+    for (int i = 1; i <= upperBound(records); ++i)
+        records[i].SortKey = records.at(i).EntryDate;
+    SortNoteRecords(records, true);
+    CurrentNoteId = records.at(upperBound(records)).Id;
+    CollectNoteCategories();
+
+    // A note without its date would be written back without it: the file is kept from
+    // being overwritten instead.
+    if (undated > 0)
+        ui::ErrorMessage(QStringLiteral("NewGetXMLData"), ErrorTypeMismatch,
+            QStringLiteral("%1 Notizen haben kein lesbares Datum. Die Datei wird "
+                           "nicht überschrieben.")
+                .arg(undated));
+    return undated == 0;
+}
+
+void ReadNotesFile(const QString &path, QList<NoteRecord> &records)
+{
+    // Opening a file ends the block of the one before; what is read now decides anew.
+    notesBlock().clear();
+    TextState state = TextState::Read;
+    const QString text = readNotesText(path, QStringLiteral("notes"), &state);
+    QStringList texts;
+    bool whole = state != TextState::Unreadable;
+    if (!NewGetXMLRecords(text, texts, QStringLiteral("notes")))
+        whole = false;
+    if (!NewGetXMLData(records, texts, 1, qint32(texts.size()) - 1))
+        whole = false;
+    if (!whole)
+        notesBlock().block(path);
+}
+
+bool Write_notesXMLData(const QString &path, const QList<NoteRecord> &records)
+{
+    if (refuseBlockedWrite(notesBlock(), path))
+        return false;
+    const QString lt = QStringLiteral("&lt;");
+    QString text = fileHead(NotesDoctype);
+    for (int i = 1; i <= upperBound(records); ++i) {
+        const NoteRecord &note = records.at(i);
+        text += QLatin1String("  <notes-record>\r\n");
+        appendElement(text, "id", QString::number(note.Id));
+        appendElement(text, "uid", neutraliseTags(trimBlanks(note.Uid), searchedElements(), lt));
+        appendElement(
+            text, "title", neutraliseTags(trimBlanks(note.Title), searchedElements(), lt));
+        appendElement(
+            text, "category", neutraliseTags(trimBlanks(note.Category), searchedElements(), lt));
+        appendElement(text, "date", minuteText(note.EntryDate));
+        appendElement(text, "lastupdate", minuteText(note.LastUpdate));
+        appendElement(text, "RTFText",
+            neutraliseTags(trimBlanks(note.RTFText), searchedElements(), QStringLiteral("\\'3c")));
+        text += QLatin1String("  </notes-record>\r\n\r\n");
+    }
+    text += QLatin1String(FileTail);
+
+    const QString fullPath = platform::programPath(path);
+    QString error;
+    if (!platform::makeBackupCopy(fullPath, &error)
+        || !platform::writeFileSafely(fullPath, platform::toCp1252(text), &error)) {
+        ui::ErrorMessage(QStringLiteral("Write_notesXMLData"), ErrorPathFileAccess,
+            platform::saveFailedText(path, error));
+        return false;
+    }
+    return true;
+}
+
+bool NewNotesFile(const QString &path)
+{
+    const QString text = fileHead(NotesDoctype) + QLatin1String(FileTail);
+    QString error;
+    if (!platform::writeFileSafely(platform::programPath(path), platform::toCp1252(text), &error)) {
+        ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
+            QStringLiteral("Datei speichern"));
+        return false;
+    }
+    if (notesBlock().blocks(path))
+        notesBlock().clear();
+    return true;
+}
+
+qint32 NewNoteId()
+{
+    qint32 largest = 0;
+    QSet<qint32> used;
+    for (int i = 1; i <= upperBound(NoteRecords); ++i) {
+        largest = std::max(largest, NoteRecords.at(i).Id);
+        used.insert(NoteRecords.at(i).Id);
+    }
+    return nextFreeId(largest, used);
+}
+
+QString NewNoteUid(const QString &text)
+{
+    QSet<QString> taken = uidsOf(NoteRecords);
+    return newUniqueUid(text, &taken);
+}
+
+void DeleteNoteRecord(qint32 id)
+{
+    int position = 0;
+    for (int i = 1; i <= upperBound(NoteRecords); ++i) {
+        if (NoteRecords.at(i).Id == id) {
+            position = i;
+            break;
+        }
+    }
+    if (position == 0)
+        return;
+    QList<NoteRecord> remaining = NoteRecords;
+    remaining.removeAt(position);
+    // The note goes only when the file without it was written.
+    if (!Write_notesXMLData(CurrentNotesFile, remaining))
+        return;
+    NoteRecords = remaining;
+    NotesTreeFilled = false;
+}
+
+void SortNoteRecords(QList<NoteRecord> &records, bool ascending)
+{
+    sortByValue(records, ascending,
+        [](const NoteRecord &record) -> const QVariant & { return record.SortKey; });
+}
+
+void CollectNoteCategories()
+{
+    for (int i = 1; i <= upperBound(NoteRecords); ++i) {
+        const QString &category = NoteRecords.at(i).Category;
+        if (!category.isEmpty() && category.toLower() != QLatin1String("nicht abgelegt"))
+            AddNoteCategory(category, true, true);
+    }
+    settings::SaveSettings();
+}
+
+bool notesFileBlocked()
+{
+    return notesBlock().isBlocked();
+}
+
+void clearNotesFileBlock()
+{
+    notesBlock().clear();
+}
+
+} // namespace records
