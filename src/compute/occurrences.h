@@ -1,0 +1,31 @@
+#pragma once
+
+// The recurrence engine: for every calendar record of a range, the day on which it occurs
+// next on or after a reference date (NextOccurrence) and the occurrence before that
+// (LastOccurrence), and, when the reference date is today, the record's alarm for today.
+//
+// Every page, the reminder loop and the per-day lists run it, the lists once for every day
+// they draw, so each rule reaches the occurrence near the reference date arithmetically: no
+// rule walks from the series start, and every loop is bounded by the exception list and
+// by the date range (years 100 to 9999).
+
+#include "records/calendarrecord.h"
+
+#include <QList>
+
+namespace compute {
+
+// Computes NextOccurrence and LastOccurrence of records[first..last] (indices outside the
+// array are skipped) for the reference date, then decides today's alarm of each record
+// (alarmstate.h). Clears records::AlarmsCurrent, also for an empty range.
+//
+// The results: NextOccurrence is the first day, on or after the reference day, on which the
+// record falls and which is no exception, with StartTime as its time of day (the second day
+// of an overnight event begins at midnight). It lies on day 0 when the day the rule settled
+// on is an exception (no next occurrence). A series that has ended keeps both fields on its
+// final occurrence, so it shows on no later day. LastOccurrence is the occurrence before
+// NextOccurrence and never lies before the series start.
+void ComputeNextOccurrences(QList<records::CalendarRecord> &records, qint32 first, qint32 last,
+    platform::OleDate referenceDate);
+
+} // namespace compute
