@@ -1,0 +1,7 @@
+#include "compute/astroresult.h"
+
+namespace compute {
+
+AstroResult TodayAstro;
+
+} // namespace compute

@@ -1,0 +1,374 @@
+#include "compute/daylists.h"
+
+#include "compute/displaytexts.h"
+#include "compute/elementids.h"
+#include "compute/occurrences.h"
+#include "platform/folders.h"
+#include "records/appstate.h"
+#include "records/categorylists.h"
+#include "records/scanner.h"
+#include "records/sorts.h"
+#include "settings/categories.h"
+#include "settings/settings.h"
+
+#include <QDate>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace compute {
+
+namespace {
+
+using platform::OleDate;
+using records::CalendarRecord;
+
+std::function<void()> &mainFormRepaint()
+{
+    static std::function<void()> repaint;
+    return repaint;
+}
+
+// The key is written into a local buffer first: it is made for every record at every sort.
+using KeyBuffer = QVarLengthArray<QChar, 160>;
+
+void appendDigits(KeyBuffer &text, int value, int width)
+{
+    const qsizetype end = text.size() + width;
+    text.resize(end);
+    for (qsizetype i = end - 1; i >= end - width; --i) {
+        text[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+}
+
+// Appends the text in lower case with German letters folded: the same as SortKeyFold of the
+// lower-case text, in one pass.
+void appendFolded(KeyBuffer &key, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80) {
+            if (c != u'\'')
+                key.append(QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c));
+            continue;
+        }
+        const qsizetype length
+            = QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+            ? 2
+            : 1;
+        const QString lower = text.mid(i, length).toString().toLower();
+        i += length - 1;
+        for (const QChar l : lower) {
+            switch (l.unicode()) {
+            case u'ä':
+                key.append(QChar(u'a'));
+                break;
+            case u'ö':
+                key.append(QChar(u'o'));
+                break;
+            case u'ü':
+                key.append(QChar(u'u'));
+                break;
+            case u'ß':
+                key.append(QChar(u's'));
+                key.append(QChar(u's'));
+                break;
+            case u'\'':
+                break;
+            default:
+                key.append(l);
+            }
+        }
+    }
+}
+
+struct DateParts
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+};
+
+// The parts of a date value as the date layer reads them (to the nearest second, the day
+// by floor), in one conversion: every record's key needs two dates at every sort.
+DateParts partsOf(OleDate value)
+{
+    constexpr qint64 secondsPerDay = 86400;
+    constexpr qint64 julianDayOfDayZero = 2415019; // 1899-12-30
+    if (!std::isfinite(value))
+        value = 0;
+    value = std::clamp(value, -1.0e8, 1.0e8);
+    const qint64 total = std::llround(value * double(secondsPerDay));
+    qint64 day = total / secondsPerDay;
+    if (total % secondsPerDay < 0)
+        --day;
+    const qint64 second = total - day * secondsPerDay;
+    DateParts parts;
+    QDate::fromJulianDay(day + julianDayOfDayZero).getDate(&parts.year, &parts.month, &parts.day);
+    parts.hour = int(second / 3600);
+    parts.minute = int(second % 3600 / 60);
+    return parts;
+}
+
+// The sort key of a record: the minute of its next occurrence ("yyyymmddhhnn"), its
+// category, its start day ("yyyymmdd") and its short text, in lower case with German
+// letters folded (SortKeyFold).
+QString sortKey(const CalendarRecord &record, const QString &displaySummary)
+{
+    KeyBuffer key;
+    const DateParts next = partsOf(record.NextOccurrence);
+    appendDigits(key, next.year, 4);
+    appendDigits(key, next.month, 2);
+    appendDigits(key, next.day, 2);
+    appendDigits(key, next.hour, 2);
+    appendDigits(key, next.minute, 2);
+    appendFolded(key, record.Category);
+    const DateParts start = partsOf(record.StartDate);
+    appendDigits(key, start.year, 4);
+    appendDigits(key, start.month, 2);
+    appendDigits(key, start.day, 2);
+    QStringView summary(displaySummary);
+    while (!summary.isEmpty() && summary.front() == u' ')
+        summary = summary.mid(1);
+    while (!summary.isEmpty() && summary.back() == u' ')
+        summary.chop(1);
+    appendFolded(key, summary);
+    return QString(key.constData(), key.size());
+}
+
+// Names and paths are plain text: escaped for an attribute in single quotes.
+QString attributeText(const QString &text)
+{
+    return text.toHtmlEscaped().replace(u'\'', QLatin1String("&#39;"));
+}
+
+const settings::CategoryEntry &categoryOf(const CalendarRecord &record)
+{
+    static const settings::CategoryEntry fallback;
+    const qint16 index = records::FindEventCategory(record.Category);
+    if (index < 0 || index >= settings::EventCategories.size())
+        return settings::EventCategories.isEmpty() ? fallback : settings::EventCategories.at(0);
+    return settings::EventCategories.at(index);
+}
+
+// The short text with the category word put in front or taken away as the category asks.
+// The word is looked for in the first `length` characters, blanks trimmed, and taking it
+// away removes those characters.
+QString withCategoryWord(const QString &summary, const QString &word, qsizetype length, bool add)
+{
+    const bool present = records::trimBlanks(summary.left(length)) == word;
+    if (add)
+        return present ? summary : word + u' ' + summary;
+    return present ? summary.mid(length) : summary;
+}
+
+QString entryText(const CalendarRecord &record, const settings::CategoryEntry &category)
+{
+    if (settings::SettingShowShortInWeek != 1 || record.DisplaySummary.isEmpty())
+        return record.DisplayText;
+    const QString &summary = record.DisplaySummary;
+    const bool add = category.AddCategory == 1;
+    const QString lowerCategory = record.Category.toLower();
+    // "Geburtstag:" is looked for in 12 characters, so the blank after it goes too;
+    // "Termin:" in 7, so the blank after it stays.
+    if (lowerCategory == QLatin1String("geburtstag"))
+        return withCategoryWord(summary, QStringLiteral("Geburtstag:"), 12, add);
+    if (lowerCategory == QLatin1String("termin"))
+        return withCategoryWord(summary, QStringLiteral("Termin:"), 7, add);
+    if (add)
+        return record.Category.toHtmlEscaped() + QStringLiteral(": ") + summary;
+    return summary;
+}
+
+struct DayEntry
+{
+    QString key;
+    qint32 order = 0;
+    QString html;
+};
+
+} // namespace
+
+void setMainFormRepaint(std::function<void()> repaint)
+{
+    mainFormRepaint() = std::move(repaint);
+}
+
+QString IconHtml(qint32 index)
+{
+    if (index < 0 || index >= records::CalendarRecords.size())
+        return QString();
+    const QString &icon = records::CalendarRecords.at(index).Icon;
+    if (icon.isEmpty())
+        return QString();
+    return QStringLiteral("<span><img src='") + attributeText(icon)
+        + QStringLiteral("'>&nbsp;</span>");
+}
+
+QString MailIconHtml(qint32 index)
+{
+    if (index < 0 || index >= records::CalendarRecords.size())
+        return QString();
+    const CalendarRecord &record = records::CalendarRecords.at(index);
+    if (record.MailAddress.isEmpty())
+        return QString();
+    return QStringLiteral("<span><img src='")
+        + attributeText(platform::programFolder() + QStringLiteral("/graphics/email.gif"))
+        + QStringLiteral("' id='mail_") + QString::number(record.Id) + u'_'
+        + QString::number(record.SourceIndex) + u'_'
+        + attributeText(records::trimBlanks(record.MailAddress))
+        + QStringLiteral("' >&nbsp;</span>");
+}
+
+void sortRecordsByKeys(QList<CalendarRecord> &records, const QStringList &keys)
+{
+    records::AlarmsCurrent = 0;
+    const qint32 last = records::upperBound(records);
+    if (last < 1 || keys.size() < records.size())
+        return;
+    std::vector<qint32> order(static_cast<size_t>(last));
+    std::iota(order.begin(), order.end(), 1);
+    // The first eight characters (the day of a key) packed into two numbers decide most
+    // comparisons; equal ones compare the whole texts by character codes.
+    std::vector<std::pair<quint64, quint64>> prefixes(size_t(last) + 1);
+    for (qint32 i = 1; i <= last; ++i) {
+        const QString &key = keys.at(i);
+        quint64 high = 0;
+        quint64 low = 0;
+        for (int c = 0; c < 8; ++c) {
+            const quint64 unit = c < key.size() ? key.at(c).unicode() : 0;
+            (c < 4 ? high : low) = ((c < 4 ? high : low) << 16) | unit;
+        }
+        prefixes[size_t(i)] = { high, low };
+    }
+    std::stable_sort(order.begin(), order.end(), [&keys, &prefixes](qint32 a, qint32 b) {
+        const auto &pa = prefixes[size_t(a)];
+        const auto &pb = prefixes[size_t(b)];
+        if (pa != pb)
+            return pa < pb;
+        return QString::compare(keys.at(a), keys.at(b), Qt::CaseSensitive) < 0;
+    });
+    // The records are moved into their places along the cycles of the permutation, without
+    // a second array.
+    std::vector<bool> placed(size_t(last) + 1, false);
+    for (qint32 start = 1; start <= last; ++start) {
+        if (placed[size_t(start)])
+            continue;
+        if (order[size_t(start - 1)] == start) {
+            placed[size_t(start)] = true;
+            continue;
+        }
+        CalendarRecord held = std::move(records[start]);
+        qint32 position = start;
+        for (;;) {
+            placed[size_t(position)] = true;
+            const qint32 source = order[size_t(position - 1)];
+            if (source == start) {
+                records[position] = std::move(held);
+                break;
+            }
+            records[position] = std::move(records[source]);
+            position = source;
+        }
+    }
+    for (qint32 position = 1; position <= last; ++position)
+        records[position].SortKey = keys.at(order[size_t(position - 1)]);
+}
+
+void BuildPeriodEntries(
+    QList<CalendarRecord> &records, OleDate from, OleDate to, QStringList &dayHtml)
+{
+    if (const std::function<void()> &repaint = mainFormRepaint())
+        repaint();
+    const qint32 last = records::upperBound(records);
+    ComputeNextOccurrences(records, 1, last, from);
+
+    const double firstDay = std::floor(from);
+    const qint64 dayCount = std::max<qint64>(0, qint64(std::floor(to) - firstDay) + 1);
+    if (dayCount > 0 && dayHtml.size() < dayCount + 1)
+        dayHtml.resize(dayCount + 1);
+
+    // A record is listed on a day when its next occurrence, computed for that day, falls on
+    // it. That is the case exactly on the days of its occurrences, so each record walks its
+    // own occurrences in the period (computing for the day after each one) instead of every
+    // record being computed for every day.
+    std::vector<std::vector<DayEntry>> days(static_cast<size_t>(dayCount));
+    for (qint32 i = 1; i <= last; ++i) {
+        CalendarRecord &record = records[i];
+        if (record.RecurrenceKind == QLatin1String("todo")
+            || record.RecurrenceKind == QLatin1String("always"))
+            continue;
+        double day = std::floor(record.NextOccurrence);
+        const auto inPeriod
+            = [&](double d) { return d >= firstDay && d - firstDay < double(dayCount); };
+        // An overnight record whose first day is an exception has no next occurrence for
+        // that day, and still its second day.
+        if (!inPeriod(day) && record.RecurrenceKind == QLatin1String("overnight")) {
+            const double second = std::floor(record.StartDate) + 1;
+            if (inPeriod(second) && second > day) {
+                ComputeNextOccurrences(records, i, i, from + (second - firstDay));
+                day = std::floor(record.NextOccurrence);
+            }
+        }
+        if (!inPeriod(day))
+            continue;
+        const settings::CategoryEntry &category = categoryOf(record);
+        if (category.ShowEverywhere != 1)
+            continue;
+        for (;;) {
+            const qint64 offset = qint64(day - firstDay);
+            const OleDate refDate = from + double(offset);
+            // The texts are those of the day shown: days until the event, ages and the like.
+            // The long text is built only where it is shown; the short one is part of the key.
+            record.DisplaySummary = buildDisplayText(records, i, record.Summary, refDate, false);
+            if (settings::SettingShowShortInWeek != 1 || record.DisplaySummary.isEmpty())
+                record.DisplayText = buildDisplayText(records, i, record.Text, refDate, false);
+            QString body = QStringLiteral("<span style=color:") + record.Color
+                + QStringLiteral("; >") + entryText(record, category)
+                + QStringLiteral("</span><br>");
+            AddElementIds(body, QStringLiteral("edit"), record.Id, record.SourceIndex, day);
+            days[size_t(offset)].push_back({ sortKey(record, record.DisplaySummary), i,
+                IconHtml(i) + MailIconHtml(i) + body });
+
+            ComputeNextOccurrences(records, i, i, refDate + 1);
+            const double next = std::floor(record.NextOccurrence);
+            if (next <= day || !inPeriod(next))
+                break;
+            day = next;
+        }
+    }
+
+    for (qint64 j = 0; j < dayCount; ++j) {
+        std::vector<DayEntry> &entries = days[size_t(j)];
+        std::sort(entries.begin(), entries.end(), [](const DayEntry &a, const DayEntry &b) {
+            const int c = QString::compare(a.key, b.key, Qt::CaseSensitive);
+            return c != 0 ? c < 0 : a.order < b.order;
+        });
+        QString html;
+        for (const DayEntry &entry : entries)
+            html += entry.html;
+        // The "<br>" that closes the last entry goes; an empty day keeps one line.
+        if (html.size() > 4)
+            html.chop(4);
+        if (html.isEmpty())
+            html = QStringLiteral("<br>");
+        dayHtml[j + 1] = html;
+    }
+
+    // Left computed for the present moment, in the order of the keys of that computation.
+    const OleDate now = platform::Now();
+    ComputeNextOccurrences(records, 1, last, now);
+    BuildDisplayTexts(records, 1, last, now, false);
+    QStringList keys(last + 1);
+    for (qint32 i = 1; i <= last; ++i)
+        keys[i] = sortKey(records.at(i), records.at(i).DisplaySummary);
+    sortRecordsByKeys(records, keys);
+}
+
+} // namespace compute

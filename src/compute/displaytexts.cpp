@@ -1,0 +1,100 @@
+#include "compute/displaytexts.h"
+
+#include "compute/elementids.h"
+#include "compute/placeholders.h"
+#include "records/scanner.h"
+
+#include <cmath>
+
+namespace compute {
+
+namespace {
+
+using platform::OleDate;
+using records::CalendarRecord;
+
+// "hh:mm" of the time of day, as the pattern "hh:mm" gives it.
+QString clockTime(OleDate time)
+{
+    const int hour = platform::Hour(time);
+    const int minute = platform::Minute(time);
+    const QChar digits[] = { QChar(u'0' + hour / 10), QChar(u'0' + hour % 10), QChar(u':'),
+        QChar(u'0' + minute / 10), QChar(u'0' + minute % 10) };
+    return QString(digits, 5);
+}
+
+// "08:15 " or, with the end time, "08:15 - 09:30 : ". An overnight record shown for its
+// second day starts at midnight; shown for its first day it ends at midnight when its end
+// time lies before its start time.
+QString timePrefix(const CalendarRecord &record, bool noTimePrefix)
+{
+    if (noTimePrefix || record.AddTime != records::True)
+        return QString();
+    const bool overnight = record.RecurrenceKind == QLatin1String("overnight");
+    const bool sameDay = std::floor(record.LastOccurrence) == std::floor(record.NextOccurrence);
+    QString prefix
+        = overnight && !sameDay ? QStringLiteral("00:00 ") : clockTime(record.StartTime) + u' ';
+    if (record.AddEndTime == records::True) {
+        if (overnight && sameDay && record.EndTime < record.StartTime)
+            prefix += QStringLiteral("- 23:59 : ");
+        else
+            prefix += QStringLiteral("- ") + clockTime(record.EndTime) + QStringLiteral(" : ");
+    }
+    return prefix;
+}
+
+} // namespace
+
+QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QString &stored,
+    OleDate refDate, bool noTimePrefix)
+{
+    const QString prefix = timePrefix(records.at(index), noTimePrefix);
+    const bool hasTags = stored.contains(u'<');
+    // Most texts are plain: they are shown as stored, without a copy.
+    if (prefix.isEmpty() && !hasTags && !stored.contains(QLatin1String("[[")))
+        return stored;
+    QString display = prefix + stored;
+    if (hasTags) {
+        // Each tag handled is removed from the work text, so the next tag is always its
+        // first "<"; values put into the display text are never scanned again.
+        QString work = display;
+        records::TagStartPos = 1;
+        records::TagEndPos = 1;
+        for (;;) {
+            const qsizetype open = work.indexOf(u'<');
+            if (open < 0)
+                break;
+            const qsizetype close = work.indexOf(u'>', open);
+            if (close < 0)
+                break;
+            records::TagStartPos = qint32(open + 1);
+            records::TagEndPos = qint32(close + 1);
+            const QString tag = work.mid(open, close - open + 1);
+            ExpandPlaceholder(records, index, refDate, work, display, tag);
+        }
+    }
+    if (display.contains(QLatin1String("[[")))
+        ExpandWikiLinks(display);
+    return display;
+}
+
+void BuildDisplayTexts(
+    QList<CalendarRecord> &records, qint32 first, qint32 last, OleDate refDate, bool noTimePrefix)
+{
+    const qint32 from = std::max<qint32>(first, 0);
+    const qint32 to = std::min<qint32>(last, qint32(records.size()) - 1);
+    for (qint32 i = from; i <= to; ++i) {
+        // Built apart first: the placeholders read the record while its texts are made.
+        QString text = buildDisplayText(records, i, records.at(i).Text, refDate, noTimePrefix);
+        // A record without a summary has no short text: a lone time prefix would stand in
+        // for the text on every page that shows short texts.
+        const QString &stored = records.at(i).Summary;
+        QString summary = stored.trimmed().isEmpty()
+            ? QString()
+            : buildDisplayText(records, i, stored, refDate, noTimePrefix);
+        records[i].DisplayText = std::move(text);
+        records[i].DisplaySummary = std::move(summary);
+    }
+}
+
+} // namespace compute

@@ -1,0 +1,313 @@
+#include "compute/elementids.h"
+
+#include "compute/dateformats.h"
+#include "records/addressname.h"
+#include "records/addressrecord.h"
+#include "records/calendarrecord.h"
+#include "records/diaryfile.h"
+#include "records/notesfile.h"
+#include "records/scanner.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace compute {
+
+namespace {
+
+using platform::OleDate;
+
+void appendDigits(QString &text, int value, int width)
+{
+    QChar digits[4];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+    text.append(digits, width);
+}
+
+// "yyyy-mm-dd"; every record entry of a page carries one.
+QString dayText(OleDate day)
+{
+    QString text;
+    text.reserve(16);
+    appendDigits(text, platform::Year(day), 4);
+    text += u'-';
+    appendDigits(text, platform::Month(day), 2);
+    text += u'-';
+    appendDigits(text, platform::Day(day), 2);
+    return text;
+}
+
+// "yyyy-mm-dd_hh:nn".
+QString dayAndTimeText(OleDate moment)
+{
+    QString text = dayText(moment);
+    text += u'_';
+    appendDigits(text, platform::Hour(moment), 2);
+    text += u':';
+    appendDigits(text, platform::Minute(moment), 2);
+    return text;
+}
+
+struct Entity
+{
+    QLatin1StringView name;
+    char16_t character;
+};
+
+// The letters that editors write as entities; a link target holding them still names the
+// person or file.
+constexpr Entity Entities[] = {
+    { QLatin1StringView("&auml;"), u'ä' },
+    { QLatin1StringView("&ouml;"), u'ö' },
+    { QLatin1StringView("&uuml;"), u'ü' },
+    { QLatin1StringView("&szlig;"), u'ß' },
+    { QLatin1StringView("&egrave;"), u'è' },
+    { QLatin1StringView("&eacute;"), u'é' },
+    { QLatin1StringView("&agrave;"), u'à' },
+    { QLatin1StringView("&aacute;"), u'á' },
+    { QLatin1StringView("&ograve;"), u'ò' },
+    { QLatin1StringView("&oacute;"), u'ó' },
+    { QLatin1StringView("&igrave;"), u'ì' },
+    { QLatin1StringView("&iacute;"), u'í' },
+    { QLatin1StringView("&ugrave;"), u'ù' },
+    { QLatin1StringView("&uacute;"), u'ú' },
+};
+
+// Decodes the entities above; with keepCase also their capital forms ("&Auml;"), for
+// file paths, which keep their letter case.
+QString decodeEntities(QString text, bool keepCase)
+{
+    if (!text.contains(u'&'))
+        return text;
+    for (const Entity &entity : Entities) {
+        text.replace(entity.name, QString(QChar(entity.character)));
+        if (keepCase && entity.character != u'ß') {
+            QString capital = entity.name;
+            capital[1] = capital.at(1).toUpper();
+            text.replace(capital, QString(QChar(entity.character).toUpper()));
+        }
+    }
+    return text;
+}
+
+enum class LinkKind { None, Diary, Note, Date, File };
+
+// Cuts a prefix off the lower-case target and the same characters off the case-kept one.
+bool cutPrefix(QString &target, QString &caseKept, QLatin1StringView prefix)
+{
+    if (!target.startsWith(prefix))
+        return false;
+    target.remove(0, prefix.size());
+    caseKept.remove(0, prefix.size());
+    return true;
+}
+
+// The index of the first address that the target names, 0 when none does. The target is
+// in lower case.
+qint32 addressNamed(const QString &target)
+{
+    if (target.isEmpty())
+        return 0;
+    QString withoutBlanks = target;
+    withoutBlanks.remove(u' ');
+    const qint32 last = records::upperBound(records::AddressRecords);
+    for (qint32 i = 1; i <= last; ++i) {
+        const records::AddressRecord &address = records::AddressRecords.at(i);
+        if (records::FormatNameHTML(i, false, true, true, false, false).toLower() == target)
+            return i;
+        const QString first = records::trimBlanks(address.FirstName);
+        const QString lastName = records::trimBlanks(address.LastName);
+        // An address without a name has nothing a link could name.
+        if (first.isEmpty() && lastName.isEmpty())
+            continue;
+        if ((first + lastName).toLower() == withoutBlanks
+            || (lastName + first).toLower() == withoutBlanks)
+            return i;
+    }
+    return 0;
+}
+
+template <typename Records> bool hasEntryOn(const Records &entries, OleDate day)
+{
+    const double wanted = std::floor(day);
+    for (qsizetype i = 1; i < entries.size(); ++i) {
+        if (std::floor(entries.at(i).EntryDate) == wanted)
+            return true;
+    }
+    return false;
+}
+
+// The click id that the link names, "" when it names nothing.
+QString linkId(LinkKind kind, const QString &target, const QString &caseKept)
+{
+    OleDate date = 0;
+    if (readLinkDate(target, &date)) {
+        switch (kind) {
+        case LinkKind::Note:
+            return hasEntryOn(records::NoteRecords, date)
+                ? QStringLiteral("notes_jump_") + dayAndTimeText(date)
+                : QString();
+        case LinkKind::Date:
+            return QStringLiteral("date_jump_") + dayText(date);
+        default:
+            return hasEntryOn(records::DiaryRecords, date)
+                ? QStringLiteral("diary_jump_") + dayText(date)
+                : QString();
+        }
+    }
+    if (kind == LinkKind::File) {
+        // A path keeps its letter case; a quote must not end the id attribute.
+        QString path = caseKept;
+        path.replace(u'"', QLatin1String("&quot;"));
+        return QStringLiteral("file:") + path;
+    }
+    const qint32 address = addressNamed(target);
+    return address > 0 ? QStringLiteral("edit_0_") + QString::number(address) : QString();
+}
+
+} // namespace
+
+QString AddElementIds(
+    QString &text, const QString &prefix, const QString &id, const QString &source, OleDate day)
+{
+    QString elementId
+        = prefix + u'_' + records::trimBlanks(id) + u'_' + records::trimBlanks(source);
+    if (day != 0)
+        elementId += u'_' + dayText(day);
+    const QString insert = QStringLiteral(" id='") + elementId + QStringLiteral("' ");
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(u'<', from);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(u'>', open + 1);
+        if (close < 0)
+            break;
+        from = open + 1;
+        const QStringView tag = QStringView(text).mid(open, close - open);
+        if (!tag.mid(1, 2).startsWith(QLatin1String("br")) && !tag.contains(u'/'))
+            text.insert(close, insert);
+    }
+    return text;
+}
+
+QString AddElementIds(QString &text, const QString &prefix, qint64 id, qint64 source, OleDate day)
+{
+    return AddElementIds(text, prefix, QString::number(id), QString::number(source), day);
+}
+
+QString ExpandWikiLinks(QString &text)
+{
+    static const QString open = QStringLiteral("[[");
+    static const QString close = QStringLiteral("]]");
+    static const QLatin1StringView labelPrefixes[] = { QLatin1StringView("datei:"),
+        QLatin1StringView("notiz:"), QLatin1StringView("tagebuch:"), QLatin1StringView("web:"),
+        QLatin1StringView("datum:") };
+    for (;;) {
+        const qsizetype pos = text.indexOf(open);
+        if (pos < 0)
+            break;
+        const qsizetype end = text.indexOf(close, pos);
+        if (end < 0)
+            break;
+        const QString linkText = text.mid(pos, end + close.size() - pos);
+        QString rest = linkText;
+        rest.remove(open);
+        rest.remove(close);
+        const qsizetype bar = rest.indexOf(u'|');
+        const QString written = bar >= 0 ? rest.left(bar) : rest;
+        QString label = bar >= 0 ? rest.mid(bar + 1) : rest;
+
+        QString target = decodeEntities(written.toLower(), false);
+        QString caseKept = decodeEntities(written, true);
+        LinkKind kind = LinkKind::None;
+        if (cutPrefix(target, caseKept, QLatin1StringView("tagebuch:")))
+            kind = LinkKind::Diary;
+        if (cutPrefix(target, caseKept, QLatin1StringView("notiz:")))
+            kind = LinkKind::Note;
+        if (cutPrefix(target, caseKept, QLatin1StringView("datum:")))
+            kind = LinkKind::Date;
+        if (cutPrefix(target, caseKept, QLatin1StringView("datei:")))
+            kind = LinkKind::File;
+        for (const QLatin1StringView &prefix : labelPrefixes) {
+            if (label.startsWith(prefix)) {
+                label = kind == LinkKind::File ? caseKept : target;
+                break;
+            }
+        }
+
+        const QString id = linkId(kind, target, caseKept);
+        if (id.isEmpty()) {
+            text.replace(pos, linkText.size(), label);
+        } else {
+            text.replace(linkText,
+                QStringLiteral("<a href=\"\" id=\"") + id + QStringLiteral("\">") + label
+                    + QStringLiteral("</a>"));
+        }
+    }
+    return text;
+}
+
+bool readLinkDate(const QString &target, OleDate *date)
+{
+    static const QRegularExpression isoForm(
+        QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$"));
+    static const QRegularExpression dotForm(
+        QStringLiteral("^([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4})$"));
+    static const QRegularExpression slashForm(
+        QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));
+    static const QRegularExpression timeForm(
+        QStringLiteral("^([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?$"));
+
+    const QString text = records::trimBlanks(target);
+    if (text.isEmpty() || !text.at(0).isDigit())
+        return false;
+    const qsizetype blank = text.indexOf(u' ');
+    const QString dayPart = blank < 0 ? text : text.left(blank);
+    const QString timePart = blank < 0 ? QString() : records::trimBlanks(text.mid(blank + 1));
+
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    QRegularExpressionMatch match = isoForm.match(dayPart);
+    if (match.hasMatch()) {
+        year = match.captured(1).toInt();
+        month = match.captured(2).toInt();
+        day = match.captured(3).toInt();
+    } else if ((match = dotForm.match(dayPart)).hasMatch()) {
+        day = match.captured(1).toInt();
+        month = match.captured(2).toInt();
+        year = match.captured(3).toInt();
+    } else if ((match = slashForm.match(dayPart)).hasMatch()) {
+        const bool monthFirst = DateFormat == QLatin1String("MM/dd/yyyy");
+        month = match.captured(monthFirst ? 1 : 2).toInt();
+        day = match.captured(monthFirst ? 2 : 1).toInt();
+        year = match.captured(3).toInt();
+    } else {
+        return false;
+    }
+    if (year < platform::MinYear || year > platform::MaxYear || !QDate(year, month, day).isValid())
+        return false;
+
+    OleDate time = 0;
+    if (!timePart.isEmpty()) {
+        const QRegularExpressionMatch clock = timeForm.match(timePart);
+        if (!clock.hasMatch())
+            return false;
+        const int hour = clock.captured(1).toInt();
+        const int minute = clock.captured(2).toInt();
+        const int second = clock.captured(3).isEmpty() ? 0 : clock.captured(3).toInt();
+        if (hour > 23 || minute > 59 || second > 59)
+            return false;
+        time = platform::TimeSerial(hour, minute, second);
+    }
+    *date = platform::fromQDate(QDate(year, month, day)) + time;
+    return true;
+}
+
+} // namespace compute

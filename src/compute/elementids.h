@@ -1,0 +1,35 @@
+#pragma once
+
+// Element ids for pieces of HTML, and the wiki links of record texts, diary entries and
+// notes. Pages are never submitted: a click is decoded from the clicked element's id, so
+// every opening tag of what a piece shows carries the id of the thing it shows. (Plain text
+// from HTML is platform::StripTags.)
+
+#include "platform/oledate.h"
+
+#include <QString>
+
+namespace compute {
+
+// Inserts " id='" prefix "_" id "_" source ["_" day as yyyy-mm-dd] "' " directly before the
+// ">" of every opening tag of the text: not into closing tags, tags holding a "/" anywhere,
+// or tags whose name begins with "br". A day of exactly 0 adds no date. The text passed in is
+// replaced by the result, which is also returned.
+QString AddElementIds(QString &text, const QString &prefix, const QString &id,
+    const QString &source, platform::OleDate day);
+QString AddElementIds(
+    QString &text, const QString &prefix, qint64 id, qint64 source, platform::OleDate day);
+
+// Replaces every link "[[target]]" or "[[target|label]]" by an anchor whose id names what
+// the target names: "tagebuch:" a day of the diary, "notiz:" the notes of a date and time,
+// "datum:" a day of the calendar, "datei:" a file; a target without prefix is a diary day
+// when it reads as a date, else an address. A link that names nothing becomes its label.
+// The text passed in is replaced by the result, which is also returned.
+QString ExpandWikiLinks(QString &text);
+
+// The date (and time of day) a link target gives: "yyyy-mm-dd", the German "dd.mm.yyyy",
+// or the user's short date with slashes, each optionally followed by a blank and "hh:nn" or
+// "hh:nn:ss". False for anything else.
+bool readLinkDate(const QString &target, platform::OleDate *date);
+
+} // namespace compute

@@ -1,0 +1,417 @@
+#include "compute/placeholders.h"
+
+#include "compute/astroresult.h"
+#include "platform/textutils.h"
+#include "platform/vbnum.h"
+#include "records/scanner.h"
+#include "settings/languagetables.h"
+#include "settings/location.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <optional>
+
+namespace compute {
+
+namespace {
+
+using platform::OleDate;
+using records::CalendarRecord;
+
+// The tag names, in the order in which they are tried: longer names that hold a shorter
+// one come first, so "before_next_occurrence" is never taken for "next_occurrence".
+enum class Name {
+    AfterStart,
+    BeforeStart,
+    AfterLastOccurrence,
+    BeforeNextOccurrence,
+    BeforeEnd,
+    StartTime,
+    StartDate,
+    EndTime,
+    EndDate,
+    NextOccurrence,
+    LastOccurrence,
+    Sunrise,
+    Sunset,
+    LengthOfDay,
+    Dusk,
+    Dawn,
+    Moonrise,
+    Moonset,
+    Location,
+    None
+};
+
+struct NameEntry
+{
+    QLatin1StringView text;
+    Name name;
+};
+
+constexpr NameEntry Names[] = {
+    { QLatin1StringView("after_start"), Name::AfterStart },
+    { QLatin1StringView("before_start"), Name::BeforeStart },
+    { QLatin1StringView("after_last_occurrence"), Name::AfterLastOccurrence },
+    { QLatin1StringView("before_next_occurrence"), Name::BeforeNextOccurrence },
+    { QLatin1StringView("before_end"), Name::BeforeEnd },
+    { QLatin1StringView("start_time"), Name::StartTime },
+    { QLatin1StringView("start_date"), Name::StartDate },
+    { QLatin1StringView("end_time"), Name::EndTime },
+    { QLatin1StringView("end_date"), Name::EndDate },
+    { QLatin1StringView("next_occurrence"), Name::NextOccurrence },
+    { QLatin1StringView("last_occurrence"), Name::LastOccurrence },
+    { QLatin1StringView("sunrise"), Name::Sunrise },
+    { QLatin1StringView("sunset"), Name::Sunset },
+    { QLatin1StringView("length_of_day"), Name::LengthOfDay },
+    { QLatin1StringView("dusk"), Name::Dusk },
+    { QLatin1StringView("dawn"), Name::Dawn },
+    { QLatin1StringView("moonrise"), Name::Moonrise },
+    { QLatin1StringView("moonset"), Name::Moonset },
+    { QLatin1StringView("location"), Name::Location },
+};
+
+// Tags that stay in the display text as they are.
+constexpr QLatin1StringView RemainingTags[] = {
+    QLatin1StringView("</a>"),
+    QLatin1StringView("<br>"),
+    QLatin1StringView("<br/>"),
+    QLatin1StringView("<b>"),
+    QLatin1StringView("</b>"),
+    QLatin1StringView("<i>"),
+    QLatin1StringView("</i>"),
+    QLatin1StringView("<span"),
+    QLatin1StringView("</span"),
+    QLatin1StringView("<img"),
+    QLatin1StringView("</img"),
+};
+
+Name findName(const QString &tag)
+{
+    for (const NameEntry &entry : Names) {
+        if (tag.contains(entry.text))
+            return entry.name;
+    }
+    return Name::None;
+}
+
+int monthDayOrder(OleDate a, OleDate b)
+{
+    const int ma = platform::Month(a);
+    const int mb = platform::Month(b);
+    if (ma != mb)
+        return ma < mb ? -1 : 1;
+    const int da = platform::Day(a);
+    const int db = platform::Day(b);
+    return da < db ? -1 : (da > db ? 1 : 0);
+}
+
+// The span from one date to another in the unit the format names; nullopt for any other
+// format, which makes the tag disappear.
+std::optional<qint64> span(OleDate from, OleDate to, const QString &format)
+{
+    using platform::DateInterval;
+    if (format == QLatin1String("days"))
+        return platform::DateDiff(DateInterval::Day, from, to);
+    if (format == QLatin1String("weeks"))
+        return platform::DateDiff(DateInterval::Week, from, to, platform::vbMonday);
+    if (format == QLatin1String("months")) {
+        return 12 * qint64(platform::Year(to) - platform::Year(from)) + platform::Month(to)
+            - platform::Month(from);
+    }
+    if (format == QLatin1String("years")) {
+        return qint64(platform::Year(to) - platform::Year(from))
+            + (monthDayOrder(from, to) < 0 ? 1 : 0);
+    }
+    if (format == QLatin1String("full_years")) {
+        return qint64(platform::Year(to) - platform::Year(from))
+            - (monthDayOrder(from, to) > 0 ? 1 : 0);
+    }
+    return std::nullopt;
+}
+
+// The day-difference word for n days ahead (negative: past), from the language file.
+QString dayWord(qint64 n, bool capitalize)
+{
+    int element;
+    if (n >= 3)
+        element = 1;
+    else if (n <= -3)
+        element = 7;
+    else
+        element = int(4 - n);
+    QString text = settings::DayDiffTexts[element];
+    if (capitalize)
+        text = platform::CapitalizeFirst(text);
+    if (element == 1 || element == 7)
+        text.replace(QLatin1String("%1"), QString::number(n < 0 ? -n : n));
+    return text;
+}
+
+// The shift of the tag's calc attribute ("1 yyyy": one year on): a leading number other
+// than 0 and an interval code after the first blank. valid is false for a unit that is no
+// interval code.
+struct Shift
+{
+    double count = 0;
+    platform::DateInterval interval = platform::DateInterval::Day;
+    bool valid = true;
+};
+
+Shift readShift(const QString &calc)
+{
+    Shift shift;
+    const double count = platform::Val(calc);
+    const qsizetype blank = calc.indexOf(u' ');
+    if (count == 0 || blank < 0)
+        return shift;
+    shift.count = count;
+    shift.valid = platform::parseDateInterval(calc.mid(blank + 1), &shift.interval);
+    return shift;
+}
+
+// nullopt when the shift cannot be made: no interval code, or a result outside the range.
+std::optional<OleDate> shifted(OleDate date, const Shift &shift)
+{
+    if (!shift.valid)
+        return std::nullopt;
+    if (shift.count == 0)
+        return date;
+    bool ok = false;
+    const OleDate result = platform::DateAdd(shift.interval, shift.count, date, &ok);
+    if (!ok)
+        return std::nullopt;
+    return result;
+}
+
+QString formatted(OleDate value, const QString &pattern, bool mondayWeeks)
+{
+    if (mondayWeeks)
+        return platform::Format(value, pattern, platform::vbMonday, platform::vbFirstFourDays);
+    return platform::Format(value, pattern, platform::vbSunday, platform::vbFirstJan1);
+}
+
+QString clockTime(OleDate value)
+{
+    return platform::Format(value, QStringLiteral("hh:mm"));
+}
+
+// Day parts are compared, so that an overnight record knows which of its two days is shown.
+bool sameDay(OleDate a, OleDate b)
+{
+    return std::floor(a) == std::floor(b);
+}
+
+QString moonValue(bool rise)
+{
+    const AstroResult &astro = TodayAstro;
+    switch (astro.MoonStatus) {
+    case 0:
+        return clockTime(rise ? astro.MoonRise : astro.MoonSet);
+    case 1:
+        return rise ? QStringLiteral("--:--") : clockTime(astro.MoonSet);
+    case 2:
+        return rise ? clockTime(astro.MoonRise) : QStringLiteral("--:--");
+    case 3:
+        return QStringLiteral("nie sichtbar");
+    case 4:
+        return QStringLiteral("immer sichtbar");
+    default:
+        return QString();
+    }
+}
+
+QString twilightValue(const std::array<OleDate, 4> &times, double kind)
+{
+    if (kind < 0 || kind > 3)
+        return QString();
+    return clockTime(times[size_t(kind)]);
+}
+
+bool isLink(const QString &tag, QString *href)
+{
+    if (!tag.contains(QLatin1String("a href=\"")))
+        return false;
+    *href = records::GetAttributeValue(tag, QStringLiteral("href"));
+    return href->contains(QLatin1String("mailto:")) || href->contains(QLatin1String("http:"))
+        || href->contains(QLatin1String("https:"));
+}
+
+bool isRemainingTag(const QString &tag)
+{
+    for (const QLatin1StringView &kept : RemainingTags) {
+        if (tag.contains(kept))
+            return true;
+    }
+    return false;
+}
+
+enum class TagKind { Named, Link, Remaining, Removed };
+
+// What a tag is and its attributes, read once: the same tags come back for every record
+// made from one template and for every day a record is shown on.
+struct ParsedTag
+{
+    TagKind kind = TagKind::Removed;
+    Name name = Name::None;
+    QString format;
+    QString text;
+    QString href;
+    Shift shift;
+    double twilightKind = 0;
+};
+
+ParsedTag parseTag(const QString &tag)
+{
+    ParsedTag parsed;
+    parsed.name = findName(tag);
+    if (parsed.name != Name::None) {
+        parsed.kind = TagKind::Named;
+        parsed.format = records::GetAttributeValue(tag, QStringLiteral("format"));
+        parsed.text = records::GetAttributeValue(tag, QStringLiteral("text"));
+        parsed.shift = readShift(records::GetAttributeValue(tag, QStringLiteral("calc")));
+        parsed.twilightKind = platform::Int(
+            platform::Val(records::GetAttributeValue(tag, QStringLiteral("value"))));
+    } else if (isLink(tag, &parsed.href)) {
+        parsed.kind = TagKind::Link;
+    } else if (isRemainingTag(tag)) {
+        parsed.kind = TagKind::Remaining;
+    }
+    return parsed;
+}
+
+ParsedTag parsedTag(const QString &tag)
+{
+    static QHash<QString, ParsedTag> cache;
+    const auto found = cache.constFind(tag);
+    if (found != cache.cend())
+        return *found;
+    // Bounded: texts full of distinct tags only cost the parse again.
+    if (cache.size() >= 4096)
+        cache.clear();
+    return *cache.insert(tag, parseTag(tag));
+}
+
+// The value of a named tag; the record fields as the recurrence engine left them.
+QString namedValue(const ParsedTag &tag, const CalendarRecord &record, OleDate refDate)
+{
+    const Name name = tag.name;
+    const bool overnight = record.RecurrenceKind == QLatin1String("overnight");
+    switch (name) {
+    case Name::AfterStart: {
+        const QString &format = tag.format;
+        if (format == QLatin1String("years") && platform::Year(record.StartDate) == 100)
+            return QStringLiteral("??");
+        const std::optional<qint64> n = span(record.StartDate, refDate, format);
+        return n ? QString::number(*n) : QString();
+    }
+    case Name::BeforeStart:
+    case Name::AfterLastOccurrence: {
+        const std::optional<qint64> n = name == Name::BeforeStart
+            ? span(refDate, record.StartDate, tag.format)
+            : span(record.LastOccurrence, refDate, tag.format);
+        return n ? QString::number(*n) : QString();
+    }
+    case Name::BeforeNextOccurrence:
+    case Name::BeforeEnd: {
+        const QString &format = tag.format;
+        const OleDate to = name == Name::BeforeEnd ? record.EndDate : record.NextOccurrence;
+        const std::optional<qint64> n = span(refDate, to, format);
+        if (!n)
+            return QString();
+        if (format == QLatin1String("days")) {
+            const QString &text = tag.text;
+            if (text == QLatin1String("lcase"))
+                return dayWord(*n, false);
+            if (text == QLatin1String("ucase"))
+                return dayWord(*n, true);
+        }
+        return QString::number(*n);
+    }
+    case Name::StartTime: {
+        const bool secondDay = overnight && !sameDay(record.LastOccurrence, record.NextOccurrence);
+        return formatted(secondDay ? 0.0 : record.StartTime, tag.format, false);
+    }
+    case Name::EndTime: {
+        const bool firstDayEndingLater = overnight
+            && sameDay(record.LastOccurrence, record.NextOccurrence)
+            && record.EndTime < record.StartTime;
+        return formatted(firstDayEndingLater ? platform::TimeSerial(23, 59, 0) : record.EndTime,
+            tag.format, false);
+    }
+    case Name::StartDate: {
+        QString pattern = tag.format;
+        // A birthday without a year shows question marks for the year.
+        if (platform::Year(record.StartDate) == 100)
+            pattern.replace(QLatin1String("yy"), QLatin1String("??"));
+        const std::optional<OleDate> date = shifted(record.StartDate, tag.shift);
+        return date ? formatted(*date, pattern, false) : QString();
+    }
+    case Name::EndDate:
+    case Name::NextOccurrence:
+    case Name::LastOccurrence: {
+        const OleDate field = name == Name::EndDate ? record.EndDate
+            : name == Name::NextOccurrence          ? record.NextOccurrence
+                                                    : record.LastOccurrence;
+        const std::optional<OleDate> date = shifted(field, tag.shift);
+        return date ? formatted(*date, tag.format, true) : QString();
+    }
+    case Name::Sunrise:
+        return clockTime(TodayAstro.SunRise);
+    case Name::Sunset:
+        return clockTime(TodayAstro.SunSet);
+    case Name::LengthOfDay:
+        return platform::Format(
+            TodayAstro.SunSet - TodayAstro.SunRise, QStringLiteral("hh \\h mm \\m"));
+    case Name::Dusk:
+        return twilightValue(TodayAstro.TwilightEnd, tag.twilightKind);
+    case Name::Dawn:
+        return twilightValue(TodayAstro.TwilightBegin, tag.twilightKind);
+    case Name::Moonrise:
+        return moonValue(true);
+    case Name::Moonset:
+        return moonValue(false);
+    case Name::Location:
+        // A place name is plain text: escaped, so that it shows as written.
+        return settings::Locations.isEmpty()
+            ? QString()
+            : records::trimBlanks(settings::Locations.at(0).LocationName).toHtmlEscaped();
+    case Name::None:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+void ExpandPlaceholder(QList<CalendarRecord> &records, qint32 index, OleDate refDate,
+    QString &workText, QString &displayText, const QString &tag)
+{
+    static const CalendarRecord noRecord;
+    const CalendarRecord &record
+        = index >= 0 && index < records.size() ? records.at(index) : noRecord;
+    // The tag is copied: it may be a view into one of the two texts changed below.
+    const QString tagText = tag;
+    const ParsedTag parsed = parsedTag(tagText);
+    switch (parsed.kind) {
+    case TagKind::Named:
+        displayText.replace(tagText, records::trimBlanks(namedValue(parsed, record, refDate)));
+        if (parsed.name == Name::StartDate)
+            displayText.replace(QLatin1String("-?"), QLatin1String("?"));
+        break;
+    case TagKind::Link:
+        displayText.replace(tagText,
+            QStringLiteral("<a href=\"") + parsed.href + QStringLiteral("\" id=\"") + parsed.href
+                + QStringLiteral("\">"));
+        break;
+    case TagKind::Remaining:
+        break;
+    case TagKind::Removed:
+        displayText.remove(tagText);
+        break;
+    }
+    workText.remove(tagText);
+}
+
+} // namespace compute

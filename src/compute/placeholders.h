@@ -1,0 +1,22 @@
+#pragma once
+
+// The placeholder tags of record texts: spans of time between the day shown and a date of
+// the record, the record's dates and times, today's sun, twilight and moon times at the home
+// location, the home location's name, and links to web pages and mail addresses. A few HTML
+// tags stay in the text; every other tag is removed.
+
+#include "records/calendarrecord.h"
+
+#include <QList>
+#include <QString>
+
+namespace compute {
+
+// Evaluates one tag for records[index] shown for refDate: every copy of the tag in
+// displayText is replaced by its value (or kept, for the remaining HTML tags, or removed),
+// and every copy is removed from workText. Names are sought anywhere in the tag, letter
+// case counting, in a fixed order; the first one found decides.
+void ExpandPlaceholder(QList<records::CalendarRecord> &records, qint32 index,
+    platform::OleDate refDate, QString &workText, QString &displayText, const QString &tag);
+
+} // namespace compute

@@ -1,0 +1,401 @@
+#include "compute/daylists.h"
+#include "compute/displaytexts.h"
+#include "compute/occurrences.h"
+#include "platform/folders.h"
+#include "records/sorts.h"
+#include "textsupport.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using platform::OleDate;
+using records::CalendarRecord;
+using namespace textsupport;
+
+namespace {
+
+class DayLists : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        defaultCategories();
+        dayDiffTexts();
+        settings::SettingShowShortInWeek = 1;
+    }
+    void TearDown() override
+    {
+        records::CalendarRecords = QList<CalendarRecord>(1);
+        compute::setMainFormRepaint({});
+    }
+
+    // The day lists of the period over CalendarRecords, as the page writers call them.
+    QStringList build(OleDate from, OleDate to)
+    {
+        QStringList days(int(std::floor(to) - std::floor(from)) + 2);
+        compute::BuildPeriodEntries(records::CalendarRecords, from, to, days);
+        return days;
+    }
+};
+
+CalendarRecord withId(CalendarRecord r, qint32 id)
+{
+    r.Id = id;
+    return r;
+}
+
+TEST_F(DayLists, OneEntryAsThePagesShowIt)
+{
+    CalendarRecord r = withId(
+        record(QStringLiteral("none"), at(2024, 3, 5, 10, 0), QStringLiteral("Zahnarzt")), 12);
+    r.Color = QStringLiteral("#ff0000");
+    r.Text = QStringLiteral("Zahnarzt Dr. Kurz");
+    records::CalendarRecords = calendar({ r });
+    const QStringList days = build(day(2024, 3, 4), day(2024, 3, 6));
+    ASSERT_EQ(days.size(), 4);
+    EXPECT_EQ(days[1], QStringLiteral("<br>"));
+    EXPECT_EQ(days[2],
+        QStringLiteral("<span style=color:#ff0000;  id='edit_12_0_2024-03-05' >Zahnarzt</span>"));
+    EXPECT_EQ(days[3], QStringLiteral("<br>"));
+    EXPECT_EQ(days[0], QString()); // element 0 is not touched
+}
+
+TEST_F(DayLists, EmptyCalendarAndEmptyPeriod)
+{
+    records::CalendarRecords = calendar({});
+    EXPECT_EQ(build(day(2026, 3, 1), day(2026, 3, 3)),
+        QStringList({ QString(), "<br>", "<br>", "<br>" }));
+
+    // An end before the start fills nothing; the records are still computed for now.
+    records::CalendarRecords = calendar(
+        { record(QStringLiteral("daily"), at(2026, 1, 1, 7, 0), QStringLiteral("Lauf")) });
+    QStringList days = { QStringLiteral("a"), QStringLiteral("b") };
+    compute::BuildPeriodEntries(records::CalendarRecords, day(2026, 3, 5), day(2026, 3, 4), days);
+    EXPECT_EQ(days, QStringList({ "a", "b" }));
+    EXPECT_EQ(records::CalendarRecords[1].NextOccurrence, at(2026, 3, 14, 7, 0));
+}
+
+TEST_F(DayLists, ShortTextsWithTheirCategoryWords)
+{
+    const struct
+    {
+        const char *category;
+        qint16 add;
+        const char *summary;
+        const char *shown;
+    } cases[] = {
+        { "Geburtstag", 0, "Geburtstag: Anna", "Anna" },
+        { "Geburtstag", 1, "Geburtstag: Anna", "Geburtstag: Anna" },
+        { "Geburtstag", 0, "Anna", "Anna" },
+        { "Geburtstag", 1, "Anna", "Geburtstag: Anna" },
+        { "Geburtstag", 0, "Geburtstag:Anna", "Geburtstag:Anna" },
+        { "Termin", 0, "Termin: Zahnarzt", " Zahnarzt" },
+        { "Termin", 1, "Zahnarzt", "Termin: Zahnarzt" },
+        { "Termin", 1, "Termin:Zahnarzt", "Termin:Zahnarzt" },
+        { "termin", 1, "Zahnarzt", "Termin: Zahnarzt" },
+        { "Jahrestag", 1, "Hochzeit", "Jahrestag: Hochzeit" },
+        { "Jahrestag", 0, "Hochzeit", "Hochzeit" },
+        { "Kunden & Co", 0, "Besuch", "Besuch" },
+    };
+    for (const auto &c : cases) {
+        defaultCategories();
+        for (settings::CategoryEntry &entry : settings::EventCategories)
+            entry.AddCategory = c.add;
+        CalendarRecord r = withId(
+            record(QStringLiteral("none"), day(2026, 3, 20), QString::fromUtf8(c.summary)), 5);
+        r.Category = QString::fromUtf8(c.category);
+        r.Text = QStringLiteral("lang");
+        records::CalendarRecords = calendar({ r });
+        const QStringList days = build(day(2026, 3, 20), day(2026, 3, 20));
+        EXPECT_EQ(days[1],
+            QStringLiteral("<span style=color:#000000;  id='edit_5_0_2026-03-20' >")
+                + QString::fromUtf8(c.shown) + QStringLiteral("</span>"))
+            << c.category << " " << c.add << " " << c.summary;
+    }
+    // The name of a category the records carry is plain text.
+    settings::CategoryEntry entry;
+    entry.Name = QStringLiteral("Kunden & Co");
+    entry.AddCategory = 1;
+    settings::EventCategories.append(entry);
+    CalendarRecord r
+        = withId(record(QStringLiteral("none"), day(2026, 3, 20), QStringLiteral("Besuch")), 5);
+    r.Category = entry.Name;
+    records::CalendarRecords = calendar({ r });
+    EXPECT_TRUE(build(day(2026, 3, 20), day(2026, 3, 20))[1].contains(
+        QStringLiteral(">Kunden &amp; Co: Besuch<")));
+}
+
+TEST_F(DayLists, LongTextWhenAskedOrWithoutShortText)
+{
+    CalendarRecord r
+        = withId(record(QStringLiteral("none"), day(2026, 3, 20), QStringLiteral("kurz")), 5);
+    r.Text = QStringLiteral("<b>lang</b>");
+    r.Category = QStringLiteral("Termin");
+    settings::EventCategories[2].AddCategory = 1;
+    records::CalendarRecords = calendar({ r });
+    settings::SettingShowShortInWeek = 0;
+    EXPECT_EQ(build(day(2026, 3, 20), day(2026, 3, 20))[1],
+        QStringLiteral("<span style=color:#000000;  id='edit_5_0_2026-03-20' ><b "
+                       "id='edit_5_0_2026-03-20' >lang</b></span>"));
+    settings::SettingShowShortInWeek = 1;
+    records::CalendarRecords[1].Summary.clear();
+    EXPECT_TRUE(
+        build(day(2026, 3, 20), day(2026, 3, 20))[1].contains(QStringLiteral("' >lang</b>")));
+}
+
+TEST_F(DayLists, BirthdayWithMailAndIconAndRecordsOfAnotherFile)
+{
+    platform::setProgramFolder(QStringLiteral("/opt/corvessa"));
+    CalendarRecord birthday
+        = record(QStringLiteral("yearly_exact"), day(1980, 3, 20), QStringLiteral("Anna"));
+    birthday.Category = QStringLiteral("Geburtstag");
+    birthday.Source = QStringLiteral("Addresses");
+    birthday.SourceIndex = 3;
+    birthday.MailAddress = QStringLiteral(" anna@example.org ");
+    birthday.Icon = QStringLiteral("/bilder/kuchen's.png");
+    CalendarRecord other = withId(
+        record(QStringLiteral("none"), at(2026, 3, 20, 9, 0), QStringLiteral("Fremd")), -2);
+    other.SourceIndex = 2;
+    records::CalendarRecords = calendar({ other, birthday });
+    const QStringList days = build(day(2026, 3, 20), day(2026, 3, 20));
+    platform::setProgramFolder(QStringLiteral(CORVESSA_PROGRAM_DIR));
+    EXPECT_EQ(days[1],
+        QStringLiteral("<span><img src='/bilder/kuchen&#39;s.png'>&nbsp;</span>"
+                       "<span><img src='/opt/corvessa/graphics/email.gif' "
+                       "id='mail_0_3_anna@example.org' >&nbsp;</span>"
+                       "<span style=color:#000000;  id='edit_0_3_2026-03-20' >Anna</span><br>"
+                       "<span style=color:#000000;  id='edit_-2_2_2026-03-20' >Fremd</span>"));
+}
+
+TEST_F(DayLists, OrderByMinuteThenCategory)
+{
+    CalendarRecord nine
+        = withId(record(QStringLiteral("none"), at(2026, 3, 20, 9, 0), QStringLiteral("neun")), 1);
+    CalendarRecord eight
+        = withId(record(QStringLiteral("none"), at(2026, 3, 20, 8, 0), QStringLiteral("acht")), 2);
+    CalendarRecord termin = withId(
+        record(QStringLiteral("none"), at(2026, 3, 20, 8, 0), QStringLiteral("acht T")), 3);
+    termin.Category = QStringLiteral("Termin");
+    CalendarRecord jahrestag = withId(
+        record(QStringLiteral("none"), at(2026, 3, 20, 8, 0), QStringLiteral("acht J")), 4);
+    jahrestag.Category = QStringLiteral("Jahrestag");
+    records::CalendarRecords = calendar({ nine, eight, termin, jahrestag });
+    const QString html = build(day(2026, 3, 20), day(2026, 3, 20))[1];
+    const QStringList texts = { ">acht J<", ">acht<", ">acht T<", ">neun<" };
+    qsizetype last = -1;
+    for (const QString &text : texts) {
+        const qsizetype pos = html.indexOf(text);
+        EXPECT_GT(pos, last) << text.toStdString();
+        last = pos;
+    }
+}
+
+TEST_F(DayLists, WhatIsNeverListed)
+{
+    CalendarRecord always
+        = withId(record(QStringLiteral("always"), day(2026, 1, 1), QStringLiteral("immer")), 1);
+    CalendarRecord todo
+        = withId(record(QStringLiteral("todo"), day(2026, 1, 1), QStringLiteral("tun")), 2);
+    CalendarRecord hidden
+        = withId(record(QStringLiteral("daily"), day(2026, 1, 1), QStringLiteral("privat")), 3);
+    hidden.Category = QStringLiteral("privat");
+    settings::CategoryEntry privat;
+    privat.Name = QStringLiteral("Privat");
+    privat.ShowEverywhere = 0;
+    settings::EventCategories.append(privat);
+    // Lead days and days after play no part.
+    CalendarRecord lead
+        = withId(record(QStringLiteral("none"), day(2026, 3, 25), QStringLiteral("bald")), 4);
+    lead.DaysBefore = 10;
+    lead.DaysAfter = 10;
+    CalendarRecord weekly
+        = withId(record(QStringLiteral("weekly"), day(2026, 3, 2), QStringLiteral("woche")), 5);
+    weekly.Weekdays[1] = records::True;
+    weekly.Exceptions = QStringLiteral("2026-03-09|");
+    records::CalendarRecords = calendar({ always, todo, hidden, lead, weekly });
+    const QStringList days = build(day(2026, 3, 2), day(2026, 3, 22));
+    for (int j = 1; j <= 21; ++j) {
+        const bool monday = j == 1 || j == 15;
+        EXPECT_EQ(days[j].contains(QStringLiteral(">woche<")), monday) << j;
+        if (!monday) {
+            EXPECT_EQ(days[j], QStringLiteral("<br>")) << j;
+        }
+    }
+}
+
+TEST_F(DayLists, OvernightRecordOnBothDays)
+{
+    CalendarRecord night = withId(
+        record(QStringLiteral("overnight"), at(2026, 3, 31, 22, 0), QStringLiteral("Nacht")), 7);
+    night.EndDate = at(2026, 4, 1, 6, 0);
+    night.EndTime = platform::TimeSerial(6, 0, 0);
+    night.AddTime = night.AddEndTime = records::True;
+    records::CalendarRecords = calendar({ night });
+    const QStringList days = build(day(2026, 3, 30), day(2026, 4, 2));
+    EXPECT_EQ(days[1], QStringLiteral("<br>"));
+    EXPECT_EQ(days[2],
+        QStringLiteral(
+            "<span style=color:#000000;  id='edit_7_0_2026-03-31' >22:00 - 23:59 : Nacht</span>"));
+    EXPECT_EQ(days[3],
+        QStringLiteral(
+            "<span style=color:#000000;  id='edit_7_0_2026-04-01' >00:00 - 06:00 : Nacht</span>"));
+    EXPECT_EQ(days[4], QStringLiteral("<br>"));
+    // A period that begins on the second day still shows it.
+    EXPECT_EQ(build(day(2026, 4, 1), day(2026, 4, 1))[1], days[3]);
+}
+
+TEST_F(DayLists, RecordsLeftComputedForNowAndSorted)
+{
+    int repaints = 0;
+    compute::setMainFormRepaint([&repaints] { ++repaints; });
+    // The test clock stands at 14 March 2026, 09:30.
+    CalendarRecord daily = withId(
+        record(QStringLiteral("daily"), at(2026, 1, 1, 7, 0), QStringLiteral("Lauf <location />")),
+        1);
+    CalendarRecord soon
+        = withId(record(QStringLiteral("none"), at(2026, 3, 20, 6, 0), QStringLiteral("früh")), 2);
+    CalendarRecord todo
+        = withId(record(QStringLiteral("todo"), at(2026, 3, 1, 12, 0), QStringLiteral("tun")), 3);
+    CalendarRecord past
+        = withId(record(QStringLiteral("none"), at(2025, 3, 1, 12, 0), QStringLiteral("alt")), 4);
+    records::CalendarRecords = calendar({ daily, soon, todo, past });
+    settings::Locations = QList<settings::LocationRecord>(1);
+    settings::Locations[0].LocationName = QStringLiteral("Ulm");
+    build(day(2026, 4, 1), day(2026, 4, 30));
+    EXPECT_EQ(repaints, 1);
+    const QList<CalendarRecord> &after = records::CalendarRecords;
+    ASSERT_EQ(after.size(), 5);
+    // In the order of the keys for now (14 March): the past record, the daily run at 07:00
+    // and the todo at 12:00 of today, then the record of 20 March.
+    QList<qint32> ids;
+    for (int i = 1; i <= 4; ++i)
+        ids << after[i].Id;
+    EXPECT_EQ(ids, QList<qint32>({ 4, 1, 3, 2 }));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_LT(records::compareSortValues(after[i].SortKey, after[i + 1].SortKey), 0) << i;
+    EXPECT_EQ(after[2].SortKey.toString(), QStringLiteral("202603140700sonstiges20260101lauf ulm"));
+    // Computed for now.
+    EXPECT_EQ(after[2].NextOccurrence, at(2026, 3, 14, 7, 0));
+    EXPECT_EQ(after[2].DisplayText, QStringLiteral("Lauf Ulm"));
+    EXPECT_EQ(after[4].NextOccurrence, at(2026, 3, 20, 6, 0));
+}
+
+TEST_F(DayLists, SortKeysFoldGermanLetters)
+{
+    CalendarRecord r = withId(record(QStringLiteral("none"), at(2026, 3, 20, 6, 5),
+                                  QStringLiteral("  Große Übung O'Neil ")),
+        1);
+    r.Category = QStringLiteral("ÄRZTE");
+    records::CalendarRecords = calendar({ r });
+    build(day(2026, 3, 20), day(2026, 3, 20));
+    EXPECT_EQ(records::CalendarRecords[1].SortKey.toString(),
+        records::SortKeyFold(
+            QStringLiteral("202603200605ÄRZTE20260320Große Übung O'Neil").toLower()));
+    EXPECT_EQ(records::CalendarRecords[1].SortKey.toString(),
+        QStringLiteral("202603200605arzte20260320grosse ubung oneil"));
+}
+
+// ---- The day lists against the day-by-day definition -------------------------------------
+
+// Every record computed for every day of the period; a record is listed on a day when its
+// next occurrence computed for that day falls on it. Returns per day the ids and the shown
+// texts in key order.
+QList<QStringList> listsByDefinition(QList<CalendarRecord> records, OleDate from, OleDate to)
+{
+    QList<QStringList> result;
+    const int count = int(std::floor(to) - std::floor(from)) + 1;
+    for (int j = 0; j < count; ++j) {
+        const OleDate refDate = from + j;
+        compute::ComputeNextOccurrences(records, 1, records.size() - 1, refDate);
+        compute::BuildDisplayTexts(records, 1, records.size() - 1, refDate, false);
+        struct Listed
+        {
+            QString key;
+            QString entry;
+        };
+        QList<Listed> listed;
+        for (int i = 1; i < records.size(); ++i) {
+            const CalendarRecord &r = records[i];
+            if (r.RecurrenceKind == QLatin1String("todo")
+                || r.RecurrenceKind == QLatin1String("always"))
+                continue;
+            if (std::floor(r.NextOccurrence) != std::floor(refDate))
+                continue;
+            if (r.Category == QLatin1String("Privat"))
+                continue;
+            const QString key = records::SortKeyFold(
+                (platform::Format(r.NextOccurrence, QStringLiteral("yyyymmddhhnn")) + r.Category
+                    + platform::Format(r.StartDate, QStringLiteral("yyyymmdd"))
+                    + r.DisplaySummary.trimmed())
+                    .toLower());
+            listed.append({ key, QString::number(r.Id) + u':' + r.DisplaySummary });
+        }
+        std::sort(listed.begin(), listed.end(),
+            [](const Listed &a, const Listed &b) { return a.key < b.key; });
+        QStringList day;
+        for (const Listed &l : listed)
+            day << l.entry;
+        result << day;
+    }
+    return result;
+}
+
+// The ids and texts of the entries of one day's HTML.
+QStringList entriesOf(const QString &html)
+{
+    static const QRegularExpression entry(
+        QStringLiteral("<span style=color:#000000;  id='edit_(-?[0-9]+)_0_[0-9-]+' >(.*?)</span>"));
+    QStringList result;
+    for (const QRegularExpressionMatch &m : entry.globalMatch(html))
+        result << m.captured(1) + u':' + m.captured(2);
+    return result;
+}
+
+TEST_F(DayLists, SameAsComputingEveryDay)
+{
+    settings::CategoryEntry privat;
+    privat.Name = QStringLiteral("Privat");
+    privat.ShowEverywhere = 0;
+    settings::EventCategories.append(privat);
+    const struct
+    {
+        OleDate from;
+        OleDate to;
+        quint32 seed;
+    } periods[] = {
+        { day(2026, 3, 1), day(2026, 3, 31), 1 },
+        // A month grid across the year end.
+        { day(2025, 12, 29), day(2026, 2, 8), 2 },
+        { day(2024, 2, 1), day(2024, 3, 3), 3 },
+    };
+    for (const auto &p : periods) {
+        const QList<CalendarRecord> list = randomCalendar(400, p.from, p.seed);
+        const QList<QStringList> expected = listsByDefinition(calendar(list), p.from, p.to);
+        records::CalendarRecords = calendar(list);
+        const QStringList days = build(p.from, p.to);
+        int listed = 0;
+        for (int j = 0; j < expected.size(); ++j) {
+            EXPECT_EQ(entriesOf(days[j + 1]), expected[j]) << p.seed << " day " << j + 1;
+            if (expected[j].isEmpty()) {
+                EXPECT_EQ(days[j + 1], QStringLiteral("<br>"));
+            }
+            listed += int(expected[j].size());
+        }
+        EXPECT_GT(listed, 100) << "the random calendar lists enough entries";
+    }
+}
+
+TEST_F(DayLists, ListTooShortForThePeriodIsGrown)
+{
+    records::CalendarRecords
+        = calendar({ record(QStringLiteral("none"), day(2026, 3, 3), QStringLiteral("x")) });
+    QStringList days(2);
+    compute::BuildPeriodEntries(records::CalendarRecords, day(2026, 3, 1), day(2026, 3, 3), days);
+    ASSERT_EQ(days.size(), 4);
+    EXPECT_TRUE(days[3].contains(QStringLiteral(">x<")));
+}
+
+} // namespace

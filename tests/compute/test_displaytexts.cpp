@@ -1,0 +1,142 @@
+#include "compute/displaytexts.h"
+#include "compute/occurrences.h"
+#include "textsupport.h"
+
+#include <gtest/gtest.h>
+
+using platform::OleDate;
+using records::CalendarRecord;
+using namespace textsupport;
+
+namespace {
+
+class DisplayTexts : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dayDiffTexts();
+        settings::Locations = QList<settings::LocationRecord>(1);
+        settings::Locations[0].LocationName = QStringLiteral("Ulm");
+    }
+};
+
+TEST_F(DisplayTexts, TimePrefixByTheFlags)
+{
+    const struct
+    {
+        records::Flag addTime;
+        records::Flag addEndTime;
+        bool noTimePrefix;
+        const char *expected;
+    } cases[] = {
+        { records::True, records::False, false, "08:15 Zahnarzt" },
+        { records::True, records::True, false, "08:15 - 09:30 : Zahnarzt" },
+        { records::False, records::True, false, "Zahnarzt" },
+        { records::True, records::True, true, "Zahnarzt" },
+        // Only -1 switches the prefix on.
+        { 1, 1, false, "Zahnarzt" },
+        { records::True, 1, false, "08:15 Zahnarzt" },
+    };
+    for (const auto &c : cases) {
+        CalendarRecord r
+            = record(QStringLiteral("none"), at(2026, 3, 14, 8, 15), QStringLiteral("Zahnarzt"));
+        r.EndTime = platform::TimeSerial(9, 30, 0);
+        r.AddTime = c.addTime;
+        r.AddEndTime = c.addEndTime;
+        r.NextOccurrence = r.LastOccurrence = r.StartDate;
+        QList<CalendarRecord> records = calendar({ r });
+        compute::BuildDisplayTexts(records, 1, 1, day(2026, 3, 14), c.noTimePrefix);
+        EXPECT_EQ(records[1].DisplayText, QString::fromUtf8(c.expected)) << c.expected;
+        EXPECT_EQ(records[1].DisplaySummary, QString::fromUtf8(c.expected)) << c.expected;
+    }
+}
+
+TEST_F(DisplayTexts, NoSummaryMeansNoShortTextEvenWithATimePrefix)
+{
+    CalendarRecord r
+        = record(QStringLiteral("none"), at(2026, 3, 14, 7, 0), QStringLiteral("Frühstück"));
+    r.Summary = QStringLiteral(" ");
+    r.AddTime = records::True;
+    r.NextOccurrence = r.LastOccurrence = r.StartDate;
+    QList<CalendarRecord> records = calendar({ r });
+    compute::BuildDisplayTexts(records, 1, 1, day(2026, 3, 14), false);
+    EXPECT_EQ(records[1].DisplayText, QStringLiteral("07:00 Frühstück"));
+    EXPECT_TRUE(records[1].DisplaySummary.isEmpty());
+}
+
+// Through the recurrence engine, as the pages run it: the record shows on both days.
+TEST_F(DisplayTexts, OvernightRecordOnItsTwoDays)
+{
+    const struct
+    {
+        int endHour;
+        int shownDay;
+        const char *expected;
+    } cases[] = {
+        { 6, 14, "22:00 - 23:59 : Nachtschicht" },
+        { 6, 15, "00:00 - 06:00 : Nachtschicht" },
+        { 23, 14, "22:00 - 23:00 : Nachtschicht" },
+    };
+    for (const auto &c : cases) {
+        CalendarRecord r = record(
+            QStringLiteral("overnight"), at(2026, 3, 14, 22, 0), QStringLiteral("Nachtschicht"));
+        r.EndDate = at(2026, 3, 15, c.endHour, 0);
+        r.EndTime = platform::TimeSerial(c.endHour, 0, 0);
+        r.AddTime = r.AddEndTime = records::True;
+        QList<CalendarRecord> records = calendar({ r });
+        compute::ComputeNextOccurrences(records, 1, 1, day(2026, 3, c.shownDay));
+        compute::BuildDisplayTexts(records, 1, 1, day(2026, 3, c.shownDay), false);
+        EXPECT_EQ(records[1].DisplayText, QString::fromUtf8(c.expected)) << c.expected;
+    }
+}
+
+TEST_F(DisplayTexts, TagLoopAndLinks)
+{
+    const struct
+    {
+        const char *stored;
+        const char *expected;
+    } cases[] = {
+        { "", "" },
+        { "<b>a</b> <location /> < c", "<b>a</b> Ulm < c" },
+        { "x < y and z > w", "x  w" },
+        { "<u><b>fett</b></u><br/>zweite Zeile", "<b>fett</b><br/>zweite Zeile" },
+        { "<location />: [[datum:2026-03-20|Treffen]]",
+            "Ulm: <a href=\"\" id=\"date_jump_2026-03-20\">Treffen</a>" },
+        // Values put in are not looked at again.
+        { "<before_next_occurrence format=\"days\" text=\"lcase\" />", "<u>morgen</u>" },
+    };
+    settings::DayDiffTexts[3] = QStringLiteral("<u>morgen</u>");
+    for (const auto &c : cases) {
+        CalendarRecord r = record(QStringLiteral("none"), day(2026, 3, 15));
+        r.Text = QString::fromUtf8(c.stored);
+        r.Summary = QStringLiteral("kurz <location />");
+        r.NextOccurrence = r.LastOccurrence = r.StartDate;
+        QList<CalendarRecord> records = calendar({ r });
+        compute::BuildDisplayTexts(records, 1, 1, day(2026, 3, 14), false);
+        EXPECT_EQ(records[1].DisplayText, QString::fromUtf8(c.expected)) << c.stored;
+        EXPECT_EQ(records[1].DisplaySummary, QStringLiteral("kurz Ulm"));
+    }
+}
+
+TEST_F(DisplayTexts, OnlyTheRangeChanges)
+{
+    QList<CalendarRecord> records
+        = calendar({ record(QStringLiteral("none"), day(2026, 3, 15), QStringLiteral("a")),
+            record(QStringLiteral("none"), day(2026, 3, 15), QStringLiteral("b")),
+            record(QStringLiteral("none"), day(2026, 3, 15), QStringLiteral("c")) });
+    for (CalendarRecord &r : records)
+        r.DisplayText = QStringLiteral("alt");
+    compute::BuildDisplayTexts(records, 3, 2, day(2026, 3, 14), false);
+    for (const CalendarRecord &r : records)
+        EXPECT_EQ(r.DisplayText, QStringLiteral("alt"));
+    // A range past the array's end stops at its last record.
+    compute::BuildDisplayTexts(records, 2, 9, day(2026, 3, 14), false);
+    EXPECT_EQ(records[1].DisplayText, QStringLiteral("alt"));
+    EXPECT_EQ(records[2].DisplayText, QStringLiteral("b"));
+    EXPECT_EQ(records[3].DisplayText, QStringLiteral("c"));
+    EXPECT_EQ(records[0].DisplayText, QStringLiteral("alt"));
+}
+
+} // namespace
