@@ -1,59 +1,98 @@
+#include "actions/registration_ui.h"
+#include "editing/registerediting_ui.h"
 #include "mainwindow/mainform_ui.h"
+#include "mainwindow/passwordinput_ui.h"
+#include "mainwindow/prompts_ui.h"
+#include "mainwindow/services.h"
 #include "platform/folders.h"
+#include "platform/htmlview_ui.h"
 #include "platform/messages_ui.h"
-#include "records/appstate.h"
+#include "views/registration_ui.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSocketNotifier>
 #include <QTranslator>
+#include <csignal>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-// The embedded browser's sandbox cannot run as root, and a virtual display has no GPU.
-void prepareBrowserEngine()
+// A termination signal (the desktop ending the session, a shut-down, Ctrl+C in a terminal)
+// closes the program the way the desktop closes its window: through the exit path, which
+// stores the settings. The handler only writes one byte; the loop does the rest.
+int signalSockets[2] = { -1, -1 };
+
+void onTerminationSignal(int)
 {
-    if (geteuid() == 0) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("--disable-gpu"))
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
-    }
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalSockets[0], &byte, 1);
+}
+
+void closeOnTerminationSignals(mainwindow::MainForm *window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char byte = 0;
+        [[maybe_unused]] const auto read = ::read(signalSockets[1], &byte, 1);
+        window->closeBySystem();
+    });
+    struct sigaction action
+    {
+    };
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : { SIGTERM, SIGINT, SIGHUP })
+        ::sigaction(sig, &action, nullptr);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    prepareBrowserEngine();
+    platform::prepareBrowserEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("CorvessaZT"));
     QCoreApplication::setApplicationName(QStringLiteral("CorvessaZT"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVESSA_VERSION));
+    // The program lives on in stand-by without a visible window; only the exit ends it.
+    app.setQuitOnLastWindowClosed(false);
 
     // German buttons and texts in Qt's own dialogs.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslator);
 
     ui::QtDialogs dialogs;
     ui::setDialogService(&dialogs);
+    mainwindow::QtPrompts prompts;
+    mainwindow::setPromptService(&prompts);
+    mainwindow::installPasswordInput();
+    mainwindow::registerServices();
 
-    const QStringList samples { QStringLiteral("kalender-beispiel.cvk"),
-                                QStringLiteral("adressen-beispiel.cva"),
-                                QStringLiteral("tagebuch-beispiel.cvt"),
-                                QStringLiteral("notizen-beispiel.cvn") };
-    platform::copySampleFiles(samples);
-    records::CurrentCalendarFile = platform::dataPath(samples[0]);
-    records::CurrentAddressFile = platform::dataPath(samples[1]);
-    records::CurrentDiaryFile = platform::dataPath(samples[2]);
-    records::CurrentNotesFile = platform::dataPath(samples[3]);
+    // On the first start the shipped samples become the user's start files.
+    platform::copySampleFiles(
+        { QStringLiteral("kalender-beispiel.cvk"), QStringLiteral("adressen-beispiel.cva"),
+            QStringLiteral("tagebuch-beispiel.cvt"), QStringLiteral("notizen-beispiel.cvn") });
 
     mainwindow::MainForm window;
     dialogs.setParentWindow(&window);
-    window.show();
+    prompts.setParentWindow(&window);
+    closeOnTerminationSignals(&window);
+    views::registerViews(window);
+    actions::registerActions();
+    // The record editor fills the dispatcher's slots, so it comes after the actions.
+    editing::registerEditing();
+
+    window.Form_Load(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
+    if (window.hasEnded())
+        return 0;
     return app.exec();
 }

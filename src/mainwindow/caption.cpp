@@ -12,11 +12,11 @@ QString fileName(const QString &path)
 } // namespace
 
 QString captionText(const QString &calendarFile, const QString &addressFile,
-                    const QString &diaryFile, const QString &notesFile)
+    const QString &diaryFile, const QString &notesFile)
 {
     return QStringLiteral("Corvessa ZT " CORVESSA_VERSION "  -  ") + fileName(calendarFile)
-            + QStringLiteral(" - ") + fileName(addressFile) + QStringLiteral(" - ")
-            + fileName(diaryFile) + QStringLiteral(" - ") + fileName(notesFile);
+        + QStringLiteral(" - ") + fileName(addressFile) + QStringLiteral(" - ")
+        + fileName(diaryFile) + QStringLiteral(" - ") + fileName(notesFile);
 }
 
 } // namespace mainwindow

@@ -7,6 +7,6 @@ namespace mainwindow {
 // The main window's caption: "Corvessa ZT", the version, then the file names of the four
 // open data files.
 QString captionText(const QString &calendarFile, const QString &addressFile,
-                    const QString &diaryFile, const QString &notesFile);
+    const QString &diaryFile, const QString &notesFile);
 
 } // namespace mainwindow

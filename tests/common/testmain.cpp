@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/htmlview_ui.h"
 #include "platform/messages.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     qputenv("HOME", (temp.path() + "/home").toUtf8());
     qputenv("CORVESSA_TEST_TMP", (temp.path() + "/work").toUtf8());
     qputenv("TZ", "Europe/Berlin");
+    platform::prepareBrowserEngine();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("CorvessaZT"));
     QCoreApplication::setApplicationName(QStringLiteral("CorvessaZT"));

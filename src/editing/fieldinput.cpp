@@ -1,0 +1,60 @@
+#include "editing/fieldinput.h"
+
+#include "editing/recurrencerules.h"
+#include "platform/vbnum.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
+
+namespace editing {
+
+using namespace platform;
+
+std::optional<OleDate> timeOfDayText(const QString &text)
+{
+    static const QRegularExpression time(
+        QStringLiteral("^(?:.*\\s)?(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+    const QRegularExpressionMatch match = time.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int hour = match.captured(1).toInt();
+    const int minute = match.captured(2).toInt();
+    const int second = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
+    if (hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return TimeSerial(hour, minute, second);
+}
+
+qint32 alarmMinutesOf(const QString &text)
+{
+    const qint64 whole = wholePart(text);
+    return qint32(std::min<qint64>(std::llabs(whole), std::numeric_limits<qint32>::max()));
+}
+
+qint32 daysBeforeOf(const QString &text)
+{
+    if (Val(text) <= 0)
+        return 0;
+    return qint32(std::min<qint64>(wholePart(text), std::numeric_limits<qint32>::max()));
+}
+
+std::optional<qint32> priorityOf(const QString &text)
+{
+    const double value = Val(text);
+    if (value > 999 || value < 0)
+        return std::nullopt;
+    return qint32(std::floor(value));
+}
+
+QStringList quarterHours()
+{
+    QStringList times;
+    for (int minutes = 0; minutes < 24 * 60; minutes += 15)
+        times << QStringLiteral("%1:%2")
+                     .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                     .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return times;
+}
+
+} // namespace editing

@@ -1,0 +1,25 @@
+#pragma once
+
+// How the record editor reads the small boxes of its first page: times of day, the alarm
+// lead, the lead days and the priority.
+
+#include "platform/oledate.h"
+
+#include <QString>
+#include <optional>
+
+namespace editing {
+
+// The time of day a typed text gives ("8:30", "08:30", "8:30:15", or a date followed by a
+// time); nullopt when it gives none.
+std::optional<platform::OleDate> timeOfDayText(const QString &text);
+// The alarm lead: the absolute whole part of the number the text starts with, 0 for none.
+qint32 alarmMinutesOf(const QString &text);
+// The lead days: 0 for a value not above 0, else its whole part.
+qint32 daysBeforeOf(const QString &text);
+// The priority's whole part; nullopt when the value lies outside 0 to 999.
+std::optional<qint32> priorityOf(const QString &text);
+// The 96 quarter hours "00:00" to "23:45".
+QStringList quarterHours();
+
+} // namespace editing

@@ -1,0 +1,163 @@
+#pragma once
+
+// The record editor "Datensatzdetails": edits one calendar record on the working copy
+// (element 0 of CalendarRecords), recomputes it after every change, and stores it with the
+// save scopes of a repeating record. It is opened through mainwindow::showRecordDetails with
+// CurrentEventIndex and CurrentEventDay; DiscardNewEvent comes back set when a new record
+// is to go.
+
+#include "editing/recordsave.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace mainwindow {
+class ModalDialogGuard;
+}
+
+namespace editing {
+
+class Record_Details : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Record_Details(QWidget *parent = nullptr);
+    ~Record_Details() override;
+
+    // Recompute the working copy for the present moment; RefreshData reloads the controls
+    // from it as well.
+    void RefreshDisplay();
+    void RefreshData();
+    // Presets every rule control from the date.
+    void SetRecurrenceDefaults(OleDate date);
+    // Puts the working copy into the controls.
+    void LoadRecordControls();
+
+    // The colour dialog (tests replace it): the chosen colour for a start colour.
+    std::function<std::optional<QColor>(const QColor &start)> chooseColor;
+    // The exceptions dialog (tests replace it): shows it for EditedExceptionDates.
+    std::function<void()> showExceptions;
+
+    void reject() override;
+
+private:
+    void buildControls();
+    void connectControls();
+    void Form_Load();
+
+    // The rules: the working copy takes the values of the controls of one rule.
+    void activateRule(int rule);
+    void activateTab(int tab);
+    void applyDateScopes();
+    int selectedRule() const;
+    void ruleEdited(int rule, QLineEdit *box, bool finished);
+
+    void ButtonOK_Click();
+    void ButtonNext_Click();
+    void ButtonDelete_Click();
+    void ButtonExceptions_Click();
+    void ButtonChangeIcon_Click();
+    void ButtonColor_Click();
+    void SetFromCategory();
+    void timeEntered(bool start);
+    void TextPriority_LostFocus();
+    void TextDaysBefore_LostFocus();
+    void ComboAlarm_Change();
+    void CheckTimeAdd_Click();
+    void CheckEndTimeAdd_Click();
+    void CheckTodo_Click();
+    void CheckWeekly_Click(int box);
+    void endRuleChosen(int option);
+    void TextEndOccurrences_Change(bool finished);
+    void DTPicker1_Change();
+    void DTPicker2_Change();
+    void textsChanged();
+    void loadTexts();
+    EditorTexts editorTexts() const;
+    void takeTexts(const EditorTexts &texts);
+    SaveScope selectedScope() const;
+
+    bool m_loading = false;
+    int m_recurrenceTab = 1;
+    std::unique_ptr<mainwindow::ModalDialogGuard> m_modal;
+
+public:
+    // Controls, named as the dialog's design names them.
+    QTabWidget *TabStripText = nullptr;
+    QPlainTextEdit *TextSummary = nullptr;
+    QPlainTextEdit *TextRecord = nullptr;
+    QTabWidget *TabStripRecurrence = nullptr;
+    QRadioButton *OptionRecurrenceNone = nullptr;
+    QCheckBox *CheckOvernight = nullptr;
+    QRadioButton *OptionRecurrenceDaily = nullptr;
+    QLineEdit *TextRecurrenceDaily = nullptr;
+    QRadioButton *OptionRecurrenceWeekdaily = nullptr;
+    QRadioButton *OptionRecurrenceWeekly = nullptr;
+    QLineEdit *TextRecurrenceWeekly = nullptr;
+    std::array<QCheckBox *, 7> CheckWeekly {};
+    QRadioButton *OptionRecurrenceMonthlyExact = nullptr;
+    QLineEdit *TextRecurrenceMonthlyExactDay = nullptr;
+    QLineEdit *TextRecurrenceMonthlyExactValue = nullptr;
+    QRadioButton *OptionRecurrenceMonthlyVariable = nullptr;
+    QComboBox *ComboMonthVarCount = nullptr;
+    QComboBox *ComboMonthVarDay = nullptr;
+    QLineEdit *TextRecurrenceMonthlyVariableValue = nullptr;
+    QRadioButton *OptionRecurrenceYearlyExact = nullptr;
+    QLineEdit *TextRecurrenceYearlyExactDay = nullptr;
+    QComboBox *ComboYearExactMonth = nullptr;
+    QLineEdit *TextRecurrenceYearlyExactValue = nullptr;
+    QRadioButton *OptionRecurrenceYearlyVariable = nullptr;
+    QComboBox *ComboYearVarCount = nullptr;
+    QComboBox *ComboYearVarDay = nullptr;
+    QComboBox *ComboYearVarMonth = nullptr;
+    QLineEdit *TextRecurrenceYearlyVariableValue = nullptr;
+    QRadioButton *OptionRecurrenceAlways = nullptr;
+    QRadioButton *OptionTodo = nullptr;
+    QCheckBox *CheckTodo = nullptr;
+
+    QDateEdit *DTPicker1 = nullptr;
+    QComboBox *ComboStartTime = nullptr;
+    QComboBox *ComboEndTime = nullptr;
+    QComboBox *ComboAlarm = nullptr;
+    QCheckBox *CheckTimeAdd = nullptr;
+    QCheckBox *CheckEndTimeAdd = nullptr;
+    QLineEdit *TextDaysBefore = nullptr;
+
+    QRadioButton *OptionEndNone = nullptr;
+    QRadioButton *OptionEndDate = nullptr;
+    QDateEdit *DTPicker2 = nullptr;
+    QRadioButton *OptionEndOccurrences = nullptr;
+    QLineEdit *TextEndOccurrences = nullptr;
+    QPushButton *ButtonExceptions = nullptr;
+
+    std::array<QRadioButton *, 3> OptionSave {};
+
+    QComboBox *ComboCategory = nullptr;
+    QPushButton *ButtonChangeIcon = nullptr;
+    QPushButton *ButtonColor = nullptr;
+    QPushButton *ButtonConverToAddress = nullptr;
+    QLineEdit *TextPriority = nullptr;
+    QCheckBox *CheckSpecialEvent = nullptr;
+
+    QPushButton *ButtonOK = nullptr;
+    QPushButton *ButtonDelete = nullptr;
+    QPushButton *ButtonNext = nullptr;
+    QPushButton *ButtonCancel = nullptr;
+};
+
+} // namespace editing

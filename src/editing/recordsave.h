@@ -1,0 +1,65 @@
+#pragma once
+
+// The storing side of the record editor: the save of the working copy (element 0 of
+// CalendarRecords) with its three scopes for a repeating record, the deletion with the same
+// scopes, and a new record inside the open editor. The record edited is
+// mainwindow::CurrentEventIndex, the occurrence day mainwindow::CurrentEventDay.
+//
+// Every save and deletion writes the calendar file at once; when the write fails, the
+// records in memory are put back as they were, so memory and file never part.
+
+#include "records/calendarrecord.h"
+
+#include <QString>
+
+namespace editing {
+
+using platform::OleDate;
+
+// "Alles", "Nur akt. Tag", "Ab akt. Tag".
+enum class SaveScope { All = 0, CurrentDay = 1, FromCurrentDay = 2 };
+
+// Set by every save: true when it refused to store or could not write. It outlives the save,
+// so "Neu" answered No still sees the outcome of the last save.
+extern bool SaveFailed;
+
+// What the editor's controls hold beyond the working copy.
+struct EditorTexts
+{
+    QString text; // the text for the standard view, line breaks as typed
+    QString summary; // the summary, line breaks as typed
+    QString category; // the category box's text as typed
+    bool overnight = false;
+    bool specialEvent = false;
+    bool addTime = false;
+    bool addEndTime = false;
+};
+
+// The scope a save or deletion really takes. The day scopes need a stored repeating record
+// and an occurrence day; "Ab akt. Tag" on a day with no occurrence of the series before it
+// takes the whole series.
+SaveScope effectiveScope(SaveScope requested);
+// Whether the editor offers the day scopes for its record and day at all.
+bool dayScopesAvailable();
+
+// How many occurrences of the record's rule (exception days counted, as an end count counts
+// them) lie before the day; stops counting at limit.
+qint64 occurrencesBefore(const records::CalendarRecord &record, OleDate day, qint64 limit);
+
+enum class SaveResult { Saved, NoText, WriteFailed };
+// Completes the working copy from the texts (the summary taken from the text and the text
+// from the summary where one is blank; the texts are changed for the boxes), stores it by
+// scope and writes the calendar file. Sets SaveFailed.
+SaveResult SaveRecord(EditorTexts &texts, SaveScope scope);
+
+enum class DeleteResult { Discarded, Deleted, Cancelled, WriteFailed };
+// "Löschen": a new record is discarded (DiscardNewEvent) without a question; a stored one is
+// deleted by scope after "Datensatz wirklich löschen?".
+DeleteResult deleteRecord(SaveScope scope);
+
+enum class NewResult { Created, Cancelled, Refused };
+// "Neu": asks whether the current record is saved first, then appends an empty record and
+// makes it the working copy. A new record that is not saved is removed again.
+NewResult newRecord(EditorTexts &texts, SaveScope scope);
+
+} // namespace editing

@@ -1,0 +1,134 @@
+#include "mainwindow/alarmform_ui.h"
+
+#include "mainwindow/alarmform.h"
+#include "mainwindow/reminderloop.h"
+#include "mainwindow/twips.h"
+#include "platform/htmlview_ui.h"
+#include "records/calendarrecord.h"
+#include "settings/settings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace mainwindow {
+
+namespace {
+
+// The record the window answers for; null when the index names none (the window then only
+// closes).
+records::CalendarRecord *alarmRecord()
+{
+    if (AlarmRecordIndex < 1 || AlarmRecordIndex > records::upperBound(records::CalendarRecords))
+        return nullptr;
+    return &records::CalendarRecords[AlarmRecordIndex];
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(
+        twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+} // namespace
+
+AlarmForm::AlarmForm(QWidget *parent)
+    : QDialog(parent,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+    , m_webBrowser(new platform::HtmlView(this))
+    , m_comboMinutes(new QComboBox(this))
+    , m_buttonSnooze(new QPushButton(QStringLiteral("erinnern"), this))
+    , m_buttonOK(new QPushButton(QStringLiteral("OK"), this))
+{
+    setObjectName(QStringLiteral("AlarmForm"));
+    setModal(true);
+    if (parent)
+        setWindowIcon(parent->windowIcon());
+    setFixedSize(twipsToPixels(5655), twipsToPixels(1305));
+
+    m_webBrowser->setObjectName(QStringLiteral("WebBrowser1"));
+    m_webBrowser->setGeometry(twipsRect(120, 120, 5415, 615));
+    auto *label1 = new QLabel(QStringLiteral("In"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setGeometry(twipsRect(720, 900, 252, 252));
+    m_comboMinutes->setObjectName(QStringLiteral("ComboMinutes"));
+    m_comboMinutes->setEditable(true);
+    m_comboMinutes->setGeometry(twipsRect(960, 882, 732, 288));
+    auto *label2 = new QLabel(QStringLiteral("min nochmal"), this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->setGeometry(twipsRect(1800, 900, 972, 252));
+    m_buttonSnooze->setObjectName(QStringLiteral("ButtonSnooze"));
+    m_buttonSnooze->setGeometry(twipsRect(2880, 840, 1212, 372));
+    m_buttonSnooze->setAutoDefault(false);
+    m_buttonOK->setObjectName(QStringLiteral("ButtonOK"));
+    m_buttonOK->setGeometry(twipsRect(4320, 840, 1212, 372));
+    m_buttonOK->setDefault(true);
+    connect(m_buttonOK, &QPushButton::clicked, this, &AlarmForm::ButtonOK_Click);
+    connect(m_buttonSnooze, &QPushButton::clicked, this, &AlarmForm::ButtonSnooze_Click);
+
+    const records::CalendarRecord *record = alarmRecord();
+    if (record)
+        setWindowTitle(alarmCaption(*record));
+    for (const char *minutes : { "5", "10", "15", "30", "45", "60" })
+        m_comboMinutes->addItem(QLatin1String(minutes));
+    m_comboMinutes->setEditText(QStringLiteral("5"));
+    if (record) {
+        platform::HtmlDocument &document = m_webBrowser->document();
+        document.open();
+        document.clear();
+        document.write(alarmPageText(*record));
+        document.close();
+    }
+
+    if (const QScreen *screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    m_buttonOK->setFocus();
+
+    if (settings::SettingPlaySound == 1)
+        PlayAlarmSound();
+}
+
+void AlarmForm::ButtonOK_Click()
+{
+    if (records::CalendarRecord *record = alarmRecord())
+        alarmAcknowledged(*record);
+    answered();
+}
+
+void AlarmForm::ButtonSnooze_Click()
+{
+    if (records::CalendarRecord *record = alarmRecord())
+        alarmSnoozed(*record, m_comboMinutes->currentText());
+    answered();
+}
+
+void AlarmForm::reject()
+{
+    // Esc answers as "OK" does; the close box has answered already (closeEvent).
+    if (m_answered)
+        QDialog::reject();
+    else
+        ButtonOK_Click();
+}
+
+void AlarmForm::answered()
+{
+    m_answered = true;
+    done(QDialog::Accepted);
+}
+
+void AlarmForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_answered) {
+        if (records::CalendarRecord *record = alarmRecord())
+            alarmClosed(*record);
+        m_answered = true;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace mainwindow

@@ -1,0 +1,160 @@
+#include "mainwindow/missedrecords.h"
+
+#include "compute/dateformats.h"
+#include "compute/daylists.h"
+#include "platform/oledate.h"
+#include "records/calendarrecord.h"
+#include "settings/languagetables.h"
+#include "settings/settings.h"
+
+#include <cmath>
+
+namespace mainwindow {
+
+QStringList MissedDayTexts;
+
+namespace {
+
+// At most a year of missed days is listed: the report of a program left unused for years
+// would otherwise hold up the start for minutes.
+constexpr int LongestReport = 366;
+
+std::function<void()> &oldEventsWindow()
+{
+    static std::function<void()> show;
+    return show;
+}
+
+std::function<QString()> &listStyleSheet()
+{
+    static std::function<QString()> source;
+    return source;
+}
+
+bool lastLoadedDate(platform::OleDate *date)
+{
+    return platform::parseIsoDate(settings::SettingLastLoadedDate.trimmed(), date);
+}
+
+bool hasEntries(const QString &dayText)
+{
+    const QString text = dayText.trimmed();
+    return !text.isEmpty() && text != QLatin1String("<br>");
+}
+
+// The first day listed and the number of days.
+bool reportedDays(platform::OleDate *first, int *count)
+{
+    platform::OleDate last = 0;
+    if (!lastLoadedDate(&last))
+        return false;
+    const int n = missedDayCount();
+    if (n < 1)
+        return false;
+    *count = std::min(n, LongestReport);
+    *first = std::floor(last) + 1 + (n - *count);
+    return true;
+}
+
+} // namespace
+
+int missedDayCount()
+{
+    platform::OleDate last = 0;
+    if (!lastLoadedDate(&last))
+        return 0;
+    return int(std::floor(platform::Now() - last)) - 1;
+}
+
+void TestIfOldEvents()
+{
+    platform::OleDate first = 0;
+    int n = 0;
+    if (!reportedDays(&first, &n))
+        return;
+    MissedDayTexts = QStringList(n + 1);
+    compute::BuildPeriodEntries(records::CalendarRecords, first, first + n - 1, MissedDayTexts);
+    bool any = false;
+    for (int k = 1; k < MissedDayTexts.size(); ++k)
+        any = any || hasEntries(MissedDayTexts.at(k));
+    if (!any)
+        return;
+    writeOldEventsPage(oldEventsDocument());
+    if (oldEventsWindow())
+        oldEventsWindow()();
+}
+
+platform::HtmlDocument &oldEventsDocument()
+{
+    static platform::HtmlDocument document;
+    return document;
+}
+
+void writeOldEventsPage(platform::HtmlDocument &document)
+{
+    using platform::Format;
+    platform::OleDate first = 0;
+    int n = 0;
+    if (!reportedDays(&first, &n))
+        return;
+    platform::OleDate last = 0;
+    lastLoadedDate(&last);
+    const QString q = QStringLiteral("\"");
+    const QString styleSheet = listStyleSheet() ? listStyleSheet()() : QString();
+
+    document.open();
+    document.clear();
+    document.writeln(u"<html><head>");
+    document.writeln(u"<title>Abgelaufen</title>");
+    document.writeln(
+        QStringLiteral("<style type=") + q + QStringLiteral("text/css") + q + QStringLiteral(">"));
+    document.writeln(u"<!--");
+    document.writeln(styleSheet.trimmed());
+    document.writeln(settings::CSSListText.trimmed());
+    document.writeln(u"-->");
+    document.writeln(u"</style>");
+    document.writeln(u"</head><body>");
+    document.writeln(QStringLiteral("<table class=") + q + QStringLiteral("title") + q
+        + QStringLiteral("><tbody>"));
+    document.writeln(QStringLiteral("<tr><th style='text-align:left;'>&nbsp;&nbsp;Abgelaufen "
+                                    "seit dem letztem Start (")
+        + compute::FormatDateUser(last) + QStringLiteral(") &nbsp;&nbsp;</th></tr>"));
+    document.writeln(u"</tbody></table>");
+    document.writeln(QStringLiteral("<table cellpadding=") + q + QStringLiteral("4") + q
+        + QStringLiteral(" cellspacing=") + q + QStringLiteral("0") + q + QStringLiteral(" border=")
+        + q + QStringLiteral("1") + q + QStringLiteral(" style=") + q
+        + QStringLiteral("width: 100%; text-align: left; ") + q + QStringLiteral(">"));
+    document.writeln(u"<tbody>");
+    for (int k = 1; k <= n && k < MissedDayTexts.size(); ++k) {
+        const platform::OleDate d = first + k - 1;
+        if (!hasEntries(MissedDayTexts.at(k)))
+            continue;
+        const QString dayClass = platform::Weekday(d, platform::vbMonday) > 5
+            ? QStringLiteral("weekendday")
+            : QStringLiteral("weekday");
+        document.writeln(u"<tr>");
+        document.writeln(QStringLiteral("<td class=") + q + dayClass + q
+            + QStringLiteral("><span id=") + q + QStringLiteral("new_")
+            + Format(d, QStringLiteral("yyyy-mm-dd")) + q + QStringLiteral(">")
+            + Format(d, QStringLiteral("ddd, dd. mmm")).trimmed() + QStringLiteral("</span></td>"));
+        document.writeln(QStringLiteral("<td class=") + q + dayClass + QStringLiteral("-data") + q
+            + QStringLiteral(">") + MissedDayTexts.at(k) + QStringLiteral("</td>"));
+        document.writeln(u"</tr>");
+    }
+    document.writeln(u"</tbody>");
+    document.writeln(u"</table>");
+    document.writeln(u"</body></html>");
+    document.close();
+}
+
+void setOldEventsWindow(std::function<void()> show)
+{
+    oldEventsWindow() = std::move(show);
+}
+
+void setListStyleSheetSource(std::function<QString()> source)
+{
+    listStyleSheet() = std::move(source);
+}
+
+} // namespace mainwindow

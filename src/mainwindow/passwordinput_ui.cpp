@@ -1,0 +1,27 @@
+#include "mainwindow/passwordinput_ui.h"
+
+#include "records/passwordprompt.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+
+namespace mainwindow {
+
+void installPasswordInput()
+{
+    records::setPasswordPromptHandler([](const QString &caption) -> std::optional<QString> {
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(QStringLiteral("Passwort:"));
+        dialog.setTextEchoMode(QLineEdit::Password);
+        dialog.setOkButtonText(QStringLiteral("OK"));
+        dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.textValue();
+    });
+}
+
+} // namespace mainwindow

@@ -1,0 +1,187 @@
+#include "mainwindow/prompts.h"
+
+#include "platform/vbnum.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace mainwindow {
+
+platform::OleDate DateInputValue = 0;
+bool DateInputCancelled = true;
+qint16 DateSortKind = 0;
+bool DateSortAscending = true;
+QString SearchFormCaption = QStringLiteral("Suchen");
+QString SearchString;
+bool YearInputWideRange = false;
+qint32 YearInputValue = 0;
+
+namespace {
+
+// Until the program installs its windows: every prompt closes at once by its close box.
+class ClosedPrompts : public PromptService
+{
+public:
+    void dateInput() override { DateInputCancelled = true; }
+    void selectDateSort() override { }
+    void searchForm() override { }
+    void yearInput() override { }
+    void daysBeforeForm() override { }
+    void listBeforeForm() override { }
+    void listAfterForm() override { }
+};
+
+ClosedPrompts closedPrompts;
+PromptService *currentService = &closedPrompts;
+
+template <typename Int> Int clampedWhole(double value)
+{
+    if (value >= double(std::numeric_limits<Int>::max()))
+        return std::numeric_limits<Int>::max();
+    if (value <= double(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    return Int(value);
+}
+
+} // namespace
+
+PromptService *promptService()
+{
+    return currentService;
+}
+
+void setPromptService(PromptService *service)
+{
+    currentService = service ? service : &closedPrompts;
+}
+
+double leadingWholeNumber(const QString &text)
+{
+    return std::floor(platform::Val(text));
+}
+
+bool acceptYearInput(const QString &text, QString *rangeMessage)
+{
+    const double year = leadingWholeNumber(text);
+    const int lowest = YearInputWideRange ? 101 : 1901;
+    const int highest = YearInputWideRange ? 9998 : 2098;
+    if (year >= lowest && year <= highest) {
+        YearInputValue = qint32(year);
+        return true;
+    }
+    if (rangeMessage) {
+        *rangeMessage = YearInputWideRange
+            ? QStringLiteral("Jahr ausserhalb des gültigen Bereichs (101-9998)")
+            : QStringLiteral("Jahr ausserhalb des gültigen Bereichs (1901-2098)");
+    }
+    return false;
+}
+
+qint16 daysBeforeValue(const QString &text)
+{
+    const double days = leadingWholeNumber(text);
+    return days >= -1 ? clampedWhole<qint16>(days) : qint16(0);
+}
+
+qint32 listDaysValue(const QString &text)
+{
+    const double days = leadingWholeNumber(text);
+    return days >= 0 ? clampedWhole<qint32>(days) : 0;
+}
+
+std::optional<QDate> dateInputTextDate(const QString &text)
+{
+    static const QRegularExpression german(
+        QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})\\s*$"));
+    static const QRegularExpression iso(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (const QRegularExpressionMatch match = german.match(text); match.hasMatch()) {
+        day = match.captured(1).toInt();
+        month = match.captured(2).toInt();
+        year = match.captured(3).toInt();
+        // Two-digit years as the date layer reads them: 0-29 are 2000-2029, 30-99 1930-1999.
+        if (match.capturedLength(3) == 2)
+            year += year < 30 ? 2000 : 1900;
+    } else if (const QRegularExpressionMatch match = iso.match(text); match.hasMatch()) {
+        year = match.captured(1).toInt();
+        month = match.captured(2).toInt();
+        day = match.captured(3).toInt();
+    } else {
+        return std::nullopt;
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid() || date <= DateInputMinimum || date >= DateInputMaximum)
+        return std::nullopt;
+    return date;
+}
+
+QString dateInputText(platform::OleDate date)
+{
+    return platform::Format(date, QStringLiteral("Short Date"));
+}
+
+void ScriptedPrompts::dateInput()
+{
+    opened.append(QStringLiteral("Date_input"));
+    DateInputCancelled = true;
+    if (onDate_input)
+        onDate_input();
+}
+
+void ScriptedPrompts::selectDateSort()
+{
+    opened.append(QStringLiteral("Select_Date_Sort"));
+    if (onSelect_Date_Sort)
+        onSelect_Date_Sort();
+}
+
+void ScriptedPrompts::searchForm()
+{
+    opened.append(QStringLiteral("SearchForm"));
+    if (onSearchForm)
+        onSearchForm();
+}
+
+void ScriptedPrompts::yearInput()
+{
+    opened.append(QStringLiteral("Year_Input"));
+    if (onYear_Input)
+        onYear_Input();
+}
+
+void ScriptedPrompts::daysBeforeForm()
+{
+    opened.append(QStringLiteral("DaysBeforeForm"));
+    if (onDaysBeforeForm)
+        onDaysBeforeForm();
+}
+
+void ScriptedPrompts::listBeforeForm()
+{
+    opened.append(QStringLiteral("ListBeforeForm"));
+    if (onListBeforeForm)
+        onListBeforeForm();
+}
+
+void ScriptedPrompts::listAfterForm()
+{
+    opened.append(QStringLiteral("ListAfterForm"));
+    if (onListAfterForm)
+        onListAfterForm();
+}
+
+ScopedScriptedPrompts::ScopedScriptedPrompts()
+    : m_previous(promptService())
+{
+    setPromptService(this);
+}
+
+ScopedScriptedPrompts::~ScopedScriptedPrompts()
+{
+    setPromptService(m_previous);
+}
+
+} // namespace mainwindow

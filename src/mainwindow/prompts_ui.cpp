@@ -1,0 +1,357 @@
+#include "mainwindow/prompts_ui.h"
+
+#include "platform/messages.h"
+#include "platform/oledate.h"
+#include "platform/vbnum.h"
+#include "settings/settings.h"
+
+#include <QCalendarWidget>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace mainwindow {
+
+namespace {
+
+// Colours are stored as red + 256 x green + 65536 x blue.
+QColor storedColor(qint32 value)
+{
+    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+}
+
+QPushButton *addButton(QHBoxLayout *row, const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+PromptDialog::PromptDialog(QWidget *parent)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void PromptDialog::finish(PromptEnd end)
+{
+    m_end = end;
+    if (end == PromptEnd::Ok)
+        accept();
+    else
+        reject();
+}
+
+void PromptDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // Escape is the cancel button, which may differ from the close box; a window
+        // without a cancel button stays open.
+        if (m_cancelButton)
+            m_cancelButton->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+Date_input::Date_input(QWidget *parent)
+    : PromptDialog(parent)
+{
+    setWindowTitle(QString());
+    MonthView1 = new QCalendarWidget;
+    MonthView1->setMinimumDate(DateInputMinimum);
+    MonthView1->setMaximumDate(DateInputMaximum);
+    MonthView1->setFirstDayOfWeek(Qt::Monday);
+    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The navigation colour of the main window's calendar marks the month bar here too.
+    MonthView1->setStyleSheet(QStringLiteral(
+        "QCalendarWidget QWidget#qt_calendar_navigationbar { background-color: %1; }")
+                                  .arg(storedColor(settings::SettingNavigationColor).name()));
+    Text1 = new QLineEdit;
+    buttonOk = new QPushButton(QStringLiteral("OK"));
+    buttonOk->setDefault(true);
+    buttonCancel = new QPushButton(QStringLiteral("Abbrechen"));
+    buttonCancel->setAutoDefault(false);
+    m_cancelButton = buttonCancel;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(MonthView1);
+    layout->addWidget(Text1);
+    auto *row = new QHBoxLayout;
+    row->addWidget(buttonOk);
+    row->addStretch();
+    row->addWidget(buttonCancel);
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Text1, &QLineEdit::textChanged, this, &Date_input::textChanged);
+    connect(MonthView1, &QCalendarWidget::clicked, this, [this](QDate date) {
+        DateInputValue = platform::fromQDate(date);
+        buttonOk->setFocus();
+    });
+    connect(buttonOk, &QPushButton::clicked, this, [this] {
+        DateInputValue = platform::fromQDate(MonthView1->selectedDate());
+        DateInputCancelled = false;
+        finish(PromptEnd::Ok);
+    });
+    connect(buttonCancel, &QPushButton::clicked, this, [this] { finish(PromptEnd::Cancel); });
+    // Every release of a mouse button over the calendar (its month arrows included) shows
+    // DateInputValue again.
+    MonthView1->installEventFilter(this);
+    for (QWidget *child : MonthView1->findChildren<QWidget *>())
+        child->installEventFilter(this);
+
+    const QDate shown = platform::toQDate(DateInputValue);
+    if (shown.isValid())
+        MonthView1->setSelectedDate(shown);
+    Text1->setText(dateInputText(DateInputValue));
+    textChanged(Text1->text());
+    DateInputCancelled = true;
+}
+
+bool Date_input::textIsRed() const
+{
+    return Text1->palette().color(QPalette::Text) == QColor(255, 0, 0);
+}
+
+bool Date_input::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        // After the calendar has handled the release, so that a click on a day has set
+        // DateInputValue first.
+        QTimer::singleShot(0, this, [this] { Text1->setText(dateInputText(DateInputValue)); });
+    }
+    return PromptDialog::eventFilter(watched, event);
+}
+
+void Date_input::textChanged(const QString &text)
+{
+    const std::optional<QDate> date = dateInputTextDate(text);
+    QPalette palette = Text1->palette();
+    palette.setColor(QPalette::Text, date ? QColor(0, 0, 0) : QColor(255, 0, 0));
+    Text1->setPalette(palette);
+    if (date)
+        MonthView1->setSelectedDate(*date);
+}
+
+Select_Date_Sort::Select_Date_Sort(QWidget *parent)
+    : PromptDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Sortierung für Datum auswählen"));
+    const QStringList orders { QStringLiteral("Jahr, Monat"), QStringLiteral("Jahr, Tag"),
+        QStringLiteral("Monat, Jahr"), QStringLiteral("Monat, Tag"), QStringLiteral("Tag, Jahr"),
+        QStringLiteral("Tag, Monat") };
+    auto *orderBox = new QGroupBox(QStringLiteral("Sortierung nach"));
+    auto *orderLayout = new QVBoxLayout(orderBox);
+    for (int i = 0; i < 6; ++i) {
+        SortBy[i] = new QRadioButton(orders[i]);
+        orderLayout->addWidget(SortBy[i]);
+    }
+    SortBy[0]->setChecked(true);
+    auto *directionBox = new QGroupBox(QStringLiteral("Richtung"));
+    auto *directionLayout = new QVBoxLayout(directionBox);
+    SortUp = new QRadioButton(QStringLiteral("Aufwärts"));
+    SortDown = new QRadioButton(QStringLiteral("Abwärts"));
+    SortUp->setChecked(true);
+    directionLayout->addWidget(SortUp);
+    directionLayout->addWidget(SortDown);
+    directionLayout->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    auto *boxes = new QHBoxLayout;
+    boxes->addWidget(orderBox);
+    boxes->addWidget(directionBox);
+    layout->addLayout(boxes);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    buttonCancel = addButton(row, QStringLiteral("Abbrechen"));
+    buttonOk = addButton(row, QStringLiteral("OK"));
+    buttonOk->setDefault(true);
+    m_cancelButton = buttonCancel;
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(buttonOk, &QPushButton::clicked, this, [this] {
+        for (int i = 0; i < 6; ++i) {
+            if (SortBy[i]->isChecked())
+                DateSortKind = qint16(i);
+        }
+        DateSortAscending = SortUp->isChecked();
+        finish(PromptEnd::Ok);
+    });
+    connect(buttonCancel, &QPushButton::clicked, this, [this] {
+        DateSortKind = -1;
+        finish(PromptEnd::Cancel);
+    });
+}
+
+SearchForm::SearchForm(QWidget *parent)
+    : PromptDialog(parent)
+{
+    setWindowTitle(SearchFormCaption);
+    TextSearch = new QLineEdit;
+    TextSearch->setMinimumWidth(300); // 4455 twips
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Suchtext:")));
+    layout->addWidget(TextSearch);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    buttonSearch = addButton(row, QStringLiteral("Suchen"));
+    buttonSearch->setDefault(true);
+    buttonCancel = addButton(row, QStringLiteral("Abbrechen"));
+    m_cancelButton = buttonCancel;
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    TextSearch->setText(SearchString);
+    TextSearch->selectAll();
+    connect(buttonSearch, &QPushButton::clicked, this, [this] {
+        SearchString = TextSearch->text();
+        finish(PromptEnd::Ok);
+    });
+    connect(buttonCancel, &QPushButton::clicked, this, [this] {
+        SearchString.clear();
+        finish(PromptEnd::Cancel);
+    });
+}
+
+Year_Input::Year_Input(QWidget *parent)
+    : PromptDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Jahr"));
+    TextYear = new QLineEdit;
+    TextYear->setFixedWidth(65); // 975 twips
+    buttonOk = new QPushButton(QStringLiteral("OK"));
+    buttonOk->setDefault(true);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(TextYear);
+    layout->addWidget(buttonOk);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    TextYear->setText(QString::number(platform::Year(platform::Date())));
+    TextYear->setCursorPosition(TextYear->text().size());
+    connect(buttonOk, &QPushButton::clicked, this, [this] {
+        QString message;
+        if (acceptYearInput(TextYear->text(), &message)) {
+            finish(PromptEnd::Ok);
+            return;
+        }
+        ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::None, YearInputTitle);
+        TextYear->setFocus();
+    });
+}
+
+DayCountForm::DayCountForm(Setting setting, QWidget *parent)
+    : PromptDialog(parent)
+    , m_setting(setting)
+{
+    double current = 0;
+    switch (setting) {
+    case Setting::GlobalDaysBefore:
+        setWindowTitle(QStringLiteral("Ereignisse x Tage vorher anzeigen"));
+        current = settings::SettingGlobalDaysBefore;
+        break;
+    case Setting::ListViewBefore:
+        setWindowTitle(QStringLiteral("x Tage vorher"));
+        current = settings::SettingListViewBefore;
+        break;
+    case Setting::ListViewAfter:
+        setWindowTitle(QStringLiteral("x Tage danach"));
+        current = settings::SettingListViewAfter;
+        break;
+    }
+    TextDaysBefore = new QLineEdit;
+    TextDaysBefore->setFixedWidth(65); // 975 twips
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(TextDaysBefore);
+    buttonOk = addButton(layout, QStringLiteral("OK"));
+    buttonOk->setDefault(true);
+    buttonCancel = addButton(layout, QStringLiteral("Abbrechen"));
+    m_cancelButton = buttonCancel;
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    TextDaysBefore->setText(platform::numberText(current));
+    TextDaysBefore->selectAll();
+    connect(buttonOk, &QPushButton::clicked, this, [this] {
+        const QString text = TextDaysBefore->text();
+        switch (m_setting) {
+        case Setting::GlobalDaysBefore:
+            settings::SettingGlobalDaysBefore = daysBeforeValue(text);
+            break;
+        case Setting::ListViewBefore:
+            settings::SettingListViewBefore = listDaysValue(text);
+            break;
+        case Setting::ListViewAfter:
+            settings::SettingListViewAfter = listDaysValue(text);
+            break;
+        }
+        finish(PromptEnd::Ok);
+    });
+    connect(buttonCancel, &QPushButton::clicked, this, [this] { finish(PromptEnd::Cancel); });
+}
+
+void QtPrompts::dateInput()
+{
+    Date_input dialog(m_parent);
+    dialog.adjustSize();
+    // This one window opens in the middle of the screen, the others over their owner.
+    if (const QScreen *screen = m_parent ? m_parent->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = dialog.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        dialog.move(frame.topLeft());
+    }
+    dialog.exec();
+}
+
+void QtPrompts::selectDateSort()
+{
+    Select_Date_Sort dialog(m_parent);
+    dialog.exec();
+}
+
+void QtPrompts::searchForm()
+{
+    SearchForm dialog(m_parent);
+    dialog.exec();
+}
+
+void QtPrompts::yearInput()
+{
+    Year_Input dialog(m_parent);
+    dialog.exec();
+}
+
+void QtPrompts::daysBeforeForm()
+{
+    DayCountForm dialog(DayCountForm::Setting::GlobalDaysBefore, m_parent);
+    dialog.exec();
+}
+
+void QtPrompts::listBeforeForm()
+{
+    DayCountForm dialog(DayCountForm::Setting::ListViewBefore, m_parent);
+    dialog.exec();
+}
+
+void QtPrompts::listAfterForm()
+{
+    DayCountForm dialog(DayCountForm::Setting::ListViewAfter, m_parent);
+    dialog.exec();
+}
+
+} // namespace mainwindow

@@ -1,0 +1,472 @@
+#include "mainwindow/reminderloop.h"
+
+#include "compute/alarmstate.h"
+#include "compute/displaytexts.h"
+#include "compute/occurrences.h"
+#include "mainwindow/pendingservices.h"
+#include "mainwindow/viewdispatcher.h"
+#include "platform/folders.h"
+#include "platform/textutils.h"
+#include "platform/vbnum.h"
+#include "records/addressfile.h"
+#include "records/appstate.h"
+#include "records/calendarfile.h"
+#include "records/hooks.h"
+#include "records/sorts.h"
+#include "settings/settings.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mainwindow {
+
+OleDate NextAlarmTime = 0;
+QString TrayToolTip;
+qint16 AlarmRecordIndex = 0;
+bool BoldDaysStale = false;
+bool EventListSortAscending = false;
+
+namespace {
+
+using records::CalendarRecord;
+using records::CalendarRecords;
+
+// The day the loop last handled; a tick on another day is the change of day.
+OleDate loopDay = 0;
+int modalDialogs = 0;
+bool inTick = false;
+// Work held back while a modal dialog was open.
+bool sortDeferred = false;
+// The page to redraw after the dialog; -1 for none.
+int deferredRedraw = -1;
+
+std::function<void(const QString &)> &soundPlayer()
+{
+    static std::function<void(const QString &)> player;
+    return player;
+}
+
+std::function<void(bool)> &loopSwitch()
+{
+    static std::function<void(bool)> handler;
+    return handler;
+}
+
+// Moments are compared in whole seconds, as the alarm state decides them.
+qint64 wholeSeconds(OleDate moment)
+{
+    return std::llround(moment * 86400.0);
+}
+
+bool neverRings(const CalendarRecord &record)
+{
+    return record.RecurrenceKind == QLatin1String("todo")
+        || record.RecurrenceKind == QLatin1String("always");
+}
+
+bool isArmed(const CalendarRecord &record)
+{
+    return record.AlarmArmed == 1 && record.AlarmTime > 0 && !neverRings(record);
+}
+
+bool heldBack(const ReminderHost &host)
+{
+    return modalDialogs > 0 || host.modalDialogOpen();
+}
+
+OleDate earliestArmedAlarm()
+{
+    OleDate earliest = 0;
+    for (int i = 1; i <= records::upperBound(CalendarRecords); ++i) {
+        const CalendarRecord &record = CalendarRecords.at(i);
+        if (isArmed(record) && (earliest == 0 || record.AlarmTime < earliest))
+            earliest = record.AlarmTime;
+    }
+    return earliest;
+}
+
+void composeTrayToolTip(OleDate now)
+{
+    using platform::Format;
+    const bool showEvents = settings::SettingShowEventsInTaskbar == 1;
+    TrayToolTip
+        = showEvents ? QStringLiteral("kein anstehender Termin") : QStringLiteral("Corvessa ZT");
+    const int n = records::upperBound(CalendarRecords);
+
+    if (showEvents && settings::SettingShowWholeDayInTaskbar == 1) {
+        QString tip = Format(now, QStringLiteral("Long Date"));
+        const double today = std::floor(now);
+        for (int i = 1; i <= n; ++i) {
+            const CalendarRecord &record = CalendarRecords.at(i);
+            if (std::floor(record.NextOccurrence) != today || neverRings(record))
+                continue;
+            compute::BuildDisplayTexts(CalendarRecords, i, i, record.NextOccurrence, true);
+            const CalendarRecord &built = CalendarRecords.at(i);
+            tip += QStringLiteral("\r\n");
+            if (built.AddTime)
+                tip += platform::StripTags(Format(built.StartTime, QStringLiteral("Short Time"))
+                    + QStringLiteral(": ") + built.DisplaySummary);
+            else
+                tip += platform::StripTags(built.DisplaySummary);
+        }
+        TrayToolTip = tip.trimmed();
+        return;
+    }
+
+    // The record whose alarm comes first, wherever it stands in the calendar.
+    int nearest = 0;
+    for (int i = 1; i <= n; ++i) {
+        const CalendarRecord &record = CalendarRecords.at(i);
+        if (!isArmed(record) || wholeSeconds(record.AlarmTime) <= wholeSeconds(now))
+            continue;
+        if (nearest == 0 || record.AlarmTime < CalendarRecords.at(nearest).AlarmTime)
+            nearest = i;
+    }
+    if (nearest == 0 || !showEvents)
+        return;
+    const OleDate reference = CalendarRecords.at(nearest).NextOccurrence;
+    compute::BuildDisplayTexts(CalendarRecords, nearest, nearest, reference, true);
+    const CalendarRecord &record = CalendarRecords.at(nearest);
+    QString tip = Format(record.NextOccurrence, QStringLiteral("Short Date"));
+    if (record.AddTime)
+        tip += QStringLiteral(" - ") + Format(record.StartTime, QStringLiteral("Short Time"));
+    tip += QStringLiteral(": ") + record.DisplaySummary;
+    TrayToolTip = platform::StripTags(tip);
+}
+
+// The moment as "yyyymmddhhnn" (or "yyyymmdd"), as the date layer formats it. Written out
+// by hand: the rebuild makes three of these per record, and the general formatter would
+// take most of the rebuild's time on a large calendar.
+QString stamp(OleDate moment, bool withTime)
+{
+    constexpr qint64 SecondsPerDay = 86400;
+    const double value = std::isfinite(moment) ? moment : 0.0;
+    const qint64 total = std::llround(value * double(SecondsPerDay));
+    qint64 day = total / SecondsPerDay;
+    if (total % SecondsPerDay < 0)
+        --day;
+    const qint64 second = total - day * SecondsPerDay;
+    int year = 0, month = 0, dayOfMonth = 0;
+    QDate(1899, 12, 30).addDays(day).getDate(&year, &month, &dayOfMonth);
+    QChar text[12];
+    int length = 0;
+    const auto put = [&](int value, int digits) {
+        for (int d = digits - 1; d >= 0; --d, value /= 10)
+            text[length + d] = QLatin1Char(char('0' + value % 10));
+        length += digits;
+    };
+    put(std::clamp(year, 0, 9999), 4);
+    put(month, 2);
+    put(dayOfMonth, 2);
+    if (withTime) {
+        put(int(second / 3600), 2);
+        put(int(second / 60 % 60), 2);
+    }
+    return QString(text, length);
+}
+
+// SortKeyFold, skipped for the common key that has nothing to fold.
+QString folded(const QString &key)
+{
+    for (const QChar c : key) {
+        if (c.unicode() >= 0xc4 || c == QLatin1Char('\''))
+            return records::SortKeyFold(key);
+    }
+    return key;
+}
+
+// The calendar in the order of the keys the rebuild gave: the Shell sort of the record
+// sorts, run over the keys alone, then the records moved once into their places.
+void sortByAlarmKeys(bool ascending)
+{
+    const int n = records::upperBound(CalendarRecords);
+    QList<std::pair<QString, int>> order(n + 1);
+    for (int i = 1; i <= n; ++i)
+        order[i] = { CalendarRecords.at(i).SortKey.toString(), i };
+    records::shellSort(order, n, [ascending](const auto &a, const auto &b) {
+        const int c = a.first.compare(b.first);
+        return ascending ? c > 0 : c < 0;
+    });
+    QList<CalendarRecord> sorted;
+    sorted.reserve(n + 1);
+    sorted.append(std::move(CalendarRecords[0]));
+    for (int i = 1; i <= n; ++i)
+        sorted.append(std::move(CalendarRecords[order.at(i).second]));
+    CalendarRecords = std::move(sorted);
+}
+
+// Recomputes every record for now, decides today's alarms, finds the next alarm moment,
+// sorts the calendar (unless a dialog holds positions) and composes the tooltip.
+void rebuild(ReminderHost &host, bool held)
+{
+    const OleDate now = platform::Now();
+    const int n = records::upperBound(CalendarRecords);
+    compute::ComputeNextOccurrences(CalendarRecords, 1, n, now);
+    compute::BuildDisplayTexts(CalendarRecords, 1, n, now, false);
+    NextAlarmTime = earliestArmedAlarm();
+    if (held) {
+        sortDeferred = true;
+    } else {
+        for (int i = 1; i <= n; ++i)
+            CalendarRecords[i].SortKey = alarmSortKey(CalendarRecords.at(i));
+        sortByAlarmKeys(EventListSortAscending);
+        sortDeferred = false;
+    }
+    composeTrayToolTip(now);
+    if (host.inStandby())
+        host.SetTaskbarIcon();
+    records::AlarmsCurrent = -1;
+}
+
+bool alarmPending(OleDate now)
+{
+    return NextAlarmTime > 0 && wholeSeconds(now) >= wholeSeconds(NextAlarmTime);
+}
+
+struct DueRecord
+{
+    QString key;
+    QString uid;
+    qint32 id = 0;
+    int index = 0;
+};
+
+// The records whose alarm has come, earliest alarm first (by their sort keys).
+QList<DueRecord> dueRecords(OleDate now)
+{
+    QList<DueRecord> due;
+    for (int i = 1; i <= records::upperBound(CalendarRecords); ++i) {
+        const CalendarRecord &record = CalendarRecords.at(i);
+        if (isArmed(record) && compute::alarmDue(record, now))
+            due.append({ alarmSortKey(record), record.Uid, record.Id, i });
+    }
+    std::stable_sort(due.begin(), due.end(),
+        [](const DueRecord &a, const DueRecord &b) { return a.key < b.key; });
+    return due;
+}
+
+// The record's position now: a dialog answered meanwhile may have moved it.
+int currentIndex(const DueRecord &due)
+{
+    const auto matches = [&](int i) {
+        const CalendarRecord &r = CalendarRecords.at(i);
+        return r.Uid == due.uid && r.Id == due.id;
+    };
+    const int n = records::upperBound(CalendarRecords);
+    if (due.index <= n && matches(due.index))
+        return due.index;
+    for (int i = 1; i <= n; ++i) {
+        if (matches(i))
+            return i;
+    }
+    return 0;
+}
+
+// Switches the alarm timers on again however the alarm windows end, unless the program is
+// ending meanwhile.
+class AlarmTimersBack
+{
+public:
+    explicit AlarmTimersBack(ReminderHost &host)
+        : m_host(host)
+    {
+        m_host.setTimerRunning(MainTimer::Timer1, false);
+        m_host.setTimerRunning(MainTimer::TimerTaskbarIcon, false);
+    }
+    ~AlarmTimersBack()
+    {
+        if (ExitRequested != 0)
+            return;
+        m_host.setTimerRunning(MainTimer::Timer1, true);
+        m_host.setTimerRunning(MainTimer::TimerTaskbarIcon, true);
+    }
+    AlarmTimersBack(const AlarmTimersBack &) = delete;
+    AlarmTimersBack &operator=(const AlarmTimersBack &) = delete;
+
+private:
+    ReminderHost &m_host;
+};
+
+void redraw(qint16 mode, bool held)
+{
+    if (held)
+        deferredRedraw = mode;
+    else
+        showView(mode);
+}
+
+void alarmWindowPass(ReminderHost &host, bool held, OleDate now)
+{
+    const QList<DueRecord> due = dueRecords(now);
+    {
+        AlarmTimersBack timers(host);
+        for (const DueRecord &d : due) {
+            const int i = currentIndex(d);
+            if (i == 0 || !isArmed(CalendarRecords.at(i)))
+                continue;
+            compute::BuildDisplayTexts(
+                CalendarRecords, i, i, CalendarRecords.at(i).NextOccurrence, true);
+            AlarmRecordIndex = qint16(i);
+            host.showAlarmForm();
+        }
+    }
+    records::AlarmsCurrent = 0;
+    redraw(DisplayMode, held);
+}
+
+void standardAlarm(ReminderHost &host, bool held, OleDate now)
+{
+    const QList<DueRecord> due = dueRecords(now);
+    const int n = records::upperBound(CalendarRecords);
+    compute::ComputeNextOccurrences(CalendarRecords, 1, n, now);
+    compute::BuildDisplayTexts(CalendarRecords, 1, n, now, false);
+    // The raised window is the answer: each alarm rings once.
+    for (const DueRecord &d : due) {
+        if (const int i = currentIndex(d))
+            compute::acknowledgeAlarm(CalendarRecords[i]);
+    }
+    if (settings::SettingPlaySound == 1)
+        host.playAlarmSound();
+    redraw(CalendarDisplayMode, held);
+    host.raiseForAlarm();
+    records::AlarmsCurrent = 0;
+}
+
+void changeOfDay(ReminderHost &host, bool held)
+{
+    const OleDate today = platform::Date();
+    if (loopDay == 0)
+        loopDay = today;
+    if (today == loopDay || held)
+        return;
+    // Taken first: a reload that fails must not be retried every second.
+    loopDay = today;
+    DisplayDate = platform::Now();
+    host.showNavigationDate(DisplayDate);
+    host.refreshBoldDays();
+    ComputeTodayAstro();
+    records::ReadAddressFile(records::CurrentAddressFile);
+    records::ReadCalendarFile(records::CurrentCalendarFile);
+    records::runAddBirthdayEvents();
+    showView(CalendarDisplayMode);
+    deferredRedraw = -1;
+    records::AlarmsCurrent = 0;
+}
+
+void tick(ReminderHost &host)
+{
+    const bool held = heldBack(host);
+    if (BoldDaysStale && !held) {
+        BoldDaysStale = false;
+        host.refreshBoldDays();
+    }
+    host.setDayText(dayText(platform::Now()));
+    host.refreshMoon();
+    AutoBackup();
+    if (records::upperBound(CalendarRecords) < 1)
+        return;
+
+    if (records::AlarmsCurrent == 0 || (sortDeferred && !held))
+        rebuild(host, held);
+    if (deferredRedraw >= 0 && !held) {
+        const qint16 mode = qint16(deferredRedraw);
+        deferredRedraw = -1;
+        showView(mode);
+    }
+
+    const OleDate now = platform::Now();
+    if (alarmPending(now)) {
+        if (settings::SettingAlarmBehaviour == QLatin1String("window")) {
+            alarmWindowPass(host, held, now);
+        } else {
+            standardAlarm(host, held, now);
+            return;
+        }
+    }
+    changeOfDay(host, held);
+}
+
+} // namespace
+
+void Timer1_Timer(ReminderHost &host)
+{
+    // The lists and the address pages keep the loop idle.
+    if (DisplayMode == 11 || DisplayMode == 12 || DisplayMode == 13 || DisplayMode == 17)
+        return;
+    // A message box of a reload lets timer events run; the running tick finishes first.
+    if (inTick)
+        return;
+    inTick = true;
+    try {
+        tick(host);
+    } catch (...) {
+        // A tick that failed starts the next one with a rebuild.
+        records::AlarmsCurrent = 0;
+    }
+    inTick = false;
+}
+
+void TimerTaskbarIcon_Timer(ReminderHost &host)
+{
+    if (host.inStandby())
+        host.SetTaskbarIcon();
+}
+
+void PlayAlarmSound()
+{
+    if (soundPlayer())
+        soundPlayer()(platform::programPath(settings::SettingSoundFile));
+}
+
+void setSoundPlayer(std::function<void(const QString &path)> player)
+{
+    soundPlayer() = std::move(player);
+}
+
+void beginModalDialog()
+{
+    ++modalDialogs;
+}
+
+void endModalDialog()
+{
+    if (modalDialogs > 0)
+        --modalDialogs;
+}
+
+void setReminderLoopRunning(bool running)
+{
+    if (loopSwitch())
+        loopSwitch()(running);
+}
+
+void setReminderLoopSwitch(std::function<void(bool running)> handler)
+{
+    loopSwitch() = std::move(handler);
+}
+
+void resetReminderLoop()
+{
+    loopDay = platform::Date();
+    modalDialogs = 0;
+    inTick = false;
+    sortDeferred = false;
+    deferredRedraw = -1;
+    NextAlarmTime = 0;
+    TrayToolTip.clear();
+    AlarmRecordIndex = 0;
+    BoldDaysStale = false;
+    records::AlarmsCurrent = 0;
+}
+
+QString alarmSortKey(const CalendarRecord &record)
+{
+    return folded(stamp(record.AlarmTime, true) + stamp(record.NextOccurrence, true)
+        + (record.Priority >= 0 ? QStringLiteral(" ") : QString())
+        + QString::number(record.Priority) + stamp(record.StartDate, false)
+        + record.DisplaySummary.trimmed().toLower());
+}
+
+} // namespace mainwindow

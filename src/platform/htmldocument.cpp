@@ -1,0 +1,133 @@
+#include "platform/htmldocument.h"
+
+#include <QRegularExpression>
+
+namespace platform {
+
+const FormElementState *PageEvent::element(const QString &id) const
+{
+    if (id.isEmpty())
+        return nullptr;
+    for (const FormElementState &state : formElements) {
+        if (state.id == id)
+            return &state;
+    }
+    return nullptr;
+}
+
+const FormElementState *PageEvent::formElement(int form, int index) const
+{
+    for (const FormElementState &state : formElements) {
+        if (state.form == form && state.index == index)
+            return &state;
+    }
+    return nullptr;
+}
+
+bool PageEvent::elementChecked(const QString &id) const
+{
+    const FormElementState *state = element(id);
+    return state && state->checked;
+}
+
+int PageEvent::selectedIndex(const QString &id) const
+{
+    const FormElementState *state = element(id);
+    return state ? state->selectedIndex : -1;
+}
+
+QString PageEvent::value(const QString &id) const
+{
+    const FormElementState *state = element(id);
+    return state ? state->value : QString();
+}
+
+void HtmlDocument::open()
+{
+    m_open = true;
+    m_pending.clear();
+}
+
+void HtmlDocument::clear()
+{
+    m_pending.clear();
+}
+
+void HtmlDocument::write(QStringView text)
+{
+    if (!m_open)
+        open();
+    // Pages of many megabytes are written a line at a time: grow in large steps.
+    if (m_pending.capacity() - m_pending.size() < text.size())
+        m_pending.reserve(
+            qMax<qsizetype>(m_pending.size() * 2, m_pending.size() + text.size() + 64 * 1024));
+    m_pending.append(text);
+}
+
+void HtmlDocument::writeln(QStringView text)
+{
+    write(text);
+    m_pending.append(QLatin1Char('\n'));
+}
+
+void HtmlDocument::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_text = std::move(m_pending);
+    m_pending = QString();
+    m_served = withSecurityPolicy(m_text).toUtf8();
+    ++m_serial;
+    if (m_observer)
+        m_observer->documentClosed(*this);
+}
+
+void HtmlDocument::scrollIntoView(const QString &id)
+{
+    if (m_observer)
+        m_observer->scrollIntoView(id);
+}
+
+QString HtmlDocument::securityMetaElements()
+{
+    // Scripts are off in the browser as well; the policy keeps them off should that ever
+    // change, and keeps a page from loading objects or changing its base address.
+    return QStringLiteral(
+        "<meta charset=\"utf-8\">"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'; "
+        "object-src 'none'; base-uri 'none'; form-action 'none'; frame-src 'none'\">");
+}
+
+QString HtmlDocument::withSecurityPolicy(const QString &page)
+{
+    // Only the page's start counts: a head tag further in belongs to a record text. A meta
+    // element right after the html tag or the DOCTYPE opens the head by itself, and the
+    // page's own head tag that follows is then ignored by the parser.
+    static const QRegularExpression start(
+        QStringLiteral("^\\s*(<!doctype[^>]*>\\s*)?(<html(\\s[^>]*)?>\\s*)?(<head(\\s[^>]*)?>)?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = start.match(page);
+    qsizetype position = 0;
+    for (int group : { 4, 2, 1 }) {
+        if (match.capturedLength(group) > 0) {
+            position = match.capturedEnd(group);
+            break;
+        }
+    }
+    const QString meta = securityMetaElements();
+    QString result;
+    result.reserve(page.size() + meta.size());
+    result.append(QStringView(page).left(position));
+    result.append(meta);
+    result.append(QStringView(page).mid(position));
+    return result;
+}
+
+HtmlDocument &mainDocument()
+{
+    static HtmlDocument document;
+    return document;
+}
+
+} // namespace platform

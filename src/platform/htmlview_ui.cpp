@@ -1,0 +1,582 @@
+#include "platform/htmlview_ui.h"
+
+#include "platform/folders.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPageLayout>
+#include <QPageRanges>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTimer>
+#include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <memory>
+#include <unistd.h>
+
+#ifdef CORVESSA_HAVE_QTPDF
+#include <QtPdf/QPdfDocument>
+#endif
+
+// Resources of a static library must be registered by name, outside every namespace.
+static void initPageBridgeResource()
+{
+    Q_INIT_RESOURCE(pagebridge);
+}
+
+namespace platform {
+
+namespace {
+
+const QByteArray SchemeName = QByteArrayLiteral("corvessa");
+const QString PageHost = QStringLiteral("app");
+
+QString pagePath(quint64 serial)
+{
+    return QStringLiteral("/.corvessa-page-%1.html").arg(serial);
+}
+
+QUrl pageUrl(quint64 serial)
+{
+    QUrl url;
+    url.setScheme(QString::fromLatin1(SchemeName));
+    url.setHost(PageHost);
+    url.setPath(pagePath(serial));
+    return url;
+}
+
+// A string as a script literal.
+QString scriptString(const QString &text)
+{
+    const QByteArray json = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+// The files a page may show: pictures and style sheets (and the fonts a style sheet names).
+QByteArray contentTypeOf(const QString &path)
+{
+    static const QHash<QString, QByteArray> types {
+        { QStringLiteral("gif"), "image/gif" },
+        { QStringLiteral("png"), "image/png" },
+        { QStringLiteral("jpg"), "image/jpeg" },
+        { QStringLiteral("jpeg"), "image/jpeg" },
+        { QStringLiteral("bmp"), "image/bmp" },
+        { QStringLiteral("ico"), "image/x-icon" },
+        { QStringLiteral("svg"), "image/svg+xml" },
+        { QStringLiteral("webp"), "image/webp" },
+        { QStringLiteral("css"), "text/css" },
+        { QStringLiteral("ttf"), "font/ttf" },
+        { QStringLiteral("otf"), "font/otf" },
+        { QStringLiteral("woff"), "font/woff" },
+        { QStringLiteral("woff2"), "font/woff2" },
+    };
+    return types.value(QFileInfo(path).suffix().toLower());
+}
+
+// Nothing leaves the machine: only the page scheme, local files and inline data load.
+class LocalOnlyInterceptor : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QString scheme = info.requestUrl().scheme().toLower();
+        const bool local = scheme == QLatin1String(SchemeName) || scheme == QLatin1String("file")
+            || scheme == QLatin1String("data") || scheme == QLatin1String("about");
+        if (!local)
+            info.block(true);
+    }
+};
+
+class HtmlPage : public QWebEnginePage
+{
+public:
+    HtmlPage(QWebEngineProfile *profile, QObject *parent)
+        : QWebEnginePage(profile, parent)
+    {
+    }
+
+    quint64 serial = 0;
+
+protected:
+    // The page never goes anywhere: clicks reach the program through the event bridge.
+    // Only the program's own load of the current page passes.
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        if (!isMainFrame || type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted
+            || type == NavigationTypeBackForward)
+            return false;
+        return url.scheme() == QLatin1String(SchemeName) && url.host() == PageHost
+            && url.path() == pagePath(serial);
+    }
+
+    void javaScriptConsoleMessage(
+        JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override
+    {
+    }
+};
+
+} // namespace
+
+// Serves the closed document and the local files its pictures and style sheets name.
+class PageSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+public:
+    PageSchemeHandler(const HtmlDocument *document, QObject *parent)
+        : QWebEngineUrlSchemeHandler(parent)
+        , m_document(document)
+    {
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        if (job->requestMethod() != "GET") {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        const QUrl url = job->requestUrl();
+        const QString path = url.path();
+        if (path == pagePath(m_document->serial())) {
+            QByteArray page = m_document->servedText();
+            if (page.isEmpty())
+                page = HtmlDocument::withSecurityPolicy(QString()).toUtf8();
+            auto *buffer = new QBuffer(job);
+            buffer->setData(page);
+            buffer->open(QIODevice::ReadOnly);
+            job->reply(QByteArrayLiteral("text/html"), buffer);
+            return;
+        }
+        if (path.startsWith(QLatin1String("/.corvessa-page-"))) {
+            // A page that has been replaced meanwhile.
+            job->fail(QWebEngineUrlRequestJob::RequestAborted);
+            return;
+        }
+        serveFile(job, path);
+    }
+
+private:
+    static void serveFile(QWebEngineUrlRequestJob *job, const QString &path)
+    {
+        const QByteArray type = contentTypeOf(path);
+        if (type.isEmpty()) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        // Pages name their pictures by absolute path; a path that is not there is taken
+        // from the program folder.
+        QString file = path;
+        if (!QFileInfo(file).isFile())
+            file = programFolder() + path;
+        auto *device = new QFile(file, job);
+        if (!QFileInfo(file).isFile() || !device->open(QIODevice::ReadOnly)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        job->reply(type, device);
+    }
+
+    const HtmlDocument *m_document;
+};
+
+// The object that the event bridge script reports to.
+class PageBridge : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PageBridge(HtmlView *view)
+        : QObject(view)
+        , m_view(view)
+    {
+    }
+
+    Q_INVOKABLE void report(const QVariantMap &message)
+    {
+        PageEvent event;
+        const QString kind = message.value(QStringLiteral("kind")).toString();
+        if (kind == QLatin1String("mouseup"))
+            event.kind = PageEvent::Kind::MouseUp;
+        else if (kind == QLatin1String("mouseover"))
+            event.kind = PageEvent::Kind::MouseOver;
+        else if (kind == QLatin1String("keydown"))
+            event.kind = PageEvent::Kind::KeyDown;
+        else
+            return;
+        event.id = message.value(QStringLiteral("id")).toString();
+        event.name = message.value(QStringLiteral("name")).toString();
+        event.tagName = message.value(QStringLiteral("tagName")).toString();
+        event.button = message.value(QStringLiteral("button")).toInt();
+        event.keyCode = message.value(QStringLiteral("keyCode")).toInt();
+        event.shift = message.value(QStringLiteral("shift")).toInt();
+        const QVariantList forms = message.value(QStringLiteral("forms")).toList();
+        event.formElements.reserve(forms.size());
+        for (const QVariant &item : forms) {
+            const QVariantMap map = item.toMap();
+            FormElementState state;
+            state.id = map.value(QStringLiteral("id")).toString();
+            state.name = map.value(QStringLiteral("name")).toString();
+            state.type = map.value(QStringLiteral("type")).toString();
+            state.checked = map.value(QStringLiteral("checked")).toBool();
+            state.selectedIndex = map.value(QStringLiteral("selectedIndex"), -1).toInt();
+            state.value = map.value(QStringLiteral("value")).toString();
+            state.form = map.value(QStringLiteral("form"), -1).toInt();
+            state.index = map.value(QStringLiteral("index"), -1).toInt();
+            event.formElements.append(state);
+        }
+        m_view->deliverEvent(event);
+    }
+
+private:
+    HtmlView *m_view;
+};
+
+class HtmlView::Observer : public HtmlDocument::Observer
+{
+public:
+    explicit Observer(HtmlView *view)
+        : m_view(view)
+    {
+    }
+    void documentClosed(const HtmlDocument &) override { m_view->showClosedDocument(); }
+    void scrollIntoView(const QString &id) override { m_view->scrollIntoView(id); }
+
+private:
+    HtmlView *m_view;
+};
+
+void prepareBrowserEngine()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+
+    QWebEngineUrlScheme scheme(SchemeName);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    // Local like file: pages, so that a page may show pictures from local files.
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+
+    // The engine's sandbox cannot run as root; without a display there is no GPU.
+    const bool root = geteuid() == 0;
+    const bool noDisplay = qgetenv("QT_QPA_PLATFORM") == "offscreen";
+    if (root)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (root || noDisplay) {
+        const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.contains("--disable-gpu"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
+    }
+    if (!QCoreApplication::instance())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+HtmlView::HtmlView(QWidget *parent, HtmlDocument *document)
+    : QWebEngineView(parent)
+    , m_document(document ? document : &m_ownDocument)
+{
+    initPageBridgeResource();
+    qRegisterMetaType<platform::PageEvent>();
+    // Late, but before the engine starts with the first profile, most of it still works.
+    prepareBrowserEngine();
+
+    // Off the record: nothing of a page is stored on disk.
+    m_profile = new QWebEngineProfile(this);
+    m_profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(m_profile));
+    m_schemeHandler = new PageSchemeHandler(m_document, m_profile);
+    m_profile->installUrlSchemeHandler(SchemeName, m_schemeHandler);
+
+    auto *page = new HtmlPage(m_profile, this);
+    QWebEngineSettings *settings = page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+
+    // The event bridge lives in the application's own script world, which the page's
+    // disabled scripts and its policy do not reach.
+    m_bridge = new PageBridge(this);
+    m_channel = new QWebChannel(this);
+    m_channel->registerObject(QStringLiteral("corvessaBridge"), m_bridge);
+    page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
+
+    QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QFile bridgeScript(QStringLiteral(":/platform/pagebridge.js"));
+    if (channelScript.open(QIODevice::ReadOnly) && bridgeScript.open(QIODevice::ReadOnly)) {
+        QWebEngineScript script;
+        script.setName(QStringLiteral("corvessa-page-bridge"));
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setRunsOnSubFrames(false);
+        script.setSourceCode(
+            QString::fromUtf8(channelScript.readAll() + "\n" + bridgeScript.readAll()));
+        page->scripts().insert(script);
+    } else {
+        qWarning("The page event bridge could not be loaded");
+    }
+
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.url().path() != pagePath(m_loadingSerial))
+            return;
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+            onLoadFinished(true);
+        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
+            || info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
+            onLoadFinished(false);
+    });
+    // A crashed page process takes the page with it: show the page again, once.
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+        [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+            if (status == QWebEnginePage::NormalTerminationStatus)
+                return;
+            if (m_reloadedSerial == m_loadingSerial)
+                return;
+            m_reloadedSerial = m_loadingSerial;
+            QTimer::singleShot(0, this, [this] { showClosedDocument(); });
+        });
+    setPage(page);
+    // A right click is a click on the page, as the left one; no menu of the browser's own.
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    m_observer = new Observer(this);
+    m_document->setObserver(m_observer);
+    showClosedDocument();
+}
+
+HtmlView::~HtmlView()
+{
+    if (m_document->observer() == m_observer)
+        m_document->setObserver(nullptr);
+    delete m_observer;
+    // The page must go before its profile.
+    QWebEnginePage *shown = page();
+    setPage(nullptr);
+    delete shown;
+    delete m_profile;
+}
+
+bool HtmlView::waitForLoad(int timeoutMs)
+{
+    if (!m_loaded) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(this, &HtmlView::pageLoaded, &loop, &QEventLoop::quit);
+        timer.start(qMax(0, timeoutMs));
+        loop.exec();
+    }
+    return m_loaded && m_loadOk;
+}
+
+void HtmlView::scrollIntoView(const QString &id)
+{
+    if (m_loaded)
+        runScroll(id);
+    else
+        m_pendingScrolls.append(id);
+}
+
+void HtmlView::runScroll(const QString &id)
+{
+    page()->runJavaScript(
+        QStringLiteral("(function (id) {"
+                       " var element = Document.prototype.getElementById.call(document, id);"
+                       " if (element) element.scrollIntoView(); })(%1);")
+            .arg(scriptString(id)),
+        QWebEngineScript::ApplicationWorld);
+}
+
+void HtmlView::showClosedDocument()
+{
+    m_loaded = false;
+    m_loadOk = false;
+    m_pendingScrolls.clear();
+    m_loadingSerial = m_document->serial();
+    static_cast<HtmlPage *>(page())->serial = m_loadingSerial;
+    page()->load(pageUrl(m_loadingSerial));
+}
+
+void HtmlView::deliverEvent(const PageEvent &event)
+{
+    // One event at a time: an event that comes in while a handler runs (a modal dialog of
+    // the handler lets events run) would change the event object under it; the page takes
+    // no input meanwhile, so only stale reports are dropped here.
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    m_document->setEvent(event);
+    switch (event.kind) {
+    case PageEvent::Kind::MouseUp:
+        emit mouseUp(event);
+        break;
+    case PageEvent::Kind::MouseOver:
+        emit mouseOver(event);
+        break;
+    case PageEvent::Kind::KeyDown:
+        emit keyDown(event);
+        break;
+    }
+    m_delivering = false;
+}
+
+void HtmlView::onLoadFinished(bool ok)
+{
+    m_loaded = true;
+    m_loadOk = ok;
+    const QStringList scrolls = std::exchange(m_pendingScrolls, {});
+    if (ok) {
+        for (const QString &id : scrolls)
+            runScroll(id);
+    }
+    emit pageLoaded(ok);
+}
+
+bool HtmlView::printingAvailable()
+{
+#ifdef CORVESSA_HAVE_QTPDF
+    return true;
+#else
+    return false;
+#endif
+}
+
+QByteArray HtmlView::pageAsPdf(const QPageLayout &layout, const QPageRanges &ranges, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!waitForLoad(timeoutMs))
+        return {};
+    // The answer may come after the time is up; it then goes nowhere.
+    struct Answer
+    {
+        QByteArray pdf;
+        bool done = false;
+        QEventLoop *loop = nullptr;
+    };
+    auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    answer->loop = &loop;
+    page()->printToPdf(
+        [answer](const QByteArray &pdf) {
+            answer->pdf = pdf;
+            answer->done = true;
+            if (answer->loop)
+                answer->loop->quit();
+        },
+        layout, ranges);
+    if (!answer->done) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(qMax<qint64>(0, timeoutMs - clock.elapsed()));
+        loop.exec();
+    }
+    answer->loop = nullptr;
+    return answer->done ? answer->pdf : QByteArray();
+}
+
+bool HtmlView::printTo(QPrinter *printer, int timeoutMs)
+{
+    // The browser's own printing on a QPrinter fails in this engine version; the page is
+    // made into a PDF by the engine and the PDF's pages are drawn on the printer.
+#ifdef CORVESSA_HAVE_QTPDF
+    const QByteArray pdf = pageAsPdf(printer->pageLayout(), printer->pageRanges(), timeoutMs);
+    if (pdf.isEmpty())
+        return false;
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+        return false;
+    printer->setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    // Pictures of the pages at most 300 dots per inch: enough for paper, and a page of a
+    // high-resolution printer stays a few tens of megabytes.
+    const int dpi = qMin(printer->resolution(), 300);
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0 && !printer->newPage())
+            return false;
+        const QSizeF points = document.pagePointSize(i);
+        const QSize size(qRound(points.width() * dpi / 72.0), qRound(points.height() * dpi / 72.0));
+        const QImage image = document.render(i, size);
+        if (image.isNull())
+            return false;
+        const QRect target = painter.viewport();
+        painter.drawImage(
+            QRect(target.topLeft(), size.scaled(target.size(), Qt::KeepAspectRatio)), image);
+    }
+    return painter.end();
+#else
+    Q_UNUSED(printer);
+    Q_UNUSED(timeoutMs);
+    return false;
+#endif
+}
+
+bool HtmlView::printWithDialog()
+{
+    if (!printingAvailable())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, window());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return printTo(&printer, PrintTimeoutMs);
+}
+
+bool HtmlView::printPreview()
+{
+    if (!printingAvailable() || !waitForLoad(PrintTimeoutMs))
+        return false;
+    QPrintPreviewDialog dialog(window());
+    bool printed = false;
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+        [this, &printed](QPrinter *printer) { printed = printTo(printer, PrintTimeoutMs); });
+    dialog.exec();
+    return printed;
+}
+
+bool HtmlView::printToPdf(const QString &filePath, int timeoutMs)
+{
+    const QByteArray pdf = pageAsPdf(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter),
+        QPageRanges(), timeoutMs);
+    if (pdf.isEmpty())
+        return false;
+    QSaveFile file(filePath);
+    return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.commit();
+}
+
+} // namespace platform
+
+#include "htmlview_ui.moc"

@@ -1,0 +1,109 @@
+#pragma once
+
+// The embedded browser that shows the program's own pages. Pages are untrusted content
+// (record texts are markup and pass through): the page's own scripts are off, every page
+// carries a policy that forbids scripts, the page cannot navigate anywhere, and nothing is
+// fetched from the network. Pictures and style sheets come from local files (the program
+// folder's css and graphics included).
+//
+// A page is written into an HtmlDocument; when the document is closed, the view loads it
+// through a scheme of its own ("corvessa:"), so pages of any size load. A script of the
+// program, in a world the page cannot reach, reports the page's mouse-up, mouse-over and
+// key-down events (trusted ones only) with a snapshot of the form elements.
+
+#include "platform/htmldocument.h"
+
+#include <QStringList>
+#include <QWebEngineView>
+
+class QPageLayout;
+class QPageRanges;
+class QPrinter;
+class QWebEngineProfile;
+class QWebChannel;
+
+namespace platform {
+
+class PageBridge;
+class PageSchemeHandler;
+
+// Call first in main(), before the QApplication exists: registers the page scheme and
+// prepares the browser engine (as root, where its sandbox cannot run, the sandbox is
+// switched off; without a real display, GPU use is switched off). Safe to call twice.
+void prepareBrowserEngine();
+
+class HtmlView : public QWebEngineView
+{
+    Q_OBJECT
+public:
+    // The view shows document; without one it owns a document of its own. The document
+    // must outlive the view.
+    explicit HtmlView(QWidget *parent = nullptr, HtmlDocument *document = nullptr);
+    ~HtmlView() override;
+
+    HtmlDocument &document() const { return *m_document; }
+
+    // True when the page that was last closed (or the empty start page) has finished
+    // loading.
+    bool isLoaded() const { return m_loaded; }
+    // Waits, letting events run, until the page is loaded or timeoutMs has passed; true when
+    // it is loaded. Never waits without a limit.
+    bool waitForLoad(int timeoutMs);
+
+    // Scrolls the element with this id into view once the current page has loaded (at once
+    // when it has); an element that is not there is ignored.
+    void scrollIntoView(const QString &id);
+
+    // The print commands: the print dialog, then printing; the print preview window. Both
+    // wait (bounded) for the page to be loaded first; false when nothing was printed.
+    bool printWithDialog();
+    bool printPreview();
+    // Prints the page on printer, without a dialog; waits at most timeoutMs for the page and
+    // the engine.
+    bool printTo(QPrinter *printer, int timeoutMs);
+    // False when this build cannot draw pages on a printer (built without Qt PDF).
+    static bool printingAvailable();
+    // The page as a PDF file (A4, margins of 15 mm), without a dialog; waits at most
+    // timeoutMs.
+    bool printToPdf(const QString &filePath, int timeoutMs);
+
+    // How long printing waits for the page and for the printer, in milliseconds.
+    static constexpr int PrintTimeoutMs = 30000;
+
+Q_SIGNALS:
+    // The page's events, after the document's event object has been set to event.
+    void mouseUp(const platform::PageEvent &event);
+    void mouseOver(const platform::PageEvent &event);
+    void keyDown(const platform::PageEvent &event);
+    // The page that was last closed has loaded (ok false: it failed to load).
+    void pageLoaded(bool ok);
+
+private:
+    friend class PageBridge;
+    class Observer;
+
+    void showClosedDocument();
+    void deliverEvent(const PageEvent &event);
+    void onLoadFinished(bool ok);
+    void runScroll(const QString &id);
+    // The loaded page as PDF, or empty when the engine has not answered within timeoutMs.
+    QByteArray pageAsPdf(const QPageLayout &layout, const QPageRanges &ranges, int timeoutMs);
+
+    HtmlDocument m_ownDocument;
+    HtmlDocument *m_document;
+    QWebEngineProfile *m_profile = nullptr;
+    PageSchemeHandler *m_schemeHandler = nullptr;
+    QWebChannel *m_channel = nullptr;
+    PageBridge *m_bridge = nullptr;
+    Observer *m_observer = nullptr;
+    quint64 m_loadingSerial = 0;
+    quint64 m_reloadedSerial = ~quint64(0);
+    bool m_loaded = false;
+    bool m_loadOk = false;
+    bool m_delivering = false;
+    QStringList m_pendingScrolls;
+};
+
+} // namespace platform
+
+Q_DECLARE_METATYPE(platform::PageEvent)

@@ -1,0 +1,103 @@
+// Runs in the program's own script world of every page (the page's scripts are off) and
+// reports the page's mouse-up, mouse-over and key-down events to the program, with the
+// source element and, for mouse-up and key-down, the state of every form element. Only
+// events that the user caused (trusted events) are reported. The page's DOM is read through
+// the prototypes' own functions, so that an element named "forms" or "elements" cannot hide
+// them.
+(function () {
+    'use strict';
+
+    var bridge = null;
+    var waiting = [];
+
+    function send(message) {
+        if (bridge)
+            bridge.report(message);
+        else
+            waiting.push(message);
+    }
+
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+        bridge = channel.objects.corvessaBridge;
+        for (var i = 0; i < waiting.length; ++i)
+            bridge.report(waiting[i]);
+        waiting = [];
+    });
+
+    var querySelectorAll = Document.prototype.querySelectorAll;
+    var getAttribute = Element.prototype.getAttribute;
+    var formElements = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'elements').get;
+
+    function attribute(element, name) {
+        var value = getAttribute.call(element, name);
+        return value === null ? '' : String(value);
+    }
+
+    function state(element, form, index) {
+        var tag = String(element.tagName).toLowerCase();
+        var type = typeof element.type === 'string' ? element.type.toLowerCase() : tag;
+        var tickable = type === 'checkbox' || type === 'radio';
+        return {
+            id: attribute(element, 'id'),
+            name: attribute(element, 'name'),
+            type: type,
+            checked: tickable && element.checked === true,
+            selectedIndex: tag === 'select' ? element.selectedIndex : -1,
+            value: typeof element.value === 'string' ? element.value : '',
+            form: form,
+            index: index
+        };
+    }
+
+    function snapshot() {
+        var result = [];
+        var forms = querySelectorAll.call(document, 'form');
+        var f, i;
+        for (f = 0; f < forms.length; ++f) {
+            var elements = formElements.call(forms[f]);
+            for (i = 0; i < elements.length; ++i)
+                result.push(state(elements[i], f, i));
+        }
+        var all = querySelectorAll.call(document, 'input, select, textarea, button');
+        for (i = 0; i < all.length; ++i) {
+            if (!all[i].form)
+                result.push(state(all[i], -1, -1));
+        }
+        return result;
+    }
+
+    function sourceElement(event) {
+        var node = event.target;
+        while (node && node.nodeType !== Node.ELEMENT_NODE)
+            node = node.parentNode;
+        return node;
+    }
+
+    function report(kind, event, withForms) {
+        if (!event.isTrusted)
+            return;
+        var source = sourceElement(event);
+        var buttons = { 0: 1, 1: 4, 2: 2 };
+        var message = {
+            kind: kind,
+            id: source ? attribute(source, 'id') : '',
+            name: source ? attribute(source, 'name') : '',
+            tagName: source ? String(source.tagName).toUpperCase() : '',
+            button: kind === 'mouseup' ? (buttons[event.button] || 0) : 0,
+            keyCode: kind === 'keydown' ? (event.keyCode || 0) : 0,
+            shift: (event.shiftKey ? 1 : 0) + (event.ctrlKey ? 2 : 0) + (event.altKey ? 4 : 0)
+        };
+        if (withForms) {
+            try {
+                message.forms = snapshot();
+            } catch (error) {
+                message.forms = [];
+            }
+        }
+        send(message);
+    }
+
+    document.addEventListener('mouseup', function (event) { report('mouseup', event, true); }, true);
+    document.addEventListener('mouseover', function (event) { report('mouseover', event, false); }, true);
+    document.addEventListener('keydown', function (event) { report('keydown', event, true); }, true);
+})();

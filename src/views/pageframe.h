@@ -1,0 +1,105 @@
+#pragma once
+
+// What every page writer does around its own content: the main-window state it sets, the
+// history entry, the navigation calendar, the tooltip and the reminder timer, the page
+// skeleton with its style element, the head line with its three period buttons, and the
+// class of a day on the calendar pages.
+//
+// The writers reach the main window's controls through PageWindow, which the window
+// registers at start; tests register a fake and read what the writers did.
+
+#include "platform/htmldocument.h"
+#include "platform/oledate.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace views {
+
+using platform::OleDate;
+
+class PageWindow
+{
+public:
+    virtual ~PageWindow() = default;
+    // Lays the window out for the current DisplayMode and saves the settings (Form_Resize).
+    virtual void formResize() = 0;
+    // The reminder loop's timer.
+    virtual void setReminderTimer(bool running) = 0;
+    // The navigation calendar: its date, and the bold mark of one day of its month.
+    virtual OleDate navigationDate() const = 0;
+    virtual void setNavigationDate(OleDate date) = 0;
+    virtual void setDayBold(OleDate day, bool bold) = 0;
+    // The browser's tooltip.
+    virtual void setPageTooltip(const QString &text) = 0;
+    // The hourglass pointer while a page is computed.
+    virtual void setBusyPointer(bool busy) = 0;
+    // Repaints the main window at once.
+    virtual void refresh() = 0;
+    // Hides the day pop-up beside the page.
+    virtual void hideDayPopup() = 0;
+};
+
+// The window in use: one that does nothing until the main window registers itself.
+PageWindow &pageWindow();
+void setPageWindow(PageWindow *window);
+
+inline const QString EventTooltip = QStringLiteral(
+    "Zum Bearbeiten auf entsprechendes Ereignis klicken, für neues Ereignis auf das Datum "
+    "klicken");
+inline const QString RecordTooltip
+    = QStringLiteral("Zum Bearbeiten auf entsprechenden Datensatz klicken");
+
+// The frame values of one page writer.
+struct PageFrame
+{
+    enum class Tooltip { Kept, Event, Record, Cleared };
+    enum class Timer { On, Off, Unchanged };
+
+    qint16 displayMode = 0;
+    bool calendarPage = false; // also sets CalendarDisplayMode
+    QString historyKey;
+    OleDate historyDate = 0;
+    QString historyText;
+    bool setsDisplayDate = false; // DisplayDate := displayDate
+    OleDate displayDate = 0;
+    bool setsNavigation = false; // the navigation calendar's Value := navigationDate
+    OleDate navigationDate = 0;
+    bool marksDays = false; // SetMonthViewBold
+    Tooltip tooltip = Tooltip::Kept;
+    Timer timer = Timer::Unchanged;
+};
+
+// Steps 1 to 6 of every writer: display mode, layout, timer, history, dates and the bold
+// days of the navigation calendar, tooltip.
+void beginPage(const PageFrame &frame);
+
+// Writes the page skeleton up to the body: "<html><head>", the title, the style element
+// with each text trimmed on its own line, and "</head><body>".
+void writePageHead(platform::HtmlDocument &document, const QStringList &styleTexts,
+    const QString &title = QString());
+void writePageEnd(platform::HtmlDocument &document);
+
+// The head line of the month list: title cell and, unless printed, the three buttons.
+void writeMonthHeadLine(platform::HtmlDocument &document, const QString &title, bool withButtons);
+// One period button: "<button name="id" id="id" type="button" value="value">caption</button>".
+QString periodButton(const QString &id, const QString &value, const QString &caption);
+
+// The class of a day on the list, week and month list pages, by the rules in this order:
+// base (weekday, weekendday), holiday (while holidays are shown), special-day sets, today.
+// holidayText receives the text of the last holiday on the day, escaped ("" when none or
+// holidays are not shown). The holiday table is dated for the day's year first.
+QString periodDayClass(OleDate day, QString *holidayText);
+
+// The text of the last holiday of HolidayRecords on the day (as dated for its year).
+QString holidayOn(OleDate day);
+// Dates HolidayRecords for the year unless they are dated for it already.
+void ensureHolidayYear(int year);
+
+// Plain text as HTML (names, categories, holiday titles): & < > " ' escaped.
+QString escapeHtml(const QString &text);
+// A record's colour as it may stand in a style attribute: "#" and letters or digits, or a
+// colour name; anything else gives "".
+QString safeColor(const QString &color);
+
+} // namespace views

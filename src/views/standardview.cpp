@@ -1,0 +1,329 @@
+#include "views/standardview.h"
+
+#include "compute/daylists.h"
+#include "compute/displaytexts.h"
+#include "compute/elementids.h"
+#include "compute/holidays.h"
+#include "compute/occurrences.h"
+#include "mainwindow/pendingservices.h"
+#include "platform/vbnum.h"
+#include "records/appstate.h"
+#include "records/calendarrecord.h"
+#include "records/categorylists.h"
+#include "records/holidayrecord.h"
+#include "records/sorts.h"
+#include "settings/categories.h"
+#include "settings/languagetables.h"
+#include "settings/settings.h"
+#include "views/pageframe.h"
+#include "views/stylesheets.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace views {
+
+namespace {
+
+using platform::OleDate;
+using records::CalendarRecord;
+
+// The fixed part of a sort key: 999 minus the priority ("000"), the minute of the next
+// occurrence ("yyyymmddhhnn") and the start day ("yyyymmdd").
+QString numericKey(const CalendarRecord &r)
+{
+    const OleDate next = r.NextOccurrence;
+    const OleDate start = r.StartDate;
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, "%03d%04d%02d%02d%02d%02d%04d%02d%02d",
+        999 - r.Priority, platform::Year(next), platform::Month(next), platform::Day(next),
+        platform::Hour(next), platform::Minute(next), platform::Year(start), platform::Month(start),
+        platform::Day(start));
+    return QString::fromLatin1(buffer, std::clamp(n, 0, int(sizeof buffer) - 1));
+}
+
+// Priority first (highest first), then the minute of the next occurrence, the start day and
+// the text. The numbers are compared as numbers, so most comparisons never reach the texts;
+// SortKey keeps the whole key as text.
+void sortForClassic()
+{
+    struct Key
+    {
+        qint64 priorityAndMinute;
+        qint32 startDay;
+        QString text;
+    };
+    auto &records = records::CalendarRecords;
+    const int last = records::upperBound(records);
+    std::vector<Key> keys(size_t(last) + 1);
+    std::vector<int> order;
+    order.reserve(size_t(last));
+    for (int i = 1; i <= last; ++i) {
+        CalendarRecord &r = records[i];
+        const OleDate next = r.NextOccurrence;
+        const OleDate start = r.StartDate;
+        Key &key = keys[size_t(i)];
+        key.priorityAndMinute = qint64(999 - r.Priority) * 1000000000000LL
+            + qint64(platform::Year(next)) * 100000000LL + platform::Month(next) * 1000000LL
+            + platform::Day(next) * 10000LL + platform::Hour(next) * 100LL + platform::Minute(next);
+        key.startDay
+            = platform::Year(start) * 10000 + platform::Month(start) * 100 + platform::Day(start);
+        key.text = records::SortKeyFold(r.DisplayText.trimmed().toLower());
+        r.SortKey = numericKey(r) + key.text;
+        order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+        const Key &ka = keys[size_t(a)];
+        const Key &kb = keys[size_t(b)];
+        if (ka.priorityAndMinute != kb.priorityAndMinute)
+            return ka.priorityAndMinute < kb.priorityAndMinute;
+        if (ka.startDay != kb.startDay)
+            return ka.startDay < kb.startDay;
+        return QString::compare(ka.text, kb.text, Qt::CaseSensitive) < 0;
+    });
+    QList<CalendarRecord> sorted;
+    sorted.reserve(records.size());
+    sorted.append(std::move(records[0]));
+    for (const int i : order)
+        sorted.append(std::move(records[i]));
+    records = std::move(sorted);
+    records::AlarmsCurrent = 0;
+}
+
+// The section of a record: 0 for "Nicht abgelegt", k for category k (letter case aside, the
+// last of equal names), -1 for a category that is not listed.
+class Sections
+{
+public:
+    Sections()
+    {
+        for (int k = 1; k < settings::EventCategories.size(); ++k)
+            m_index.insert(settings::EventCategories.at(k).Name.toLower(), k);
+    }
+    int of(const CalendarRecord &record) const
+    {
+        const QString name = record.Category.toLower();
+        if (name == QLatin1String("nicht abgelegt"))
+            return 0;
+        return m_index.value(name, -1);
+    }
+
+private:
+    QHash<QString, int> m_index;
+};
+
+QString categoryRule(const QString &selector)
+{
+    return selector
+        + QStringLiteral(" {background-image: none; margin-left: -10px; padding-top: 10px; "
+                         "padding-bottom: 10 px; font-weight: bold; text-decoration: underline; "
+                         "font-size: ")
+        + fontSizeText(1) + QStringLiteral("pt; }");
+}
+
+class ClassicPage
+{
+public:
+    ClassicPage()
+        : m_document(platform::mainDocument())
+        , m_today(std::floor(records::LastOccurrenceUpdate))
+    {
+    }
+
+    void write();
+
+private:
+    int leadDays(const CalendarRecord &record) const
+    {
+        return settings::SettingGlobalDaysBefore < 0 ? record.DaysBefore
+                                                     : settings::SettingGlobalDaysBefore;
+    }
+    bool qualifies(const CalendarRecord &record) const
+    {
+        const double day = std::floor(record.NextOccurrence);
+        return day >= m_today && day - m_today <= leadDays(record)
+            && record.RecurrenceKind != QLatin1String("todo");
+    }
+    void writeEntry(const CalendarRecord &record, int index);
+    void writeHeadline();
+    void writeToDos();
+
+    platform::HtmlDocument &m_document;
+    const double m_today;
+    int m_written = 0;
+};
+
+void ClassicPage::writeEntry(const CalendarRecord &record, int index)
+{
+    const double days = std::floor(record.NextOccurrence) - m_today;
+    const QString dayClass = record.RecurrenceKind.trimmed() == QLatin1String("always")
+        ? QStringLiteral("day")
+        : QStringLiteral("day") + QString::number(qint64(days));
+    QString html = QStringLiteral("<div style=color:") + safeColor(record.Color)
+        + QStringLiteral("; class='") + dayClass + QStringLiteral("' >") + compute::IconHtml(index)
+        + record.DisplayText + QStringLiteral("</div>");
+    compute::AddElementIds(
+        html, QStringLiteral("edit"), record.Id, record.SourceIndex, record.NextOccurrence);
+    m_document.writeln(html);
+    ++m_written;
+}
+
+void ClassicPage::writeHeadline()
+{
+    const OleDate today = platform::Date();
+    m_document.writeln(QStringLiteral("<div class=\"headline\" id=\"new_")
+        + platform::isoDate(today) + QStringLiteral("\">")
+        + platform::Format(today, QStringLiteral("dddddd")));
+    if (settings::SettingDisplayHolidays == 1) {
+        const auto &holidays = records::HolidayRecords;
+        for (int i = 1; i < holidays.size(); ++i) {
+            if (std::floor(holidays.at(i).HolidayDate) == std::floor(today))
+                m_document.writeln(QStringLiteral(" - ") + escapeHtml(holidays.at(i).Text));
+        }
+    }
+    m_document.writeln(u"</div>");
+}
+
+void ClassicPage::writeToDos()
+{
+    const OleDate today = platform::Date();
+    const auto &records = records::CalendarRecords;
+    bool headed = false;
+    for (int i = 1; i <= records::upperBound(records); ++i) {
+        const CalendarRecord &record = records.at(i);
+        if (record.RecurrenceKind != QLatin1String("todo")
+            || std::floor(record.NextOccurrence) != std::floor(today))
+            continue;
+        if (!headed) {
+            m_document.writeln(u"<div class='todo-header'>Aufgaben<br></div>");
+            headed = true;
+        }
+        const int k = records::EventCategoryIndex(i);
+        QString prefix;
+        if (k >= 0 && k < settings::EventCategories.size()
+            && settings::EventCategories.at(k).AddCategory == 1)
+            prefix = escapeHtml(settings::EventCategories.at(k).Name) + QStringLiteral(": ");
+        const bool finishedToday = record.EndKind == QLatin1String("date")
+            && std::floor(record.EndDate) == std::floor(today);
+        QString html = QStringLiteral("<div style=color:") + safeColor(record.Color)
+            + (finishedToday ? QStringLiteral("; class='todo-finished' >")
+                             : QStringLiteral("; class='todo' >"))
+            + compute::IconHtml(i) + prefix + record.DisplayText + QStringLiteral("</div>");
+        compute::AddElementIds(
+            html, QStringLiteral("todo-ed"), record.Id, record.SourceIndex, today);
+        m_document.writeln(html);
+    }
+}
+
+void ClassicPage::write()
+{
+    const auto &categories = settings::EventCategories;
+    QStringList classNames(categories.size());
+    QStringList styles;
+    for (int k = 1; k < categories.size(); ++k) {
+        classNames[k] = categoryClassName(categories.at(k).Name);
+        styles << categoryRule(QStringLiteral("div.category_") + classNames.at(k));
+    }
+    styles << ClassicStyleSheet << categoryRule(QStringLiteral("div.todo-header"))
+           << settings::CSSClassicText;
+
+    m_document.open();
+    m_document.clear();
+    writePageHead(m_document, styles);
+    writeHeadline();
+
+    // The section of every qualifying record, -1 for the others: the sections scan the
+    // records once each.
+    const auto &records = records::CalendarRecords;
+    const int last = records::upperBound(records);
+    const Sections sections;
+    std::vector<int> section(size_t(last) + 1, -1);
+    for (int i = 1; i <= last; ++i) {
+        if (qualifies(records.at(i)))
+            section[size_t(i)] = sections.of(records.at(i));
+    }
+
+    for (int i = 1; i <= last && m_written < MaxClassicEntries; ++i) {
+        if (section[size_t(i)] == 0)
+            writeEntry(records.at(i), i);
+    }
+
+    writeToDos();
+
+    for (int k = 1; k < categories.size() && m_written < MaxClassicEntries; ++k) {
+        bool headed = false;
+        for (int i = 1; i <= last && m_written < MaxClassicEntries; ++i) {
+            if (section[size_t(i)] != k)
+                continue;
+            const CalendarRecord &record = records.at(i);
+            if (!headed) {
+                m_document.writeln(QStringLiteral("<div class='category_") + classNames.at(k)
+                    + QStringLiteral("'>") + escapeHtml(categories.at(k).Name)
+                    + QStringLiteral("</div>"));
+                headed = true;
+            }
+            writeEntry(record, i);
+        }
+    }
+
+    if (m_written >= MaxClassicEntries)
+        m_document.writeln(
+            u"<font color=red>mehr als 200 Ereignisse werden nicht angezeigt</font>");
+    writePageEnd(m_document);
+    m_document.close();
+}
+
+} // namespace
+
+QString categoryClassName(const QString &name)
+{
+    QString out = name.trimmed();
+    for (QChar &ch : out) {
+        if (!(ch.isLetterOrNumber() || ch == QLatin1Char('-') || ch == QLatin1Char('_')))
+            ch = QLatin1Char('_');
+    }
+    return out;
+}
+
+void Show_Classic()
+{
+    const OleDate now = platform::Now();
+    PageFrame frame;
+    frame.displayMode = 1;
+    frame.calendarPage = true;
+    frame.historyKey = QStringLiteral("classic");
+    frame.historyDate = now;
+    frame.setsNavigation = true;
+    frame.navigationDate = now;
+    frame.marksDays = true;
+    frame.timer = PageFrame::Timer::On;
+    beginPage(frame);
+
+    // Today's sun and moon first, so that their placeholders in the texts show today.
+    mainwindow::ComputeTodayAstro();
+    auto &records = records::CalendarRecords;
+    const int last = records::upperBound(records);
+    compute::ComputeNextOccurrences(records, 1, last, now);
+    compute::BuildDisplayTexts(records, 1, last, now, false);
+    records::LastOccurrenceUpdate = now;
+    compute::ComputeHolidayDates(platform::Year(now));
+    sortForClassic();
+
+    ClassicPage page;
+    page.write();
+}
+
+void Display_Standard_Click()
+{
+    PageWindow &window = pageWindow();
+    if (!settings::SettingDisableTooltips)
+        window.setPageTooltip(EventTooltip);
+    window.setBusyPointer(true);
+    Show_Classic();
+    window.setBusyPointer(false);
+}
+
+} // namespace views

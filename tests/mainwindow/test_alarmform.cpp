@@ -1,0 +1,157 @@
+// The alarm window: its caption and page, the minutes of a snooze, and what each answer
+// leaves in the record's alarm fields.
+
+#include "mainwindow/alarmform.h"
+#include "mainwindow/alarmform_ui.h"
+#include "mainwindow/reminderloop.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/htmlview_ui.h"
+#include "records/calendarrecord.h"
+#include "settings/settings.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace mainwindow;
+
+namespace {
+
+TEST(SnoozeMinutes, LeadingWholeNumberElseFive)
+{
+    struct Case
+    {
+        const char *text;
+        int minutes;
+    } const cases[] = {
+        { "5", 5 },
+        { "10", 10 },
+        { "60", 60 },
+        { "7.9", 7 },
+        { "  15", 15 },
+        { "90 min", 90 },
+        { "17", 17 },
+        { "", 5 },
+        { "abc", 5 },
+        { "0", 5 },
+        { "-3", 5 },
+        { "0.5", 5 },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(snoozeMinutes(QLatin1String(c.text)), c.minutes) << c.text;
+}
+
+records::CalendarRecord armedRecord()
+{
+    records::CalendarRecord r;
+    r.AlarmTime = platform::DateSerial(2026, 3, 14) + platform::TimeSerial(9, 45, 0);
+    r.AlarmArmed = 1;
+    r.Color = QStringLiteral("#c00000");
+    r.DisplaySummary = QStringLiteral("Zahnarzt <b>Dr. Weber</b>");
+    return r;
+}
+
+TEST(AlarmPage, CaptionAndPage)
+{
+    settings::SettingHTMLFontSize = 10;
+    settings::SettingHTMLFontName = QStringLiteral(" Verdana ");
+    const records::CalendarRecord r = armedRecord();
+    EXPECT_EQ(alarmCaption(r), QStringLiteral("Corvessa ZT - 14.03.2026 09:45:00"));
+    EXPECT_EQ(alarmPageText(r),
+        QStringLiteral("<html><head><style type=\"text/css\"></style></head><body "
+                       "text=\"#c00000\" style=\"font-size:10pt; font-family: "
+                       "'Verdana',helvetica,arial,sans-serif;  'margin:0px'\"><div "
+                       "style=\"position:absolute; top:0px; left:0px;\">Zahnarzt <b>Dr. "
+                       "Weber</b></div></body></html>"));
+}
+
+class AlarmFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        records::resizeFresh(records::CalendarRecords, 1);
+        records::CalendarRecords[1] = armedRecord();
+        AlarmRecordIndex = 1;
+        settings::SettingPlaySound = 0;
+        settings::SettingSoundFile = QStringLiteral("standard.wav");
+        setSoundPlayer([this](const QString &path) { sounds << path; });
+    }
+    void TearDown() override
+    {
+        setSoundPlayer(nullptr);
+        records::resizeFresh(records::CalendarRecords, 0);
+    }
+    const records::CalendarRecord &record() const { return records::CalendarRecords.at(1); }
+
+    QStringList sounds;
+};
+
+TEST_F(AlarmFormTest, ShowsTheRecordWithTheMinutesPreset)
+{
+    AlarmForm form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Corvessa ZT - 14.03.2026 09:45:00"));
+    EXPECT_TRUE(form.webBrowser()->document().text().contains(QLatin1String("Dr. Weber")));
+    EXPECT_EQ(form.comboMinutes()->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(form.comboMinutes()->count(), 6);
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(form.buttonOK()->isDefault());
+    EXPECT_TRUE(sounds.isEmpty());
+}
+
+TEST_F(AlarmFormTest, EveryWindowPlaysTheSoundWhenAsked)
+{
+    settings::SettingPlaySound = 1;
+    {
+        AlarmForm first;
+    }
+    {
+        AlarmForm second;
+    }
+    const QString expected = platform::programPath(QStringLiteral("standard.wav"));
+    EXPECT_EQ(sounds, (QStringList { expected, expected }));
+}
+
+TEST_F(AlarmFormTest, Answers)
+{
+    const OleDate clicked = platform::Now();
+    struct Case
+    {
+        const char *answer;
+        const char *minutes;
+        qint16 armed;
+        OleDate time;
+        qint16 snoozed;
+        qint16 snoozedBefore;
+    } const cases[] = {
+        { "ok", "5", 0, -1, 0, -1 },
+        { "esc", "5", 0, -1, 0, -1 },
+        { "snooze", "10", 1, clicked + 10 / 1440.0, -1, 0 },
+        { "snooze", "", 1, clicked + 5 / 1440.0, -1, 0 },
+        { "close", "5", 0, -1, -1, -1 },
+        { "close", "5", 0, -1, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        records::CalendarRecords[1] = armedRecord();
+        records::CalendarRecords[1].AlarmSnoozed = c.snoozedBefore;
+        AlarmForm form;
+        form.show();
+        form.comboMinutes()->setEditText(QLatin1String(c.minutes));
+        const QString answer = QLatin1String(c.answer);
+        if (answer == QLatin1String("ok"))
+            form.buttonOK()->click();
+        else if (answer == QLatin1String("esc"))
+            form.reject();
+        else if (answer == QLatin1String("snooze"))
+            form.buttonSnooze()->click();
+        else
+            form.close();
+        EXPECT_FALSE(form.isVisible()) << c.answer;
+        EXPECT_EQ(record().AlarmArmed, c.armed) << c.answer << c.minutes;
+        EXPECT_NEAR(record().AlarmTime, c.time, 0.5 / 86400) << c.answer << c.minutes;
+        EXPECT_EQ(record().AlarmSnoozed, c.snoozed) << c.answer << c.minutes;
+    }
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// The report of the records missed since the last start: which days it lists, when its
+// window comes, and the page it writes.
+
+#include "remindersupport.h"
+
+#include "compute/dateformats.h"
+#include "mainwindow/missedrecords.h"
+#include "platform/clock.h"
+#include "records/calendarfile.h"
+#include "settings/languagetables.h"
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+using namespace mainwindow;
+using testsupport::at;
+
+namespace {
+
+class MissedRecordsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        compute::DateFormat = QStringLiteral("dd.MM.yyyy");
+        settings::CSSListText = QStringLiteral("  td { color: black; }  ");
+        setListStyleSheetSource([] { return QStringLiteral(" .weekday { } "); });
+        setOldEventsWindow([this] { ++windows; });
+        const QString path = testsupport::freshFolder(QStringLiteral("missed")) + "/k.cvk";
+        // 2026-03-14 is a Saturday.
+        testsupport::writeBytes(path,
+            testsupport::alarmCalendarText({ { "2026-03-14", "10:00", 0, "Letzter Start" },
+                                               { "2026-03-15", "11:00", 0, "Sonntagsbrunch" },
+                                               { "2026-03-16", "09:00", 0, "Montagsrunde" },
+                                               { "2026-03-17", "12:00", 0, "Heute" } })
+                .toLatin1());
+        records::ReadCalendarFile(path);
+        oldEventsDocument().open();
+        oldEventsDocument().clear();
+        oldEventsDocument().close();
+    }
+    void TearDown() override
+    {
+        setOldEventsWindow(nullptr);
+        setListStyleSheetSource(nullptr);
+        records::resizeFresh(records::CalendarRecords, 0);
+        platform::Clock::set(at("2026-03-14", "09:30:00"));
+    }
+    void startOn(const char *lastStart, const char *today)
+    {
+        settings::SettingLastLoadedDate = QLatin1String(lastStart);
+        platform::Clock::set(at(today, "08:00:00"));
+        TestIfOldEvents();
+    }
+
+    int windows = 0;
+};
+
+TEST_F(MissedRecordsTest, AStartThreeDaysLaterListsTheTwoDaysBetween)
+{
+    startOn("2026-03-14", "2026-03-17");
+    EXPECT_EQ(missedDayCount(), 2);
+    EXPECT_EQ(windows, 1);
+    const QString page = oldEventsDocument().text();
+    EXPECT_TRUE(page.startsWith(QLatin1String("<html><head>\n<title>Abgelaufen</title>\n"
+                                              "<style type=\"text/css\">\n<!--\n"
+                                              ".weekday { }\ntd { color: black; }\n-->\n")));
+    EXPECT_TRUE(page.contains(QLatin1String("<tr><th style='text-align:left;'>&nbsp;&nbsp;"
+                                            "Abgelaufen seit dem letztem Start (14.03.2026) "
+                                            "&nbsp;&nbsp;</th></tr>\n")));
+    EXPECT_TRUE(
+        page.contains(QLatin1String("<td class=\"weekendday\"><span id=\"new_2026-03-15\">")));
+    EXPECT_TRUE(page.contains(QLatin1String("<td class=\"weekday\"><span id=\"new_2026-03-16\">")));
+    EXPECT_TRUE(page.contains(QLatin1String("Sonntagsbrunch")));
+    EXPECT_TRUE(page.contains(QLatin1String("Montagsrunde")));
+    EXPECT_FALSE(page.contains(QLatin1String("Letzter Start")));
+    EXPECT_FALSE(page.contains(QLatin1String("Heute")));
+    EXPECT_LT(page.indexOf(QLatin1String("new_2026-03-15")),
+        page.indexOf(QLatin1String("new_2026-03-16")));
+    EXPECT_TRUE(page.endsWith(QLatin1String("</tbody>\n</table>\n</body></html>\n")));
+}
+
+TEST_F(MissedRecordsTest, NoWindowWithoutMissedEntries)
+{
+    struct Case
+    {
+        const char *lastStart;
+        const char *today;
+    } const cases[] = {
+        { "2026-03-17", "2026-03-17" }, // started today already
+        { "2026-03-16", "2026-03-17" }, // yesterday: no day between
+        { "2026-03-20", "2026-03-17" }, // a date ahead
+        { "kein Datum", "2026-03-17" },
+        { "2026-03-01", "2026-03-14" }, // twelve days without entries
+    };
+    for (const Case &c : cases) {
+        windows = 0;
+        startOn(c.lastStart, c.today);
+        EXPECT_EQ(windows, 0) << c.lastStart;
+    }
+}
+
+TEST_F(MissedRecordsTest, DaysWithoutEntriesGetNoRow)
+{
+    startOn("2026-03-10", "2026-03-17");
+    EXPECT_EQ(missedDayCount(), 6);
+    EXPECT_EQ(windows, 1);
+    const QString page = oldEventsDocument().text();
+    EXPECT_EQ(page.count(QLatin1String("<tr>\n")), 3); // 14, 15 and 16 March
+    EXPECT_TRUE(page.contains(QLatin1String("new_2026-03-14")));
+    EXPECT_FALSE(page.contains(QLatin1String("new_2026-03-13")));
+}
+
+} // namespace

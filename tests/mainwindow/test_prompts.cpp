@@ -1,0 +1,458 @@
+// The prompt windows: their rules apart from the windows, and the real windows under the
+// offscreen platform, ended by OK, by the cancel button and by the close box.
+
+#include "mainwindow/prompts.h"
+#include "mainwindow/prompts_ui.h"
+#include "platform/messages.h"
+#include "settings/settings.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace mainwindow;
+using platform::DateSerial;
+
+namespace {
+
+void processEvents()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void sendMouse(QWidget *target, QEvent::Type type, QPoint point)
+{
+    const Qt::MouseButtons held
+        = type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons();
+    QMouseEvent event(
+        type, point, target->mapToGlobal(point), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void clickAt(QWidget *target, QPoint point)
+{
+    sendMouse(target, QEvent::MouseButtonPress, point);
+    sendMouse(target, QEvent::MouseButtonRelease, point);
+    processEvents();
+}
+
+void pressEscape(QWidget *dialog)
+{
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &event);
+}
+
+// Clicks the first cell of the calendar's table that shows this day number.
+bool clickDay(QCalendarWidget *calendar, int day)
+{
+    auto *view = calendar->findChild<QTableView *>();
+    if (!view)
+        return false;
+    QAbstractItemModel *model = view->model();
+    for (int row = 1; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (index.data().toInt() == day) {
+                clickAt(view->viewport(), view->visualRect(index).center());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(YearInputRule, AcceptsOnlyYearsInItsRange)
+{
+    struct Case
+    {
+        bool wide;
+        const char *text;
+        int year; // 0: refused
+    };
+    const Case cases[] = {
+        { false, "2098", 2098 },
+        { false, "2099", 0 },
+        { false, "1900", 0 },
+        { false, "1901", 1901 },
+        { true, "101", 101 },
+        { true, "9998", 9998 },
+        { true, "100", 0 },
+        { true, "9999", 0 },
+        { false, "1999.9", 1999 },
+        { false, "19x99", 0 },
+        { false, "", 0 },
+        { false, "2 0 2 6", 2026 },
+        { false, "99999999999", 0 },
+        { false, "-2000", 0 },
+        { false, "2026,5", 2026 },
+    };
+    for (const Case &c : cases) {
+        YearInputWideRange = c.wide;
+        YearInputValue = 1234;
+        QString message;
+        const bool accepted = acceptYearInput(QString::fromUtf8(c.text), &message);
+        EXPECT_EQ(accepted, c.year != 0) << c.text;
+        EXPECT_EQ(YearInputValue, c.year ? c.year : 1234) << c.text;
+        if (!accepted) {
+            EXPECT_EQ(message,
+                c.wide ? QStringLiteral("Jahr ausserhalb des gültigen Bereichs (101-9998)")
+                       : QStringLiteral("Jahr ausserhalb des gültigen Bereichs (1901-2098)"));
+        }
+    }
+    YearInputWideRange = false;
+}
+
+TEST(DayCountRule, StoresTheWholeNumberOrZero)
+{
+    struct Case
+    {
+        const char *text;
+        int daysBefore;
+        int listDays;
+    };
+    const Case cases[] = {
+        { "-1", -1, 0 },
+        { "-2", 0, 0 },
+        { "3.7", 3, 3 },
+        { "kein", 0, 0 },
+        { "-3", 0, 0 },
+        { " 12 ", 12, 12 },
+        { "40000", 32767, 40000 },
+        { "3000000000", 32767, 2147483647 },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(daysBeforeValue(QString::fromUtf8(c.text)), c.daysBefore) << c.text;
+        EXPECT_EQ(listDaysValue(QString::fromUtf8(c.text)), c.listDays) << c.text;
+    }
+}
+
+TEST(DateInputRule, TakesTypedDatesStrictlyInsideTheCalendarRange)
+{
+    struct Case
+    {
+        const char *text;
+        QDate date; // invalid: not a date (the text turns red)
+    };
+    const Case cases[] = {
+        { "5.3.2026", QDate(2026, 3, 5) },
+        { "05.03.26", QDate(2026, 3, 5) },
+        { "5.3.75", QDate(1975, 3, 5) },
+        { "2026-03-05", QDate(2026, 3, 5) },
+        { "29.2.2024", QDate(2024, 2, 29) },
+        { "29.2.2026", QDate() },
+        { "5.3.", QDate() },
+        { "5.3.202", QDate() },
+        { "1.1.1753", QDate() },
+        { "2.1.1753", QDate(1753, 1, 2) },
+        { "31.12.9999", QDate() },
+        { "", QDate() },
+    };
+    for (const Case &c : cases) {
+        const std::optional<QDate> date = dateInputTextDate(QString::fromUtf8(c.text));
+        EXPECT_EQ(date.value_or(QDate()), c.date) << c.text;
+    }
+    EXPECT_EQ(dateInputText(DateSerial(2026, 3, 5)), QStringLiteral("05.03.2026"));
+}
+
+TEST(ScriptedPrompts, UnscriptedPromptsActAsTheirCloseBox)
+{
+    ScopedScriptedPrompts prompts;
+    DateInputCancelled = false;
+    SearchString = QStringLiteral("Vorgabe");
+    showDate_input();
+    showSearchForm();
+    EXPECT_TRUE(DateInputCancelled);
+    EXPECT_EQ(SearchString, QStringLiteral("Vorgabe"));
+
+    prompts.onSearchForm = [] { SearchString = QStringLiteral("Treffer"); };
+    showSearchForm();
+    EXPECT_EQ(SearchString, QStringLiteral("Treffer"));
+    EXPECT_EQ(prompts.opened,
+        (QStringList { QStringLiteral("Date_input"), QStringLiteral("SearchForm"),
+            QStringLiteral("SearchForm") }));
+}
+
+class PromptWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_globalDaysBefore = settings::SettingGlobalDaysBefore;
+        m_listViewBefore = settings::SettingListViewBefore;
+        m_listViewAfter = settings::SettingListViewAfter;
+    }
+    void TearDown() override
+    {
+        settings::SettingGlobalDaysBefore = m_globalDaysBefore;
+        settings::SettingListViewBefore = m_listViewBefore;
+        settings::SettingListViewAfter = m_listViewAfter;
+    }
+
+    ui::ScopedScriptedDialogs messages;
+
+private:
+    qint16 m_globalDaysBefore = 0;
+    qint32 m_listViewBefore = 0;
+    qint32 m_listViewAfter = 0;
+};
+
+TEST_F(PromptWindows, DateInputKeepsTheClickedDayWhenCancelled)
+{
+    enum class Ending { Cancel, CloseBox, Escape };
+    for (Ending ending : { Ending::Cancel, Ending::CloseBox, Ending::Escape }) {
+        DateInputValue = DateSerial(2026, 3, 5);
+        DateInputCancelled = false;
+        Date_input dialog;
+        dialog.show();
+        EXPECT_TRUE(DateInputCancelled);
+        EXPECT_EQ(dialog.Text1->text(), QStringLiteral("05.03.2026"));
+        EXPECT_FALSE(dialog.textIsRed());
+
+        ASSERT_TRUE(clickDay(dialog.MonthView1, 9));
+        EXPECT_EQ(DateInputValue, DateSerial(2026, 3, 9));
+        EXPECT_EQ(dialog.Text1->text(), QStringLiteral("09.03.2026"));
+        if (ending == Ending::Cancel)
+            dialog.buttonCancel->click();
+        else if (ending == Ending::CloseBox)
+            dialog.close();
+        else
+            pressEscape(&dialog);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_TRUE(DateInputCancelled);
+        EXPECT_EQ(DateInputValue, DateSerial(2026, 3, 9));
+    }
+}
+
+TEST_F(PromptWindows, DateInputTypedDateBecomesTheResultOnlyByOk)
+{
+    DateInputValue = DateSerial(2026, 3, 5);
+    Date_input dialog;
+    dialog.show();
+
+    dialog.Text1->setText(QStringLiteral("31.2."));
+    EXPECT_TRUE(dialog.textIsRed());
+    EXPECT_EQ(dialog.MonthView1->selectedDate(), QDate(2026, 3, 5));
+
+    dialog.Text1->setText(QStringLiteral("12.4.2026"));
+    EXPECT_FALSE(dialog.textIsRed());
+    EXPECT_EQ(dialog.MonthView1->selectedDate(), QDate(2026, 4, 12));
+    EXPECT_EQ(DateInputValue, DateSerial(2026, 3, 5));
+
+    // A click on the month arrow shows DateInputValue again, in the text and the calendar.
+    auto *arrow
+        = dialog.MonthView1->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth"));
+    ASSERT_NE(arrow, nullptr);
+    clickAt(arrow, arrow->rect().center());
+    EXPECT_EQ(dialog.Text1->text(), QStringLiteral("05.03.2026"));
+    EXPECT_EQ(dialog.MonthView1->selectedDate(), QDate(2026, 3, 5));
+
+    dialog.Text1->setText(QStringLiteral("12.4.2026"));
+    dialog.buttonOk->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(DateInputCancelled);
+    EXPECT_EQ(DateInputValue, DateSerial(2026, 4, 12));
+}
+
+TEST_F(PromptWindows, SelectDateSortEndings)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(Select_Date_Sort &)> act;
+        int kind;
+        bool ascending;
+    };
+    const Case cases[] = {
+        { "OK unchanged", [](Select_Date_Sort &d) { d.buttonOk->click(); }, 0, true },
+        { "OK chosen",
+            [](Select_Date_Sort &d) {
+                d.SortBy[3]->setChecked(true);
+                d.SortDown->setChecked(true);
+                d.buttonOk->click();
+            },
+            3, false },
+        { "Abbrechen", [](Select_Date_Sort &d) { d.buttonCancel->click(); }, -1, false },
+        { "Escape", [](Select_Date_Sort &d) { pressEscape(&d); }, -1, false },
+        { "close box",
+            [](Select_Date_Sort &d) {
+                d.SortBy[5]->setChecked(true);
+                d.close();
+            },
+            4, false },
+    };
+    for (const Case &c : cases) {
+        DateSortKind = 4;
+        DateSortAscending = false;
+        Select_Date_Sort dialog;
+        dialog.show();
+        c.act(dialog);
+        EXPECT_FALSE(dialog.isVisible()) << c.what;
+        EXPECT_EQ(DateSortKind, c.kind) << c.what;
+        EXPECT_EQ(DateSortAscending, c.ascending) << c.what;
+    }
+}
+
+TEST_F(PromptWindows, SearchFormEndings)
+{
+    struct Case
+    {
+        const char *what;
+        const char *typed; // null: the preset stays
+        std::function<void(SearchForm &)> end;
+        const char *result;
+    };
+    const Case cases[] = {
+        { "Suchen unchanged", nullptr, [](SearchForm &d) { d.buttonSearch->click(); }, "Müller" },
+        { "Suchen typed", "  Meier ", [](SearchForm &d) { d.buttonSearch->click(); }, "  Meier " },
+        { "Abbrechen", "Meier", [](SearchForm &d) { d.buttonCancel->click(); }, "" },
+        { "Escape", "Meier", [](SearchForm &d) { pressEscape(&d); }, "" },
+        { "close box", "Meier", [](SearchForm &d) { d.close(); }, "Müller" },
+    };
+    for (const Case &c : cases) {
+        SearchFormCaption = QStringLiteral("Suchen in Adressen");
+        SearchString = QStringLiteral("Müller");
+        SearchForm dialog;
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Suchen in Adressen"));
+        EXPECT_EQ(dialog.TextSearch->selectedText(), QStringLiteral("Müller"));
+        if (c.typed)
+            dialog.TextSearch->setText(QString::fromUtf8(c.typed));
+        c.end(dialog);
+        EXPECT_FALSE(dialog.isVisible()) << c.what;
+        EXPECT_EQ(SearchString, QString::fromUtf8(c.result)) << c.what;
+    }
+}
+
+TEST_F(PromptWindows, YearInputRefusesOutOfRangeAndStaysOpen)
+{
+    YearInputWideRange = false;
+    YearInputValue = 1999;
+    Year_Input dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.TextYear->text(), QStringLiteral("2026")); // the test clock's year
+    EXPECT_EQ(dialog.TextYear->cursorPosition(), 4);
+
+    dialog.TextYear->setText(QStringLiteral("2099"));
+    dialog.buttonOk->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(YearInputValue, 1999);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text,
+        QStringLiteral("Jahr ausserhalb des gültigen Bereichs (1901-2098)"));
+    EXPECT_EQ(messages.messages[0].title, QStringLiteral("Jahr"));
+    EXPECT_EQ(messages.messages[0].buttons, ui::Buttons::Ok);
+
+    // No cancel button: Escape leaves the window open; the close box changes nothing.
+    pressEscape(&dialog);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(YearInputValue, 1999);
+
+    Year_Input again;
+    again.show();
+    again.TextYear->setText(QStringLiteral("2098"));
+    again.buttonOk->click();
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(YearInputValue, 2098);
+}
+
+TEST_F(PromptWindows, DayCountFormsChangeTheirSettingOnlyByOk)
+{
+    using Setting = DayCountForm::Setting;
+    struct Case
+    {
+        Setting setting;
+        const char *title;
+        const char *typed;
+        bool ok;
+        int stored;
+    };
+    const Case cases[] = {
+        { Setting::GlobalDaysBefore, "Ereignisse x Tage vorher anzeigen", "-1", true, -1 },
+        { Setting::GlobalDaysBefore, "Ereignisse x Tage vorher anzeigen", "-2", true, 0 },
+        { Setting::GlobalDaysBefore, "Ereignisse x Tage vorher anzeigen", "3.7", false, 5 },
+        { Setting::ListViewBefore, "x Tage vorher", "-3", true, 0 },
+        { Setting::ListViewAfter, "x Tage danach", "14", true, 14 },
+        { Setting::ListViewAfter, "x Tage danach", "14", false, 5 },
+    };
+    auto value = [](Setting setting) -> qint32 {
+        switch (setting) {
+        case Setting::GlobalDaysBefore:
+            return settings::SettingGlobalDaysBefore;
+        case Setting::ListViewBefore:
+            return settings::SettingListViewBefore;
+        case Setting::ListViewAfter:
+            return settings::SettingListViewAfter;
+        }
+        return 0;
+    };
+    for (const Case &c : cases) {
+        settings::SettingGlobalDaysBefore = 5;
+        settings::SettingListViewBefore = 5;
+        settings::SettingListViewAfter = 5;
+        DayCountForm dialog(c.setting);
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(dialog.TextDaysBefore->selectedText(), QStringLiteral("5"));
+        dialog.TextDaysBefore->setText(QString::fromUtf8(c.typed));
+        if (c.ok)
+            dialog.buttonOk->click();
+        else
+            dialog.buttonCancel->click();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(value(c.setting), c.stored) << c.title << " " << c.typed;
+    }
+}
+
+// The service opens each window modally and returns when it has closed.
+TEST_F(PromptWindows, QtPromptsShowTheWindowsModally)
+{
+    QtPrompts prompts;
+    setPromptService(&prompts);
+
+    SearchString = QStringLiteral("Vorgabe");
+    QTimer::singleShot(0, [] {
+        QWidget *shown = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<SearchForm *>(shown);
+        if (!dialog) {
+            ADD_FAILURE() << "no search window";
+            if (shown)
+                shown->close();
+            return;
+        }
+        dialog->TextSearch->setText(QStringLiteral("Treffer"));
+        dialog->buttonSearch->click();
+    });
+    showSearchForm();
+    EXPECT_EQ(SearchString, QStringLiteral("Treffer"));
+
+    DateInputValue = DateSerial(2026, 3, 5);
+    DateInputCancelled = false;
+    QTimer::singleShot(0, [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        EXPECT_NE(qobject_cast<Date_input *>(dialog), nullptr);
+        if (dialog)
+            dialog->close();
+    });
+    showDate_input();
+    EXPECT_TRUE(DateInputCancelled);
+    EXPECT_EQ(DateInputValue, DateSerial(2026, 3, 5));
+
+    setPromptService(nullptr);
+}
+
+} // namespace

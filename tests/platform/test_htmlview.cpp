@@ -1,0 +1,360 @@
+// The real browser view under the offscreen platform. The engine starts once for all tests;
+// every wait is bounded and ends as soon as the page has answered.
+
+#include "platform/folders.h"
+#include "platform/htmlview_ui.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <gtest/gtest.h>
+
+using platform::HtmlView;
+using platform::PageEvent;
+
+namespace {
+
+constexpr int TimeoutMs = 30000;
+
+// Runs a script in the program's own world and returns its result (invalid on a timeout).
+QVariant evaluate(HtmlView &view, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    view.page()->runJavaScript(
+        script, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
+            result = value;
+            done = true;
+            loop.quit();
+        });
+    if (!done) {
+        timer.start(TimeoutMs);
+        loop.exec();
+    }
+    return result;
+}
+
+// Lets events run for ms milliseconds.
+void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Collects the page's mouse-up reports.
+struct MouseUpRecorder
+{
+    explicit MouseUpRecorder(HtmlView &view)
+    {
+        connection = QObject::connect(&view, &HtmlView::mouseUp, [this](const PageEvent &event) {
+            events.append(event);
+            if (loop)
+                loop->quit();
+        });
+    }
+    ~MouseUpRecorder() { QObject::disconnect(connection); }
+
+    bool wait()
+    {
+        if (!events.isEmpty())
+            return true;
+        QEventLoop waiting;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &waiting, &QEventLoop::quit);
+        loop = &waiting;
+        timer.start(TimeoutMs);
+        waiting.exec();
+        loop = nullptr;
+        return !events.isEmpty();
+    }
+
+    QList<PageEvent> events;
+    QEventLoop *loop = nullptr;
+    QMetaObject::Connection connection;
+};
+
+void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoint point)
+{
+    const Qt::MouseButtons held
+        = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons();
+    QMouseEvent event(type, point, target->mapToGlobal(point), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+class HtmlViewTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_view = new HtmlView;
+        s_view->resize(800, 600);
+        s_view->show();
+        ASSERT_TRUE(s_view->waitForLoad(TimeoutMs));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_view;
+        s_view = nullptr;
+    }
+
+    HtmlView &view() { return *s_view; }
+
+    // Writes a page as the page writers do and waits until it has loaded.
+    bool showPage(const QString &page)
+    {
+        platform::HtmlDocument &document = view().document();
+        document.open();
+        document.clear();
+        document.writeln(page);
+        document.close();
+        return view().waitForLoad(TimeoutMs);
+    }
+
+    // The centre of an element, in the view's coordinates.
+    QPoint centreOf(const QString &id)
+    {
+        const QVariantList box = evaluate(view(),
+            QStringLiteral("(function () { var r = document.getElementById('%1')"
+                           ".getBoundingClientRect(); return [r.left + r.width / 2,"
+                           " r.top + r.height / 2]; })()")
+                .arg(id))
+                                     .toList();
+        if (box.size() != 2)
+            return {};
+        return QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble()));
+    }
+
+    // Presses and releases a mouse button over an element and waits for the page's report.
+    std::optional<PageEvent> clickOn(const QString &id, Qt::MouseButton button = Qt::LeftButton)
+    {
+        MouseUpRecorder recorder(view());
+        const QPoint point = centreOf(id);
+        QWidget *target = view().focusProxy();
+        sendMouse(target, QEvent::MouseMove, Qt::NoButton, point);
+        sendMouse(target, QEvent::MouseButtonPress, button, point);
+        sendMouse(target, QEvent::MouseButtonRelease, button, point);
+        if (!recorder.wait())
+            return std::nullopt;
+        return recorder.events.first();
+    }
+
+    static HtmlView *s_view;
+};
+
+HtmlView *HtmlViewTest::s_view = nullptr;
+
+TEST_F(HtmlViewTest, PageOverTwoMegabytesLoadsWhole)
+{
+    QString page = QStringLiteral("<html><head><title>gross</title></head><body>");
+    const QString row = QStringLiteral("<div class='row'>Eintrag mit etwas Text, damit die "
+                                       "Seite schnell wächst: äöüß €</div>");
+    while (page.size() < 3 * 1024 * 1024)
+        page += row;
+    page += QStringLiteral("<p id='last'>Ende</p></body></html>");
+    ASSERT_TRUE(showPage(page));
+    EXPECT_EQ(
+        evaluate(view(), QStringLiteral("document.getElementById('last').textContent")).toString(),
+        QStringLiteral("Ende"));
+    // The characters arrive as written.
+    EXPECT_TRUE(evaluate(view(), QStringLiteral("document.querySelector('.row').textContent"))
+                    .toString()
+                    .endsWith(QStringLiteral("äöüß €")));
+}
+
+TEST_F(HtmlViewTest, ClickReachesHandlerWithIdAndFormState)
+{
+    ASSERT_TRUE(showPage(QStringLiteral(
+        "<html><body><form name='multiselect'>"
+        "<input type='checkbox' id='check_1' checked><input type='hidden' id='check_2' value='0'>"
+        "<input type='checkbox' id='check_3'>"
+        "<select id='select_action'><option>a</option><option>b</option>"
+        "<option selected>c</option></select>"
+        "<input type='text' id='suche' value='Müller'>"
+        "</form>"
+        "<p><a href='' id='edit_17_0_2026-03-14' name='eintrag'>Eintrag</a></p>"
+        "<p><a href='https://example.com/' id='https://example.com/'>Link</a></p>"
+        "<input type='checkbox' id='outside' checked>"
+        "</body></html>")));
+    const QUrl shown = view().page()->url();
+
+    std::optional<PageEvent> event = clickOn(QStringLiteral("edit_17_0_2026-03-14"));
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->kind, PageEvent::Kind::MouseUp);
+    EXPECT_EQ(event->id, QStringLiteral("edit_17_0_2026-03-14"));
+    EXPECT_EQ(event->name, QStringLiteral("eintrag"));
+    EXPECT_EQ(event->tagName, QStringLiteral("A"));
+    EXPECT_EQ(event->button, 1);
+    // The document's event object is the reported one.
+    EXPECT_EQ(view().document().event().id, event->id);
+
+    // forms(0).elements(k), as the handlers read the ticks, and the lookup by id.
+    ASSERT_NE(event->formElement(0, 0), nullptr);
+    EXPECT_TRUE(event->formElement(0, 0)->checked);
+    EXPECT_FALSE(event->formElement(0, 1)->checked);
+    EXPECT_FALSE(event->formElement(0, 2)->checked);
+    EXPECT_TRUE(event->elementChecked(QStringLiteral("check_1")));
+    EXPECT_EQ(event->selectedIndex(QStringLiteral("select_action")), 2);
+    EXPECT_EQ(event->value(QStringLiteral("suche")), QStringLiteral("Müller"));
+    EXPECT_TRUE(event->elementChecked(QStringLiteral("outside")));
+    EXPECT_EQ(event->element(QStringLiteral("outside"))->form, -1);
+
+    // A tick made on the page shows in the next event's snapshot.
+    ASSERT_TRUE(clickOn(QStringLiteral("check_3")));
+    event = clickOn(QStringLiteral("edit_17_0_2026-03-14"));
+    ASSERT_TRUE(event);
+    EXPECT_TRUE(event->elementChecked(QStringLiteral("check_3")));
+
+    // A key on the focused link is reported with its key code.
+    {
+        std::optional<PageEvent> key;
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        const QMetaObject::Connection connection
+            = QObject::connect(&view(), &HtmlView::keyDown, [&](const PageEvent &reported) {
+                  key = reported;
+                  loop.quit();
+              });
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(view().focusProxy(), &press);
+        QApplication::sendEvent(view().focusProxy(), &release);
+        if (!key) {
+            timer.start(TimeoutMs);
+            loop.exec();
+        }
+        QObject::disconnect(connection);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->kind, PageEvent::Kind::KeyDown);
+        EXPECT_EQ(key->keyCode, 32);
+        EXPECT_EQ(key->id, QStringLiteral("edit_17_0_2026-03-14"));
+    }
+
+    // The right button acts as a click too; a web link is reported, never followed.
+    event = clickOn(QStringLiteral("https://example.com/"), Qt::RightButton);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->button, 2);
+    event = clickOn(QStringLiteral("https://example.com/"));
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->id, QStringLiteral("https://example.com/"));
+    pause(200);
+    EXPECT_EQ(view().page()->url(), shown);
+    EXPECT_TRUE(view().isLoaded());
+}
+
+TEST_F(HtmlViewTest, OnlyTrustedEventsAreReported)
+{
+    ASSERT_TRUE(showPage(QStringLiteral("<html><body><p id='fake'>eins</p>"
+                                        "<p id='real'>zwei</p></body></html>")));
+    MouseUpRecorder recorder(view());
+    evaluate(view(),
+        QStringLiteral("document.getElementById('fake').dispatchEvent("
+                       "new MouseEvent('mouseup', {bubbles: true})); true"));
+    // The page's reports arrive in order: the first one is the real click's.
+    const std::optional<PageEvent> event = clickOn(QStringLiteral("real"));
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->id, QStringLiteral("real"));
+    ASSERT_TRUE(recorder.wait());
+    EXPECT_EQ(recorder.events.first().id, QStringLiteral("real"));
+}
+
+TEST_F(HtmlViewTest, ScriptInRecordTextDoesNotRun)
+{
+    ASSERT_TRUE(showPage(QStringLiteral(
+        "<html><head><title>t</title></head><body onload=\"document.body.setAttribute('data-ran',"
+        " 'onload')\"><div>Termin <script>document.body.setAttribute('data-ran', 'script');"
+        "</script><img src='nicht-da.gif' onerror=\"document.body.setAttribute('data-ran', "
+        "'onerror')\"></div><p id='end'>x</p></body></html>")));
+    EXPECT_EQ(evaluate(view(), QStringLiteral("document.getElementById('end') !== null")), true);
+    EXPECT_EQ(evaluate(view(), QStringLiteral("String(document.body.getAttribute('data-ran'))"))
+                  .toString(),
+        QStringLiteral("null"));
+}
+
+TEST_F(HtmlViewTest, PicturesAndStyleSheetsFromLocalFilesLoad)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("htmlview-program"));
+    QDir(folder).mkpath(QStringLiteral("graphics"));
+    QDir(folder).mkpath(QStringLiteral("css"));
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/graphics/punkt.png")));
+    testsupport::writeBytes(folder + QStringLiteral("/css/test.css"), "#probe { width: 123px; }");
+    const QString previous = platform::programFolder();
+    platform::setProgramFolder(folder);
+    const bool loaded = showPage(
+        QStringLiteral("<html><head><link rel='stylesheet' href='%1/css/test.css'></head><body>"
+                       "<img id='absolute' src='%1/graphics/punkt.png'>"
+                       "<img id='program' src='/graphics/punkt.png'>"
+                       "<div id='probe'>x</div></body></html>")
+            .arg(folder));
+    platform::setProgramFolder(previous);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(evaluate(view(), QStringLiteral("document.getElementById('absolute').naturalWidth"))
+                  .toInt(),
+        7);
+    EXPECT_EQ(
+        evaluate(view(), QStringLiteral("document.getElementById('program').naturalWidth")).toInt(),
+        7);
+    EXPECT_EQ(evaluate(view(),
+                  QStringLiteral("getComputedStyle(document.getElementById('probe'))"
+                                 ".width"))
+                  .toString(),
+        QStringLiteral("123px"));
+}
+
+TEST_F(HtmlViewTest, ScrollWaitsForThePageAndPrintingWritesPdf)
+{
+    QString page = QStringLiteral("<html><body>");
+    for (int i = 0; i < 400; ++i)
+        page += QStringLiteral("<p>Zeile %1</p>").arg(i);
+    page += QStringLiteral("<p id='day_2026-03-14'>heute</p></body></html>");
+    platform::HtmlDocument &document = view().document();
+    document.open();
+    document.write(page);
+    document.close();
+    // Asked before the page has loaded, done once it has.
+    document.scrollIntoView(QStringLiteral("day_2026-03-14"));
+    ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+    QVariant scrolled;
+    for (int i = 0; i < 100 && scrolled.toDouble() <= 0; ++i) {
+        scrolled = evaluate(view(), QStringLiteral("window.scrollY"));
+        if (scrolled.toDouble() <= 0)
+            pause(50);
+    }
+    EXPECT_GT(scrolled.toDouble(), 0);
+
+    const QString pdf
+        = testsupport::freshFolder(QStringLiteral("htmlview-print")) + QStringLiteral("/seite.pdf");
+    ASSERT_TRUE(view().printToPdf(pdf, TimeoutMs));
+    EXPECT_TRUE(testsupport::readBytes(pdf).startsWith("%PDF"));
+
+    if (!HtmlView::printingAvailable())
+        return;
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = pdf + QStringLiteral(".gedruckt.pdf");
+    printer.setOutputFileName(printed);
+    ASSERT_TRUE(view().printTo(&printer, TimeoutMs));
+    const QByteArray bytes = testsupport::readBytes(printed);
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    // 400 lines make several pages, each drawn on its own printer page.
+    EXPECT_GE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 2);
+}
+
+} // namespace

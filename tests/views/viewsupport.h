@@ -1,0 +1,92 @@
+#pragma once
+
+// Fixtures shared by the tests of the page writers: a main window that records what the
+// pages did to it, the settings of the example pages, and golden files.
+
+#include "../compute/textsupport.h"
+#include "platform/folders.h"
+#include "platform/htmldocument.h"
+#include "testsupport.h"
+#include "views/pageframe.h"
+
+#include <QFile>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace viewsupport {
+
+class RecordingWindow : public views::PageWindow
+{
+public:
+    void formResize() override { ++resizes; }
+    void setReminderTimer(bool running) override { timer = running ? 1 : 0; }
+    platform::OleDate navigationDate() const override { return navigation; }
+    void setNavigationDate(platform::OleDate date) override { navigation = date; }
+    void setDayBold(platform::OleDate day, bool bold) override { bolds << qMakePair(day, bold); }
+    void setPageTooltip(const QString &text) override { tooltip = text; }
+    void setBusyPointer(bool busy) override { busyCalls << busy; }
+    void refresh() override { }
+    void hideDayPopup() override { ++popupsHidden; }
+
+    int resizes = 0;
+    int timer = -1; // -1: never set
+    platform::OleDate navigation = 0;
+    QList<QPair<platform::OleDate, bool>> bolds;
+    QString tooltip = QStringLiteral("(kept)");
+    QList<bool> busyCalls;
+    int popupsHidden = 0;
+};
+
+// Installs a RecordingWindow for the lifetime of the object.
+class ScopedRecordingWindow : public RecordingWindow
+{
+public:
+    ScopedRecordingWindow() { views::setPageWindow(this); }
+    ~ScopedRecordingWindow() override { views::setPageWindow(nullptr); }
+};
+
+// Colours, font and sets of the example pages.
+inline void exampleSettings()
+{
+    using namespace settings;
+    SettingHTMLFontName = QStringLiteral("  Verdana ");
+    SettingHTMLFontSize = 10;
+    SettingHTMLBackgroundGraphic = QString();
+    SettingHTMLYearFontSize = 8;
+    SettingHTMLYearShowDaystrings = 1;
+    SettingHTMLYearShowWeeks = 1;
+    SettingColorWeekdayText = 0x000000;
+    SettingColorWeekdayBack = 0xF0F0F0; // ColorToHTML: #F0F0F0
+    SettingColorWeekenddayText = 0x0000C0; // #C00000
+    SettingColorWeekenddayBack = 0xE0E0FF; // #FFE0E0
+    SettingColorSelecteddayText = 0xFFFFFF;
+    SettingColorSelecteddayBack = 0x8B4F1A; // #1A4F8B
+    SettingColorSpecialEventText = 0x000000;
+    SettingColorSpecialEvent = 0x41F3C7; // #C7F341
+    SpecialDaysBackColors = { 0 };
+    SpecialDaysTextColors = { 0 };
+    SpecialDaysStrings = { QString() };
+    SettingDisplayHolidays = 1;
+    SettingDisableTooltips = false;
+    SettingGlobalDaysBefore = -1;
+    CSSClassicText.clear();
+    CSSMonthText.clear();
+}
+
+// Compares a text with a golden file of tests/data/views; with CORVESSA_UPDATE_GOLDEN set
+// in the environment the file is written instead (then read and check it by hand).
+// The program folder is written as "<PROGRAM>", so the files hold on every checkout.
+inline void expectGolden(QString text, const QString &name)
+{
+    text.replace(platform::programFolder(), QStringLiteral("<PROGRAM>"));
+    const QString path = testsupport::dataPath(QStringLiteral("views/") + name);
+    if (qEnvironmentVariableIsSet("CORVESSA_UPDATE_GOLDEN")) {
+        testsupport::writeBytes(path, text.toUtf8());
+        return;
+    }
+    EXPECT_EQ(text, QString::fromUtf8(testsupport::readBytes(path))) << name.toStdString();
+}
+
+} // namespace viewsupport
