@@ -326,7 +326,7 @@ void BuildPeriodEntries(
             const OleDate refDate = from + double(offset);
             // The texts are those of the day shown: days until the event, ages and the like.
             // The long text is built only where it is shown; the short one is part of the key.
-            record.DisplaySummary = buildDisplayText(records, i, record.Summary, refDate, false);
+            record.DisplaySummary = buildDisplaySummary(records, i, refDate, false);
             if (settings::SettingShowShortInWeek != 1 || record.DisplaySummary.isEmpty())
                 record.DisplayText = buildDisplayText(records, i, record.Text, refDate, false);
             QString body = QStringLiteral("<span style=color:") + record.Color

@@ -78,6 +78,15 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
     return display;
 }
 
+QString buildDisplaySummary(
+    QList<CalendarRecord> &records, qint32 index, OleDate refDate, bool noTimePrefix)
+{
+    const QString &stored = records.at(index).Summary;
+    if (stored.trimmed().isEmpty())
+        return QString();
+    return buildDisplayText(records, index, stored, refDate, noTimePrefix);
+}
+
 void BuildDisplayTexts(
     QList<CalendarRecord> &records, qint32 first, qint32 last, OleDate refDate, bool noTimePrefix)
 {
@@ -86,12 +95,7 @@ void BuildDisplayTexts(
     for (qint32 i = from; i <= to; ++i) {
         // Built apart first: the placeholders read the record while its texts are made.
         QString text = buildDisplayText(records, i, records.at(i).Text, refDate, noTimePrefix);
-        // A record without a summary has no short text: a lone time prefix would stand in
-        // for the text on every page that shows short texts.
-        const QString &stored = records.at(i).Summary;
-        QString summary = stored.trimmed().isEmpty()
-            ? QString()
-            : buildDisplayText(records, i, stored, refDate, noTimePrefix);
+        QString summary = buildDisplaySummary(records, i, refDate, noTimePrefix);
         records[i].DisplayText = std::move(text);
         records[i].DisplaySummary = std::move(summary);
     }

@@ -20,5 +20,9 @@ void BuildDisplayTexts(QList<records::CalendarRecord> &records, qint32 first, qi
 // One text of one record as BuildDisplayTexts makes it (Text or Summary).
 QString buildDisplayText(QList<records::CalendarRecord> &records, qint32 index,
     const QString &stored, platform::OleDate refDate, bool noTimePrefix);
+// The short text of one record: empty when the record has no summary, so that a lone time
+// prefix never stands in for the text on the pages that show short texts.
+QString buildDisplaySummary(QList<records::CalendarRecord> &records, qint32 index,
+    platform::OleDate refDate, bool noTimePrefix);
 
 } // namespace compute

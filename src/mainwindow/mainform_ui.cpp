@@ -243,6 +243,21 @@ void MainForm::buildMenus()
     QAction *exit = file->addAction(QStringLiteral("&Beenden"));
     exit->setObjectName(QStringLiteral("File_Exit"));
     connect(exit, &QAction::triggered, this, [this] { File_Exit_Click(*this); });
+
+    // The display menu offers the pages that are written so far.
+    QMenu *display = menuBar()->addMenu(QStringLiteral("An&zeige"));
+    display->setObjectName(QStringLiteral("Display"));
+    QAction *standard = display->addAction(QStringLiteral("&Standardanzeige"));
+    standard->setObjectName(QStringLiteral("Display_Standard"));
+    connect(standard, &QAction::triggered, this, [] { showView(1); });
+    QAction *month = display->addAction(QStringLiteral("&Monatsanzeige Liste"));
+    month->setObjectName(QStringLiteral("Display_Month"));
+    connect(month, &QAction::triggered, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        DisplayDate = platform::fromQDate(m_monthView->selectedDate());
+        showView(3, DisplayDate);
+        QApplication::restoreOverrideCursor();
+    });
 }
 
 void MainForm::Form_Load(const QString &commandLine)

@@ -77,6 +77,22 @@ TEST_F(MainFormTest, StartsShownWithItsSidePanelAndTimers)
     EXPECT_LT(form->htmlDisplay()->geometry().right(), form->monthView()->x());
 }
 
+TEST_F(MainFormTest, DisplayMenuDrawsTheStandardViewAndTheMonthOfTheCalendarDate)
+{
+    QStringList drawn;
+    OleDate monthDate = 0;
+    pageWriters().Display_Standard_Click = [&] { drawn << "standard"; };
+    pageWriters().show_Month = [&](OleDate &date, bool &) {
+        drawn << "month";
+        monthDate = date;
+    };
+    form->monthView()->setSelectedDate(QDate(2026, 5, 20));
+    menuCommand("Display_Month")->trigger();
+    menuCommand("Display_Standard")->trigger();
+    EXPECT_EQ(drawn, (QStringList { "month", "standard" }));
+    EXPECT_EQ(monthDate, platform::DateSerial(2026, 5, 20));
+}
+
 TEST_F(MainFormTest, TheDiaryPageShowsTheTree)
 {
     DisplayMode = 15;
