@@ -3,6 +3,7 @@
 //
 //   cmake --build <dir> --target bench_daylists && <dir>/bench/bench_daylists
 
+#include "benchtiming.h"
 #include "compute/daylists.h"
 #include "compute/daymarks.h"
 #include "platform/clock.h"
@@ -96,28 +97,11 @@ QList<CalendarRecord> calendar()
     return list;
 }
 
-struct Timing
-{
-    double best;
-    double median;
-};
+using bench::Timing;
 
 Timing time(const std::function<void()> &prepare, const std::function<void()> &run)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < Rounds; ++i) {
-        prepare();
-        // CPU time of this thread: other processes on the machine do not count.
-        timespec start {};
-        timespec end {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-        run();
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-        ms.push_back(
-            double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return { ms.front(), ms[ms.size() / 2] };
+    return bench::time(Rounds, prepare, run);
 }
 
 } // namespace

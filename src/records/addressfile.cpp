@@ -457,27 +457,12 @@ void appendRecord(QString &out, const AddressRecord &r, const QString &uid)
 
 qint32 Count_addressXMLRecords(const QString &text)
 {
-    const QString openTag = QStringLiteral("<address-record>");
-    RecordCounter = 0;
-    TagStartPos = 1;
-    qsizetype hit = text.indexOf(openTag);
-    while (hit >= 0) {
-        ++RecordCounter;
-        TagStartPos = qint32(hit + 2);
-        hit = text.indexOf(openTag, hit + 1);
-    }
-    return RecordCounter;
+    return countRecordElements(text, QStringLiteral("<address-record>"));
 }
 
 bool Get_addressXMLRecords(const QString &text, QList<AddressRecord> &records)
 {
-    QStringList bodies;
-    const bool whole
-        = cutRecordBodies(text, RecordElement, QStringLiteral("Get_addressXMLRecords"), &bodies);
-    resizeFresh(records, int(bodies.size()));
-    for (qsizetype i = 0; i < bodies.size(); ++i)
-        records[i + 1].RawXML = bodies.at(i);
-    return whole;
+    return cutRecordsInto(text, RecordElement, QStringLiteral("Get_addressXMLRecords"), records);
 }
 
 QString Get_addressXMLFile(const QString &path)

@@ -242,4 +242,17 @@ QString neutraliseTags(const QString &text, const QStringList &names, const QStr
     return result;
 }
 
+qint32 countRecordElements(const QString &text, const QString &openTag)
+{
+    RecordCounter = 0;
+    TagStartPos = 1;
+    qsizetype hit = text.indexOf(openTag);
+    while (hit >= 0) {
+        ++RecordCounter;
+        TagStartPos = qint32(hit + 2);
+        hit = text.indexOf(openTag, hit + 1);
+    }
+    return RecordCounter;
+}
+
 } // namespace records

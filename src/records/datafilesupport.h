@@ -5,6 +5,7 @@
 // the date texts of the files, and the neutralising of tags inside stored texts.
 
 #include "platform/oledate.h"
+#include "records/calendarrecord.h"
 
 #include <QSet>
 #include <QString>
@@ -43,6 +44,21 @@ QString canonicalDataPath(const QString &path);
 // empty text is whole and holds no records.
 bool cutRecordBodies(
     const QString &text, const QString &element, const QString &procedure, QStringList *bodies);
+// As cutRecordBodies, into records 1..n of a freshly sized array, each body in RawXML.
+template<typename Record>
+bool cutRecordsInto(const QString &text, const QString &element, const QString &procedure,
+    QList<Record> &records)
+{
+    QStringList bodies;
+    const bool whole = cutRecordBodies(text, element, procedure, &bodies);
+    resizeFresh(records, int(bodies.size()));
+    for (qsizetype i = 0; i < bodies.size(); ++i)
+        records[i + 1].RawXML = bodies.at(i);
+    return whole;
+}
+// The readers' counting loop: the number of opening tags in the text, leaving the scanner's
+// position behind the last one.
+qint32 countRecordElements(const QString &text, const QString &openTag);
 
 // The id for a new record: the first free id above the largest, or, when there is none
 // below the greatest 32-bit id, the smallest free positive id.

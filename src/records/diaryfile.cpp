@@ -147,27 +147,12 @@ void sortByDate(QList<DiaryRecord> &records)
 
 qint32 Count_diaryXMLRecords(const QString &text)
 {
-    const QString openTag = QStringLiteral("<diary-record>");
-    RecordCounter = 0;
-    TagStartPos = 1;
-    qsizetype hit = text.indexOf(openTag);
-    while (hit >= 0) {
-        ++RecordCounter;
-        TagStartPos = qint32(hit + 2);
-        hit = text.indexOf(openTag, hit + 1);
-    }
-    return RecordCounter;
+    return countRecordElements(text, QStringLiteral("<diary-record>"));
 }
 
 bool Get_diaryXMLRecords(const QString &text, QList<DiaryRecord> &records)
 {
-    QStringList bodies;
-    const bool whole
-        = cutRecordBodies(text, RecordElement, QStringLiteral("Get_diaryXMLRecords"), &bodies);
-    resizeFresh(records, int(bodies.size()));
-    for (qsizetype i = 0; i < bodies.size(); ++i)
-        records[i + 1].RawXML = bodies.at(i);
-    return whole;
+    return cutRecordsInto(text, RecordElement, QStringLiteral("Get_diaryXMLRecords"), records);
 }
 
 QString Get_diaryXMLFile(const QString &path)
