@@ -11,6 +11,7 @@
 #include "records/scanner.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
+#include "brokenfilecase.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -255,16 +256,6 @@ TEST_F(AddressFile, OlderFormatStaysUnconvertedWhenItsCopyFails)
     EXPECT_EQ(testsupport::readBytes(path), original);
 }
 
-struct BrokenCase
-{
-    const char *name;
-    const char *fixture;
-    const char *messageTitle;
-    const char *messageStart;
-    int records;
-    bool blocked;
-};
-
 class BrokenAddressFile : public AddressFile, public testing::WithParamInterface<BrokenCase>
 {
 };
@@ -275,10 +266,9 @@ TEST_P(BrokenAddressFile, ReportsKeepsTheFileAndReadsNoPhantoms)
     const QString path = copyFixture(QString::fromUtf8(c.fixture));
     const QByteArray original = testsupport::readBytes(path);
     records::ReadAddressFile(path);
-    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join('|').toStdString();
-    EXPECT_EQ(dialogs.messages[0].title, QString::fromUtf8(c.messageTitle));
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QString::fromUtf8(c.messageStart)))
-        << dialogs.messages[0].text.toStdString();
+    expectTheOneReport(dialogs, c);
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(records::upperBound(AddressRecords), c.records);
     for (int i = 1; i <= c.records; ++i)
         EXPECT_FALSE(AddressRecords[i].LastName.isEmpty() && AddressRecords[i].Company.isEmpty());

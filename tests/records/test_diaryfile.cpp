@@ -7,6 +7,7 @@
 #include "records/diaryfile.h"
 #include "records/passwordprompt.h"
 #include "records/protection.h"
+#include "brokenfilecase.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -174,16 +175,6 @@ TEST_F(DiaryFile, EncryptedMarkInsideAnEntryDoesNotProtectTheDiary)
     EXPECT_TRUE(DiaryRecords[1].RTFText.contains(QLatin1String("<encrypted>")));
 }
 
-struct BrokenCase
-{
-    const char *name;
-    const char *fixture;
-    const char *messageTitle;
-    const char *messageStart;
-    int records;
-    bool blocked;
-};
-
 class BrokenDiaryFile : public DiaryFile, public testing::WithParamInterface<BrokenCase>
 {
 };
@@ -194,10 +185,9 @@ TEST_P(BrokenDiaryFile, ReportsAndKeepsTheFile)
     const QString path = copyFixture(QString::fromUtf8(c.fixture));
     const QByteArray original = testsupport::readBytes(path);
     records::ReadDiaryFile(path);
-    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join('|').toStdString();
-    EXPECT_EQ(dialogs.messages[0].title, QString::fromUtf8(c.messageTitle));
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QString::fromUtf8(c.messageStart)))
-        << dialogs.messages[0].text.toStdString();
+    expectTheOneReport(dialogs, c);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(records::upperBound(DiaryRecords), c.records);
     EXPECT_EQ(records::diaryFileBlocked(), c.blocked);
     EXPECT_EQ(records::Write_diaryXMLData(path, DiaryRecords), !c.blocked);

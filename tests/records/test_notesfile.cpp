@@ -6,6 +6,7 @@
 #include "records/calendarrecord.h"
 #include "records/notesfile.h"
 #include "settings/categories.h"
+#include "brokenfilecase.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -121,16 +122,6 @@ TEST_F(NotesFile, IdsAndUidsAreCompletedAndNeverRepeat)
     EXPECT_EQ(uids.size(), 6);
 }
 
-struct BrokenCase
-{
-    const char *name;
-    const char *fixture;
-    const char *messageTitle;
-    const char *messageStart;
-    int records;
-    bool blocked;
-};
-
 class BrokenNotesFile : public NotesFile, public testing::WithParamInterface<BrokenCase>
 {
 };
@@ -141,10 +132,9 @@ TEST_P(BrokenNotesFile, ReportsAndKeepsTheFile)
     const QString path = copyFixture(QString::fromUtf8(c.fixture));
     const QByteArray original = testsupport::readBytes(path);
     records::ReadNotesFile(path, NoteRecords);
-    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join('|').toStdString();
-    EXPECT_EQ(dialogs.messages[0].title, QString::fromUtf8(c.messageTitle));
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QString::fromUtf8(c.messageStart)))
-        << dialogs.messages[0].text.toStdString();
+    expectTheOneReport(dialogs, c);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(records::upperBound(NoteRecords), c.records);
     for (int i = 1; i <= c.records; ++i)
         EXPECT_FALSE(NoteRecords[i].Title.isEmpty());
