@@ -2,52 +2,83 @@
 
 namespace mainwindow {
 
-void SetToolbarImages() { }
-void Set_Toolbar_Texts() { }
-void Set_Icons() { }
-void ResetCountdownDisplay() { }
-void LoadCities() { }
-void ComputeTodayAstro() { }
-void SetHelpFile() { }
-void SetMoon() { }
-void AutoBackup() { }
-void LockDiaryIfForced() { }
-
-void Timer2_Timer() { }
-void Timer3_Timer() { }
+ServiceHooks &serviceHooks()
+{
+    static ServiceHooks hooks;
+    return hooks;
+}
 
 namespace {
 
-std::function<void()> &styleSheetBuilder()
+void run(const std::function<void()> &hook)
 {
-    static std::function<void()> build;
-    return build;
-}
-
-std::function<void()> &monthViewBoldMarker()
-{
-    static std::function<void()> mark;
-    return mark;
+    if (hook)
+        hook();
 }
 
 } // namespace
 
+void SetToolbarImages()
+{
+    run(serviceHooks().SetToolbarImages);
+}
+void Set_Toolbar_Texts()
+{
+    run(serviceHooks().Set_Toolbar_Texts);
+}
+void Set_Icons()
+{
+    run(serviceHooks().Set_Icons);
+}
+void ResetCountdownDisplay()
+{
+    run(serviceHooks().ResetCountdownDisplay);
+}
+void LoadCities()
+{
+    run(serviceHooks().LoadCities);
+}
+void ComputeTodayAstro()
+{
+    run(serviceHooks().ComputeTodayAstro);
+}
+void SetHelpFile()
+{
+    run(serviceHooks().SetHelpFile);
+}
+void SetMoon()
+{
+    run(serviceHooks().SetMoon);
+}
+void AutoBackup()
+{
+    run(serviceHooks().AutoBackup);
+}
+void LockDiaryIfForced()
+{
+    run(serviceHooks().LockDiaryIfForced);
+}
+void Timer2_Timer()
+{
+    run(serviceHooks().Timer2_Timer);
+}
+void Timer3_Timer()
+{
+    run(serviceHooks().Timer3_Timer);
+}
 void BuildStyleSheets()
 {
-    if (styleSheetBuilder())
-        styleSheetBuilder()();
+    run(serviceHooks().BuildStyleSheets);
 }
-
 void SetMonthViewBold()
 {
-    if (monthViewBoldMarker())
-        monthViewBoldMarker()();
+    run(serviceHooks().SetMonthViewBold);
 }
 
 void setPageServices(std::function<void()> buildStyleSheets, std::function<void()> setMonthViewBold)
 {
-    styleSheetBuilder() = std::move(buildStyleSheets);
-    monthViewBoldMarker() = std::move(setMonthViewBold);
+    serviceHooks().BuildStyleSheets = std::move(buildStyleSheets);
+    serviceHooks().SetMonthViewBold = std::move(setMonthViewBold);
 }
 
 } // namespace mainwindow

@@ -1,39 +1,59 @@
 #pragma once
 
-// Steps of the start-up and of the main window whose subsystems are not built yet. Each is a
-// named step that does nothing for now; the subsystem that brings it replaces the call.
+// Steps of the start-up and of the main window that other subsystems bring. Each is a named
+// step; the subsystem that builds it fills its slot in serviceHooks() at start. A slot left
+// empty does nothing, so the window runs before every subsystem is there.
 
 #include <functional>
 
 namespace mainwindow {
 
-// Toolbar pictures, tooltips and button visibility.
+struct ServiceHooks
+{
+    // Toolbar pictures, tooltips and button visibility.
+    std::function<void()> SetToolbarImages;
+    std::function<void()> Set_Toolbar_Texts;
+    std::function<void()> Set_Icons;
+    // The countdown's display of its start value.
+    std::function<void()> ResetCountdownDisplay;
+    // The cities of the locations file, and today's sun and moon at the home location.
+    std::function<void()> LoadCities;
+    std::function<void()> ComputeTodayAstro;
+    // The help pages.
+    std::function<void()> SetHelpFile;
+    // The moon picture of the side panel.
+    std::function<void()> SetMoon;
+    // The automatic backup of the four open files, when it is due.
+    std::function<void()> AutoBackup;
+    // The diary's lock in stand-by.
+    std::function<void()> LockDiaryIfForced;
+    // The timer handlers: analogue clock, countdown.
+    std::function<void()> Timer2_Timer;
+    std::function<void()> Timer3_Timer;
+    // The generated style texts of the pages, and the bold days of the navigation calendar.
+    std::function<void()> BuildStyleSheets;
+    std::function<void()> SetMonthViewBold;
+};
+
+// The one table; subsystems fill their slots at start.
+ServiceHooks &serviceHooks();
+
 void SetToolbarImages();
 void Set_Toolbar_Texts();
 void Set_Icons();
-// The countdown's display of its start value (the countdown timer itself is stopped by the
-// window).
 void ResetCountdownDisplay();
-// The cities of the locations file, and today's sun and moon at the home location.
 void LoadCities();
 void ComputeTodayAstro();
-// The help pages.
 void SetHelpFile();
-// The moon picture of the side panel.
 void SetMoon();
-// The automatic backup of the four open files, when it is due.
 void AutoBackup();
-// The diary's lock in stand-by.
 void LockDiaryIfForced();
-
-// The timer handlers: analogue clock, countdown.
 void Timer2_Timer();
 void Timer3_Timer();
-
-// Registered by the page writers at start (until then both do nothing): the generated style
-// texts of the pages, and the bold days of the navigation calendar.
 void BuildStyleSheets();
 void SetMonthViewBold();
+
+// Kept for the page writers' registration.
 void setPageServices(
     std::function<void()> buildStyleSheets, std::function<void()> setMonthViewBold);
 

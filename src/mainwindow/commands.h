@@ -1,0 +1,28 @@
+#pragma once
+
+// Every command of the menus, the toolbar, the tray menu and the keys, by its menu item
+// name ("Display_Week" runs Display_Week_Click). The subsystem that brings a command
+// registers it at start; menu, toolbar, tray and keys all run it from here, so a command is
+// written once and a later subsystem plugs in without touching the window.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace mainwindow {
+
+using Command = std::function<void()>;
+
+// A later registration of the same item replaces the earlier one.
+void registerCommand(const QString &item, Command command);
+bool hasCommand(const QString &item);
+QStringList registeredCommands();
+
+// Runs the command of the item. One that no subsystem has registered says so instead of
+// doing nothing: "Diese Funktion ist noch nicht verfügbar."
+void runCommand(const QString &item);
+
+// The text shown for an item without its command.
+QString notAvailableText();
+
+} // namespace mainwindow
