@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     views::registerViews(window);
     actions::registerActions();
     // The record editor fills the dispatcher's slots, so it comes after the actions.
-    editing::registerEditing();
+    editing::registerEditing(window);
 
     window.Form_Load(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
     if (window.hasEnded())

@@ -6,6 +6,7 @@
 #include "editing/exceptionlist.h"
 #include "editing/exceptions_ui.h"
 #include "editing/fieldinput.h"
+#include "editing/pickers_ui.h"
 #include "editing/recurrencerules.h"
 #include "mainwindow/neweventrecord.h"
 #include "mainwindow/reminderloop.h"
@@ -112,33 +113,6 @@ QString boxText(QString stored)
     return stored;
 }
 
-QDate pickerDate(OleDate date)
-{
-    const QDate day = toQDate(date);
-    return day.isValid() ? day : QDate(100, 1, 1);
-}
-
-void colourCalendar(QDateEdit *picker)
-{
-    const qint32 colour = settings::SettingNavigationColor;
-    QPalette palette = picker->calendarWidget()->palette();
-    palette.setColor(
-        QPalette::Window, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-    picker->calendarWidget()->setPalette(palette);
-    picker->calendarWidget()->setAutoFillBackground(true);
-}
-
-QDateEdit *datePicker(const char *name)
-{
-    auto *picker = named(new QDateEdit, name);
-    picker->setCalendarPopup(true);
-    picker->setMinimumDate(QDate(100, 1, 1));
-    picker->setMaximumDate(QDate(9999, 12, 31));
-    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    colourCalendar(picker);
-    return picker;
-}
-
 } // namespace
 
 Record_Details::Record_Details(QWidget *parent)
@@ -174,8 +148,7 @@ void Record_Details::buildControls()
     TextRecord = named(new QPlainTextEdit, "TextRecord");
     TextRecord->setToolTip(
         QStringLiteral("Langfassung mit Berechnungen, Rechtsklick für Einfüge Menü"));
-    (new QVBoxLayout(frame1))->addWidget(TextSummary);
-    (new QVBoxLayout(frame2))->addWidget(TextRecord);
+    buildTextFrames(frame1, frame2);
     TabStripText->addTab(frame1, QStringLiteral("Text"));
     TabStripText->addTab(frame2, QStringLiteral("Text für Standardansicht"));
 
@@ -439,8 +412,7 @@ void Record_Details::connectControls()
     connect(ButtonChangeIcon, &QPushButton::clicked, this, [this] { ButtonChangeIcon_Click(); });
     connect(ButtonColor, &QPushButton::clicked, this, [this] { ButtonColor_Click(); });
 
-    connect(TextSummary, &QPlainTextEdit::textChanged, this, [this] { textsChanged(); });
-    connect(TextRecord, &QPlainTextEdit::textChanged, this, [this] { textsChanged(); });
+    connectTextControls();
 
     // The rule's option chosen, or one of its controls changed by the user: the rule becomes
     // the record's.
@@ -546,7 +518,11 @@ void Record_Details::Form_Load()
             ? QStringLiteral("Details für Ereignis am ")
                 + compute::FormatDateUser(DatePartOnly(mainwindow::CurrentEventDay))
             : QStringLiteral("Details für Ereignis"));
+    // From the standard view the text it shows comes first, and the insert menu, the
+    // toolbar and the link wizard act on it.
     TabStripText->setCurrentIndex(mainwindow::DisplayMode == 1 ? 1 : 0);
+    InsertTarget = mainwindow::DisplayMode == 1 ? TextRecord : TextSummary;
+    TextFollowsSummary = false;
     m_recurrenceTab = 1;
 
     ComboCategory->clear();
@@ -573,6 +549,9 @@ void Record_Details::Form_Load()
     SetRecurrenceDefaults(copy.StartDate);
     loadTexts();
     RefreshData();
+    // An empty text follows the summary as it is typed, until the text itself is changed.
+    TextFollowsSummary = TextRecord->toPlainText().trimmed().isEmpty();
+    flushPreviews();
 }
 
 void Record_Details::loadTexts()
@@ -597,6 +576,7 @@ void Record_Details::textsChanged()
     summary.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     copy.Summary = records::CrLfToBr(summary);
     compute::BuildDisplayTexts(CalendarRecords, 0, 0, Now(), false);
+    schedulePreviews();
 }
 
 void Record_Details::RefreshDisplay()
@@ -1007,6 +987,7 @@ void Record_Details::CheckTimeAdd_Click()
     }
     CheckEndTimeAdd->setEnabled(ticked);
     compute::BuildDisplayTexts(CalendarRecords, 0, 0, Now(), false);
+    schedulePreviews();
 }
 
 void Record_Details::CheckEndTimeAdd_Click()
@@ -1015,6 +996,7 @@ void Record_Details::CheckEndTimeAdd_Click()
         return;
     workingCopy().AddEndTime = CheckEndTimeAdd->isChecked() ? records::True : records::False;
     compute::BuildDisplayTexts(CalendarRecords, 0, 0, Now(), false);
+    schedulePreviews();
 }
 
 void Record_Details::SetFromCategory()

@@ -20,6 +20,9 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QTimer;
+class QToolBar;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -27,6 +30,10 @@ class QTabWidget;
 
 namespace mainwindow {
 class ModalDialogGuard;
+}
+
+namespace platform {
+class HtmlView;
 }
 
 namespace editing {
@@ -55,7 +62,35 @@ public:
 
     void reject() override;
 
+    // Writes both previews now instead of after the pause that follows typing.
+    void flushPreviews();
+    // The link wizard (tests replace it): the markup to insert, nullopt for none.
+    std::function<std::optional<QString>()> showLinkWizard;
+
+    // The box on which the insert menu, the toolbar and the link wizard act.
+    QPlainTextEdit *InsertTarget = nullptr;
+    // While set, the text box takes every change of the summary.
+    bool TextFollowsSummary = false;
+    QMenu *Insert = nullptr;
+    QToolBar *Toolbar = nullptr;
+    platform::HtmlView *BrowserText = nullptr;
+    platform::HtmlView *BrowserPreview = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void buildTextFrames(QWidget *summaryFrame, QWidget *textFrame);
+    void buildInsertMenu();
+    void connectTextControls();
+    void TextSummary_Change();
+    void insertAtTarget(const QString &text);
+    void edit_cut_Click();
+    void edit_copy_Click();
+    void edit_paste_Click();
+    void ShowLinkWizard_Click();
+    void schedulePreviews();
+
     void buildControls();
     void connectControls();
     void Form_Load();
@@ -93,6 +128,8 @@ private:
     SaveScope selectedScope() const;
 
     bool m_loading = false;
+    QString m_textAtFocus;
+    QTimer *m_previewTimer = nullptr;
     int m_recurrenceTab = 1;
     std::unique_ptr<mainwindow::ModalDialogGuard> m_modal;
 

@@ -2,25 +2,103 @@
 
 #include "editing/newentry.h"
 #include "editing/newentrychooser_ui.h"
+#include "editing/quickentry_ui.h"
 #include "editing/recordactions.h"
 #include "editing/recorddetails_ui.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/mainform_ui.h"
 #include "mainwindow/neweventrecord.h"
+#include "mainwindow/tray.h"
+#include "mainwindow/viewdispatcher.h"
+#include "platform/clock.h"
+#include "settings/settings.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 
 namespace editing {
 
-void registerEditing()
+namespace {
+
+std::function<platform::OleDate()> &calendarDateSource()
 {
-    mainwindow::setRecordDetailsHook([] {
-        Record_Details dialog(QApplication::activeWindow());
-        dialog.exec();
-    });
-    newEntryOpeners().Select_new_record_type = [] {
-        Select_new_record_type dialog(QApplication::activeWindow());
-        dialog.exec();
-    };
+    static std::function<platform::OleDate()> source;
+    return source;
+}
+
+platform::OleDate calendarDate()
+{
+    return calendarDateSource() ? calendarDateSource()() : platform::Date();
+}
+
+template <typename Dialog> void showModal()
+{
+    Dialog dialog(QApplication::activeWindow());
+    dialog.exec();
+}
+
+// A new birthday for NewEntryDate: as a person of the address book when birthdays are
+// entered as addresses, else in the birthday quick entry.
+void newBirthday()
+{
+    NewAddressIsBirthday = true;
+    if (settings::SettingBirthdayAsAddress == 1)
+        mainwindow::runCommand(QStringLiteral("AddAddress"));
+    else
+        showModal<Birthday_Input>();
+    NewAddressIsBirthday = false;
+}
+
+} // namespace
+
+void Edit_Birthday_Click()
+{
+    mainwindow::NewEntryDate = calendarDate();
+    newBirthday();
+    if (settings::SettingBirthdayAsAddress != 1)
+        mainwindow::showView(mainwindow::DisplayMode);
+}
+
+void Edit_Event_Click()
+{
+    mainwindow::NewEntryDate = calendarDate();
+    mainwindow::NewEntryTime = mainwindow::presentQuarterHour();
+    showModal<Event_Input>();
+    mainwindow::showView(mainwindow::DisplayMode);
+}
+
+void Edit_Todo_Click()
+{
+    showModal<ToDo_Input>();
+    mainwindow::showView(mainwindow::DisplayMode);
+}
+
+void registerEditing(std::function<platform::OleDate()> calendarDate)
+{
+    calendarDateSource() = std::move(calendarDate);
+    mainwindow::setRecordDetailsHook([] { showModal<Record_Details>(); });
+
+    NewEntryOpeners &openers = newEntryOpeners();
+    openers.Select_new_record_type = [] { showModal<Select_new_record_type>(); };
+    openers.Event_Input = [] { showModal<Event_Input>(); };
+    openers.Birthday_Input = [] { showModal<Birthday_Input>(); };
+    // The address book may register its own opener; until then the command stands in.
+    if (!openers.AddAddress_Click)
+        openers.AddAddress_Click = [] { mainwindow::runCommand(QStringLiteral("AddAddress")); };
+
+    mainwindow::TrayCommands &tray = mainwindow::trayCommands();
+    tray.newBirthday = [] { newBirthday(); };
+    tray.Event_Input = [] { showModal<Event_Input>(); };
+
+    mainwindow::registerCommand(QStringLiteral("Edit_Birthday"), [] { Edit_Birthday_Click(); });
+    mainwindow::registerCommand(QStringLiteral("Edit_Event"), [] { Edit_Event_Click(); });
+    mainwindow::registerCommand(QStringLiteral("Edit_Todo"), [] { Edit_Todo_Click(); });
     registerRecordActions();
+}
+
+void registerEditing(mainwindow::MainForm &window)
+{
+    registerEditing([&window] { return platform::fromQDate(window.monthView()->selectedDate()); });
 }
 
 } // namespace editing
