@@ -21,6 +21,25 @@ QString colourAttribute(const QString &colour)
     return valid.match(colour).hasMatch() ? colour : QStringLiteral("#000000");
 }
 
+// A date format as it may stand inside the tag's double quotes: literal text that the
+// format quotes ("KW "ww) is written character by character behind a backslash instead,
+// which the date format reads the same way.
+QString attributeFormat(const QString &format)
+{
+    QString out;
+    bool quoted = false;
+    for (const QChar ch : format) {
+        if (ch == Quote) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            out += u'\\';
+        out += ch;
+    }
+    return out;
+}
+
 InsertEntry entry(const char *caption, const QString &tag)
 {
     return { QString::fromUtf8(caption), tag };
@@ -235,10 +254,7 @@ QString combinedTag(int source, int entry)
                                .trimmed();
     if (format.isEmpty())
         return QString();
-    // A quote would end the attribute early and break the tag.
-    QString value = format;
-    value.remove(Quote);
-    return placeholderTag(combinedSources().at(source).tag, value);
+    return placeholderTag(combinedSources().at(source).tag, attributeFormat(format));
 }
 
 } // namespace editing

@@ -1,0 +1,467 @@
+// The record editor's texts as the user drives them (insert menu, toolbar, previews, the
+// text that follows the summary) and the quick entries reached from the chooser, the menu
+// commands and the tray menu.
+
+#include "editing/linkwizard.h"
+#include "editing/linkwizard_ui.h"
+#include "editing/newentry.h"
+#include "editing/quickentry_ui.h"
+#include "editing/recorddetails_ui.h"
+#include "editing/registerediting_ui.h"
+#include "editingtesting.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/tray.h"
+#include "mainwindow/viewdispatcher.h"
+#include "platform/htmlview_ui.h"
+#include "settings/categories.h"
+#include "settings/languagetables.h"
+#include "settings/settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace editing;
+using namespace editingtesting;
+
+namespace {
+
+template <typename T> T *child(QObject *parent, const char *name)
+{
+    T *object = parent->findChild<T *>(QLatin1String(name));
+    EXPECT_NE(object, nullptr) << name;
+    return object;
+}
+
+void whenShown(const char *name, std::function<void(QWidget *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QLatin1String(name))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+}
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void click(QWidget *dialog, const char *name)
+{
+    if (auto *button = child<QAbstractButton>(dialog, name))
+        button->click();
+}
+
+void typeInto(QComboBox *box, const QString &text)
+{
+    box->lineEdit()->setText(text);
+    emit box->lineEdit()->textEdited(text);
+}
+
+// Every action below the menu with the captions of its menus, "Tag/Start Datum/…".
+void collect(QMenu *menu, const QString &path, QList<std::pair<QString, QAction *>> &out)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString name = path.isEmpty() ? action->text() : path + u'/' + action->text();
+        if (action->menu())
+            collect(action->menu(), name, out);
+        else
+            out.append({ name, action });
+    }
+}
+
+class TextsUi : public CalendarFixture
+{
+protected:
+    void SetUp() override
+    {
+        CalendarFixture::SetUp();
+        registerEditing([] { return day("2026-04-02"); });
+        settings::SettingLanguage = QStringLiteral("german");
+        settings::EventCategories = { { QStringLiteral("Nicht abgelegt"), 0, 1, 0, QString(), 0 },
+            { QStringLiteral("Termin"), 0x0000FF, 1, 0, QString(), 0 },
+            { QStringLiteral("Geburtstag"), 0x00FF00, 1, 0, QString(), 0 },
+            { QStringLiteral("Sonstiges"), 0, 1, 0, QString(), 0 } };
+        settings::EventTexts[0] = QStringLiteral("%1");
+        settings::EventTextExamples[0] = QStringLiteral("Zahnarzt");
+        settings::EventTextCount = 1;
+        settings::SettingEventInputStandardView = 0;
+        settings::BirthdayTexts[0] = QStringLiteral("%1 hat Geburtstag");
+        settings::BirthdayTextExamples[0] = QStringLiteral("Anna hat Geburtstag");
+        settings::BirthdayTextCount = 1;
+        settings::SettingBirthdayAsAddress = 0;
+        settings::SettingDefaultDuration = 60;
+        mainwindow::DisplayMode = 3;
+        store({ record(QStringLiteral("none"), "2026-03-20", QStringLiteral("none"),
+            QStringLiteral("Probe")) });
+        mainwindow::CurrentEventIndex = 1;
+        mainwindow::CurrentEventDay = platform::NoDate;
+    }
+};
+
+} // namespace
+
+TEST_F(TextsUi, EveryInsertEntryPutsItsTagAtTheCaret)
+{
+    const QString q = QStringLiteral("\"");
+    auto tag = [&q](const char *opening, const char *value) {
+        return QString::fromUtf8(opening) + q + QString::fromUtf8(value) + q
+            + QStringLiteral(" />");
+    };
+    QMap<QString, QString> expected;
+    expected[QStringLiteral("Zeit/Start")] = tag("<start_time format=", "hh:mm");
+    expected[QStringLiteral("Zeit/Ende")] = tag("<end_time format=", "hh:mm");
+    const std::pair<const char *, const char *> sources[]
+        = { { "Start Datum", "<start_date format=" }, { "End Datum", "<end_date format=" },
+              { "Nächste Fälligkeit", "<next_occurrence format=" },
+              { "Vorherige Fälligkeit", "<last_occurrence format=" } };
+    const std::pair<const char *, const char *> days[]
+        = { { "Tag im Monat(1-31)", "d" }, { "Tag im Monat (01-31)", "dd" },
+              { "Wochentag (So=1, Sa=7)", "w" }, { "Wochentag (So-Sa)", "ddd" },
+              { "Wochentag (Sonntag,...)", "dddd" }, { "Tag im Jahr (1-366)", "y" } };
+    const std::pair<const char *, const char *> months[] = { { "Monat (1-12)", "m" },
+        { "Monat (01-12)", "mm" }, { "Monat (Jan-Dez)", "mmm" }, { "Monat (Januar...)", "mmmm" } };
+    for (const auto &[source, opening] : sources) {
+        const QString s = QString::fromUtf8(source);
+        for (const auto &[caption, format] : days)
+            expected[QStringLiteral("Tag/") + s + u'/' + QString::fromUtf8(caption)]
+                = tag(opening, format);
+        if (QString::fromUtf8(opening).startsWith(QLatin1String("<end_date")))
+            continue; // only "Tag" offers the end date
+        expected[QStringLiteral("Woche/") + s + QStringLiteral("/Woche (1-53)")]
+            = tag(opening, "ww");
+        for (const auto &[caption, format] : months)
+            expected[QStringLiteral("Monat/") + s + u'/' + QString::fromUtf8(caption)]
+                = tag(opening, format);
+        expected[QStringLiteral("Quartal/") + s + QStringLiteral("/Quartal (1-4)")]
+            = tag(opening, "q");
+        expected[QStringLiteral("Jahr/") + s + QStringLiteral("/Jahr (00-99)")]
+            = tag(opening, "yy");
+        expected[QStringLiteral("Jahr/") + s + QStringLiteral("/Jahr (z.b. 1972)")]
+            = tag(opening, "yyyy");
+    }
+    const char *calculations[][3] = {
+        { "Tage vor Start Datum", "<before_start format=", "days" },
+        { "Wochen vor Start Datum", "<before_start format=", "weeks" },
+        { "Monate vor Start Datum", "<before_start format=", "months" },
+        { "Jahre vor Start Datum (geht bis 1)", "<before_start format=", "years" },
+        { "ganze Jahre vor Start Datum (geht bis 0)", "<before_start format=", "full_years" },
+        { "Tage nach Start Datum", "<after_start format=", "days" },
+        { "Wochen nach Start Datum", "<after_start format=", "weeks" },
+        { "Monate nach Start Datum", "<after_start format=", "months" },
+        { "Jahre nach Start Datum (beginnt bei 1)", "<after_start format=", "years" },
+        { "ganze Jahre nach Start Datum (beginnt bei 0)", "<after_start format=", "full_years" },
+        { "Tage vor nächster Fälligkeit", "<before_next_occurrence format=", "days" },
+        { "Wochen vor nächster Fälligkeit", "<before_next_occurrence format=", "weeks" },
+        { "Monate vor nächster Fälligkeit", "<before_next_occurrence format=", "months" },
+        { "Jahre vor nächster Fälligkeit", "<before_next_occurrence format=", "years" },
+        { "ganze Jahre vor nächster Fälligkeit", "<before_next_occurrence format=", "full_years" },
+        { "Tage seit vorheriger Fälligkeit", "<after_last_occurrence format=", "days" },
+        { "Wochen seit vorheriger Fälligkeit", "<after_last_occurrence format=", "weeks" },
+        { "Monate seit vorheriger Fälligkeit", "<after_last_occurrence format=", "months" },
+        { "Jahre seit vorheriger Fälligkeit", "<after_last_occurrence format=", "years" },
+        { "ganze Jahre seit vorheriger Fälligkeit",
+            "<after_last_occurrence format=", "full_years" },
+        { "Tage vor End Datum", "<before_end format=", "days" },
+        { "Wochen vor End Datum", "<before_end format=", "weeks" },
+        { "Monate vor End Datum", "<before_end format=", "months" },
+        { "Jahre vor End Datum", "<before_end format=", "years" },
+        { "ganze Jahre vor End Datum", "<before_end format=", "full_years" },
+    };
+    for (const auto &row : calculations)
+        expected[QStringLiteral("Berechnungen/") + QString::fromUtf8(row[0])] = tag(row[1], row[2]);
+    expected[QStringLiteral("Berechnungen/Tage (text) vor nächster Fälligkeit")]
+        = QStringLiteral("<before_next_occurrence format=\"days\" text=\"lcase\" />");
+    expected[QStringLiteral("Berechnungen/Tage (Text) vor nächster Fälligkeit")]
+        = QStringLiteral("<before_next_occurrence format=\"days\" text=\"ucase\" />");
+    expected[QStringLiteral("Berechnungen/Tage (text) vor End Datum")]
+        = QStringLiteral("<before_end format=\"days\" text=\"lcase\" />");
+    expected[QStringLiteral("Berechnungen/Tage (Text) vor End Datum")]
+        = QStringLiteral("<before_end format=\"days\" text=\"ucase\" />");
+    expected[QStringLiteral("Astronomisches/Morgendämmerung Beginn z.B. 05:10")]
+        = QStringLiteral("<dawn value=\"1\" />");
+    expected[QStringLiteral("Astronomisches/Sonnenaufgang: z.B. 06:32")]
+        = QStringLiteral("<sunrise />");
+    expected[QStringLiteral("Astronomisches/Sonnenuntergang: z.B. 20:10")]
+        = QStringLiteral("<sunset />");
+    expected[QStringLiteral("Astronomisches/Abendämmerung Ende: z.B. 21:00")]
+        = QStringLiteral("<dusk value=\"1\" />");
+    expected[QStringLiteral("Astronomisches/Tageslänge: z.B. 16 h 10 m")]
+        = QStringLiteral("<length_of_day />");
+    expected[QStringLiteral("Astronomisches/Mondaufgang: z.B. 06:32")]
+        = QStringLiteral("<moonrise />");
+    expected[QStringLiteral("Astronomisches/Monduntergang: z.B. 20:10")]
+        = QStringLiteral("<moonset />");
+    expected[QStringLiteral("Astronomisches/Ort")] = QStringLiteral("<location />");
+    // The shipped language file's combined formats; a quoted literal is escaped instead.
+    expected[QStringLiteral("Kombiniert/Start Datum/14.03.2026")]
+        = tag("<start_date format=", "dd.mm.yyyy");
+    expected[QStringLiteral("Kombiniert/Vorherige Fälligkeit/KW 11/2026")]
+        = tag("<last_occurrence format=", "\\K\\W\\ ww/yyyy");
+
+    Record_Details editor;
+    QPlainTextEdit *summary = child<QPlainTextEdit>(&editor, "TextSummary");
+    ASSERT_EQ(editor.InsertTarget, summary); // opened from a page other than the standard view
+    QList<std::pair<QString, QAction *>> actions;
+    collect(editor.Insert, QString(), actions);
+    QStringList captions;
+    int checked = 0;
+    for (const auto &[name, action] : actions) {
+        captions << name;
+        if (!expected.contains(name))
+            continue;
+        // At the caret between "A" and "B", and over a selection.
+        summary->setPlainText(QStringLiteral("AB"));
+        QTextCursor cursor = summary->textCursor();
+        cursor.setPosition(1);
+        summary->setTextCursor(cursor);
+        action->trigger();
+        EXPECT_EQ(summary->toPlainText(), u'A' + expected.value(name) + u'B') << name.toStdString();
+        summary->selectAll();
+        action->trigger();
+        EXPECT_EQ(summary->toPlainText(), expected.value(name)) << name.toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, expected.size());
+    // The top entries, and 14 combined entries in each of the four submenus.
+    EXPECT_EQ(captions.mid(0, 4),
+        (QStringList { QStringLiteral("ausschneiden"), QStringLiteral("kopieren"),
+            QStringLiteral("einfügen"), QStringLiteral("Link Wizard") }));
+    EXPECT_EQ(captions.filter(QRegularExpression(QStringLiteral("^Kombiniert/"))).size(), 56);
+    EXPECT_EQ(actions.size(), 4 + 2 + 24 + 3 + 12 + 3 + 6 + 56 + 29 + 8);
+    editor.reject();
+}
+
+TEST_F(TextsUi, PreviewsFollowTypingAfterAPause)
+{
+    settings::SettingHTMLFontSize = 10.5;
+    settings::SettingHTMLFontName = QStringLiteral("  Arial ");
+    Record_Details editor;
+    platform::HtmlDocument &text = editor.BrowserPreview->document();
+    platform::HtmlDocument &summaryPage = editor.BrowserText->document();
+    // Written at opening, at once.
+    EXPECT_TRUE(text.text().contains(QStringLiteral("Probe")));
+    EXPECT_TRUE(text.text().contains(QStringLiteral("font-size:10.5pt; font-family: 'Arial',")));
+    EXPECT_TRUE(text.text().contains(QStringLiteral("left:0px;\">Probe</div>")));
+
+    QPlainTextEdit *record = child<QPlainTextEdit>(&editor, "TextRecord");
+    const quint64 serial = text.serial();
+    record->moveCursor(QTextCursor::End);
+    for (const QChar ch : QStringLiteral(" am <start_date format=\"dd.mm.yyyy\" />"))
+        record->insertPlainText(QString(ch));
+    // Nothing written while typing goes on.
+    EXPECT_EQ(text.serial(), serial);
+    wait(350);
+    EXPECT_EQ(text.serial(), serial + 1);
+    EXPECT_TRUE(text.text().contains(QStringLiteral("Probe am 20.03.2026")))
+        << text.text().toStdString();
+    EXPECT_EQ(CalendarRecords.at(0).Text,
+        QStringLiteral("Probe am <start_date format=\"dd.mm.yyyy\" />"));
+
+    // A summary typed over two lines shows both lines in its preview.
+    QPlainTextEdit *summary = child<QPlainTextEdit>(&editor, "TextSummary");
+    summary->setPlainText(QStringLiteral("Eins\nZwei"));
+    editor.flushPreviews();
+    EXPECT_TRUE(summaryPage.text().contains(QStringLiteral("Eins<br/>Zwei")));
+    editor.reject();
+}
+
+TEST_F(TextsUi, AnEmptyTextFollowsTheSummaryUntilItIsChanged)
+{
+    CalendarRecords[1].Text.clear();
+    Record_Details editor;
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QPlainTextEdit *summary = child<QPlainTextEdit>(&editor, "TextSummary");
+    QPlainTextEdit *record = child<QPlainTextEdit>(&editor, "TextRecord");
+    summary->setPlainText(QStringLiteral("Arzt"));
+    EXPECT_EQ(record->toPlainText(), QStringLiteral("Arzt"));
+    // A visit to the text without a change keeps it following.
+    record->setFocus();
+    summary->setFocus();
+    summary->setPlainText(QStringLiteral("Arzt 10 Uhr"));
+    EXPECT_EQ(record->toPlainText(), QStringLiteral("Arzt 10 Uhr"));
+    record->setFocus();
+    record->moveCursor(QTextCursor::End);
+    record->insertPlainText(QStringLiteral("!"));
+    summary->setFocus();
+    summary->setPlainText(QStringLiteral("Zahnarzt"));
+    EXPECT_EQ(record->toPlainText(), QStringLiteral("Arzt 10 Uhr!"));
+    editor.reject();
+}
+
+TEST_F(TextsUi, ToolbarAndLinkWizardActOnTheTarget)
+{
+    mainwindow::DisplayMode = 1; // the standard view: the text is the target
+    Record_Details editor;
+    QPlainTextEdit *record = child<QPlainTextEdit>(&editor, "TextRecord");
+    ASSERT_EQ(editor.InsertTarget, record);
+    QToolBar *toolbar = child<QToolBar>(&editor, "Toolbar");
+    record->selectAll();
+    child<QAction>(toolbar, "cut")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Probe"));
+    EXPECT_EQ(record->toPlainText(), QString());
+    child<QAction>(toolbar, "paste")->trigger();
+    child<QAction>(toolbar, "paste")->trigger();
+    EXPECT_EQ(record->toPlainText(), QStringLiteral("ProbeProbe"));
+    // Copying nothing leaves the clipboard empty.
+    child<QAction>(toolbar, "copy")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+
+    editor.showLinkWizard
+        = [] { return std::optional<QString>(QStringLiteral("[[datum:2026-01-01|x]]")); };
+    child<QAction>(toolbar, "link")->trigger();
+    EXPECT_EQ(record->toPlainText(), QStringLiteral("ProbeProbe[[datum:2026-01-01|x]]"));
+    editor.showLinkWizard = [] { return std::nullopt; };
+    child<QAction>(toolbar, "link")->trigger();
+    EXPECT_EQ(record->toPlainText(), QStringLiteral("ProbeProbe[[datum:2026-01-01|x]]"));
+    editor.reject();
+}
+
+TEST_F(TextsUi, TheLinkWizardDialogBuildsAndRemembersItsKind)
+{
+    settings::SettingLinkWizardSelection = 4;
+    {
+        LinkWizard wizard;
+        EXPECT_TRUE(wizard.OptionTypeOfLink[4]->isChecked());
+        EXPECT_TRUE(wizard.FrameLink[4]->isVisibleTo(&wizard));
+        EXPECT_FALSE(wizard.FrameLink[0]->isVisibleTo(&wizard));
+        wizard.OptionTypeOfLink[5]->click();
+        EXPECT_TRUE(wizard.FrameLink[5]->isVisibleTo(&wizard));
+        wizard.chooseFile = [] { return std::optional<QString>(QStringLiteral("/tmp/Brief.odt")); };
+        wizard.ButtonOpenFile->click();
+        EXPECT_EQ(wizard.TextDescription->text(), QStringLiteral("Brief.odt"));
+        wizard.ButtonOK->click();
+    }
+    EXPECT_FALSE(LinkWizardCancelled);
+    EXPECT_EQ(LinkWizardText, QStringLiteral("[[datei:/tmp/Brief.odt|Brief.odt]]"));
+    EXPECT_EQ(settings::SettingLinkWizardSelection, 5);
+    {
+        LinkWizard wizard;
+        wizard.OptionTypeOfLink[0]->click();
+        wizard.ButtonOK->click(); // "Kein Name!": stays open
+        EXPECT_TRUE(LinkWizardCancelled);
+        wizard.ButtonCancel->click();
+    }
+    EXPECT_TRUE(LinkWizardCancelled);
+    EXPECT_EQ(settings::SettingLinkWizardSelection, 5);
+    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Kein Name!")));
+}
+
+TEST_F(TextsUi, TheChooserOpensTheAppointmentEntry)
+{
+    settings::SettingEventEntrySelect = 2;
+    mainwindow::NewEntryDate = day("2026-05-04");
+    mainwindow::NewEntryTime = platform::TimeSerial(23, 30, 0);
+    whenShown("Select_new_record_type", [](QWidget *chooser) {
+        EXPECT_TRUE(child<QRadioButton>(chooser, "Option1_1")->isChecked());
+        whenShown("Event_Input", [](QWidget *dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Termin eingeben"));
+            auto *input = static_cast<Event_Input *>(dialog);
+            EXPECT_EQ(input->ComboStartTime->currentText(), QStringLiteral("23:30"));
+            EXPECT_EQ(input->ComboEndTime->currentText(), QStringLiteral("23:59"));
+            EXPECT_EQ(input->ComboDuration->currentText(), QStringLiteral("29"));
+            EXPECT_EQ(input->ComboCategory->currentText(), QStringLiteral("Termin"));
+            EXPECT_EQ(input->colour(), 0x0000FF);
+            // The duration the opening cut to fit stays the distance.
+            typeInto(input->ComboStartTime, QStringLiteral("09:00"));
+            EXPECT_EQ(input->ComboEndTime->currentText(), QStringLiteral("09:29"));
+            typeInto(input->ComboDuration, QStringLiteral("45"));
+            EXPECT_EQ(input->ComboEndTime->currentText(), QStringLiteral("09:45"));
+            typeInto(input->TextEvent, QStringLiteral("A"));
+            click(dialog, "CommandNext");
+            EXPECT_EQ(input->TextEvent->currentText(), QString());
+            EXPECT_EQ(input->TextEvent->itemText(0), QStringLiteral("A"));
+            typeInto(input->TextEvent, QStringLiteral("B"));
+            click(dialog, "ButtonOK");
+        });
+        click(chooser, "ButtonOK");
+    });
+    EXPECT_TRUE(chooseNewEntry());
+    ASSERT_EQ(records::upperBound(CalendarRecords), 3);
+    for (int i : { 2, 3 }) {
+        const CalendarRecord &r = CalendarRecords.at(i);
+        EXPECT_EQ(iso(r.StartDate), QStringLiteral("2026-05-04"));
+        EXPECT_EQ(r.StartTime, platform::TimeSerial(9, 0, 0));
+        EXPECT_EQ(r.EndTime, platform::TimeSerial(9, 45, 0));
+        EXPECT_EQ(r.Group, 2);
+    }
+    EXPECT_EQ(CalendarRecords.at(2).Summary, QStringLiteral("A"));
+    EXPECT_EQ(CalendarRecords.at(3).Summary, QStringLiteral("B"));
+    EXPECT_EQ(CalendarRecords.at(3).Id, CalendarRecords.at(2).Id + 1);
+}
+
+TEST_F(TextsUi, MenuCommandsAndTrayOpenTheirEntries)
+{
+    // "Geburtstage eingeben" presets the navigation calendar's day.
+    whenShown("Birthday_Input", [](QWidget *dialog) {
+        auto *input = static_cast<Birthday_Input *>(dialog);
+        EXPECT_EQ(input->DTPicker1->date(), QDate(2026, 4, 2));
+        EXPECT_EQ(input->ComboCategory->currentText(), QStringLiteral("Geburtstag"));
+        input->TextName->setText(QStringLiteral("Anna"));
+        input->TextSurname->setText(QStringLiteral("Muster"));
+        input->CheckAge->setChecked(true);
+        click(dialog, "CommandNext");
+        EXPECT_EQ(input->TextName->text(), QString());
+        EXPECT_EQ(input->DTPicker1->date(), QDate(2026, 3, 14)); // today
+        EXPECT_TRUE(input->CheckAge->isChecked());
+        click(dialog, "ButtonCancel");
+    });
+    mainwindow::runCommand(QStringLiteral("Edit_Birthday"));
+    ASSERT_EQ(records::upperBound(CalendarRecords), 2);
+    EXPECT_EQ(CalendarRecords.at(2).Text, QStringLiteral("Anna Muster hat Geburtstag"));
+    EXPECT_EQ(iso(CalendarRecords.at(2).StartDate), QStringLiteral("2026-04-02"));
+    EXPECT_FALSE(NewAddressIsBirthday);
+
+    whenShown("ToDo_Input", [](QWidget *dialog) {
+        auto *input = static_cast<ToDo_Input *>(dialog);
+        EXPECT_EQ(input->ComboCategory->currentText(), QStringLiteral("Sonstiges"));
+        input->TextEvent->setText(QStringLiteral("Steuer"));
+        input->ComboPriority->setEditText(QStringLiteral("3"));
+        click(dialog, "ButtonOK");
+    });
+    mainwindow::runCommand(QStringLiteral("Edit_Todo"));
+    ASSERT_EQ(records::upperBound(CalendarRecords), 3);
+    EXPECT_EQ(CalendarRecords.at(3).RecurrenceKind, QStringLiteral("todo"));
+    EXPECT_EQ(CalendarRecords.at(3).Priority, 3);
+
+    // As an address: the address book's command runs, with the birthday preset flag set.
+    settings::SettingBirthdayAsAddress = 1;
+    bool flagged = false;
+    mainwindow::registerCommand(
+        QStringLiteral("AddAddress"), [&flagged] { flagged = NewAddressIsBirthday; });
+    mainwindow::trayCommands().newBirthday();
+    EXPECT_TRUE(flagged);
+    EXPECT_FALSE(NewAddressIsBirthday);
+    mainwindow::registerCommand(QStringLiteral("AddAddress"), {});
+
+    whenShown("Event_Input", [](QWidget *dialog) { click(dialog, "ButtonCancel"); });
+    mainwindow::runCommand(QStringLiteral("Edit_Event"));
+    EXPECT_EQ(iso(mainwindow::NewEntryDate), QStringLiteral("2026-04-02"));
+    EXPECT_EQ(mainwindow::NewEntryTime, platform::TimeSerial(9, 30, 0));
+    EXPECT_EQ(records::upperBound(CalendarRecords), 3);
+}
