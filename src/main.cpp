@@ -1,3 +1,4 @@
+#include "actions/editpages_ui.h"
 #include "actions/registration_ui.h"
 #include "editing/registerediting_ui.h"
 #include "mainwindow/mainform_ui.h"
@@ -88,6 +89,7 @@ int main(int argc, char **argv)
     closeOnTerminationSignals(&window);
     views::registerViews(window);
     actions::registerActions();
+    actions::registerEditPages(window);
     // The record editor fills the dispatcher's slots, so it comes after the actions.
     editing::registerEditing(window);
 
