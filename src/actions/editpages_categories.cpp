@@ -108,6 +108,27 @@ std::optional<QString> askNewName(int row, const QStringList &names)
     return answer;
 }
 
+// Moves a user row one place up (step -1) or down (+1); the built-in first entry keeps its
+// place. False when either row is not one of the user rows.
+template <typename List> bool swapUserRows(List &list, int row, int step)
+{
+    const int other = row + step;
+    if (row < 1 || other < 1 || row >= list.size() || other >= list.size())
+        return false;
+    list.swapItemsAt(row, other);
+    return true;
+}
+
+// Switches the tick of a user row; false when the row is none.
+template <typename List> bool toggleTick(List &list, int row)
+{
+    if (row < 1 || row >= list.size())
+        return false;
+    qint16 &selected = list[row].Selected;
+    selected = selected != 0 ? 0 : -1;
+    return true;
+}
+
 bool validEventRow(int row, int first = 0)
 {
     return row >= first && row < EventCategories.size();
@@ -209,11 +230,8 @@ void Tool_edit_event_category_Click()
 
 void shiftEventCategory(int row, int step)
 {
-    const int other = row + step;
-    // The built-in first entry keeps its place.
-    if (!validEventRow(row, 1) || !validEventRow(other, 1))
+    if (!swapUserRows(EventCategories, row, step))
         return;
-    EventCategories.swapItemsAt(row, other);
     Show_Edit_Event_Category();
     settings::SaveSettings();
 }
@@ -282,11 +300,8 @@ void changeEventCategoryColor(int row)
 
 void tickEventCategory(int row)
 {
-    if (!validEventRow(row, 1))
-        return;
-    qint16 &selected = EventCategories[row].Selected;
-    selected = selected != 0 ? 0 : -1;
-    Show_Edit_Event_Category();
+    if (toggleTick(EventCategories, row))
+        Show_Edit_Event_Category();
 }
 
 namespace {
@@ -446,10 +461,8 @@ template <typename Match> bool moveNotes(Match matches, const QString &newCatego
 
 void shiftNoteCategory(int row, int step)
 {
-    const int other = row + step;
-    if (!validNoteRow(row, 1) || !validNoteRow(other, 1))
+    if (!swapUserRows(NoteCategories, row, step))
         return;
-    NoteCategories.swapItemsAt(row, other);
     Show_Edit_Note_Category();
     settings::SaveSettings();
 }
@@ -471,11 +484,8 @@ void renameNoteCategory(int row)
 
 void tickNoteCategory(int row)
 {
-    if (!validNoteRow(row, 1))
-        return;
-    qint16 &selected = NoteCategories[row].Selected;
-    selected = selected != 0 ? 0 : -1;
-    Show_Edit_Note_Category();
+    if (toggleTick(NoteCategories, row))
+        Show_Edit_Note_Category();
 }
 
 void deleteNoteCategories()

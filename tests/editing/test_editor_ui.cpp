@@ -2,6 +2,7 @@
 // them under the offscreen platform: controls found by their names, clicked and typed into.
 
 #include "actions/clickdispatcher.h"
+#include "dialogtesting.h"
 #include "editing/exceptionlist.h"
 #include "editing/exceptions_ui.h"
 #include "editing/newentry.h"
@@ -26,38 +27,9 @@
 
 using namespace editing;
 using namespace editingtesting;
+using namespace dialogtesting;
 
 namespace {
-
-template <typename T> T *child(QWidget *dialog, const char *name)
-{
-    T *widget = dialog->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
-
-// Runs the action on the next modal dialog of that name once it is shown.
-void whenShown(const char *name, std::function<void(QWidget *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != QLatin1String(name))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}
-
-void click(QWidget *dialog, const char *name)
-{
-    QAbstractButton *button = child<QAbstractButton>(dialog, name);
-    ASSERT_NE(button, nullptr);
-    button->click();
-}
 
 void clickPage(const QString &id)
 {

@@ -2,6 +2,7 @@
 // text that follows the summary) and the quick entries reached from the chooser, the menu
 // commands and the tray menu.
 
+#include "dialogtesting.h"
 #include "editing/linkwizard.h"
 #include "editing/linkwizard_ui.h"
 #include "editing/newentry.h"
@@ -36,42 +37,15 @@
 
 using namespace editing;
 using namespace editingtesting;
+using namespace dialogtesting;
 
 namespace {
-
-template <typename T> T *child(QObject *parent, const char *name)
-{
-    T *object = parent->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(object, nullptr) << name;
-    return object;
-}
-
-void whenShown(const char *name, std::function<void(QWidget *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != QLatin1String(name))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}
 
 void wait(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-void click(QWidget *dialog, const char *name)
-{
-    if (auto *button = child<QAbstractButton>(dialog, name))
-        button->click();
 }
 
 void typeInto(QComboBox *box, const QString &text)

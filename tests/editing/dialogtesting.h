@@ -1,0 +1,43 @@
+#pragma once
+
+// Driving the editors' dialogs under the offscreen platform: controls found by their names,
+// modal dialogs answered once they are shown.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace dialogtesting {
+
+template <typename T> T *child(QObject *parent, const char *name)
+{
+    T *object = parent->findChild<T *>(QLatin1String(name));
+    EXPECT_NE(object, nullptr) << name;
+    return object;
+}
+
+// Runs the action on the next modal dialog of that name once it is shown.
+inline void whenShown(const char *name, std::function<void(QWidget *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QLatin1String(name))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+}
+
+inline void click(QWidget *dialog, const char *name)
+{
+    if (QAbstractButton *button = child<QAbstractButton>(dialog, name))
+        button->click();
+}
+
+} // namespace dialogtesting
