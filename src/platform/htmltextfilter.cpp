@@ -136,8 +136,8 @@ QString withoutActionAttributes(const QString &html)
         QString tag = html.mid(open, nameEnd - open);
         qsizetype copied = nameEnd;
         for (const Attribute &attribute : attributes) {
-            const bool dropped = attribute.name == QLatin1String("id")
-                || attribute.name == QLatin1String("name");
+            const bool dropped
+                = attribute.name == QLatin1String("id") || attribute.name == QLatin1String("name");
             const bool style = attribute.name == QLatin1String("style");
             if (!dropped && !style)
                 continue;
@@ -153,8 +153,7 @@ QString withoutActionAttributes(const QString &html)
             bool keep = !value.contains(u'&');
             const QString safe = keep ? safeStyle(value, &keep) : QString();
             if (keep)
-                tag += QStringLiteral(" style=\"") + QString(safe).replace(u'"', u'\'')
-                    + u'"';
+                tag += QStringLiteral(" style=\"") + QString(safe).replace(u'"', u'\'') + u'"';
         }
         const qsizetype tagEnd = close + 1;
         tag += QStringView(html).mid(copied, tagEnd - copied);

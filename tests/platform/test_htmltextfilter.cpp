@@ -29,8 +29,7 @@ const FilterCase Cases[] = {
     { "<span style=\"posi\\74ion:fixed\">x</span>", "<span>x</span>" },
     { "<span style=\"position/**/:fixed\">x</span>", "<span>x</span>" },
     { "<span style=\"position&colon;fixed\">x</span>", "<span>x</span>" },
-    { "<style>span{position:fixed;top:0}</style>x",
-        "<style>span{position:static;top:0}</style>x" },
+    { "<style>span{position:fixed;top:0}</style>x", "<style>span{position:static;top:0}</style>x" },
     { "<style>span{posi\\tion:fixed}</style>x", "<style></style>x" },
     // A tag or quote left open would swallow the page's markup after the text.
     { "<span title=\"open", "&lt;span title=\"open" },
@@ -45,8 +44,8 @@ const FilterCase Cases[] = {
 TEST(HtmlTextFilter, LeavesOutIdsNamesAndLiftingPositions)
 {
     for (const FilterCase &c : Cases) {
-        EXPECT_EQ(platform::withoutActionAttributes(QString::fromUtf8(c.input)).toStdString(),
-            c.expected)
+        EXPECT_EQ(
+            platform::withoutActionAttributes(QString::fromUtf8(c.input)).toStdString(), c.expected)
             << c.input;
     }
 }
