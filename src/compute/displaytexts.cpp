@@ -2,6 +2,7 @@
 
 #include "compute/elementids.h"
 #include "compute/placeholders.h"
+#include "platform/htmltextfilter.h"
 #include "records/scanner.h"
 
 #include <cmath>
@@ -53,7 +54,9 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
     // Most texts are plain: they are shown as stored, without a copy.
     if (prefix.isEmpty() && !hasTags && !stored.contains(QLatin1String("[[")))
         return stored;
-    QString display = prefix + stored;
+    // A text's own ids, names and lifting positions never reach a page: only the program
+    // chooses what a click does.
+    QString display = prefix + (hasTags ? platform::withoutActionAttributes(stored) : stored);
     if (hasTags) {
         // Each tag handled is removed from the work text, so the next tag is always its
         // first "<"; values put into the display text are never scanned again.

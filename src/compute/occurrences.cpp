@@ -124,43 +124,24 @@ Day dayOf(OleDate value)
     return Day(std::clamp(std::floor(value), double(MinDay - 1), double(Beyond)));
 }
 
-// The exception list is searched as text for the day's "yyyy-mm-dd", as the list is kept.
+// The excepted days of a record, as the engine keeps them: day numbers in ascending order.
 class ExceptionList
 {
 public:
-    explicit ExceptionList(const QString &text)
-        : m_text(text)
+    explicit ExceptionList(const std::vector<Day> &days)
+        : m_days(days)
     {
     }
 
-    bool isEmpty() const { return m_text.isEmpty(); }
+    bool isEmpty() const { return m_days.empty(); }
 
-    bool contains(Day day) const
-    {
-        if (m_text.size() < 10 || day < MinDay || day > MaxDay)
-            return false;
-        const Civil c = civilFromDays(day);
-        char16_t key[10];
-        qint64 y = c.year;
-        for (int i = 3; i >= 0; --i) {
-            key[i] = char16_t(u'0' + y % 10);
-            y /= 10;
-        }
-        key[4] = u'-';
-        key[5] = char16_t(u'0' + c.month / 10);
-        key[6] = char16_t(u'0' + c.month % 10);
-        key[7] = u'-';
-        key[8] = char16_t(u'0' + c.day / 10);
-        key[9] = char16_t(u'0' + c.day % 10);
-        return QStringView(m_text).contains(QStringView(key, 10));
-    }
+    bool contains(Day day) const { return std::binary_search(m_days.begin(), m_days.end(), day); }
 
-    // More excepted occurrences than this cannot follow one another: each needs its own
-    // ten characters of the list.
-    qint64 skipLimit() const { return m_text.size() + 1; }
+    // More excepted occurrences than this cannot follow one another.
+    qint64 skipLimit() const { return qint64(m_days.size()) + 1; }
 
 private:
-    const QString &m_text;
+    const std::vector<Day> &m_days;
 };
 
 // Which days of a month a variable rule takes.
@@ -534,7 +515,7 @@ int weekdayNumberOf(const QString &weekday)
     return 1;
 }
 
-Series variableSeries(Day start, qint64 periodMonths, const QString &count, const QString &weekday)
+records::CompiledRule::Variable readVariable(const QString &count, const QString &weekday)
 {
     DayKind kind = DayKind::NamedWeekday;
     if (weekday == QLatin1String("day"))
@@ -543,8 +524,79 @@ Series variableSeries(Day start, qint64 periodMonths, const QString &count, cons
         kind = DayKind::WorkingDay;
     else if (weekday == QLatin1String("weekendday"))
         kind = DayKind::WeekendDay;
-    return Series::variable(start, periodMonths, kind, ordinalOf(count),
-        count == QLatin1String("last"), weekdayNumberOf(weekday));
+    return { int(kind), ordinalOf(count), count == QLatin1String("last"),
+        weekdayNumberOf(weekday) };
+}
+
+Series variableSeries(Day start, qint64 periodMonths, const records::CompiledRule::Variable &rule)
+{
+    return Series::variable(
+        start, periodMonths, DayKind(rule.dayKind), rule.ordinal, rule.last, rule.weekday);
+}
+
+// Every "yyyy-mm-dd" of the list that names a day of the date range, wherever it stands,
+// so that a hand-edited list without separators still excepts its days.
+std::vector<Day> readExceptionDays(const QString &text)
+{
+    std::vector<Day> days;
+    const auto digit = [&text](qsizetype i) { return text.at(i).unicode() - u'0'; };
+    const auto isDigit = [&text](qsizetype i) { return text.at(i) >= u'0' && text.at(i) <= u'9'; };
+    for (qsizetype i = 0; i + 10 <= text.size(); ++i) {
+        if (text.at(i + 4) != u'-' || text.at(i + 7) != u'-')
+            continue;
+        bool digits = true;
+        for (qsizetype j : { 0, 1, 2, 3, 5, 6, 8, 9 })
+            digits = digits && isDigit(i + j);
+        if (!digits)
+            continue;
+        const int year = digit(i) * 1000 + digit(i + 1) * 100 + digit(i + 2) * 10 + digit(i + 3);
+        const int month = digit(i + 5) * 10 + digit(i + 6);
+        const int dayOfMonth = digit(i + 8) * 10 + digit(i + 9);
+        if (year < 100 || month < 1 || month > 12 || dayOfMonth < 1
+            || dayOfMonth > daysInMonth(year, month))
+            continue;
+        days.push_back(daysFromCivil(year, month, dayOfMonth));
+    }
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    return days;
+}
+
+// Two texts are the same text when they share their characters: the rule keeps shared
+// copies of the record's texts, so a record's text that was changed no longer shares them.
+bool sameText(const QString &a, const QString &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+// The record's rule as numbers, made anew when one of its texts changed.
+const records::CompiledRule &compiledRule(CalendarRecord &record)
+{
+    const records::CompiledRule *rule = record.Rule.get();
+    if (rule && sameText(rule->recurrenceKind, record.RecurrenceKind)
+        && sameText(rule->endKind, record.EndKind) && sameText(rule->exceptions, record.Exceptions)
+        && sameText(rule->monthlyCount, record.MonthlyCount)
+        && sameText(rule->monthlyWeekday, record.MonthlyWeekday)
+        && sameText(rule->yearlyCount, record.YearlyCount)
+        && sameText(rule->yearlyWeekday, record.YearlyWeekday))
+        return *rule;
+    auto fresh = std::make_shared<records::CompiledRule>();
+    fresh->recurrenceKind = record.RecurrenceKind;
+    fresh->endKind = record.EndKind;
+    fresh->exceptions = record.Exceptions;
+    fresh->monthlyCount = record.MonthlyCount;
+    fresh->monthlyWeekday = record.MonthlyWeekday;
+    fresh->yearlyCount = record.YearlyCount;
+    fresh->yearlyWeekday = record.YearlyWeekday;
+    fresh->kind = int(readKind(record.RecurrenceKind));
+    const End end = readEnd(record.EndKind);
+    fresh->endRule = int(end.rule);
+    fresh->endCount = end.count;
+    fresh->exceptionDays = readExceptionDays(record.Exceptions);
+    fresh->monthly = readVariable(record.MonthlyCount, record.MonthlyWeekday);
+    fresh->yearly = readVariable(record.YearlyCount, record.YearlyWeekday);
+    record.Rule = fresh;
+    return *fresh;
 }
 
 // Intervals below 1 (a hand-edited file) read as 1, so that every rule makes progress.
@@ -578,19 +630,20 @@ void computeRecord(CalendarRecord &record, OleDate referenceDate, Day referenceD
     const OleDate startDay = std::floor(record.StartDate);
     Outcome result { Day(0), Day(0) };
     bool ruled = false;
-    const RecurrenceKind kind = readKind(record.RecurrenceKind);
+    const records::CompiledRule &rule = compiledRule(record);
+    const RecurrenceKind kind = RecurrenceKind(rule.kind);
     // A start outside the date range (damaged data) keeps the presets.
     const bool startInRange = startDay >= double(MinDay) && startDay <= double(MaxDay);
     if (startInRange && kind != RecurrenceKind::None) {
         const Day start = Day(startDay);
-        const ExceptionList exceptions(record.Exceptions);
+        const ExceptionList exceptions(rule.exceptionDays);
         if (kind == RecurrenceKind::Overnight) {
             if (start < referenceDay) {
                 result = { start + 1, start };
                 ruled = true;
             }
         } else {
-            const End end = readEnd(record.EndKind);
+            const End end { EndRule(rule.endRule), rule.endCount };
             if (end.rule != EndRule::Invalid) {
                 ruled = true;
                 switch (kind) {
@@ -629,15 +682,15 @@ void computeRecord(CalendarRecord &record, OleDate referenceDate, Day referenceD
                     break;
                 }
                 case RecurrenceKind::MonthlyVariable:
-                    result = runSeries(
-                        variableSeries(start, intervalOf(record.MonthlyVariableInterval),
-                            record.MonthlyCount, record.MonthlyWeekday),
-                        end, record, referenceDate, referenceDay, exceptions);
+                    result
+                        = runSeries(variableSeries(start,
+                                        intervalOf(record.MonthlyVariableInterval), rule.monthly),
+                            end, record, referenceDate, referenceDay, exceptions);
                     break;
                 case RecurrenceKind::YearlyVariable:
                     result = runSeries(
-                        variableSeries(start, 12 * intervalOf(record.YearlyVariableInterval),
-                            record.YearlyCount, record.YearlyWeekday),
+                        variableSeries(
+                            start, 12 * intervalOf(record.YearlyVariableInterval), rule.yearly),
                         end, record, referenceDate, referenceDay, exceptions);
                     break;
                 default:
@@ -658,8 +711,8 @@ void computeRecord(CalendarRecord &record, OleDate referenceDate, Day referenceD
         next = record.StartDate;
     next = std::floor(next);
     last = std::floor(last);
-    if (!record.Exceptions.isEmpty() && next >= double(MinDay) && next <= double(MaxDay)
-        && ExceptionList(record.Exceptions).contains(Day(next)))
+    if (!rule.exceptionDays.empty() && next >= double(MinDay) && next <= double(MaxDay)
+        && ExceptionList(rule.exceptionDays).contains(Day(next)))
         next = 0;
     next += record.StartTime;
     last += record.StartTime;

@@ -772,9 +772,10 @@ bool parseIsoDate(const QString &text, OleDate *date)
 
 OleDate Now()
 {
-    const QDateTime now = Clock::now();
-    const int wholeSeconds = now.time().msecsSinceStartOfDay() / 1000;
-    return fromQDate(now.date()) + double(wholeSeconds) / double(SecondsPerDay);
+    // 25569 is 1970-01-01 as a day count.
+    const qint64 local = Clock::localSecondsSinceEpoch();
+    const qint64 day = floorDiv(local, SecondsPerDay);
+    return double(day + 25569) + double(local - day * SecondsPerDay) / double(SecondsPerDay);
 }
 
 OleDate Date()

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <memory>
+#include <vector>
 
 namespace records {
 
@@ -22,28 +24,56 @@ using Flag = qint16;
 inline constexpr Flag True = -1;
 inline constexpr Flag False = 0;
 
+// Run time: a record's rule as numbers, made by the recurrence engine from the rule's texts
+// the first time it needs them. It keeps those texts (shared, not copied), so the engine
+// sees at once when any of them became another text, and makes the numbers anew.
+struct CompiledRule
+{
+    QString recurrenceKind;
+    QString endKind;
+    QString exceptions;
+    QString monthlyCount;
+    QString monthlyWeekday;
+    QString yearlyCount;
+    QString yearlyWeekday;
+
+    int kind = 0;
+    int endRule = 0;
+    qint64 endCount = 0;
+    std::vector<qint64> exceptionDays; // day numbers, ascending
+    struct Variable
+    {
+        int dayKind = 0;
+        int ordinal = 1;
+        bool last = false;
+        int weekday = 1;
+    };
+    Variable monthly;
+    Variable yearly;
+};
+
 struct CalendarRecord
 {
     QString Icon;
     QString Category;
     Flag AddEndTime = 0;
     qint16 SpecialEvent = 0;
-    Flag AlarmSnoozed = 0;      // run time
-    OleDate AlarmTime = 0;      // run time: 0 = not yet decided, -1 = no alarm today
-    QString MailAddress;        // run time: birthday entries of the address book
-    QString Uid;                // run time unless the body carries one
-    qint16 AlarmArmed = 0;      // run time: 1 while the alarm has still to fire
+    Flag AlarmSnoozed = 0; // run time
+    OleDate AlarmTime = 0; // run time: 0 = not yet decided, -1 = no alarm today
+    QString MailAddress; // run time: birthday entries of the address book
+    QString Uid; // run time unless the body carries one
+    qint16 AlarmArmed = 0; // run time: 1 while the alarm has still to fire
     Flag AddTime = 0;
-    Flag Selected = 0;          // run time
-    QString Exceptions;         // "yyyy-mm-dd|" per date
-    QString Source;             // run time: "" open file, a path, or "Addresses"
-    qint16 SourceIndex = 0;     // run time
-    QString RawXML;             // run time
+    Flag Selected = 0; // run time
+    QString Exceptions; // "yyyy-mm-dd|" per date
+    QString Source; // run time: "" open file, a path, or "Addresses"
+    qint16 SourceIndex = 0; // run time
+    QString RawXML; // run time
     OleDate StartDate = 0;
     OleDate StartTime = 0;
     OleDate EndDate = 0;
     OleDate EndTime = 0;
-    QString EndKind;            // "none", "date" or a count
+    QString EndKind; // "none", "date" or a count
     QString Text;
     QString Summary;
     QString RecurrenceKind;
@@ -65,14 +95,15 @@ struct CalendarRecord
     QString Color;
     qint32 Group = 0;
     qint32 Priority = 0;
-    OleDate NextOccurrence = 0;  // run time
-    OleDate LastOccurrence = 0;  // run time
-    QString DisplayText;         // run time
-    QString DisplaySummary;      // run time
-    QVariant SortKey;            // run time: a number or a text
+    OleDate NextOccurrence = 0; // run time
+    OleDate LastOccurrence = 0; // run time
+    QString DisplayText; // run time
+    QString DisplaySummary; // run time
+    QVariant SortKey; // run time: a number or a text
     // Run time: true on the built-in entry that the reader adds, so that it is known by
     // this flag and never by its text.
     bool BuiltIn = false;
+    std::shared_ptr<const CompiledRule> Rule; // run time
 };
 
 // The records of the open calendar file, then those of the additional files, then the
@@ -84,20 +115,17 @@ extern qint32 CalendarRecordCount;
 extern QStringList AddFiles;
 
 // The upper bound of a record array (the number of records).
-template<typename T>
-inline int upperBound(const QList<T> &array)
+template <typename T> inline int upperBound(const QList<T> &array)
 {
     return int(array.size()) - 1;
 }
 // Sizes an array anew to 0..count with fresh records (all earlier elements are gone).
-template<typename T>
-inline void resizeFresh(QList<T> &array, int count)
+template <typename T> inline void resizeFresh(QList<T> &array, int count)
 {
     array = QList<T>(count + 1);
 }
 // Grows or shrinks an array to 0..upper, keeping the elements that stay.
-template<typename T>
-inline void resizePreserve(QList<T> &array, int upper)
+template <typename T> inline void resizePreserve(QList<T> &array, int upper)
 {
     array.resize(upper + 1);
 }

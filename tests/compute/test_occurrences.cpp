@@ -577,3 +577,30 @@ TEST(Occurrences, YearHundredStartKeepsDayAndTime)
 }
 
 } // namespace
+
+// The engine keeps each rule as numbers between calls; a rule text changed in any way,
+// also in place, is read anew on the next call.
+TEST(Occurrences, ChangedRuleTextsAreReadAgain)
+{
+    QList<CalendarRecord> list { rule(S("daily"), 1, {}, S("2024-01-01")) };
+    const OleDate reference = at(S("2024-01-10"));
+    compute::ComputeNextOccurrences(list, 0, 0, reference);
+    EXPECT_EQ(text(list[0].NextOccurrence), S("2024-01-10"));
+
+    list[0].Exceptions += S("2024-01-10|");
+    compute::ComputeNextOccurrences(list, 0, 0, reference);
+    EXPECT_EQ(text(list[0].NextOccurrence), S("2024-01-11"));
+
+    list[0].Exceptions[3] = QLatin1Char('3'); // 2023-01-10: no longer this day
+    compute::ComputeNextOccurrences(list, 0, 0, reference);
+    EXPECT_EQ(text(list[0].NextOccurrence), S("2024-01-10"));
+
+    list[0].RecurrenceKind = S("weekly");
+    list[0].Weekdays[1] = records::True; // Mondays
+    compute::ComputeNextOccurrences(list, 0, 0, reference);
+    EXPECT_EQ(text(list[0].NextOccurrence), S("2024-01-15"));
+
+    list[0].EndKind = S("2");
+    compute::ComputeNextOccurrences(list, 0, 0, reference);
+    EXPECT_EQ(text(list[0].NextOccurrence), S("2024-01-08"));
+}

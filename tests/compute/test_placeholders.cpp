@@ -279,7 +279,8 @@ TEST_F(Placeholders, LinksAndTheTagsThatRemain)
         // A less-than sign before a later greater-than sign makes one tag.
         { "x < y and z > w", "x  w" },
         { "a < b", "a < b" },
-        { "<b>a</b> <unknown> <b", "<b>a</b>  <b" },
+        // A tag left open at the end would take in the page after the text: shown as text.
+        { "<b>a</b> <unknown> <b", "<b>a</b>  &lt;b" },
         // Identical tags get one value; tags that differ in their attributes are each their own.
         { R"(<sunset />, <sunset />, <next_occurrence format="d.m." />, <next_occurrence format="dd.mm." />)",
             "18:03, 18:03, 15.3., 15.03." },

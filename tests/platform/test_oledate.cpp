@@ -628,3 +628,24 @@ TEST(OleDateNow, NowAndDateFollowTheClockInWholeSeconds)
     EXPECT_EQ(Date(), DateSerial(2024, 12, 14));
     Clock::set(saved);
 }
+
+TEST(OleDateNow, SystemClockAgreesWithTheLocalTimeOfQt)
+{
+    const QDateTime saved = Clock::now();
+    const bool wasSet = Clock::isSet();
+    Clock::useSystemClock();
+    // Asked twice, so that the second answer comes from the offset kept for the minute.
+    for (int round = 0; round < 2; ++round) {
+        const QDateTime before = QDateTime::currentDateTime();
+        const OleDate now = Now();
+        const QDateTime after = QDateTime::currentDateTime();
+        const OleDate low = fromQDate(before.date())
+            + double(before.time().msecsSinceStartOfDay() / 1000) / 86400.0;
+        const OleDate high = fromQDate(after.date())
+            + double(after.time().msecsSinceStartOfDay() / 1000) / 86400.0;
+        EXPECT_GE(now, low - 1e-9);
+        EXPECT_LE(now, high + 1e-9);
+    }
+    if (wasSet)
+        Clock::set(saved);
+}
