@@ -1,13 +1,14 @@
 # Two entry points for a fresh Debian 12 machine:
 #   make run   install what is missing, build, start the program
 #   make test  install what is missing, build, run every test
+#   make bench (on demand) build and run the benchmarks, one table of results
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-webengine-dev \
             qt6-webchannel-dev qt6-translations-l10n qt6-multimedia-dev qt6-pdf-dev libzip-dev \
             libgtest-dev libgmock-dev xvfb xauth python3 python3-dateutil ncal libc-bin desktop-file-utils
 
-.PHONY: run test build setup clean
+.PHONY: run test bench build setup clean
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -19,6 +20,11 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Benchmarks run on demand, never in CI: builds them and prints one table of results.
+bench: build
+	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
+	sh tools/run_benchmarks.sh $(BUILD_DIR)/bench
 
 build: setup
 	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then \

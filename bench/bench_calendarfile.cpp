@@ -5,9 +5,14 @@
 #include "records/calendarfile.h"
 #include "records/protection.h"
 
+#include "benchtiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QMap>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -63,6 +68,35 @@ double bestOf(int runs, const std::function<void()> &work)
 
 } // namespace
 
+struct Paths
+{
+    double write = 0;
+    double read = 0;
+    double writeP = 0;
+    double readP = 0;
+};
+
+// The resident memory of the process (VmRSS), or its peak since the last reset (VmHWM).
+qint64 residentKiB(bool peak)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = peak ? "VmHWM:" : "VmRSS:";
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 int main(int argc, char **argv)
 {
     QTemporaryDir temp;
@@ -71,14 +105,13 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("CorvessaZT"));
     QCoreApplication::setApplicationName(QStringLiteral("CorvessaZT-bench"));
 
-    std::printf("%-10s %8s %10s %10s %12s %12s\n", "records", "MB", "write ms", "read ms",
-        "write ms (P)", "read ms (P)");
     // The record counts may be given on the command line.
     QList<int> counts;
     for (int i = 1; i < argc; ++i)
         counts.append(QString::fromLocal8Bit(argv[i]).toInt());
     if (counts.isEmpty())
         counts = { 1000, 10000, 100000 };
+    QMap<int, Paths> results;
     for (const int count : counts) {
         const int runs = count >= 100000 ? 2 : 5;
         QList<CalendarRecord> source(1);
@@ -101,9 +134,37 @@ int main(int argc, char **argv)
         const double readProtected = bestOf(runs, [&] { ReadCalendarFile(protectedPath); });
         const bool readAllProtected = upperBound(CalendarRecords) == count;
 
-        std::printf("%-10d %8.1f %10.1f %10.1f %12.1f %12.1f%s\n", count,
-            QFileInfo(path).size() / 1e6, write, read, writeProtected, readProtected,
-            readAll && readAllProtected ? "" : "  (records lost!)");
+        if (!readAll || !readAllProtected)
+            std::printf("%d records: records lost!\n", count);
+        const std::string n = QLocale(QLocale::English).toString(count).toStdString();
+        const bool aimed = count == 10000;
+        bench::row("calendar file, write " + n + " records", write, aimed ? 40 : 0);
+        bench::row("calendar file, read " + n + " records", read, aimed ? 50 : 0);
+        bench::row("calendar file, write " + n + " protected records", writeProtected);
+        bench::row("calendar file, read " + n + " protected records", readProtected);
+        results[count] = { write, read, writeProtected, readProtected };
+
+        // The memory a read needs beyond what the program held before, against the file.
+        source.clear();
+        source.squeeze();
+        CalendarRecords = QList<CalendarRecord>(1);
+        const qint64 before = residentKiB(false);
+        resetPeakResident();
+        ReadCalendarFile(path);
+        const qint64 peak = residentKiB(true);
+        if (before > 0 && peak > 0)
+            bench::row("calendar file, memory while reading " + n + " records / file size",
+                double(peak - before) * 1024.0 / double(QFileInfo(path).size()), 3, "x");
+    }
+    if (results.contains(10000) && results.contains(100000)) {
+        const Paths &small = results[10000];
+        const Paths &large = results[100000];
+        const char *names[] = { "write", "read", "write protected", "read protected" };
+        const double smallMs[] = { small.write, small.read, small.writeP, small.readP };
+        const double largeMs[] = { large.write, large.read, large.writeP, large.readP };
+        for (int i = 0; i < 4; ++i)
+            bench::row(std::string("calendar file, ") + names[i] + " 100,000 / 10,000 records",
+                largeMs[i] / smallMs[i], 11, "x");
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 //
 //   cmake --build <dir> --target bench_cipher && <dir>/bench/bench_cipher
 
+#include "benchtiming.h"
 #include "records/blowfish.h"
 #include "records/textcipher.h"
 
@@ -141,6 +142,8 @@ int main()
     std::printf("  %-28s %10s %10s\n", "", "ver MB/s", "ent MB/s");
     std::printf("  %-28s %10.1f %10.1f%s\n", "eigene Blockfunktionen", ourEncrypt, ourDecrypt,
         ourPlain == plain ? "" : "  (Rückweg FALSCH)");
+    bench::row("Blowfish blocks, encipher", ourEncrypt, 0, "MB/s");
+    bench::row("Blowfish blocks, decipher", ourDecrypt, 0, "MB/s");
 
     OpenSsl openssl;
     if (openssl.load()) {
@@ -174,6 +177,8 @@ int main()
         = throughput(text.size(), [&] { deciphered = DecryptText(enciphered); });
     std::printf("  %-28s %10.1f %10.1f%s\n", "EncryptText / DecryptText", textEncrypt, textDecrypt,
         deciphered == text ? "" : "  (Rückweg FALSCH)");
+    bench::row("text cipher, encipher", textEncrypt, 0, "MB/s");
+    bench::row("text cipher, decipher", textDecrypt, 0, "MB/s");
     std::printf(
         "  (Text: %d MiB Klartext, MB/s bezogen auf den Klartext)\n", TextChars / (1024 * 1024));
     return 0;

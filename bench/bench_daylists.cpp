@@ -109,7 +109,7 @@ Timing time(const std::function<void()> &prepare, const std::function<void()> &r
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    platform::Clock::set(QDateTime(QDate(2026, 3, 14), QTime(9, 30, 0)));
+    bench::useClock(QDateTime(QDate(2026, 3, 14), QTime(9, 30, 0)));
     settings::EventCategories.clear();
     for (const char *name :
         { "Nicht abgelegt", "Geburtstag", "Termin", "Sonstiges", "Jahrestag", "Arbeit" }) {
@@ -137,7 +137,6 @@ int main(int argc, char **argv)
         { "month grid (42 days)", day(2026, 2, 23), day(2026, 4, 5) },
         { "year (365 days)", day(2026, 1, 1), day(2026, 12, 31) },
     };
-    std::printf("%d records, CPU time, best and median of %d runs\n", RecordCount, Rounds);
     for (const auto &p : periods) {
         const int count = int(p.to - p.from) + 1;
         qsizetype entries = 0;
@@ -151,11 +150,12 @@ int main(int argc, char **argv)
                     : 0;
         });
         const Timing marks = time(reset, [&] { compute::MarkEventDays(p.from, p.to); });
-        std::printf(
-            "%-22s per-day lists %8.2f ms (median %8.2f, %lld entries)   day marks %7.2f ms "
-            "(median %7.2f)\n",
-            p.name, lists.best, lists.median, static_cast<long long>(entries), marks.best,
-            marks.median);
+        const bool month = count <= 31;
+        bench::row(std::string("per-day lists, ") + p.name + ", 10,000 records", lists.best,
+            month ? 20 : 0);
+        bench::row(
+            std::string("day marks, ") + p.name + ", 10,000 records", marks.best, month ? 5 : 0);
+        (void)entries;
     }
     return 0;
 }

@@ -96,7 +96,7 @@ Timing time(const std::function<void()> &prepare, const std::function<void()> &r
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    platform::Clock::set(QDateTime(QDate(2026, 3, 14), QTime(9, 30, 0)));
+    bench::useClock(QDateTime(QDate(2026, 3, 14), QTime(9, 30, 0)));
     settings::EventCategories.clear();
     for (const char *name : { "Nicht abgelegt", "Geburtstag", "Termin", "Sonstiges", "Arbeit" }) {
         settings::CategoryEntry entry;
@@ -112,17 +112,13 @@ int main(int argc, char **argv)
         records::CalendarRecords = fileOrder;
         records::CalendarRecords.detach();
     };
-    std::printf("%d records, CPU time, best and median of %d runs\n", RecordCount, Rounds);
     const Timing classic = time(reset, [] { views::Show_Classic(); });
-    const qsizetype classicSize = platform::mainDocument().text().size();
-    std::printf("standard view  %8.2f ms (median %8.2f, %lld characters)\n", classic.best,
-        classic.median, static_cast<long long>(classicSize));
+    bench::row("standard view, 10,000 records", classic.best, 20);
     const Timing month = time(reset, [] {
         OleDate date = platform::DateSerial(2026, 3, 14);
         bool print = false;
         views::show_Month(date, print);
     });
-    std::printf("month list     %8.2f ms (median %8.2f, %lld characters)\n", month.best,
-        month.median, static_cast<long long>(platform::mainDocument().text().size()));
+    bench::row("month list, 10,000 records", month.best, 20);
     return 0;
 }

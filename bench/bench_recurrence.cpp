@@ -8,6 +8,7 @@
 // list at the iterator), jumping with icalrecur_iterator_set_start where the rule allows it
 // (rules with a count must iterate from their start).
 
+#include "benchtiming.h"
 #include "compute/occurrences.h"
 #include "platform/oledate.h"
 #include "records/calendarrecord.h"
@@ -174,6 +175,7 @@ int main()
     QList<CalendarRecord> records(1);
     for (const Generated &g : generated)
         records.append(g.record);
+    bench::useClock(QDateTime(QDate(2026, 5, 6), QTime(12, 0)));
     const double reference = Epoch.daysTo(QDate(2026, 5, 6)) + 0.5;
 
     // One reference day, as the reminder loop runs it.
@@ -184,8 +186,9 @@ int main()
         runs.push_back(millisecondsSince(start));
     }
     std::sort(runs.begin(), runs.end());
-    std::printf("engine : %d records, one day:        median %.3f ms, best %.3f ms\n", RecordCount,
-        runs[runs.size() / 2], runs.front());
+    const double engineDay = runs[runs.size() / 2];
+    bench::row("engine, 10,000 records, one day (median)", engineDay, 0.6);
+    bench::row("engine, one query", engineDay * 1e6 / RecordCount, 60, "ns");
 
     // Every day of a year, as the per-day lists run it.
     auto start = std::chrono::steady_clock::now();
@@ -193,8 +196,7 @@ int main()
         compute::ComputeNextOccurrences(
             records, 1, RecordCount, Epoch.daysTo(QDate(2026, 1, 1)) + d);
     const double year = millisecondsSince(start);
-    std::printf("engine : %d records, 365 days:       %.1f ms (%.3f ms per day)\n", RecordCount,
-        year, year / 365);
+    bench::row("engine, 10,000 records, 365 days", year);
 
 #ifdef HAVE_LIBICAL
     struct IcalRule
@@ -253,16 +255,17 @@ int main()
         runs.push_back(millisecondsSince(s));
     }
     std::sort(runs.begin(), runs.end());
-    std::printf("libical: %zu rules (no none/always), one day: median %.3f ms, best %.3f ms\n",
-        rules.size(), runs[runs.size() / 2], runs.front());
+    const double icalOneDay = runs[runs.size() / 2];
+    bench::row("libical, the same " + std::to_string(rules.size()) + " rules, one day (median)",
+        icalOneDay);
+    bench::row("libical / engine, one day", icalOneDay / engineDay, 0, "x");
     // Every seventh day of the year (all 365 take minutes), scaled to the year.
     start = std::chrono::steady_clock::now();
     int days = 0;
     for (int d = 0; d < 365; d += 7, ++days)
         icalNext(QDate(2026, 1, 1).addDays(d), &found);
     const double icalDay = millisecondsSince(start) / days;
-    std::printf("libical: %zu rules, 365 days:           %.1f ms (%.3f ms per day, from %d days)\n",
-        rules.size(), icalDay * 365, icalDay, days);
+    bench::row("libical, 365 days (from every seventh day)", icalDay * 365);
     if (cut > 0)
         std::printf("libical: %ld searches cut off after %d steps\n", cut, StepLimit);
 #else

@@ -3,6 +3,7 @@
 // the calendar and composes the tooltip). The clock stands at 2026-05-06 10:00; the quiet
 // ticks run within that second, so no alarm comes due between them.
 
+#include "benchtiming.h"
 #include "compute/alarmstate.h"
 #include "mainwindow/reminderloop.h"
 #include "mainwindow/viewdispatcher.h"
@@ -108,7 +109,7 @@ int main(int argc, char **argv)
     settings::SettingShowEventsInTaskbar = 1;
     settings::SettingShowWholeDayInTaskbar = 0;
     DisplayMode = 1;
-    platform::Clock::set(QDateTime(QDate(2026, 5, 6), QTime(10, 0, 0)));
+    bench::useClock(QDateTime(QDate(2026, 5, 6), QTime(10, 0, 0)));
     makeRecords();
     resetReminderLoop();
     QuietHost host;
@@ -134,10 +135,8 @@ int main(int argc, char **argv)
     }
     changedMs /= Changed;
 
-    std::printf("records: %d\n", RecordCount);
-    std::printf("tick, nothing changed: %.4f ms (aim: under 0.1 ms)\n", quietMs);
-    std::printf("tick, calendar changed: %.2f ms (aim: under 20 ms)\n", changedMs);
-    std::printf("first tick, calendar in file order: %.2f ms\n", firstMs);
-    std::printf("tooltip: %s\n", qPrintable(TrayToolTip));
+    bench::row("reminder tick, nothing changed, 10,000 records", quietMs, 0.1);
+    bench::row("reminder tick, calendar changed, 10,000 records", changedMs, 10);
+    bench::row("first reminder tick, calendar in file order", firstMs);
     return 0;
 }

@@ -10,6 +10,7 @@
 //   cmake --build <dir> --target bench_startup corvessazt
 //   xvfb-run -a <dir>/bench/bench_startup [path of corvessazt]
 
+#include "benchtiming.h"
 #include "compute/occurrences.h"
 #include "platform/clock.h"
 #include "platform/oledate.h"
@@ -162,15 +163,11 @@ int main(int argc, char **argv)
         const qint64 loaded = timer.elapsed();
         compute::ComputeNextOccurrences(
             CalendarRecords, 1, upperBound(CalendarRecords), platform::Now());
-        std::printf("%d records: data files loaded in %lld ms, occurrences computed in %lld ms\n",
-            upperBound(CalendarRecords), static_cast<long long>(loaded),
-            static_cast<long long>(timer.elapsed() - loaded));
+        bench::row("start: data files loaded", double(loaded));
+        bench::row("start: occurrences computed", double(timer.elapsed() - loaded));
     }
 
     std::sort(times.begin(), times.end());
-    std::printf("start to first page (and exit), %d records, %d addresses, %d diary entries: "
-                "median %lld ms, best %lld ms (aim: under 1500 ms)\n",
-        CalendarCount, AddressCount, DiaryCount, static_cast<long long>(times[times.size() / 2]),
-        static_cast<long long>(times.front()));
+    bench::row("start to first page (median, wall clock)", double(times[times.size() / 2]), 1500);
     return 0;
 }
