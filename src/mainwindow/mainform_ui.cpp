@@ -53,6 +53,34 @@
 
 namespace mainwindow {
 
+// Sees every key of the application before the focused control does, and hands the keys of
+// the main window to it.
+class KeyPreview : public QObject
+{
+public:
+    explicit KeyPreview(MainForm *window)
+        : QObject(window)
+        , m_window(window)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        QWidget *focus = QApplication::focusWidget();
+        // Each key once: at the control that has the focus (the window itself without one).
+        if (widget && widget->window() == m_window
+            && (widget == focus || (!focus && widget == m_window)))
+            m_window->previewKey(static_cast<QKeyEvent *>(event));
+        return false;
+    }
+
+private:
+    MainForm *m_window;
+};
+
 namespace {
 
 // Sizes of the window's design, in twips.
@@ -142,7 +170,7 @@ MainForm::MainForm(QWidget *parent)
     buildToolbar();
     fillServiceHooks();
     // The window's keys are seen before the focused control gets them.
-    qApp->installEventFilter(this);
+    qApp->installEventFilter(new KeyPreview(this));
 
     m_timer1 = makeTimer(this, 1000, [this] { Timer1_Timer(*this); });
     m_timer2 = makeTimer(this, 200, &Timer2_Timer);
@@ -190,7 +218,6 @@ MainForm::MainForm(QWidget *parent)
 
 MainForm::~MainForm()
 {
-    qApp->removeEventFilter(this);
     toolbar::setChangedHandler(nullptr);
     setHistoryButtonsHandler(nullptr);
     ServiceHooks &hooks = serviceHooks();
@@ -891,14 +918,6 @@ void MainForm::mouseMoveEvent(QMouseEvent *event)
 
 bool MainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        QWidget *focus = QApplication::focusWidget();
-        // Each key once: at the control that has the focus (the window itself without one).
-        if (widget && widget->window() == this && (widget == focus || (!focus && widget == this)))
-            previewKey(static_cast<QKeyEvent *>(event));
-        return QMainWindow::eventFilter(watched, event);
-    }
     if (m_calendarView && watched == m_calendarView->viewport()) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (event->type() == QEvent::MouseMove) {

@@ -36,6 +36,7 @@ class HtmlView;
 namespace mainwindow {
 
 class ClockFace;
+class KeyPreview;
 class TrayIcon;
 
 class MainForm : public QMainWindow,
@@ -155,6 +156,7 @@ private:
     void applyPendingGeometry();
     // A key pressed anywhere in the window, before the focused control gets it.
     void previewKey(QKeyEvent *event);
+    friend class KeyPreview;
 
     QWidget *m_client;
     QToolBar *m_toolbar;
