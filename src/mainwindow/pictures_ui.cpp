@@ -48,9 +48,10 @@ public:
     {
     }
 
-    void outlined(const QPainterPath &path, const QColor &fill)
+    void outlined(const QPainterPath &path, const QColor &fill, const QColor &outline = QColor())
     {
-        m_p.setPen(QPen(m_look.outline, m_look.line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        m_p.setPen(QPen(outline.isValid() ? outline : m_look.outline, m_look.line, Qt::SolidLine,
+            Qt::RoundCap, Qt::RoundJoin));
         m_p.setBrush(fill);
         m_p.drawPath(path);
     }
@@ -110,7 +111,8 @@ void calendarSheet(Pen &pen, QRectF r, int marks)
         QPointF(r.right() - 3, r.y() - 0.8), QPointF(r.right() - 3, r.y() + 1.5), l.outline, 1.1);
 }
 
-void arrow(Pen &pen, bool right, const QColor &colour)
+// An unavailable arrow is grey all over, so that it reads as switched off.
+void arrow(Pen &pen, bool right, const QColor &colour, bool available = true)
 {
     QPainterPath path = Pen::polygon(
         { { 2, 8 }, { 8, 2.5 }, { 8, 5.5 }, { 14, 5.5 }, { 14, 10.5 }, { 8, 10.5 }, { 8, 13.5 } });
@@ -118,7 +120,7 @@ void arrow(Pen &pen, bool right, const QColor &colour)
         QTransform mirror(-1, 0, 0, 1, 16, 0);
         path = mirror.map(path);
     }
-    pen.outlined(path, colour);
+    pen.outlined(path, colour, available ? QColor() : pen.look().grey);
 }
 
 void textLines(Pen &pen, qreal x, qreal y, int count, qreal width, bool bullets)
@@ -197,10 +199,10 @@ void draw(QPainter &p, int set, int image)
         arrow(pen, true, look.green);
         break;
     case ImageBackUnavailable:
-        arrow(pen, false, look.grey.lighter(120));
+        arrow(pen, false, look.grey.lighter(130), false);
         break;
     case ImageForwardUnavailable:
-        arrow(pen, true, look.grey.lighter(120));
+        arrow(pen, true, look.grey.lighter(130), false);
         break;
     case ImageStandard:
         page(pen, QRectF(2.5, 1.5, 11, 13));
