@@ -8,6 +8,7 @@
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/menutree.h"
 #include "mainwindow/pagewriters.h"
+#include "mainwindow/prompts.h"
 #include "mainwindow/toolbar.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/htmlview_ui.h"
@@ -167,6 +168,18 @@ TEST_F(WindowTest, TheMenuBarHasEightMenusWithTheirCaptionsAndHiddenItems)
     registerCommand(QStringLiteral("Tools_Astro"), nullptr);
     form->commandAction(QStringLiteral("Tools_Astro"))->trigger();
     EXPECT_EQ(dialogs.texts(), QStringList { notAvailableText() });
+}
+
+TEST_F(WindowTest, TheYearPromptStartsAtThisYear)
+{
+    // The holiday and Sunday lists follow the year prompt even when it is closed without a
+    // choice; that year must be one the user can have meant.
+    YearInputValue = 0;
+    registerMainWindowCommands(*form);
+    EXPECT_EQ(YearInputValue, 2026);
+    YearInputValue = 1999;
+    registerMainWindowCommands(*form);
+    EXPECT_EQ(YearInputValue, 1999);
 }
 
 TEST_F(WindowTest, EveryToolbarButtonRunsItsCommandByItsRememberedChoice)
