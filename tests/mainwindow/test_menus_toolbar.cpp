@@ -10,6 +10,7 @@
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/prompts.h"
 #include "mainwindow/toolbar.h"
+#include "mainwindow/tray_ui.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages.h"
@@ -168,6 +169,27 @@ TEST_F(WindowTest, TheMenuBarHasEightMenusWithTheirCaptionsAndHiddenItems)
     registerCommand(QStringLiteral("Tools_Astro"), nullptr);
     form->commandAction(QStringLiteral("Tools_Astro"))->trigger();
     EXPECT_EQ(dialogs.texts(), QStringList { notAvailableText() });
+}
+
+TEST_F(WindowTest, TrayEntriesRunTheMenusCommands)
+{
+    recordCommands({ "Edit_Birthday", "Edit_Event", "Diary_new_entry", "notes_new", "AddAddress" });
+    form->monthView()->setSelectedDate(QDate(2026, 7, 1));
+    QDate calendarDayAtBirthday;
+    registerCommand(QStringLiteral("Edit_Birthday"), [&] {
+        ran << QStringLiteral("Edit_Birthday");
+        calendarDayAtBirthday = form->monthView()->selectedDate();
+    });
+    for (const char *key : { "birthday", "event", "diary", "note", "address" })
+        for (QAction *action : form->trayIcon()->menu()->actions())
+            if (action->data().toString() == QLatin1String(key))
+                action->trigger();
+    EXPECT_EQ(ran,
+        (QStringList {
+            "Edit_Birthday", "Edit_Event", "Diary_new_entry", "notes_new", "AddAddress" }));
+    // From the tray a new birthday or appointment is for today.
+    EXPECT_EQ(calendarDayAtBirthday, QDate(2026, 3, 14));
+    registerMainWindowCommands(*form);
 }
 
 TEST_F(WindowTest, TheYearPromptStartsAtThisYear)
