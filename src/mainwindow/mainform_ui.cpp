@@ -249,6 +249,10 @@ void MainForm::buildSidePanel()
         m_calendarView->viewport()->setMouseTracking(true);
         m_calendarView->viewport()->installEventFilter(this);
     }
+    // The title and the arrows above the grid show no entries.
+    if (QWidget *bar
+        = m_monthView->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar")))
+        bar->installEventFilter(this);
     // A new selection or month marks the bold days anew at the reminder loop's next tick.
     connect(m_monthView, &QCalendarWidget::selectionChanged, this, [] { BoldDaysStale = true; });
     connect(m_monthView, &QCalendarWidget::currentPageChanged, this, [] { BoldDaysStale = true; });
@@ -937,6 +941,11 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
                 0, this, [this, button, day] { MonthView_MouseUp(*this, button, day); });
         }
         return QMainWindow::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::Enter
+        && watched->objectName() == QLatin1String("qt_calendar_navigationbar")) {
+        m_rTextYearInfo->hide();
+        m_hoverDay.reset();
     }
     if (watched == m_pictureMoon && event->type() == QEvent::MouseButtonRelease) {
         // The moon opens the sun-and-moon dialog.

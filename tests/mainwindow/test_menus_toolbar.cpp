@@ -14,6 +14,7 @@
 #include "mainwindow/viewdispatcher.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages.h"
+#include "records/calendarrecord.h"
 #include "settings/settings.h"
 #include "testsupport.h"
 
@@ -437,6 +438,25 @@ TEST_F(WindowTest, CalendarHoverAndClicksOnTheRealGrid)
     // A greyed day shows no box; a day of the month without entries neither.
     form->MonthView_MouseMove(centre(0, 0));
     EXPECT_FALSE(form->hoverBox()->isVisible());
+    form->MonthView_MouseMove(centre(3, 4)); // 20 March
+    EXPECT_FALSE(form->hoverBox()->isVisible());
+
+    // A day with an entry shows the box: the date and one line for the entry.
+    records::CalendarRecord meeting;
+    meeting.Id = 1;
+    meeting.StartDate = meeting.EndDate = platform::DateSerial(2026, 3, 19);
+    meeting.EndKind = QStringLiteral("none");
+    meeting.RecurrenceKind = QStringLiteral("none");
+    meeting.Summary = meeting.Text = QStringLiteral("Besprechung");
+    records::CalendarRecords.append(meeting);
+    form->MonthView_MouseMove(centre(3, 3)); // 19 March
+    EXPECT_TRUE(form->hoverBox()->isVisible());
+    EXPECT_EQ(
+        form->hoverBox()->toPlainText(), QStringLiteral("Donnerstag, 19. März 2026\nBesprechung"));
+    EXPECT_EQ(form->hoverBox()->height(), 33); // 490 twips
+    form->MonthView_MouseMove(centre(0, 0));
+    EXPECT_FALSE(form->hoverBox()->isVisible());
+    records::CalendarRecords.removeLast();
 
     // A left click on the standard view draws the day view of the clicked day.
     QStringList drawn;
