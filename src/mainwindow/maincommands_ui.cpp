@@ -12,6 +12,8 @@
 #include "mainwindow/viewdispatcher.h"
 #include "platform/messages.h"
 
+#include <QPointer>
+
 namespace mainwindow {
 
 void registerMainWindowCommands(MainForm &window)
@@ -21,9 +23,16 @@ void registerMainWindowCommands(MainForm &window)
     if (YearInputValue == 0)
         YearInputValue = platform::Year(platform::Date());
 
-    MainForm *w = &window;
-    registerCommand(QStringLiteral("File_StandBy"), [w] { File_StandBy_Click(*w); });
-    registerCommand(QStringLiteral("File_Exit"), [w] { File_Exit_Click(*w); });
+    // A window closed for good leaves its commands doing nothing.
+    const QPointer<MainForm> w(&window);
+    registerCommand(QStringLiteral("File_StandBy"), [w] {
+        if (w)
+            File_StandBy_Click(*w);
+    });
+    registerCommand(QStringLiteral("File_Exit"), [w] {
+        if (w)
+            File_Exit_Click(*w);
+    });
     registerCommand(QStringLiteral("Display_Standard"), [] {
         if (pageWriters().Display_Standard_Click)
             pageWriters().Display_Standard_Click();
@@ -31,10 +40,12 @@ void registerMainWindowCommands(MainForm &window)
             showView(1);
     });
     registerCommand(QStringLiteral("Display_Month"), [w] {
-        w->setBusyPointer(true);
+        if (w)
+            w->setBusyPointer(true);
         DisplayDate = calendarDate();
         showView(3, DisplayDate);
-        w->setBusyPointer(false);
+        if (w)
+            w->setBusyPointer(false);
     });
     registerCommand(QStringLiteral("Edit_Record"), [] { newEventRecord(calendarDate(), false); });
     registerCommand(QStringLiteral("tools_global_search"), [] {
