@@ -1,10 +1,13 @@
 #include "actions/editpages_ui.h"
 #include "actions/registration_ui.h"
+#include "editing/newentry.h"
 #include "editing/registerediting_ui.h"
+#include "mainwindow/maincommands_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/passwordinput_ui.h"
 #include "mainwindow/prompts_ui.h"
 #include "mainwindow/services.h"
+#include "mainwindow/sidepanel.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages_ui.h"
@@ -87,6 +90,9 @@ int main(int argc, char **argv)
     dialogs.setParentWindow(&window);
     prompts.setParentWindow(&window);
     closeOnTerminationSignals(&window);
+    mainwindow::registerMainWindowCommands(window);
+    // A right click on a day of the navigation calendar asks which entry to make.
+    mainwindow::setNewEntryChooser([] { editing::chooseNewEntry(); });
     views::registerViews(window);
     actions::registerActions();
     actions::registerEditPages(window);

@@ -2,32 +2,48 @@
 
 #include "mainwindow/alarmform_ui.h"
 #include "mainwindow/caption.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/helpabout.h"
+#include "mainwindow/history.h"
 #include "mainwindow/intro_ui.h"
+#include "mainwindow/keys.h"
+#include "mainwindow/menutree.h"
 #include "mainwindow/missedrecords.h"
 #include "mainwindow/oldevents_ui.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/pendingservices.h"
+#include "mainwindow/pictures_ui.h"
+#include "mainwindow/sidepanel_ui.h"
+#include "mainwindow/toolbar.h"
 #include "mainwindow/tray.h"
 #include "mainwindow/tray_ui.h"
 #include "mainwindow/twips.h"
 #include "mainwindow/viewdispatcher.h"
+#include "mainwindow/windowgeometry.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
 #include "records/appstate.h"
 #include "settings/settings.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSoundEffect>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
@@ -36,6 +52,34 @@
 #include <QTreeWidget>
 
 namespace mainwindow {
+
+// Sees every key of the application before the focused control does, and hands the keys of
+// the main window to it.
+class KeyPreview : public QObject
+{
+public:
+    explicit KeyPreview(MainForm *window)
+        : QObject(window)
+        , m_window(window)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        QWidget *focus = QApplication::focusWidget();
+        // Each key once: at the control that has the focus (the window itself without one).
+        if (widget && widget->window() == m_window
+            && (widget == focus || (!focus && widget == m_window)))
+            m_window->previewKey(static_cast<QKeyEvent *>(event));
+        return false;
+    }
+
+private:
+    MainForm *m_window;
+};
 
 namespace {
 
@@ -123,6 +167,10 @@ MainForm::MainForm(QWidget *parent)
 
     buildSidePanel();
     buildMenus();
+    buildToolbar();
+    fillServiceHooks();
+    // The window's keys are seen before the focused control gets them.
+    qApp->installEventFilter(new KeyPreview(this));
 
     m_timer1 = makeTimer(this, 1000, [this] { Timer1_Timer(*this); });
     m_timer2 = makeTimer(this, 200, &Timer2_Timer);
@@ -170,6 +218,13 @@ MainForm::MainForm(QWidget *parent)
 
 MainForm::~MainForm()
 {
+    toolbar::setChangedHandler(nullptr);
+    setHistoryButtonsHandler(nullptr);
+    ServiceHooks &hooks = serviceHooks();
+    hooks.SetMoon = nullptr;
+    hooks.Timer2_Timer = nullptr;
+    setCalendarDateProvider(nullptr);
+    setPageTooltipHandler(nullptr);
     setRepaintHandler(nullptr);
     settings::setScreenMetricsProvider(nullptr);
     setReminderLoopSwitch(nullptr);
@@ -185,6 +240,22 @@ void MainForm::buildSidePanel()
     m_monthView->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_monthView->setLocale(QLocale(QLocale::German, QLocale::Germany));
     m_monthView->resize(m_monthView->sizeHint());
+    // The day grid inside the calendar: its moves and releases give the hovered and the
+    // clicked day.
+    m_calendarView
+        = m_monthView->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+    if (m_calendarView) {
+        m_calendarView->setMouseTracking(true);
+        m_calendarView->viewport()->setMouseTracking(true);
+        m_calendarView->viewport()->installEventFilter(this);
+    }
+    // The title and the arrows above the grid show no entries.
+    if (QWidget *bar
+        = m_monthView->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar")))
+        bar->installEventFilter(this);
+    // A new selection or month marks the bold days anew at the reminder loop's next tick.
+    connect(m_monthView, &QCalendarWidget::selectionChanged, this, [] { BoldDaysStale = true; });
+    connect(m_monthView, &QCalendarWidget::currentPageChanged, this, [] { BoldDaysStale = true; });
 
     m_checkCalendarNavigation = new QCheckBox(QStringLiteral("Navigation aktiv"), m_client);
     m_checkCalendarNavigation->setObjectName(QStringLiteral("CheckCalendarNavigation"));
@@ -192,7 +263,8 @@ void MainForm::buildSidePanel()
     m_checkCalendarNavigation->adjustSize();
     m_checkCalendarNavigation->installEventFilter(this);
 
-    m_picture1 = new QLabel(m_client);
+    m_clock = new ClockFace(m_client);
+    m_picture1 = m_clock;
     m_picture1->setObjectName(QStringLiteral("Picture1"));
     m_picture1->resize(twipsToPixels(ClockTwips), twipsToPixels(ClockTwips));
 
@@ -203,6 +275,8 @@ void MainForm::buildSidePanel()
 
     m_pictureMoon = new QLabel(m_frame1);
     m_pictureMoon->setObjectName(QStringLiteral("PictureMoon"));
+    m_pictureMoon->setCursor(Qt::PointingHandCursor);
+    m_pictureMoon->installEventFilter(this);
     m_pictureMoon->setGeometry(twipsToPixels(576), twipsToPixels(180),
         twipsToPixels(MoonPictureTwips), twipsToPixels(MoonPictureTwips));
 
@@ -233,31 +307,152 @@ void MainForm::buildSidePanel()
     connect(m_buttonUnload, &QPushButton::clicked, this, [this] { button_unload_Click(*this); });
 }
 
+namespace {
+
+void addMenuItems(QMenu *menu, const QList<MenuItem> &items,
+    const std::function<QAction *(const MenuItem &)> &actionOf)
+{
+    for (const MenuItem &item : items) {
+        if (item.isSeparator()) {
+            menu->addSeparator();
+        } else if (item.isSubmenu()) {
+            QMenu *sub = menu->addMenu(item.caption);
+            sub->setObjectName(item.name);
+            addMenuItems(sub, item.children, actionOf);
+        } else {
+            menu->addAction(actionOf(item));
+        }
+    }
+}
+
+} // namespace
+
 void MainForm::buildMenus()
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&Datei"));
-    file->setObjectName(QStringLiteral("File"));
-    QAction *standBy = file->addAction(QStringLiteral("&Standby"));
-    standBy->setObjectName(QStringLiteral("File_StandBy"));
-    connect(standBy, &QAction::triggered, this, [this] { File_StandBy_Click(*this); });
-    QAction *exit = file->addAction(QStringLiteral("&Beenden"));
-    exit->setObjectName(QStringLiteral("File_Exit"));
-    connect(exit, &QAction::triggered, this, [this] { File_Exit_Click(*this); });
+    // One action per item, whose name is the command it runs; the toolbar, the tray menu and
+    // the keys run the same commands by name.
+    const auto actionOf = [this](const MenuItem &item) {
+        auto *action = new QAction(item.caption, this);
+        action->setObjectName(item.name);
+        if (!item.shortcut.isEmpty()) {
+            action->setShortcut(QKeySequence(item.shortcut, QKeySequence::PortableText));
+            addAction(action);
+        }
+        if (item.hidden) {
+            action->setVisible(false);
+            action->setEnabled(false);
+        }
+        if (item.runsCommand) {
+            const QString name = item.name;
+            connect(action, &QAction::triggered, this, [name] { runCommand(name); });
+        }
+        m_commandActions.insert(item.name, action);
+        return action;
+    };
+    for (const MenuItem &top : mainMenuTree()) {
+        QMenu *menu = nullptr;
+        if (top.hidden) {
+            // The tree's context menus belong to the window but not to its menu bar.
+            menu = new QMenu(top.caption, this);
+        } else {
+            menu = menuBar()->addMenu(top.caption);
+        }
+        menu->setObjectName(top.name);
+        addMenuItems(menu, top.children, actionOf);
+    }
+}
 
-    // The display menu offers the pages that are written so far.
-    QMenu *display = menuBar()->addMenu(QStringLiteral("An&zeige"));
-    display->setObjectName(QStringLiteral("Display"));
-    QAction *standard = display->addAction(QStringLiteral("&Standardanzeige"));
-    standard->setObjectName(QStringLiteral("Display_Standard"));
-    connect(standard, &QAction::triggered, this, [] { showView(1); });
-    QAction *month = display->addAction(QStringLiteral("&Monatsanzeige Liste"));
-    month->setObjectName(QStringLiteral("Display_Month"));
-    connect(month, &QAction::triggered, this, [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        DisplayDate = platform::fromQDate(m_monthView->selectedDate());
-        showView(3, DisplayDate);
-        QApplication::restoreOverrideCursor();
-    });
+void MainForm::buildToolbar()
+{
+    using namespace toolbar;
+    for (const Button &b : buttons()) {
+        const QString key = QLatin1String(b.key);
+        QAction *placed = nullptr;
+        switch (b.kind) {
+        case ButtonKind::Separator:
+            placed = m_toolbar->addSeparator();
+            break;
+        case ButtonKind::Placeholder: {
+            m_countdownPlace = new QWidget(m_toolbar);
+            m_countdownPlace->setObjectName(QStringLiteral("DTPickerTimerPlace"));
+            auto *layout = new QHBoxLayout(m_countdownPlace);
+            layout->setContentsMargins(0, 0, 0, 0);
+            placed = m_toolbar->addWidget(m_countdownPlace);
+            break;
+        }
+        case ButtonKind::Blank:
+        case ButtonKind::Button:
+        case ButtonKind::Split: {
+            auto *button = new QToolButton(m_toolbar);
+            button->setAutoRaise(true);
+            button->setObjectName(key);
+            if (b.kind == ButtonKind::Split) {
+                auto *menu = new QMenu(button);
+                for (const MenuEntry &entry : b.menu) {
+                    QAction *choice = menu->addAction(QString::fromUtf8(entry.caption));
+                    const QString entryKey = QLatin1String(entry.key);
+                    choice->setObjectName(entryKey);
+                    connect(choice, &QAction::triggered, this,
+                        [entryKey] { Toolbar2_ButtonMenuClick(entryKey); });
+                }
+                button->setMenu(menu);
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+            }
+            if (!key.isEmpty())
+                connect(button, &QToolButton::clicked, this, [key] { Toolbar2_ButtonClick(key); });
+            m_toolbarButtons.insert(b.position, button);
+            placed = m_toolbar->addWidget(button);
+            break;
+        }
+        }
+        m_toolbarActions.insert(b.position, placed);
+    }
+    toolbar::setChangedHandler([this] { syncToolbar(); });
+    setHistoryButtonsHandler([] { toolbar::updateHistoryImages(); });
+    syncToolbar();
+}
+
+void MainForm::syncToolbar()
+{
+    const toolbar::State &state = toolbar::state();
+    const int size = toolbarIconSize(state.imageSet);
+    m_toolbar->setIconSize(QSize(size, size));
+    for (auto it = m_toolbarActions.cbegin(); it != m_toolbarActions.cend(); ++it)
+        it.value()->setVisible(state.visible[size_t(it.key())]);
+    for (auto it = m_toolbarButtons.cbegin(); it != m_toolbarButtons.cend(); ++it) {
+        const int position = it.key();
+        QToolButton *button = it.value();
+        button->setToolTip(state.toolTip[size_t(position)]);
+        const int image = state.image[size_t(position)];
+        const quint32 iconKey = quint32(state.imageSet) << 8 | quint32(image);
+        if (!m_toolbarIcons.contains(iconKey))
+            m_toolbarIcons.insert(iconKey, toolbarIcon(state.imageSet, image));
+        button->setIcon(m_toolbarIcons.value(iconKey));
+    }
+    if (m_started)
+        layoutNow();
+}
+
+QToolButton *MainForm::toolbarButton(const QString &key) const
+{
+    return m_toolbarButtons.value(toolbar::positionOf(key));
+}
+
+void MainForm::fillServiceHooks()
+{
+    ServiceHooks &hooks = serviceHooks();
+    hooks.SetToolbarImages = &toolbar::SetToolbarImages;
+    hooks.Set_Toolbar_Texts = &toolbar::Set_Toolbar_Texts;
+    hooks.Set_Icons = &toolbar::Set_Icons;
+    hooks.SetHelpFile = &setHelpFilePath;
+    hooks.SetMoon = [this] { mainwindow::SetMoon(*this, compute::TodayAstro); };
+    hooks.Timer2_Timer = [this] {
+        const OleDate now = platform::Now();
+        m_clock->setTime(platform::Hour(now), platform::Minute(now), platform::Second(now));
+    };
+    setCalendarDateProvider([this] { return platform::fromQDate(m_monthView->selectedDate()); });
+    setUrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    setPageTooltipHandler([this](const QString &text) { m_htmlDisplay->setToolTip(text); });
 }
 
 void MainForm::Form_Load(const QString &commandLine)
@@ -361,11 +556,7 @@ void MainForm::setupNavigationCalendar(
 
 void MainForm::loadClockFace(const QString &path)
 {
-    const QPixmap picture(platform::programPath(path));
-    if (picture.isNull())
-        return;
-    m_picture1->setPixmap(picture);
-    m_picture1->resize(picture.size());
+    m_clock->loadFace(path);
 }
 
 void MainForm::showSplash()
@@ -384,23 +575,47 @@ void MainForm::setGeometryPart(GeometryPart part, qint32 twips)
     // A maximised window keeps its bounds.
     if (isMaximized())
         return;
+    // The stored values are the inner area, as geometryTwips() reads it; each part changes
+    // the stored rectangle, and the window takes it fitted to the screens.
+    if (!m_storedGeometry.isValid())
+        m_storedGeometry = geometry();
     const int px = twipsToPixels(twips);
     switch (part) {
     case GeometryPart::Height:
         if (px > 0)
-            resize(width(), px);
+            m_storedGeometry.setHeight(px);
         break;
     case GeometryPart::Width:
         if (px > 0)
-            resize(px, height());
+            m_storedGeometry.setWidth(px);
         break;
     case GeometryPart::Left:
-        move(px, pos().y());
+        m_storedGeometry.moveLeft(px);
         break;
     case GeometryPart::Top:
-        move(pos().x(), px);
+        m_storedGeometry.moveTop(px);
         break;
     }
+    applyPendingGeometry();
+}
+
+void MainForm::applyPendingGeometry()
+{
+    QList<QRect> areas;
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            areas << screen->availableGeometry();
+    // The desktop's frame is known once the window was shown; before, the title bar is
+    // reckoned with the style's height so that it stays on the screen.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (frame.isNull())
+        frame = QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+    setGeometry(fitWindowGeometry(m_storedGeometry, areas, frame));
 }
 
 void MainForm::setUnloadCaption(const QString &caption)
@@ -491,10 +706,13 @@ void MainForm::setWindowStateNormal()
 WindowGeometry MainForm::geometryTwips() const
 {
     WindowGeometry g;
-    g.height = qint32(pixelsToTwips(height()));
-    g.width = qint32(pixelsToTwips(width()));
-    g.left = qint32(pixelsToTwips(pos().x()));
-    g.top = qint32(pixelsToTwips(pos().y()));
+    // The inner area, read as setGeometryPart writes it: the window comes back exactly where
+    // it stood, whatever frame the desktop draws around it.
+    const QRect inner = geometry();
+    g.height = qint32(pixelsToTwips(inner.height()));
+    g.width = qint32(pixelsToTwips(inner.width()));
+    g.left = qint32(pixelsToTwips(inner.x()));
+    g.top = qint32(pixelsToTwips(inner.y()));
     return g;
 }
 
@@ -704,6 +922,36 @@ void MainForm::mouseMoveEvent(QMouseEvent *event)
 
 bool MainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_calendarView && watched == m_calendarView->viewport()) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseMove) {
+            MonthView_MouseMove(mouse->position().toPoint());
+        } else if (event->type() == QEvent::Leave) {
+            m_hoverDay.reset();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const int button = mouse->button() == Qt::LeftButton ? 1
+                : mouse->button() == Qt::RightButton             ? 2
+                                                                 : 4;
+            std::optional<OleDate> day;
+            if (const auto date = calendarDateAt(mouse->position().toPoint()))
+                day = platform::fromQDate(*date);
+            // After the calendar's own handling of the release, so that its selection of the
+            // clicked day comes first.
+            QTimer::singleShot(
+                0, this, [this, button, day] { MonthView_MouseUp(*this, button, day); });
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::Enter
+        && watched->objectName() == QLatin1String("qt_calendar_navigationbar")) {
+        m_rTextYearInfo->hide();
+        m_hoverDay.reset();
+    }
+    if (watched == m_pictureMoon && event->type() == QEvent::MouseButtonRelease) {
+        // The moon opens the sun-and-moon dialog.
+        runCommand(QStringLiteral("Tools_Astro"));
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == m_dividerLeft)
             dividerleft_MouseUp(*this);
@@ -719,6 +967,134 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
         m_checkCalendarNavigation->setFocus();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Side panel and keys --------------------------------------------------------------
+
+std::optional<QDate> MainForm::calendarDateAt(const QPoint &viewportPos) const
+{
+    if (!m_calendarView)
+        return std::nullopt;
+    const QModelIndex index = m_calendarView->indexAt(viewportPos);
+    if (!index.isValid())
+        return std::nullopt;
+    // The grid has a row of weekday names on top and, with week numbers, a column of them on
+    // the left; the six rows below hold the days, the first rows possibly the end of the
+    // month before and the last rows the start of the month after.
+    const int row = index.row()
+        - (m_monthView->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1);
+    const int column = index.column()
+        - (m_monthView->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1);
+    if (row < 0 || row > 5 || column < 0 || column > 6)
+        return std::nullopt;
+    bool ok = false;
+    const int day = index.data(Qt::DisplayRole).toInt(&ok);
+    if (!ok || day < 1)
+        return std::nullopt;
+    QDate month(m_monthView->yearShown(), m_monthView->monthShown(), 1);
+    if (row <= 1 && day > 20)
+        month = month.addMonths(-1);
+    else if (row >= 4 && day < 15)
+        month = month.addMonths(1);
+    const QDate date(month.year(), month.month(), day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+void MainForm::MonthView_MouseMove(const QPoint &viewportPos)
+{
+    const std::optional<QDate> date = calendarDateAt(viewportPos);
+    // Greyed days of the neighbouring months, the title and the arrows show nothing.
+    if (!date || date->month() != m_monthView->monthShown()
+        || date->year() != m_monthView->yearShown()) {
+        m_rTextYearInfo->hide();
+        m_hoverDay.reset();
+        return;
+    }
+    // The entries are computed once for a day, not again for every move over it.
+    if (m_hoverDay == *date)
+        return;
+    m_hoverDay = *date;
+    const DayEntries entries = dayEntries(platform::fromQDate(*date));
+    m_rTextYearInfo->setPlainText(
+        QString(entries.text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    if (entries.count > 0) {
+        m_rTextYearInfo->move(m_rTextYearInfo->x(), m_htmlDisplay->y() + twipsToPixels(30));
+        m_rTextYearInfo->resize(
+            m_rTextYearInfo->width(), twipsToPixels(hoverBoxHeight(entries.count)));
+        m_rTextYearInfo->show();
+        m_rTextYearInfo->raise();
+    } else {
+        m_rTextYearInfo->hide();
+    }
+}
+
+bool MainForm::navigationActive() const
+{
+    return m_checkCalendarNavigation->isChecked();
+}
+
+void MainForm::selectCalendarDate(OleDate date)
+{
+    m_monthView->setSelectedDate(platform::toQDate(date));
+}
+
+void MainForm::setBusyPointer(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void MainForm::loadMoonPicture(const QString &path)
+{
+    // A picture that cannot be read leaves the one shown.
+    const QPixmap picture = loadPicture(path, devicePixelRatioF());
+    if (picture.isNull())
+        return;
+    m_pictureMoon->setPixmap(picture);
+    m_pictureMoon->resize(picture.deviceIndependentSize().toSize());
+}
+
+void MainForm::setMoonLabel(const QString &text)
+{
+    m_labelMoon->setText(text);
+}
+
+namespace {
+
+// Where typing goes: a key there is text, not a command of the window.
+bool takesText(const QWidget *widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return !line->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+        return !text->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return !plain->isReadOnly();
+    if (qobject_cast<const QAbstractSpinBox *>(widget))
+        return true;
+    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+        return combo->isEditable();
+    return false;
+}
+
+} // namespace
+
+void MainForm::previewKey(QKeyEvent *event)
+{
+    QWidget *focus = QApplication::focusWidget();
+    // The page has its own keys, and text fields take what is typed.
+    if (focus && (takesText(focus) || focus == m_htmlDisplay || m_htmlDisplay->isAncestorOf(focus)))
+        return;
+    const int code = keyCodeOf(event->key(), event->modifiers());
+    if (code != 0)
+        Form_KeyDown(code, shiftStateOf(event->modifiers()));
 }
 
 } // namespace mainwindow

@@ -8,9 +8,14 @@
 
 #include "mainwindow/mainform.h"
 #include "mainwindow/reminderloop.h"
+#include "mainwindow/sidepanel.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QRect>
+#include <optional>
 
+class QAbstractItemView;
 class QCalendarWidget;
 class QCheckBox;
 class QFrame;
@@ -30,9 +35,15 @@ class HtmlView;
 
 namespace mainwindow {
 
+class ClockFace;
+class KeyPreview;
 class TrayIcon;
 
-class MainForm : public QMainWindow, public MainFormHost, public ReminderHost
+class MainForm : public QMainWindow,
+                 public MainFormHost,
+                 public ReminderHost,
+                 public MoonHost,
+                 public NavigationHost
 {
     Q_OBJECT
 public:
@@ -56,6 +67,25 @@ public:
     QCalendarWidget *monthView() const { return m_monthView; }
     QPlainTextEdit *textDate() const { return m_textDate; }
     TrayIcon *trayIcon() const { return m_tray; }
+    QCheckBox *checkCalendarNavigation() const { return m_checkCalendarNavigation; }
+    QLabel *pictureMoon() const { return m_pictureMoon; }
+    QLabel *labelMoon() const { return m_labelMoon; }
+    QTextEdit *hoverBox() const { return m_rTextYearInfo; }
+    ClockFace *clockFace() const { return m_clock; }
+    QToolBar *toolbar() const { return m_toolbar; }
+    // The toolbar button of a key ("disp_week", "new_event", ...); null for none.
+    QToolButton *toolbarButton(const QString &key) const;
+    // The place of the countdown's time picker in the toolbar; the countdown puts its picker
+    // into this widget's layout, and the toolbar shows and hides it with its buttons.
+    QWidget *countdownPlace() const { return m_countdownPlace; }
+    // The menu action of an item name; null for none.
+    QAction *commandAction(const QString &item) const { return m_commandActions.value(item); }
+    // The date under a point of the navigation calendar's day grid (a greyed day of a
+    // neighbouring month too); nullopt off the day cells.
+    std::optional<QDate> calendarDateAt(const QPoint &viewportPos) const;
+    QAbstractItemView *calendarView() const { return m_calendarView; }
+    // The navigation calendar's hover at a point of its day grid.
+    void MonthView_MouseMove(const QPoint &viewportPos);
 
     // Back from stand-by: the stored size, shown and in front, the tray icon removed.
     void restoreFromTray();
@@ -99,6 +129,15 @@ public:
     void raiseForAlarm() override;
     bool modalDialogOpen() const override;
 
+    // MoonHost
+    void loadMoonPicture(const QString &path) override;
+    void setMoonLabel(const QString &text) override;
+
+    // NavigationHost
+    bool navigationActive() const override;
+    void selectCalendarDate(OleDate date) override;
+    void setBusyPointer(bool busy) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -109,8 +148,15 @@ protected:
 
 private:
     void buildMenus();
+    void buildToolbar();
+    void syncToolbar();
     void buildSidePanel();
     void layoutNow();
+    void fillServiceHooks();
+    void applyPendingGeometry();
+    // A key pressed anywhere in the window, before the focused control gets it.
+    void previewKey(QKeyEvent *event);
+    friend class KeyPreview;
 
     QWidget *m_client;
     QToolBar *m_toolbar;
@@ -123,8 +169,10 @@ private:
     platform::HtmlView *m_htmlDisplay;
     QTextEdit *m_rTextYearInfo;
     QCalendarWidget *m_monthView;
+    QAbstractItemView *m_calendarView = nullptr;
     QCheckBox *m_checkCalendarNavigation;
     QLabel *m_picture1;
+    ClockFace *m_clock;
     QFrame *m_frame1;
     QLabel *m_pictureMoon;
     QLabel *m_labelMoon;
@@ -136,6 +184,14 @@ private:
     QTimer *m_timerTaskbarIcon;
     TrayIcon *m_tray;
     QSoundEffect *m_sound = nullptr;
+    QHash<QString, QAction *> m_commandActions;
+    QHash<int, QAction *> m_toolbarActions; // by position
+    QHash<int, QToolButton *> m_toolbarButtons; // by position
+    QHash<quint32, QIcon> m_toolbarIcons; // by set and picture
+    QWidget *m_countdownPlace = nullptr;
+    std::optional<QDate> m_hoverDay; // the day whose entries the hover box holds
+    QRect m_storedGeometry; // the stored inner area being restored, in pixels
+    bool m_busy = false;
 
     bool m_started = false; // start-up has run; resizes lay out from now on
     bool m_standby = false; // hidden in the tray, or minimised where there is no tray

@@ -1,5 +1,6 @@
 #include "mainwindow/tray.h"
 
+#include "mainwindow/commands.h"
 #include "mainwindow/neweventrecord.h"
 #include "mainwindow/viewdispatcher.h"
 
@@ -40,28 +41,53 @@ TrayCommands &trayCommands()
     return commands;
 }
 
+namespace {
+
+// A quick entry: the slot a subsystem filled, else the command of the same entry of the
+// main menu.
+void runEntry(const std::function<void()> &slot, const char *command)
+{
+    if (slot)
+        slot();
+    else
+        runCommand(QLatin1String(command));
+}
+
+} // namespace
+
 void m_frmSysTray_MenuClick(
     MainFormHost &host, const QString &key, const std::function<void()> &restore)
 {
     TrayCommands &commands = trayCommands();
     if (key == QLatin1String("birthday")) {
+        // The menu's commands take the navigation calendar's day; from the tray it is today.
         NewEntryDate = platform::Now();
-        run(commands.newBirthday);
-        showView(DisplayMode);
+        if (commands.newBirthday) {
+            commands.newBirthday();
+            showView(DisplayMode);
+        } else {
+            host.showNavigationDate(platform::Date());
+            runCommand(QStringLiteral("Edit_Birthday"));
+        }
     } else if (key == QLatin1String("event")) {
         NewEntryDate = platform::Now();
         NewEntryTime = presentQuarterHour();
-        run(commands.Event_Input);
-        showView(DisplayMode);
+        if (commands.Event_Input) {
+            commands.Event_Input();
+            showView(DisplayMode);
+        } else {
+            host.showNavigationDate(platform::Date());
+            runCommand(QStringLiteral("Edit_Event"));
+        }
     } else if (key == QLatin1String("event2")) {
         newEventRecord(platform::Now(), false);
         showView(DisplayMode);
     } else if (key == QLatin1String("diary")) {
-        run(commands.Diary_new_entry_Click);
+        runEntry(commands.Diary_new_entry_Click, "Diary_new_entry");
     } else if (key == QLatin1String("note")) {
-        run(commands.notes_new_Click);
+        runEntry(commands.notes_new_Click, "notes_new");
     } else if (key == QLatin1String("address")) {
-        run(commands.AddAddress_Click);
+        runEntry(commands.AddAddress_Click, "AddAddress");
     } else if (key == QLatin1String("open")) {
         run(restore);
     } else if (key == QLatin1String("close")) {

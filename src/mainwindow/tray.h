@@ -19,8 +19,9 @@ struct TrayMenuEntry
 // The entries in the order of the menu.
 const QList<TrayMenuEntry> &trayMenuEntries();
 
-// The quick-entry commands of the menu, registered by the subsystems that own them. A slot
-// left empty does nothing.
+// The quick-entry commands of the menu. A slot left empty runs the command of the same entry
+// of the main menu ("Edit_Birthday", "Edit_Event", "Diary_new_entry", "notes_new",
+// "AddAddress"), so registering the menu command is enough.
 struct TrayCommands
 {
     // A new birthday (as an address when BirthdayAsAddress is 1, else in the quick entry),

@@ -1,6 +1,7 @@
 // The real main window on the offscreen platform: it starts, lays itself out, and ends or
 // goes to stand-by by each of its ways of closing.
 
+#include "mainwindow/maincommands_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/viewdispatcher.h"
@@ -50,6 +51,7 @@ protected:
         ExitRequested = 0;
         pageWriters() = PageWriters();
         form = std::make_unique<MainForm>();
+        registerMainWindowCommands(*form);
         form->Form_Load(QString());
     }
 

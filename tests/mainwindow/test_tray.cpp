@@ -3,6 +3,7 @@
 
 #include "remindersupport.h"
 
+#include "mainwindow/maincommands_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/reminderloop.h"
@@ -112,6 +113,7 @@ protected:
     {
         TrayIcon::setAvailabilityForTesting(available);
         form = std::make_unique<MainForm>();
+        registerMainWindowCommands(*form);
         form->Form_Load(QString());
     }
     void menu(const char *key)

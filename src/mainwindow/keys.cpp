@@ -1,0 +1,146 @@
+#include "mainwindow/keys.h"
+
+#include "mainwindow/commands.h"
+#include "mainwindow/pagewriters.h"
+#include "mainwindow/viewdispatcher.h"
+
+namespace mainwindow {
+
+int keyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+    switch (qtKey) {
+    case Qt::Key_Left:
+        return vbKeyLeft;
+    case Qt::Key_Right:
+        return vbKeyRight;
+    case Qt::Key_Plus:
+        return keypad ? vbKeyAdd : vbKeyOemPlus;
+    case Qt::Key_Equal: // the same key as "+" on keyboards that put "=" on it
+        return keypad ? 0 : vbKeyOemPlus;
+    case Qt::Key_Minus:
+        return keypad ? vbKeySubtract : vbKeyOemMinus;
+    default:
+        break;
+    }
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return qtKey; // the letters have their upper-case character codes
+    return 0;
+}
+
+int shiftStateOf(Qt::KeyboardModifiers modifiers)
+{
+    int state = 0;
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        state |= vbShiftMask;
+    if (modifiers.testFlag(Qt::ControlModifier))
+        state |= vbCtrlMask;
+    if (modifiers.testFlag(Qt::AltModifier))
+        state |= vbAltMask;
+    return state;
+}
+
+QString keyCommand(int keyCode, int shift)
+{
+    if (shift == vbCtrlMask)
+        return keyCode == 'S' ? QStringLiteral("tools_global_search") : QString();
+    if (shift != 0)
+        return QString();
+    switch (keyCode) {
+    case 'A':
+        return QStringLiteral("AddressList");
+    case 'B':
+        return QStringLiteral("Diary_show_from_to");
+    case 'D':
+        return QStringLiteral("Diary_show");
+    case 'E':
+        return QStringLiteral("Edit_List");
+    case 'J':
+        return QStringLiteral("Display_year");
+    case 'L':
+        return QStringLiteral("Display_List");
+    case 'M':
+        return QStringLiteral("Display_Month");
+    case 'N':
+        return QStringLiteral("TelefonList");
+    case 'S':
+        return QStringLiteral("Display_Standard");
+    case 'T':
+        return QStringLiteral("Display_Day");
+    case 'W':
+        return QStringLiteral("Display_Week");
+    default:
+        return QString();
+    }
+}
+
+int pagingStep(int keyCode, int shift)
+{
+    if (shift != 0)
+        return 0;
+    // Left pages forward in time and Right back, as users of the program are used to.
+    switch (keyCode) {
+    case vbKeyLeft:
+    case vbKeyAdd:
+    case vbKeyOemPlus:
+        return 1;
+    case vbKeyRight:
+    case vbKeySubtract:
+    case vbKeyOemMinus:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+void pageCalendar(int n)
+{
+    using namespace platform;
+    PageWriters &w = pageWriters();
+    const OleDate d = DisplayDate;
+    OleDate date = 0;
+    switch (DisplayMode) {
+    case 2:
+        date = DateAdd(DateInterval::Day, 7 * n, d);
+        if (w.Show_Week)
+            w.Show_Week(date);
+        break;
+    case 3: {
+        date = DateSerial(Year(d), Month(d) + n, 1);
+        bool printForm = false;
+        if (w.show_Month)
+            w.show_Month(date, printForm);
+        break;
+    }
+    case 5:
+        date = DateSerial(Year(d) + n, Month(d), 1);
+        if (w.Show_Year)
+            w.Show_Year(date);
+        break;
+    case 6:
+        date = DateAdd(DateInterval::Day, n, d);
+        if (w.Show_Day)
+            w.Show_Day(date);
+        break;
+    case 24:
+        date = DateSerial(Year(d), Month(d) + n, 1);
+        if (w.Show_Month_Calendar)
+            w.Show_Month_Calendar(date);
+        break;
+    default:
+        break;
+    }
+}
+
+void Form_KeyDown(int keyCode, int shift)
+{
+    if (const int n = pagingStep(keyCode, shift)) {
+        pageCalendar(n);
+        return;
+    }
+    const QString command = keyCommand(keyCode, shift);
+    if (!command.isEmpty())
+        runCommand(command);
+}
+
+} // namespace mainwindow
