@@ -44,59 +44,66 @@ QString safeStyle(const QString &css, bool *keep)
     return result;
 }
 
+// An attribute of a tag: its whole text (value and quotes included) and its value.
 struct Attribute
 {
-    QString name; // lower case
-    qsizetype begin = 0; // the attribute's text in the tag, value and quotes included
+    qsizetype begin = 0;
     qsizetype end = 0;
-    qsizetype valueBegin = -1; // the value without its quotes; -1: no value
+    qsizetype valueBegin = -1; // without the quotes; -1: no value
     qsizetype valueEnd = -1;
+    enum class Kind { Other, Action, Style } kind = Kind::Other;
 };
 
-// Reads the attributes of the opening tag whose name ends at pos, as a browser does:
-// quoted values may hold ">" and blanks. Returns the position of the tag's ">", or the
-// text's end when the tag or one of its quotes is never closed.
-qsizetype readAttributes(const QString &text, qsizetype pos, QList<Attribute> *attributes)
+bool nameIs(QStringView name, QLatin1StringView wanted)
+{
+    return name.compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+// Reads the next attribute of a tag from pos, as a browser does: quoted values may hold
+// ">" and blanks. False at the tag's ">" (pos then stands on it) or, with pos at the text's
+// end, when the tag or one of its quotes is never closed.
+bool readAttribute(const QString &text, qsizetype &pos, Attribute *attribute)
 {
     const qsizetype n = text.size();
-    while (pos < n) {
-        while (pos < n && (isSpace(text.at(pos)) || text.at(pos) == u'/'))
-            ++pos;
-        if (pos >= n || text.at(pos) == u'>')
-            return pos;
-        Attribute attribute;
-        attribute.begin = pos;
-        const qsizetype nameBegin = pos;
-        // The first character may be "=", as browsers read it.
+    while (pos < n && (isSpace(text.at(pos)) || text.at(pos) == u'/'))
         ++pos;
-        while (pos < n && !isSpace(text.at(pos)) && text.at(pos) != u'/' && text.at(pos) != u'>'
-            && text.at(pos) != u'=')
+    if (pos >= n || text.at(pos) == u'>')
+        return false;
+    attribute->begin = pos;
+    attribute->valueBegin = attribute->valueEnd = -1;
+    const qsizetype nameBegin = pos;
+    // The first character may be "=", as browsers read it.
+    ++pos;
+    while (pos < n && !isSpace(text.at(pos)) && text.at(pos) != u'/' && text.at(pos) != u'>'
+        && text.at(pos) != u'=')
+        ++pos;
+    const QStringView name = QStringView(text).mid(nameBegin, pos - nameBegin);
+    attribute->kind
+        = nameIs(name, QLatin1StringView("id")) || nameIs(name, QLatin1StringView("name"))
+        ? Attribute::Kind::Action
+        : nameIs(name, QLatin1StringView("style")) ? Attribute::Kind::Style
+                                                   : Attribute::Kind::Other;
+    qsizetype look = pos;
+    while (look < n && isSpace(text.at(look)))
+        ++look;
+    if (look < n && text.at(look) == u'=') {
+        pos = look + 1;
+        while (pos < n && isSpace(text.at(pos)))
             ++pos;
-        attribute.name = text.mid(nameBegin, pos - nameBegin).toLower();
-        qsizetype look = pos;
-        while (look < n && isSpace(text.at(look)))
-            ++look;
-        if (look < n && text.at(look) == u'=') {
-            pos = look + 1;
-            while (pos < n && isSpace(text.at(pos)))
+        if (pos < n && (text.at(pos) == u'"' || text.at(pos) == u'\'')) {
+            const qsizetype close = text.indexOf(text.at(pos), pos + 1);
+            attribute->valueBegin = pos + 1;
+            attribute->valueEnd = close < 0 ? n : close;
+            pos = close < 0 ? n : close + 1;
+        } else {
+            attribute->valueBegin = pos;
+            while (pos < n && !isSpace(text.at(pos)) && text.at(pos) != u'>')
                 ++pos;
-            if (pos < n && (text.at(pos) == u'"' || text.at(pos) == u'\'')) {
-                const QChar quote = text.at(pos);
-                attribute.valueBegin = pos + 1;
-                const qsizetype close = text.indexOf(quote, pos + 1);
-                attribute.valueEnd = close < 0 ? n : close;
-                pos = close < 0 ? n : close + 1;
-            } else {
-                attribute.valueBegin = pos;
-                while (pos < n && !isSpace(text.at(pos)) && text.at(pos) != u'>')
-                    ++pos;
-                attribute.valueEnd = pos;
-            }
+            attribute->valueEnd = pos;
         }
-        attribute.end = pos;
-        attributes->append(attribute);
     }
-    return n;
+    attribute->end = pos;
+    return true;
 }
 
 } // namespace
@@ -105,73 +112,93 @@ QString withoutActionAttributes(const QString &html)
 {
     if (!html.contains(u'<'))
         return html;
+    // Built only from the first change on: most texts need none and come back shared.
     QString out;
-    out.reserve(html.size());
+    qsizetype copied = 0; // html[0, copied) is in out
+    bool changed = false;
+    const auto change = [&](qsizetype upTo) {
+        if (!changed) {
+            out.reserve(html.size());
+            changed = true;
+        }
+        out += QStringView(html).mid(copied, upTo - copied);
+    };
+
     const qsizetype n = html.size();
     qsizetype pos = 0;
-    while (pos < n) {
+    for (;;) {
         const qsizetype open = html.indexOf(u'<', pos);
-        if (open < 0 || open + 1 >= n || !isAsciiLetter(html.at(open + 1))) {
-            const qsizetype stop = open < 0 ? n : open + 1;
-            out += QStringView(html).mid(pos, stop - pos);
-            pos = stop;
+        if (open < 0 || open + 1 >= n)
+            break;
+        pos = open + 1;
+        if (!isAsciiLetter(html.at(open + 1)))
             continue;
-        }
-        out += QStringView(html).mid(pos, open - pos);
         qsizetype nameEnd = open + 1;
         while (nameEnd < n && !isSpace(html.at(nameEnd)) && html.at(nameEnd) != u'/'
             && html.at(nameEnd) != u'>')
             ++nameEnd;
-        const QString tagName = html.mid(open + 1, nameEnd - open - 1).toLower();
-        QList<Attribute> attributes;
-        const qsizetype close = readAttributes(html, nameEnd, &attributes);
-        if (close >= n) {
+
+        // First the whole tag, to know that it is closed.
+        qsizetype scan = nameEnd;
+        Attribute attribute;
+        bool touched = false;
+        while (readAttribute(html, scan, &attribute))
+            touched = touched || attribute.kind != Attribute::Kind::Other;
+        if (scan >= n) {
             // A tag or quote left open would take in the markup that follows the text on
             // the page, and with it whatever the next text says: it is shown as text.
+            change(open);
             out += QLatin1String("&lt;");
-            pos = open + 1;
+            copied = open + 1;
             continue;
         }
+        const qsizetype close = scan;
 
-        QString tag = html.mid(open, nameEnd - open);
-        qsizetype copied = nameEnd;
-        for (const Attribute &attribute : attributes) {
-            const bool dropped
-                = attribute.name == QLatin1String("id") || attribute.name == QLatin1String("name");
-            const bool style = attribute.name == QLatin1String("style");
-            if (!dropped && !style)
-                continue;
-            tag += QStringView(html).mid(copied, attribute.begin - copied);
-            while (!tag.isEmpty() && isSpace(tag.back()))
-                tag.chop(1);
-            copied = attribute.end;
-            if (dropped || attribute.valueBegin < 0)
-                continue;
-            const QString value
-                = html.mid(attribute.valueBegin, attribute.valueEnd - attribute.valueBegin);
-            // A character reference in the value is decoded before the style is read.
-            bool keep = !value.contains(u'&');
-            const QString safe = keep ? safeStyle(value, &keep) : QString();
-            if (keep)
-                tag += QStringLiteral(" style=\"") + QString(safe).replace(u'"', u'\'') + u'"';
+        if (touched) {
+            change(nameEnd);
+            copied = nameEnd;
+            qsizetype at = nameEnd;
+            while (readAttribute(html, at, &attribute)) {
+                if (attribute.kind == Attribute::Kind::Other)
+                    continue;
+                out += QStringView(html).mid(copied, attribute.begin - copied);
+                while (!out.isEmpty() && isSpace(out.back()))
+                    out.chop(1);
+                copied = attribute.end;
+                if (attribute.kind == Attribute::Kind::Action || attribute.valueBegin < 0)
+                    continue;
+                const QString value
+                    = html.mid(attribute.valueBegin, attribute.valueEnd - attribute.valueBegin);
+                // A character reference in the value is decoded before the style is read.
+                bool keep = !value.contains(u'&');
+                const QString safe = keep ? safeStyle(value, &keep) : QString();
+                if (keep)
+                    out += QStringLiteral(" style=\"") + QString(safe).replace(u'"', u'\'') + u'"';
+            }
         }
-        const qsizetype tagEnd = close + 1;
-        tag += QStringView(html).mid(copied, tagEnd - copied);
-        out += tag;
-        pos = tagEnd;
+        pos = close + 1;
 
-        if (tagName == QLatin1String("style") && pos < n) {
+        const QStringView tagName = QStringView(html).mid(open + 1, nameEnd - open - 1);
+        if (nameIs(tagName, QLatin1StringView("style")) && pos < n) {
             // A style element's content is CSS up to its end tag.
             qsizetype end = html.indexOf(QLatin1String("</style"), pos, Qt::CaseInsensitive);
             if (end < 0)
                 end = n;
             bool keep = true;
             const QString css = safeStyle(html.mid(pos, end - pos), &keep);
-            if (keep)
-                out += css;
+            if (!keep || css.size() != end - pos
+                || QStringView(css) != QStringView(html).mid(pos, end - pos)) {
+                change(pos);
+                if (keep)
+                    out += css;
+                copied = end;
+            }
             pos = end;
         }
     }
+    if (!changed)
+        return html;
+    out += QStringView(html).mid(copied);
     return out;
 }
 

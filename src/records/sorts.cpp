@@ -100,15 +100,66 @@ void SortDayItems(QList<DayItem> &items)
 
 QString SortKeyFold(const QString &text)
 {
-    QString folded = text;
-    folded.replace(QStringLiteral("ä"), QStringLiteral("a"));
-    folded.replace(QStringLiteral("Ä"), QStringLiteral("A"));
-    folded.replace(QStringLiteral("ö"), QStringLiteral("o"));
-    folded.replace(QStringLiteral("Ö"), QStringLiteral("O"));
-    folded.replace(QStringLiteral("ü"), QStringLiteral("u"));
-    folded.replace(QStringLiteral("Ü"), QStringLiteral("U"));
-    folded.replace(QStringLiteral("ß"), QStringLiteral("ss"));
-    folded.remove(QLatin1Char('\''));
+    // One pass; a text without any of these characters comes back as it is, unshared work
+    // is done only for those that hold one. Every page sorts thousands of texts this way.
+    const auto folds = [](char16_t c) {
+        switch (c) {
+        case u'ä':
+        case u'Ä':
+        case u'ö':
+        case u'Ö':
+        case u'ü':
+        case u'Ü':
+        case u'ß':
+        case u'\'':
+            return true;
+        default:
+            return false;
+        }
+    };
+    const qsizetype n = text.size();
+    const QChar *chars = text.constData();
+    qsizetype i = 0;
+    while (i < n && !folds(chars[i].unicode()))
+        ++i;
+    if (i == n)
+        return text;
+    QString folded;
+    folded.reserve(n + 4);
+    qsizetype run = 0; // the start of the characters not yet copied
+    for (; i < n; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (!folds(c))
+            continue;
+        folded.append(chars + run, i - run);
+        run = i + 1;
+        switch (c) {
+        case u'ä':
+            folded += u'a';
+            break;
+        case u'Ä':
+            folded += u'A';
+            break;
+        case u'ö':
+            folded += u'o';
+            break;
+        case u'Ö':
+            folded += u'O';
+            break;
+        case u'ü':
+            folded += u'u';
+            break;
+        case u'Ü':
+            folded += u'U';
+            break;
+        case u'ß':
+            folded += QLatin1String("ss");
+            break;
+        default:
+            break; // the apostrophe is left out
+        }
+    }
+    folded.append(chars + run, n - run);
     return folded;
 }
 

@@ -37,12 +37,36 @@ QString numericKey(const CalendarRecord &r)
 {
     const OleDate next = r.NextOccurrence;
     const OleDate start = r.StartDate;
-    char buffer[64];
-    const int n = std::snprintf(buffer, sizeof buffer, "%03d%04d%02d%02d%02d%02d%04d%02d%02d",
-        999 - r.Priority, platform::Year(next), platform::Month(next), platform::Day(next),
-        platform::Hour(next), platform::Minute(next), platform::Year(start), platform::Month(start),
-        platform::Day(start));
-    return QString::fromLatin1(buffer, std::clamp(n, 0, int(sizeof buffer) - 1));
+    QString key;
+    key.reserve(23);
+    // Written digit by digit: this runs for every record of every standard view.
+    const auto digits = [&key](int value, int width) {
+        if (value < 0) {
+            key += u'-';
+            value = -value;
+            --width;
+        }
+        QChar buffer[12];
+        int n = 0;
+        do {
+            buffer[n++] = QChar(u'0' + value % 10);
+            value /= 10;
+        } while (value != 0 && n < 12);
+        for (int pad = n; pad < width; ++pad)
+            key += u'0';
+        while (n > 0)
+            key += buffer[--n];
+    };
+    digits(999 - r.Priority, 3);
+    digits(platform::Year(next), 4);
+    digits(platform::Month(next), 2);
+    digits(platform::Day(next), 2);
+    digits(platform::Hour(next), 2);
+    digits(platform::Minute(next), 2);
+    digits(platform::Year(start), 4);
+    digits(platform::Month(start), 2);
+    digits(platform::Day(start), 2);
+    return key;
 }
 
 // Priority first (highest first), then the minute of the next occurrence, the start day and

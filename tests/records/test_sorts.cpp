@@ -189,3 +189,11 @@ TEST(SortKeyFold, FoldsUmlautsAndSharpSAndDropsApostrophes)
     for (const auto &[text, folded] : cases)
         EXPECT_EQ(SortKeyFold(QString::fromUtf8(text)), QString::fromUtf8(folded)) << text;
 }
+
+TEST(SortKeyFold, FoldsUmlautsSharpSAndDropsApostrophes)
+{
+    EXPECT_EQ(records::SortKeyFold(QStringLiteral("Äpfel's Öl, Grüße ü Ü ä ö")),
+        QStringLiteral("Apfels Ol, Grusse u U a o"));
+    EXPECT_EQ(records::SortKeyFold(QStringLiteral("plain text")), QStringLiteral("plain text"));
+    EXPECT_EQ(records::SortKeyFold(QString()), QString());
+}
