@@ -1,0 +1,325 @@
+#include "addresses/addressbook.h"
+
+#include "platform/textutils.h"
+#include "platform/vbnum.h"
+#include "records/addressfile.h"
+#include "records/addressname.h"
+#include "records/appstate.h"
+#include "records/calendarrecord.h"
+#include "records/categorylists.h"
+#include "records/scanner.h"
+#include "records/sorts.h"
+#include "settings/categories.h"
+#include "settings/languagetables.h"
+#include "settings/settings.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+namespace addresses {
+
+using records::AddressRecord;
+using records::AddressRecords;
+using records::trimBlanks;
+using records::upperBound;
+
+qint32 CurrentAddressIndex = 0;
+bool AddressInputCancelled = true;
+QString NewAddressFirstName;
+QString NewAddressLastName;
+OleDate NewAddressBirthday = platform::NoDate;
+QString SelectedAddressCategory;
+QString AddressCategoryFilter;
+bool DialogCancelled = true;
+QString ChosenAddressColumn;
+AddressRecord ClipboardAddress;
+bool ClipboardFilled = false;
+QString LastPicturePath;
+
+namespace {
+
+QList<AddressRecord> *editorSaved = nullptr;
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+QString birthdayKeyText(OleDate birthday)
+{
+    return platform::Format(birthday, QStringLiteral("yyyymmdd"));
+}
+
+bool hasBirthday(OleDate birthday)
+{
+    // The no-date value 0.5 rounds to day 0.
+    return std::fabs(birthday) > 0.5;
+}
+
+bool isYearless(OleDate birthday)
+{
+    return hasBirthday(birthday) && platform::Year(birthday) <= 100;
+}
+
+void SortAddresses()
+{
+    const bool companyFirst = settings::SettingGroupByCompany != 0;
+    for (int i = 1; i <= upperBound(AddressRecords); ++i) {
+        AddressRecord &a = AddressRecords[i];
+        const QStringList names = companyFirst
+            ? QStringList { trimBlanks(a.Company), trimBlanks(a.LastName), trimBlanks(a.FirstName),
+                  trimBlanks(a.Nickname), trimBlanks(a.Title) }
+            : QStringList { trimBlanks(a.LastName), trimBlanks(a.FirstName), trimBlanks(a.Nickname),
+                  trimBlanks(a.Title), trimBlanks(a.Company) };
+        const QString key = names.join(u' ') + u' ' + birthdayKeyText(a.Birthday);
+        a.SortKey = records::SortKeyFold(trimBlanks(key.toLower()));
+    }
+    records::SortAddressRecords(AddressRecords, true);
+    repointBirthdayEntries();
+}
+
+QString PersonKey(qint32 addressIndex)
+{
+    if (addressIndex < 0 || addressIndex > upperBound(AddressRecords))
+        return QString();
+    const AddressRecord &a = AddressRecords.at(addressIndex);
+    return trimBlanks(a.FirstName) + trimBlanks(a.LastName) + trimBlanks(a.Title)
+        + trimBlanks(a.Nickname) + birthdayKeyText(a.Birthday);
+}
+
+QString FoldedPersonKey(const AddressRecord &a)
+{
+    const QString key = trimBlanks(a.LastName) + trimBlanks(a.FirstName) + trimBlanks(a.Nickname)
+        + trimBlanks(a.Title) + birthdayKeyText(a.Birthday);
+    return records::SortKeyFold(key.toLower());
+}
+
+QString FormatAddressHTML(qint32 addressIndex, bool multiLine, bool withZip, bool withCity,
+    bool withState, bool withCountry)
+{
+    static const QString empty = QStringLiteral("&#160;");
+    static const QString br = QStringLiteral("<br>");
+    if (addressIndex < 0 || addressIndex > upperBound(AddressRecords))
+        return empty;
+    const AddressRecord &a = AddressRecords.at(addressIndex);
+    QString text = escaped(a.Street);
+    if (withZip && withCity)
+        text += br + escaped(a.ZipCode) + u' ' + escaped(a.City);
+    else if (withCity)
+        text += br + escaped(a.City);
+    if (withState)
+        text += br + escaped(a.State);
+    if (withCountry)
+        text += br + escaped(a.Country);
+    QString withoutBreaks = text;
+    withoutBreaks.remove(br);
+    if (!multiLine && !trimBlanks(withoutBreaks).isEmpty())
+        text.replace(br, QStringLiteral(", "));
+    text = trimBlanks(text);
+    while (text.endsWith(u','))
+        text = trimBlanks(text.chopped(1));
+    while (text.startsWith(u','))
+        text = trimBlanks(text.mid(1));
+    withoutBreaks = text;
+    withoutBreaks.remove(br);
+    if (trimBlanks(withoutBreaks).isEmpty() || text.isEmpty())
+        return empty;
+    return text;
+}
+
+QString builtInBirthdayText(const QString &name)
+{
+    return name
+        + QStringLiteral(" hat <before_next_occurrence format=\"days\" text=\"lcase\" /> am "
+                         "<next_occurrence format=\"d. mmmm\"/> <after_start "
+                         "format=\"years\"/>. Geburtstag");
+}
+
+namespace {
+
+QList<records::CalendarRecord> &generatedEntries()
+{
+    static QList<records::CalendarRecord> list;
+    return list;
+}
+
+QString fromTemplate(const std::array<QString, 21> &templates, qint16 index, const QString &name)
+{
+    if (index < 0 || index > 20 || templates.at(size_t(index)).isEmpty())
+        return QString();
+    QString text = templates.at(size_t(index));
+    return text.replace(QStringLiteral("%1"), name);
+}
+
+} // namespace
+
+void AddBirthdayEvents()
+{
+    QList<records::CalendarRecord> &list = generatedEntries();
+    list.clear();
+    SortAddresses();
+    AddressRecords[0].SortKey = QString();
+    if (upperBound(AddressRecords) == 0)
+        return;
+    const QString categoryName = settings::SettingAddressBirthdayCategory;
+    records::AddEventCategory(categoryName, true, false);
+    const qint16 categoryIndex = records::FindEventCategory(categoryName);
+    settings::CategoryEntry category;
+    if (categoryIndex >= 0 && categoryIndex < settings::EventCategories.size())
+        category = settings::EventCategories.at(categoryIndex);
+
+    // A person is looked at once, by the first of its addresses in sorted order, wherever
+    // the others stand (grouping by company can part them).
+    QSet<QString> seen;
+    for (int i = 1; i <= upperBound(AddressRecords); ++i) {
+        AddressRecord &a = AddressRecords[i];
+        const QString key = FoldedPersonKey(a);
+        a.SortKey = key;
+        const bool first = !seen.contains(key);
+        seen.insert(key);
+        if (!first || !hasBirthday(a.Birthday) || a.ShowBirthday == 0)
+            continue;
+        records::CalendarRecord entry;
+        for (int k = 1; k <= 5; ++k) {
+            if (a.Number.at(size_t(k)).contains(u'@')) {
+                entry.MailAddress = a.Number.at(size_t(k));
+                break;
+            }
+        }
+        entry.Category = categoryName;
+        entry.Color = platform::ColorToHTML(category.Color);
+        entry.Icon = category.Icon;
+        entry.Group = 1;
+        entry.StartDate = a.Birthday;
+        entry.RecurrenceKind = QStringLiteral("yearly_exact");
+        entry.YearlyExactInterval = 1;
+        entry.SourceIndex = qint16(std::min(i, 32767));
+        entry.Id = 0;
+        entry.Source = QStringLiteral("Addresses");
+        entry.Uid = a.Uid;
+        entry.EndDate = 0;
+        entry.EndKind = QStringLiteral("none");
+        const QString name = records::FormatNameHTML(i, true, true, true, false, false);
+        entry.Summary = fromTemplate(settings::BirthdayShortTexts, a.BirthdayShort, name);
+        if (entry.Summary.isEmpty())
+            entry.Summary = name;
+        entry.Text = fromTemplate(settings::BirthdayTexts, a.BirthdayLong, name);
+        if (entry.Text.isEmpty())
+            entry.Text = builtInBirthdayText(name);
+        entry.DaysBefore = a.BirthdayDaysBefore;
+        if (!a.BirthdayColor.isEmpty())
+            entry.Color = a.BirthdayColor;
+        list.append(entry);
+    }
+    if (list.isEmpty())
+        return;
+    records::CalendarRecordCount = upperBound(records::CalendarRecords);
+    records::CalendarRecords.append(list);
+}
+
+void repointBirthdayEntries()
+{
+    QList<records::CalendarRecord> &calendar = records::CalendarRecords;
+    QHash<QString, int> byUid;
+    bool any = false;
+    for (int i = 1; i <= upperBound(calendar); ++i) {
+        if (calendar.at(i).Source != QLatin1String("Addresses"))
+            continue;
+        if (!any) {
+            for (int a = 1; a <= upperBound(AddressRecords); ++a)
+                byUid.insert(AddressRecords.at(a).Uid, a);
+            any = true;
+        }
+        const auto found = byUid.constFind(calendar.at(i).Uid);
+        if (!calendar.at(i).Uid.isEmpty() && found != byUid.constEnd())
+            calendar[i].SourceIndex = qint16(std::min(found.value(), 32767));
+    }
+}
+
+int addressLetter(qint32 addressIndex)
+{
+    const QString name = records::SortKeyFold(
+        records::FormatNameHTML(addressIndex, false, false, true, false, false))
+                             .toUpper();
+    if (name.isEmpty())
+        return 0;
+    const int code = name.at(0).unicode() - 64;
+    if (code <= 0)
+        return 0;
+    return std::min(code, 26);
+}
+
+AddCategoryResult addCategory(QStringList &working, const QString &typed)
+{
+    const QString name = trimBlanks(typed);
+    if (!name.isEmpty()) {
+        for (qsizetype i = 1; i + 1 < working.size(); ++i) {
+            if (working.at(i) == name)
+                return AddCategoryResult::Exists;
+        }
+        working.insert(std::max<qsizetype>(working.size() - 1, 0), name);
+    }
+    records::SortStringList(working, true);
+    return name.isEmpty() ? AddCategoryResult::Sorted : AddCategoryResult::Added;
+}
+
+bool deleteCategories(QStringList &working, const QList<int> &tickedLines)
+{
+    QSet<QString> gone;
+    for (const int line : tickedLines) {
+        const int entry = line + 1;
+        if (entry < 1 || entry + 1 >= working.size())
+            continue;
+        gone.insert(working.at(entry));
+        working[entry].clear();
+    }
+    for (qsizetype i = working.size() - 2; i >= 1; --i) {
+        if (working.at(i).isEmpty())
+            working.removeAt(i);
+    }
+    auto reassign = [&gone](QList<AddressRecord> &list) {
+        for (int i = 1; i <= upperBound(list); ++i) {
+            if (gone.contains(list.at(i).Category))
+                list[i].Category = UnfiledCategory;
+        }
+    };
+    reassign(AddressRecords);
+    if (editorSaved) {
+        // The editor's unsaved edits stay out of the file: it gets the saved state.
+        reassign(*editorSaved);
+        return records::Write_addressXMLData(
+            records::CurrentAddressFile, *editorSaved, upperBound(*editorSaved));
+    }
+    return records::Write_addressXMLData(
+        records::CurrentAddressFile, AddressRecords, upperBound(AddressRecords));
+}
+
+void setEditorSavedRecords(QList<AddressRecord> *saved)
+{
+    editorSaved = saved;
+}
+
+qint32 colorFromHtml(const QString &text)
+{
+    auto pair = [&text](int pos) {
+        bool ok = false;
+        const int value = text.mid(pos, 2).toInt(&ok, 16);
+        return ok && text.mid(pos, 2).size() == 2 ? value : 0;
+    };
+    return pair(1) + 256 * pair(3) + 65536 * pair(5);
+}
+
+qint32 daysBeforeFromText(const QString &text)
+{
+    const double value = std::floor(platform::Val(text));
+    if (value > 32767)
+        return 32767;
+    if (value < -32768)
+        return -32768;
+    return qint32(value);
+}
+
+} // namespace addresses
