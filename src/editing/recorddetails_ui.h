@@ -55,7 +55,12 @@ public:
 
     void reject() override;
 
+    // "Zu Adresse": the address book opens a new person from the summary and start date.
+    static std::function<void(const QString &summary, OleDate start)> &convertToAddressHook();
+    void convertToAddress();
+
 private:
+    void updateConvertButton();
     void buildControls();
     void connectControls();
     void Form_Load();
