@@ -48,11 +48,6 @@ QString escaped(const QString &text)
 
 } // namespace
 
-QString birthdayKeyText(OleDate birthday)
-{
-    return platform::Format(birthday, QStringLiteral("yyyymmdd"));
-}
-
 bool hasBirthday(OleDate birthday)
 {
     // The no-date value 0.5 rounds to day 0.
@@ -64,20 +59,95 @@ bool isYearless(OleDate birthday)
     return hasBirthday(birthday) && platform::Year(birthday) <= 100;
 }
 
+namespace {
+
+// The text without blanks at both ends, appended.
+void appendTrimmed(QString &out, const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == u' ')
+        ++from;
+    while (to > from && text.at(to - 1) == u' ')
+        --to;
+    out.append(QStringView(text).mid(from, to - from));
+}
+
+void appendBirthdayKey(QString &out, OleDate birthday)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    platform::toQDate(birthday).getDate(&year, &month, &day);
+    const char16_t digits[8] = { char16_t(u'0' + year / 1000 % 10),
+        char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10),
+        char16_t(u'0' + year % 10), char16_t(u'0' + month / 10), char16_t(u'0' + month % 10),
+        char16_t(u'0' + day / 10), char16_t(u'0' + day % 10) };
+    out.append(QStringView(digits, 8));
+}
+
+} // namespace
+
+QString birthdayKeyText(OleDate birthday)
+{
+    QString text;
+    appendBirthdayKey(text, birthday);
+    return text;
+}
+
 void SortAddresses()
 {
     const bool companyFirst = settings::SettingGroupByCompany != 0;
-    for (int i = 1; i <= upperBound(AddressRecords); ++i) {
+    const int count = upperBound(AddressRecords);
+    QList<std::pair<QString, int>> order;
+    order.reserve(count);
+    QString key;
+    for (int i = 1; i <= count; ++i) {
         AddressRecord &a = AddressRecords[i];
-        const QStringList names = companyFirst
-            ? QStringList { trimBlanks(a.Company), trimBlanks(a.LastName), trimBlanks(a.FirstName),
-                  trimBlanks(a.Nickname), trimBlanks(a.Title) }
-            : QStringList { trimBlanks(a.LastName), trimBlanks(a.FirstName), trimBlanks(a.Nickname),
-                  trimBlanks(a.Title), trimBlanks(a.Company) };
-        const QString key = names.join(u' ') + u' ' + birthdayKeyText(a.Birthday);
-        a.SortKey = records::SortKeyFold(trimBlanks(key.toLower()));
+        key.clear();
+        if (companyFirst) {
+            appendTrimmed(key, a.Company);
+            key += u' ';
+        }
+        appendTrimmed(key, a.LastName);
+        key += u' ';
+        appendTrimmed(key, a.FirstName);
+        key += u' ';
+        appendTrimmed(key, a.Nickname);
+        key += u' ';
+        appendTrimmed(key, a.Title);
+        key += u' ';
+        if (!companyFirst) {
+            appendTrimmed(key, a.Company);
+            key += u' ';
+        }
+        appendBirthdayKey(key, a.Birthday);
+        const QString folded = records::SortKeyFold(trimBlanks(key.toLower()));
+        a.SortKey = folded;
+        order.append({ folded, i });
     }
-    records::SortAddressRecords(AddressRecords, true);
+    // The keys are texts, compared code unit by code unit as the record sorts compare
+    // them; addresses with equal keys keep their order.
+    std::stable_sort(order.begin(), order.end(),
+        [](const auto &x, const auto &y) { return QString::compare(x.first, y.first) < 0; });
+    // The records move into their places in place, cycle by cycle.
+    QList<int> source(count + 1);
+    for (int k = 1; k <= count; ++k)
+        source[k] = order.at(k - 1).second;
+    for (int start = 1; start <= count; ++start) {
+        if (source.at(start) == start || source.at(start) == 0)
+            continue;
+        AddressRecord held = std::move(AddressRecords[start]);
+        int place = start;
+        while (source.at(place) != start) {
+            const int from = source.at(place);
+            AddressRecords[place] = std::move(AddressRecords[from]);
+            source[place] = 0;
+            place = from;
+        }
+        AddressRecords[place] = std::move(held);
+        source[place] = 0;
+    }
     repointBirthdayEntries();
 }
 
@@ -92,8 +162,13 @@ QString PersonKey(qint32 addressIndex)
 
 QString FoldedPersonKey(const AddressRecord &a)
 {
-    const QString key = trimBlanks(a.LastName) + trimBlanks(a.FirstName) + trimBlanks(a.Nickname)
-        + trimBlanks(a.Title) + birthdayKeyText(a.Birthday);
+    QString key;
+    key.reserve(64);
+    appendTrimmed(key, a.LastName);
+    appendTrimmed(key, a.FirstName);
+    appendTrimmed(key, a.Nickname);
+    appendTrimmed(key, a.Title);
+    appendBirthdayKey(key, a.Birthday);
     return records::SortKeyFold(key.toLower());
 }
 
@@ -217,7 +292,9 @@ void AddBirthdayEvents()
     if (list.isEmpty())
         return;
     records::CalendarRecordCount = upperBound(records::CalendarRecords);
-    records::CalendarRecords.append(list);
+    records::CalendarRecords.reserve(records::CalendarRecords.size() + list.size());
+    for (const records::CalendarRecord &entry : std::as_const(list))
+        records::CalendarRecords.append(entry);
 }
 
 void repointBirthdayEntries()

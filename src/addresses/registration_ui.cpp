@@ -1,13 +1,18 @@
 #include "addresses/registration_ui.h"
 
+#include "actions/clickdispatcher.h"
 #include "addresses/addressbook.h"
+#include "addresses/addressdialogs_ui.h"
 #include "addresses/addresseditor.h"
 #include "addresses/addressinput_ui.h"
+#include "addresses/addresslist.h"
 #include "editing/newentry.h"
 #include "editing/recordactions.h"
 #include "editing/recorddetails_ui.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/mainform_ui.h"
+#include "mainwindow/pagewriters.h"
+#include "mainwindow/prompts.h"
 #include "mainwindow/tray.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/htmldocument.h"
@@ -15,6 +20,10 @@
 #include "records/appstate.h"
 #include "records/calendarfile.h"
 #include "records/hooks.h"
+#include "settings/settings.h"
+#include "views/pageframe.h"
+
+#include <QImageReader>
 
 namespace addresses {
 
@@ -48,6 +57,99 @@ void AddAddress_Click()
     }
 }
 
+void drawList(const QString &kind, bool busy)
+{
+    if (busy)
+        views::pageWindow().setBusyPointer(true);
+    SortAddresses();
+    Show_Configurable_Address_List(kind);
+    views::pageWindow().setBusyPointer(false);
+}
+
+void Edit_Address_Search_Click()
+{
+    mainwindow::SearchFormCaption = QStringLiteral("Suchen in Adressen");
+    mainwindow::showSearchForm();
+    if (mainwindow::SearchString.isEmpty())
+        return;
+    mainwindow::DisplayMode = 14;
+    SearchAddress();
+}
+
+// A column of the configurable list chosen on the column edit page.
+void chooseAddressColumn(qint32 column)
+{
+    QStringList &columns = settings::AddressColumns;
+    ChosenAddressColumn = column >= 1 && column < columns.size() ? columns.at(column) : QString();
+    showAddressColumnSelect(parentWindow());
+    if (ChosenAddressColumn.isEmpty())
+        return;
+    if (column >= 1 && column < columns.size())
+        columns[column] = ChosenAddressColumn;
+    else
+        columns.append(ChosenAddressColumn);
+    settings::SaveSettings();
+    if (mainwindow::pageWriters().Show_Edit_Address_Columns)
+        mainwindow::pageWriters().Show_Edit_Address_Columns();
+}
+
+void registerPages()
+{
+    AddressListServices &services = addressListServices();
+    services.pictureSize = [](const QString &path) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        return reader.size();
+    };
+    services.AdressInput = [] { showAddressInput(parentWindow()); };
+    services.Select_Category = [] { showSelectCategory(parentWindow()); };
+    services.Birthday_Options = [] { showBirthdayOptions(parentWindow()); };
+    services.savedAddressId = [] { return savedAddressId(); };
+
+    mainwindow::PageWriters &writers = mainwindow::pageWriters();
+    writers.Show_Configurable_Address_List
+        = [](QString &kind) { Show_Configurable_Address_List(kind); };
+    writers.SearchAddress = [] { SearchAddress(); };
+    writers.AddressList_Click = [] { drawList(QStringLiteral("addresslist"), true); };
+    writers.TelefonList_Click = [] { drawList(QStringLiteral("telefonlist"), true); };
+    writers.ConfigurableAddressList_Click = [] { drawList(QStringLiteral("userlist"), false); };
+
+    mainwindow::registerCommand(
+        QStringLiteral("AddressList"), [] { drawList(QStringLiteral("addresslist"), true); });
+    mainwindow::registerCommand(
+        QStringLiteral("TelefonList"), [] { drawList(QStringLiteral("telefonlist"), true); });
+    mainwindow::registerCommand(QStringLiteral("ConfigurableAddressList"),
+        [] { drawList(QStringLiteral("userlist"), false); });
+    mainwindow::registerCommand(
+        QStringLiteral("Edit_Address_Search"), [] { Edit_Address_Search_Click(); });
+
+    actions::ClickActions &a = actions::clickActions();
+    a.address = [](const actions::ClickEvent &c) { addressClicked(c.number); };
+    a.addrnav = [](const actions::ClickEvent &c) {
+        if (!c.text.isEmpty())
+            letterClicked(c.text.back());
+    };
+    a.telnav = [](const actions::ClickEvent &c) {
+        if (!c.text.isEmpty())
+            telLetterClicked(c.text.back());
+    };
+    a.select_all = [](const actions::ClickEvent &) { selectAllClicked(); };
+    a.select_none = [](const actions::ClickEvent &) { selectNoneClicked(); };
+    a.execute_action = [](const actions::ClickEvent &c) {
+        return c.event ? executeActionClicked(*c.event) : true;
+    };
+    a.show_category = [](const actions::ClickEvent &c) {
+        if (c.event)
+            showCategoryClicked(*c.event);
+    };
+    // The column edit page's choice of a column, unless the page brings its own.
+    if (!a.change_address_column)
+        a.change_address_column
+            = [](const actions::ClickEvent &c) { chooseAddressColumn(c.number); };
+    if (!a.new_address_column)
+        a.new_address_column = [](const actions::ClickEvent &) { chooseAddressColumn(0); };
+}
+
 } // namespace
 
 void registerAddresses(mainwindow::MainForm &window)
@@ -64,6 +166,7 @@ void registerAddresses(mainwindow::MainForm &window)
         presetFromSummary(summary, start);
         showAddressInput(parentWindow());
     };
+    registerPages();
     // A birthday of the calendar opens its person.
     editing::setOpenAddressHook([](qint32 index) {
         CurrentAddressIndex = index;
