@@ -155,6 +155,11 @@ void registerPages()
 void registerAddresses(mainwindow::MainForm &window)
 {
     mainForm = &window;
+    registerAddressBook();
+}
+
+void registerAddressBook()
+{
     records::setAddBirthdayEventsHook([] { AddBirthdayEvents(); });
     records::setReadAddressFileHook([](const QString &path) { records::ReadAddressFile(path); });
 
