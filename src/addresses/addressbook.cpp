@@ -287,14 +287,15 @@ void AddBirthdayEvents()
         entry.DaysBefore = a.BirthdayDaysBefore;
         if (!a.BirthdayColor.isEmpty())
             entry.Color = a.BirthdayColor;
-        list.append(entry);
+        list.append(std::move(entry));
     }
     if (list.isEmpty())
         return;
     records::CalendarRecordCount = upperBound(records::CalendarRecords);
     records::CalendarRecords.reserve(records::CalendarRecords.size() + list.size());
-    for (const records::CalendarRecord &entry : std::as_const(list))
-        records::CalendarRecords.append(entry);
+    for (records::CalendarRecord &entry : list)
+        records::CalendarRecords.append(std::move(entry));
+    list.clear();
 }
 
 void repointBirthdayEntries()
@@ -345,6 +346,10 @@ AddCategoryResult addCategory(QStringList &working, const QString &typed)
 
 bool deleteCategories(QStringList &working, const QList<int> &tickedLines)
 {
+    // A failed write leaves the list and the addresses as they were.
+    const QStringList workingBefore = working;
+    const QList<AddressRecord> recordsBefore = AddressRecords;
+    const QList<AddressRecord> savedBefore = editorSaved ? *editorSaved : QList<AddressRecord>();
     QSet<QString> gone;
     for (const int line : tickedLines) {
         const int entry = line + 1;
@@ -364,14 +369,23 @@ bool deleteCategories(QStringList &working, const QList<int> &tickedLines)
         }
     };
     reassign(AddressRecords);
+    bool written;
     if (editorSaved) {
         // The editor's unsaved edits stay out of the file: it gets the saved state.
         reassign(*editorSaved);
-        return records::Write_addressXMLData(
+        written = records::Write_addressXMLData(
             records::CurrentAddressFile, *editorSaved, upperBound(*editorSaved));
+    } else {
+        written = records::Write_addressXMLData(
+            records::CurrentAddressFile, AddressRecords, upperBound(AddressRecords));
     }
-    return records::Write_addressXMLData(
-        records::CurrentAddressFile, AddressRecords, upperBound(AddressRecords));
+    if (!written) {
+        working = workingBefore;
+        AddressRecords = recordsBefore;
+        if (editorSaved)
+            *editorSaved = savedBefore;
+    }
+    return written;
 }
 
 void setEditorSavedRecords(QList<AddressRecord> *saved)

@@ -619,6 +619,14 @@ void selectNoneClicked()
 
 bool executeActionClicked(const platform::PageEvent &event)
 {
+    // A failed write leaves the addresses in memory as they were.
+    const QList<AddressRecord> before = AddressRecords;
+    auto saveOrRestore = [&before] {
+        if (saveAndReload())
+            drawList();
+        else
+            AddressRecords = before;
+    };
     const platform::FormElementState *select = event.formElement(0, 2);
     const int action = select ? select->selectedIndex : 0;
     auto clearTicks = [] {
@@ -645,8 +653,7 @@ bool executeActionClicked(const platform::PageEvent &event)
                 AddressRecords[i].Category = SelectedAddressCategory;
             AddressRecords[i].Selected = 0;
         }
-        if (saveAndReload())
-            drawList();
+        saveOrRestore();
     } else if (action == 2) {
         CurrentAddressIndex = 0;
         DialogCancelled = true;
@@ -665,8 +672,7 @@ bool executeActionClicked(const platform::PageEvent &event)
             }
             a.Selected = 0;
         }
-        if (saveAndReload())
-            drawList();
+        saveOrRestore();
     }
     return true;
 }

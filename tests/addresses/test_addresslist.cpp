@@ -7,6 +7,7 @@
 #include "mainwindow/prompts.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 #include "settings/languagetables.h"
 #include "views/stylesheets.h"
 
@@ -262,4 +263,23 @@ TEST_F(AddressList, PictureCellsKeepTheirProportions)
     EXPECT_EQ(addresses::FillAddressListColumn(QStringLiteral("Telefon/Email/Url"), anna),
         QStringLiteral("anna@example.org"));
     settings::SettingUsePrimaryNumber = false;
+}
+
+TEST_F(AddressList, AFailedWriteChangesNothing)
+{
+    addresses::Show_Configurable_Address_List(QStringLiteral("addresslist"));
+    addresses::addressListServices().Select_Category
+        = [] { addresses::SelectedAddressCategory = QStringLiteral("Freunde"); };
+    const QStringList before = lastNames();
+    const QByteArray file = testsupport::readBytes(records::CurrentAddressFile);
+    platform::setFailingWritesForTest(true);
+    EXPECT_TRUE(addresses::executeActionClicked(eventOnPage(1, { "Lind" })));
+    QStringList working = settings::AddressCategories;
+    EXPECT_FALSE(addresses::deleteCategories(working, { 0 }));
+    platform::setFailingWritesForTest(false);
+    addresses::addressListServices() = {};
+    EXPECT_EQ(lastNames(), before);
+    EXPECT_EQ(working, settings::AddressCategories);
+    EXPECT_EQ(testsupport::readBytes(records::CurrentAddressFile), file);
+    EXPECT_FALSE(dialogs.messages.isEmpty()); // the writer said why
 }
