@@ -86,6 +86,52 @@ void appendBirthdayKey(QString &out, OleDate birthday)
     out.append(QStringView(digits, 8));
 }
 
+// The key lower-cased, without blanks at both ends, folded like SortKeyFold (umlauts to
+// their base letters, "ß" to "ss", apostrophes dropped), in one pass.
+QString lowerTrimFold(const QString &key)
+{
+    const QString lower = key.toLower();
+    qsizetype from = 0;
+    qsizetype to = lower.size();
+    while (from < to && lower.at(from) == u' ')
+        ++from;
+    while (to > from && lower.at(to - 1) == u' ')
+        --to;
+    QString out;
+    out.reserve(to - from + 4);
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t c = lower.at(i).unicode();
+        switch (c) {
+        case u'\'':
+            break;
+        case u'ä':
+            out += u'a';
+            break;
+        case u'Ä':
+            out += u'A';
+            break;
+        case u'ö':
+            out += u'o';
+            break;
+        case u'Ö':
+            out += u'O';
+            break;
+        case u'ü':
+            out += u'u';
+            break;
+        case u'Ü':
+            out += u'U';
+            break;
+        case u'ß':
+            out += QLatin1String("ss");
+            break;
+        default:
+            out += QChar(c);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 QString birthdayKeyText(OleDate birthday)
@@ -122,7 +168,7 @@ void SortAddresses()
             key += u' ';
         }
         appendBirthdayKey(key, a.Birthday);
-        const QString folded = records::SortKeyFold(trimBlanks(key.toLower()));
+        const QString folded = lowerTrimFold(key);
         a.SortKey = folded;
         order.append({ folded, i });
     }
@@ -169,7 +215,8 @@ QString FoldedPersonKey(const AddressRecord &a)
     appendTrimmed(key, a.Nickname);
     appendTrimmed(key, a.Title);
     appendBirthdayKey(key, a.Birthday);
-    return records::SortKeyFold(key.toLower());
+    // The parts are trimmed, so the whole has no blanks at its ends to trim.
+    return lowerTrimFold(key);
 }
 
 QString FormatAddressHTML(qint32 addressIndex, bool multiLine, bool withZip, bool withCity,

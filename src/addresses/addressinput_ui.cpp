@@ -106,7 +106,7 @@ AdressInput::AdressInput(QWidget *parent)
         { "copy_person", "Person kopieren", "Person kopieren", QStyle::SP_FileLinkIcon },
         { "paste_person", "Person einfügen", "Person einfügen", QStyle::SP_DialogApplyButton },
     };
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const Button &b : buttons) {
         if (!b.key) {
             Toolbar1->addSeparator();
