@@ -2,6 +2,7 @@
 // platform: controls found by their names, typed into and clicked.
 
 #include "addresses/addressbook.h"
+#include "addresses/addressdialogs_ui.h"
 #include "addresses/addressinput_ui.h"
 #include "addresstesting.h"
 #include "editing/recorddetails_ui.h"
@@ -11,7 +12,9 @@
 #include "settings/languagetables.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -56,7 +59,11 @@ protected:
         AddressRecord a = person("Anna", "Lind", day(1980, 4, 2), "Privat");
         AddressRecord b = a;
         b.Category = QStringLiteral("Firma");
-        load({ a, b, person("Karl", "Olsen") });
+        settings::AddressCategories
+            = { "Nicht abgelegt", "Familie", "Firma", "Kategorien bearbeiten..." };
+        AddressRecord c = person("Karl", "Olsen");
+        c.Category = QStringLiteral("Familie");
+        load({ a, b, c });
         addresses::AddBirthdayEvents();
     }
     using AddressRecord = records::AddressRecord;
@@ -122,4 +129,78 @@ TEST_F(AddressWindow, ABirthdayRecordBecomesAPersonAndLeavesNoRecord)
     ASSERT_GT(max, 0);
     EXPECT_EQ(AddressRecords[max].Birthday, day(1990, 7, 1));
     EXPECT_NE(AddressRecords[max].ShowBirthday, 0);
+}
+
+TEST_F(AddressWindow, CategoryDeletionWhileTheEditorIsOpenWritesNoUnsavedEdit)
+{
+    addresses::CurrentAddressIndex = indexOf("Anna", "Lind");
+    addresses::AdressInput window;
+    child<QLineEdit>(&window, "TextAddress")->setText(QStringLiteral("Ungespeichert 1"));
+    child<QTabBar>(&window, "TabStrip1")->setCurrentIndex(1); // stores the edit in memory
+
+    addresses::CategoryHandling categories;
+    auto *list = child<QListWidget>(&categories, "ListCategories");
+    ASSERT_EQ(list->item(0)->text(), QStringLiteral("Familie"));
+    list->item(0)->setCheckState(Qt::Checked);
+    dialogs.answers.push_back(ui::Answer::Yes);
+    child<QPushButton>(&categories, "ButtonDelete")->click();
+    child<QPushButton>(&categories, "ButtonOK")->click();
+    EXPECT_EQ(settings::AddressCategories,
+        (QStringList { "Nicht abgelegt", "Firma", "Privat", "Kategorien bearbeiten..." }));
+
+    const QString file = QString::fromUtf8(testsupport::readBytes(records::CurrentAddressFile));
+    EXPECT_FALSE(file.contains(QStringLiteral("Ungespeichert")));
+    EXPECT_FALSE(file.contains(QStringLiteral("<category>Familie</category>")));
+    // "Abbrechen" keeps the reassignment but drops the edit.
+    child<QPushButton>(&window, "ButtonCancel")->click();
+    for (int i = 1; i <= records::upperBound(AddressRecords); ++i) {
+        EXPECT_NE(AddressRecords[i].Category, QStringLiteral("Familie"));
+        EXPECT_NE(AddressRecords[i].Street, QStringLiteral("Ungespeichert 1"));
+    }
+}
+
+TEST_F(AddressWindow, ColumnChooserAndBirthdayOptions)
+{
+    addresses::ChosenAddressColumn.clear();
+    {
+        addresses::AddressColumnSelect chooser;
+        auto *combo = child<QComboBox>(&chooser, "Combo1");
+        EXPECT_EQ(combo->count(), 14);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("Name"));
+        chooser.accept();
+        EXPECT_EQ(addresses::ChosenAddressColumn, QStringLiteral("Name"));
+    }
+    addresses::ChosenAddressColumn = QStringLiteral("URL");
+    {
+        addresses::AddressColumnSelect chooser;
+        EXPECT_EQ(child<QComboBox>(&chooser, "Combo1")->currentText(), QStringLiteral("URL"));
+        child<QPushButton>(&chooser, "ButtonCancel")->click();
+        EXPECT_EQ(addresses::ChosenAddressColumn, QString());
+    }
+
+    settings::BirthdayTextCount = 2;
+    settings::BirthdayShortTextCount = 2;
+    settings::BirthdayTextExamples = { "Lang A", "Lang B" };
+    settings::BirthdayShortTextExamples = { "Kurz A", "Kurz B" };
+    const int anna = indexOf("Anna", "Lind");
+    AddressRecords[anna].BirthdayColor = QStringLiteral("#102030");
+    AddressRecords[anna].BirthdayLong = 1;
+    AddressRecords[anna].BirthdayShort = 7; // names no entry
+    addresses::CurrentAddressIndex = anna;
+    addresses::BirthdayOptions options;
+    EXPECT_TRUE(addresses::DialogCancelled);
+    EXPECT_EQ(child<QComboBox>(&options, "ComboExample")->currentIndex(), 1);
+    EXPECT_EQ(child<QComboBox>(&options, "ComboExampleShort")->currentIndex(), -1);
+    EXPECT_EQ(options.shownColor, 0x10 + 256 * 0x20 + 65536 * 0x30);
+    child<QLineEdit>(&options, "TextDaysBefore")->setText(QStringLiteral("-1"));
+    child<QPushButton>(&options, "ButtonSetDefault")->click();
+    EXPECT_EQ(settings::SettingBirthdayDaysBefore, -1);
+    EXPECT_EQ(settings::SettingBirthdayColor, QStringLiteral("#102030"));
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Als Standard festgelegt"));
+    child<QLineEdit>(&options, "TextDaysBefore")->setText(QStringLiteral("4.7 Tage"));
+    child<QPushButton>(&options, "ButtonOK")->click();
+    EXPECT_FALSE(addresses::DialogCancelled);
+    EXPECT_EQ(AddressRecords[anna].BirthdayDaysBefore, 4);
+    EXPECT_EQ(AddressRecords[anna].BirthdayShort, -1);
+    EXPECT_EQ(AddressRecords[anna].BirthdayColor, QStringLiteral("#102030"));
 }
