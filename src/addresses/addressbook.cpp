@@ -43,7 +43,31 @@ QList<AddressRecord> *editorSaved = nullptr;
 
 QString escaped(const QString &text)
 {
-    return text.toHtmlEscaped();
+    return escapeForPage(text);
+}
+
+// The value of a numeric character reference "&#NNN;" or "&#xHH;" starting at pos; its
+// length in *length. -1 when none starts there.
+int characterReferenceAt(const QString &text, qsizetype pos, qsizetype *length)
+{
+    if (pos + 3 >= text.size() || text.at(pos) != u'&' || text.at(pos + 1) != u'#')
+        return -1;
+    qsizetype i = pos + 2;
+    const bool hex = text.at(i) == u'x' || text.at(i) == u'X';
+    if (hex)
+        ++i;
+    const qsizetype digitsFrom = i;
+    while (i < text.size() && i - digitsFrom < 7
+        && (hex ? isxdigit(text.at(i).unicode()) : text.at(i).isDigit()))
+        ++i;
+    if (i == digitsFrom || i >= text.size() || text.at(i) != u';')
+        return -1;
+    bool ok = false;
+    const uint value = text.mid(digitsFrom, i - digitsFrom).toUInt(&ok, hex ? 16 : 10);
+    if (!ok || value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return -1;
+    *length = i - pos + 1;
+    return int(value);
 }
 
 } // namespace
@@ -133,6 +157,52 @@ QString lowerTrimFold(const QString &key)
 }
 
 } // namespace
+
+QString keepCharacterReferences(const QString &escapedHtml)
+{
+    if (!escapedHtml.contains(QLatin1String("&amp;#")))
+        return escapedHtml;
+    QString out;
+    out.reserve(escapedHtml.size());
+    for (qsizetype i = 0; i < escapedHtml.size(); ++i) {
+        qsizetype length = 0;
+        if (escapedHtml.at(i) == u'&' && escapedHtml.mid(i, 6) == QLatin1String("&amp;#")
+            && characterReferenceAt(u'&' + escapedHtml.mid(i + 5, 12), 0, &length) >= 0) {
+            out += u'&';
+            i += 4;
+            continue;
+        }
+        out += escapedHtml.at(i);
+    }
+    return out;
+}
+
+QString escapeForPage(const QString &text)
+{
+    QString out = text.toHtmlEscaped();
+    out.replace(u'\'', QLatin1String("&#39;"));
+    return keepCharacterReferences(out);
+}
+
+QString decodeCharacterReferences(const QString &text)
+{
+    if (!text.contains(QLatin1String("&#")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype length = 0;
+        const int value = characterReferenceAt(text, i, &length);
+        if (value >= 0) {
+            const char32_t code = char32_t(value);
+            out += QString::fromUcs4(&code, 1);
+            i += length - 1;
+            continue;
+        }
+        out += text.at(i);
+    }
+    return out;
+}
 
 QString birthdayKeyText(OleDate birthday)
 {
@@ -324,7 +394,8 @@ void AddBirthdayEvents()
         entry.Uid = a.Uid;
         entry.EndDate = 0;
         entry.EndKind = QStringLiteral("none");
-        const QString name = records::FormatNameHTML(i, true, true, true, false, false);
+        const QString name
+            = keepCharacterReferences(records::FormatNameHTML(i, true, true, true, false, false));
         entry.Summary = fromTemplate(settings::BirthdayShortTexts, a.BirthdayShort, name);
         if (entry.Summary.isEmpty())
             entry.Summary = name;

@@ -87,6 +87,14 @@ bool deleteCategories(QStringList &working, const QList<int> &tickedLines);
 // While the address editor is open it names its copy of the last saved state here.
 void setEditorSavedRecords(QList<records::AddressRecord> *saved);
 
+// The address file keeps characters outside Windows-1252 as numeric character references
+// ("&#321;"). Pages show them as characters: an escaped text gets its references back.
+QString keepCharacterReferences(const QString &escapedHtml);
+// Plain text escaped for a page, its numeric character references kept.
+QString escapeForPage(const QString &text);
+// The editor shows and stores the characters themselves (the writer encodes them again).
+QString decodeCharacterReferences(const QString &text);
+
 // The birthday options: a "#rrggbb" text read into red + 256 green + 65536 blue (a missing
 // or unreadable pair counts 0).
 qint32 colorFromHtml(const QString &text);

@@ -3,6 +3,7 @@
 #include "addresses/addressbook.h"
 #include "editing/newentry.h"
 #include "mainwindow/neweventrecord.h"
+#include "platform/cp1252.h"
 #include "platform/messages.h"
 #include "records/addressfile.h"
 #include "records/addressname.h"
@@ -48,6 +49,19 @@ bool isWeb(const QString &label, const QString &number)
     const QString lower = number.toLower();
     return isWebLabel(label.toLower()) || lower.contains(QLatin1String("http://"))
         || lower.contains(QLatin1String("www"));
+}
+
+// A typed text as the address file holds it: characters outside Windows-1252 as numeric
+// character references, so that memory and file agree and person keys stay equal.
+QString asStored(const QString &text)
+{
+    return platform::fitsCp1252(text) ? text : platform::fromCp1252(platform::toCp1252(text));
+}
+
+// A stored text as the form shows it.
+QString asShown(const QString &text)
+{
+    return decodeCharacterReferences(text);
 }
 
 QString phoneLabel(int i)
@@ -155,7 +169,8 @@ QStringList AddressEditor::tabCaptions() const
     QStringList captions;
     for (int k = 0; k < m_tabIds.size(); ++k) {
         const qint32 index = indexOfId(m_tabIds.at(k));
-        QString caption = k == m_currentTab ? form.category : AddressRecords.at(index).Category;
+        QString caption
+            = k == m_currentTab ? form.category : asShown(AddressRecords.at(index).Category);
         // A tab is never left without a caption, so tabs and addresses stay in step.
         captions.append(trimBlanks(caption).isEmpty() ? UnfiledCategory : caption);
     }
@@ -254,7 +269,7 @@ void AddressEditor::DisplayAddress(qint32 index)
         }
     }
     form.primary = std::clamp<int>(a.PrimaryPhoneIndex - 1, 0, 4);
-    form.category = a.Category;
+    form.category = asShown(a.Category);
     form.birthdayTicked = hasBirthday(a.Birthday);
     if (isYearless(a.Birthday)) {
         // Shown in a leap year, so that 29 February stays itself.
@@ -266,24 +281,25 @@ void AddressEditor::DisplayAddress(qint32 index)
         form.picker = a.Birthday;
     }
     form.showBirthday = a.ShowBirthday != 0;
-    form.lastName = a.LastName;
-    form.firstName = a.FirstName;
-    form.title = a.Title;
-    form.nickname = a.Nickname;
-    form.company = a.Company;
-    form.street = a.Street;
-    form.zipCode = a.ZipCode;
-    form.city = a.City;
-    form.state = a.State;
-    form.country = a.Country;
+    form.lastName = asShown(a.LastName);
+    form.firstName = asShown(a.FirstName);
+    form.title = asShown(a.Title);
+    form.nickname = asShown(a.Nickname);
+    form.company = asShown(a.Company);
+    form.street = asShown(a.Street);
+    form.zipCode = asShown(a.ZipCode);
+    form.city = asShown(a.City);
+    form.state = asShown(a.State);
+    form.country = asShown(a.Country);
     for (int k = 0; k < 4; ++k)
-        form.custom[size_t(k)] = a.Custom.at(size_t(k + 1));
+        form.custom[size_t(k)] = asShown(a.Custom.at(size_t(k + 1)));
     for (int k = 0; k < 5; ++k) {
-        form.labels[size_t(k)] = a.Label.at(size_t(k + 1));
-        form.numbers[size_t(k)] = a.Number.at(size_t(k + 1));
+        form.labels[size_t(k)] = asShown(a.Label.at(size_t(k + 1)));
+        form.numbers[size_t(k)] = asShown(a.Number.at(size_t(k + 1)));
     }
     QString note = a.Note;
-    form.note = records::BrToCrLf(note).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    form.note
+        = asShown(records::BrToCrLf(note)).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     form.caption = QStringLiteral("Adress-Datensatz ändern");
 }
 
@@ -334,27 +350,27 @@ void AddressEditor::UpdateAdressRecord(qint32 &index)
     else
         a.Birthday = platform::DatePartOnly(form.picker);
     a.ShowBirthday = form.showBirthday ? -1 : 0;
-    a.Company = form.company;
-    a.FirstName = form.firstName;
-    a.LastName = form.lastName;
+    a.Company = asStored(form.company);
+    a.FirstName = asStored(form.firstName);
+    a.LastName = asStored(form.lastName);
     a.LastUpdate = platform::Now();
-    a.Title = form.title;
-    a.Nickname = form.nickname;
-    QString note = form.note;
+    a.Title = asStored(form.title);
+    a.Nickname = asStored(form.nickname);
+    QString note = asStored(form.note);
     note.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\n', QLatin1String("\r\n"));
     a.Note = trimBlanks(records::CrLfToBr(note));
     for (int j = 0; j < 5; ++j) {
-        a.Label[size_t(j + 1)] = form.labels.at(size_t(j));
-        a.Number[size_t(j + 1)] = form.numbers.at(size_t(j));
+        a.Label[size_t(j + 1)] = asStored(form.labels.at(size_t(j)));
+        a.Number[size_t(j + 1)] = asStored(form.numbers.at(size_t(j)));
     }
-    a.Street = form.street;
-    a.ZipCode = form.zipCode;
-    a.City = form.city;
-    a.State = form.state;
-    a.Country = form.country;
+    a.Street = asStored(form.street);
+    a.ZipCode = asStored(form.zipCode);
+    a.City = asStored(form.city);
+    a.State = asStored(form.state);
+    a.Country = asStored(form.country);
     for (int k = 0; k < 4; ++k)
-        a.Custom[size_t(k + 1)] = form.custom.at(size_t(k));
-    a.Category = form.category;
+        a.Custom[size_t(k + 1)] = asStored(form.custom.at(size_t(k)));
+    a.Category = asStored(form.category);
     if (a.Uid.isEmpty())
         a.Uid = records::NewAddressUID();
 }
@@ -398,8 +414,9 @@ bool AddressEditor::PropagatePersonChanges()
             }
         }
     }
-    const QStringList typed { trimBlanks(form.firstName), trimBlanks(form.lastName),
-        trimBlanks(form.title), trimBlanks(form.nickname) };
+    const QStringList typed { trimBlanks(asStored(form.firstName)),
+        trimBlanks(asStored(form.lastName)), trimBlanks(asStored(form.title)),
+        trimBlanks(asStored(form.nickname)) };
     const QStringList stored { trimBlanks(shown.FirstName), trimBlanks(shown.LastName),
         trimBlanks(shown.Title), trimBlanks(shown.Nickname) };
     // Field by field: "Ann" "Lee" and "An" "nLee" are different names.

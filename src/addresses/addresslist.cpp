@@ -41,7 +41,14 @@ const QString Nbsp = QStringLiteral("&#160;");
 
 QString esc(const QString &text)
 {
-    return views::escapeHtml(text);
+    return escapeForPage(text);
+}
+
+QString nameHtml(qint32 index, bool firstNameFirst, bool withTitle, bool withNickname,
+    bool withCompany, bool companyFirst)
+{
+    return keepCharacterReferences(records::FormatNameHTML(
+        index, firstNameFirst, withTitle, withNickname, withCompany, companyFirst));
 }
 
 // A note as HTML: its stored line breaks ("<br/>", CR LF) become "<br>", the rest escaped.
@@ -146,7 +153,7 @@ QString FillAddressListColumn(const QString &columnName, qint32 addressIndex)
     const int primary = std::clamp<int>(a.PrimaryPhoneIndex, 1, 5);
     QString cell;
     if (columnName == QLatin1String("Name")) {
-        cell = records::FormatNameHTML(addressIndex, false, false, true, true, false);
+        cell = nameHtml(addressIndex, false, false, true, true, false);
     } else if (columnName == QLatin1String("Adresse")) {
         cell = FormatAddressHTML(addressIndex, false, true, true, false, true);
     } else if (columnName == QLatin1String("Bild")) {
@@ -427,7 +434,9 @@ QString highlightEscaped(const QString &html, const QString &search)
                     static const QHash<QString, QString> named { { "&amp;", "&" }, { "&lt;", "<" },
                         { "&gt;", ">" }, { "&quot;", "\"" }, { "&#39;", "'" },
                         { "&#160;", QString(QChar(0xA0)) }, { "&nbsp;", QString(QChar(0xA0)) } };
-                    meaning = named.value(unit, QString(QChar(0xFFFF)));
+                    meaning = named.value(unit, decodeCharacterReferences(unit));
+                    if (meaning == unit)
+                        meaning = QString(QChar(0xFFFF));
                 }
             }
             for (qsizetype m = 0; m < meaning.size(); ++m)
@@ -510,8 +519,8 @@ void SearchAddress()
         if (!text.toLower().contains(match))
             continue;
         ++hits;
-        QString block = QStringLiteral("<b>")
-            + records::FormatNameHTML(i, true, true, true, true, false) + QStringLiteral("</b>");
+        QString block = QStringLiteral("<b>") + nameHtml(i, true, true, true, true, false)
+            + QStringLiteral("</b>");
         if (!a.Street.isEmpty())
             block += QStringLiteral("<br>") + esc(a.Street);
         if (!a.ZipCode.isEmpty() || !a.City.isEmpty())

@@ -286,3 +286,27 @@ TEST(NumberLinks, KindsAndWhatADoubleClickOpens)
     EXPECT_FALSE(addresses::isOpenableImage(QString()));
     EXPECT_FALSE(addresses::isOpenableImage(QStringLiteral("/etc/passwd")));
 }
+
+TEST_F(Editor, LettersOutsideTheCodePageAreShownAndKept)
+{
+    load({ address("Łucja", "Nowak", "Privat", "A 1"), address("Łucja", "Nowak", "Firma", "B 2") });
+    addresses::CurrentAddressIndex = 1;
+    editor.open();
+    EXPECT_EQ(editor.form.firstName, QStringLiteral("Łucja"));
+    EXPECT_EQ(editor.tabRecords().size(), 2);
+    editor.form.city = QStringLiteral("Łódź");
+    ASSERT_TRUE(editor.selectTab(1));
+    ASSERT_EQ(editor.save(true), AddressEditor::SaveResult::Saved);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join('|').toStdString();
+    const QString file = QString::fromUtf8(testsupport::readBytes(records::CurrentAddressFile));
+    EXPECT_EQ(file.count(QStringLiteral("<firstname>&#321;ucja</firstname>")), 2);
+    records::ReadAddressFile(records::CurrentAddressFile);
+    QStringList cities;
+    for (int i = 1; i <= records::upperBound(AddressRecords); ++i)
+        cities << addresses::decodeCharacterReferences(AddressRecords[i].City);
+    EXPECT_TRUE(cities.contains(QStringLiteral("Łódź"))) << cities.join('|').toStdString();
+    addresses::CurrentAddressIndex = 1;
+    AddressEditor again;
+    again.open();
+    EXPECT_EQ(again.tabRecords().size(), 2);
+}
