@@ -438,7 +438,8 @@ void repointBirthdayEntries()
 int addressLetter(qint32 addressIndex)
 {
     const QString name = records::SortKeyFold(
-        records::FormatNameHTML(addressIndex, false, false, true, false, false))
+        decodeCharacterReferences(keepCharacterReferences(
+            records::FormatNameHTML(addressIndex, false, false, true, false, false))))
                              .toUpper();
     if (name.isEmpty())
         return 0;

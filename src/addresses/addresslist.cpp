@@ -96,8 +96,9 @@ bool isShown(const AddressRecord &a)
 
 QChar initialOf(qint32 index)
 {
-    const QString name = records::SortKeyFold(records::FormatNameHTML(index, false, false, true,
-                                                  true, settings::SettingGroupByCompany == 1))
+    const QString name = records::SortKeyFold(
+        decodeCharacterReferences(
+            nameHtml(index, false, false, true, true, settings::SettingGroupByCompany == 1)))
                              .toUpper();
     return name.isEmpty() ? QChar(u' ') : name.at(0);
 }
@@ -516,7 +517,7 @@ void SearchAddress()
         }
         for (int k = 1; k <= 4; ++k)
             text += u' ' + a.Custom.at(size_t(k));
-        if (!text.toLower().contains(match))
+        if (!decodeCharacterReferences(text).toLower().contains(match))
             continue;
         ++hits;
         QString block = QStringLiteral("<b>") + nameHtml(i, true, true, true, true, false)

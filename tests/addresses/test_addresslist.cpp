@@ -302,4 +302,10 @@ TEST_F(AddressList, MarkupQuotesAndForeignLettersRoundTripAndShowEscaped)
     EXPECT_TRUE(page().contains(
         QStringLiteral("<option>Fö&lt;r&gt;derverein &quot;&#321;&quot;</option>")));
     EXPECT_FALSE(page().contains(QStringLiteral("<b>\"")));
+    mainwindow::SearchString = QStringLiteral("łucja");
+    addresses::SearchAddress();
+    EXPECT_TRUE(page().contains(QStringLiteral("<h1>1 Datensätze gefunden</h1>")));
+    EXPECT_TRUE(page().contains(
+        QStringLiteral("<span style=\"color:black; background-color:yellow;\">&#321;ucja</span>")))
+        << page().toStdString();
 }
