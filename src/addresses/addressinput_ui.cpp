@@ -4,6 +4,7 @@
 #include "addresses/addressdialogs_ui.h"
 #include "compute/dateformats.h"
 #include "platform/messages.h"
+#include "platform/textutils.h"
 #include "records/addressrecord.h"
 #include "records/calendarrecord.h"
 #include "settings/languagetables.h"
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -319,6 +321,12 @@ AdressInput::AdressInput(QWidget *parent)
     if (compute::DayMonthFormat.isEmpty())
         compute::SetDayMonthFormat();
     DTPicker1->setDisplayFormat(compute::DateFormat);
+    if (QCalendarWidget *calendar = DTPicker1->calendarWidget()) {
+        QTextCharFormat header = calendar->headerTextFormat();
+        header.setBackground(
+            QColor(QString(platform::ColorToHTML(settings::SettingNavigationColor))));
+        calendar->setHeaderTextFormat(header);
+    }
     fillCategories();
     setEditorSavedRecords(&editor.SavedAddressRecords);
     editor.open();
