@@ -96,14 +96,14 @@ QString arrowCells(
     QString cells;
     if (row >= first && row < last)
         cells += QStringLiteral("<td nowrap><a href=''><img id='") + QLatin1String(downToken)
-            + QString::number(row) + QStringLiteral("' src='") + systemPicture("down.svg")
+            + QString::number(row) + QStringLiteral("' src='") + systemPicture("down.gif")
             + QStringLiteral("' alt='") + QLatin1String(what)
             + QStringLiteral(" nach unten verschieben'></a></td>\n");
     else
         cells += QStringLiteral("<td>&#160;</td>\n");
     if (row >= first + 1 && row <= last)
         cells += QStringLiteral("<td nowrap><a href=''><img id='") + QLatin1String(upToken)
-            + QString::number(row) + QStringLiteral("' src='") + systemPicture("up.svg")
+            + QString::number(row) + QStringLiteral("' src='") + systemPicture("up.gif")
             + QStringLiteral("' alt='") + QLatin1String(what)
             + QStringLiteral(" nach oben verschieben'></a></td>");
     else

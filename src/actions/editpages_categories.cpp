@@ -199,7 +199,7 @@ void Show_Edit_Event_Category()
             document.writeln(u"<td>&#160;</td>");
         else
             document.writeln(QStringLiteral("<td nowrap><a href=''><img id='change-category-color_")
-                + n + QStringLiteral("' src='") + systemPicture("changecolor.svg")
+                + n + QStringLiteral("' src='") + systemPicture("changecolor.gif")
                 + QStringLiteral("' alt='Farbe ändern'></a></td>"));
         writeLines(document, arrowCells("shift-down_", "shift-up_", i, 1, last, "Kategorie"));
         document.writeln(u"</tr>");

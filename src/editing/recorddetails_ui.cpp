@@ -408,6 +408,7 @@ void Record_Details::connectControls()
     connect(ButtonNext, &QPushButton::clicked, this, [this] { ButtonNext_Click(); });
     connect(ButtonDelete, &QPushButton::clicked, this, [this] { ButtonDelete_Click(); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(ButtonConverToAddress, &QPushButton::clicked, this, [this] { convertToAddress(); });
     connect(ButtonExceptions, &QPushButton::clicked, this, [this] { ButtonExceptions_Click(); });
     connect(ButtonChangeIcon, &QPushButton::clicked, this, [this] { ButtonChangeIcon_Click(); });
     connect(ButtonColor, &QPushButton::clicked, this, [this] { ButtonColor_Click(); });
@@ -577,6 +578,7 @@ void Record_Details::textsChanged()
     copy.Summary = records::CrLfToBr(summary);
     compute::BuildDisplayTexts(CalendarRecords, 0, 0, Now(), false);
     schedulePreviews();
+    updateConvertButton();
 }
 
 void Record_Details::RefreshDisplay()
@@ -1123,6 +1125,33 @@ void Record_Details::ButtonDelete_Click()
     const DeleteResult result = deleteRecord(selectedScope());
     if (result == DeleteResult::Deleted || result == DeleteResult::Discarded)
         accept();
+}
+
+std::function<void(const QString &, OleDate)> &Record_Details::convertToAddressHook()
+{
+    static std::function<void(const QString &, OleDate)> hook;
+    return hook;
+}
+
+void Record_Details::updateConvertButton()
+{
+    const CalendarRecord &copy = workingCopy();
+    ButtonConverToAddress->setVisible(convertToAddressHook()
+        && (copy.Category == QLatin1String("Geburtstag") || copy.Group == 1)
+        && !TextSummary->toPlainText().trimmed().isEmpty());
+}
+
+void Record_Details::convertToAddress()
+{
+    if (!convertToAddressHook())
+        return;
+    const QString summary = TextSummary->toPlainText();
+    const OleDate start = workingCopy().StartDate;
+    // The record stays as stored; a new one is dropped like a cancelled one.
+    if (mainwindow::EventIsNew)
+        mainwindow::DiscardNewEvent = true;
+    convertToAddressHook()(summary, start);
+    QDialog::reject();
 }
 
 void Record_Details::reject()

@@ -76,6 +76,10 @@ public:
     platform::HtmlView *BrowserText = nullptr;
     platform::HtmlView *BrowserPreview = nullptr;
 
+    // "Zu Adresse": the address book opens a new person from the summary and start date.
+    static std::function<void(const QString &summary, OleDate start)> &convertToAddressHook();
+    void convertToAddress();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -90,6 +94,7 @@ private:
     void edit_paste_Click();
     void ShowLinkWizard_Click();
     void schedulePreviews();
+    void updateConvertButton();
 
     void buildControls();
     void connectControls();

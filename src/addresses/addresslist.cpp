@@ -1,0 +1,706 @@
+#include "addresses/addresslist.h"
+
+#include "addresses/addressbook.h"
+#include "compute/dateformats.h"
+#include "mainwindow/prompts.h"
+#include "mainwindow/viewdispatcher.h"
+#include "platform/messages.h"
+#include "platform/vbnum.h"
+#include "records/addressfile.h"
+#include "records/addressname.h"
+#include "records/appstate.h"
+#include "records/calendarfile.h"
+#include "records/calendarrecord.h"
+#include "records/scanner.h"
+#include "records/sorts.h"
+#include "settings/languagetables.h"
+#include "settings/settings.h"
+#include "views/pageframe.h"
+#include "views/stylesheets.h"
+
+#include <QUrl>
+
+namespace addresses {
+
+using records::AddressRecord;
+using records::AddressRecords;
+using records::upperBound;
+
+QStringList ShownAddressColumns { QString() };
+std::array<bool, 27> AddressLetterPresent {};
+
+AddressListServices &addressListServices()
+{
+    static AddressListServices services;
+    return services;
+}
+
+namespace {
+
+const QString Nbsp = QStringLiteral("&#160;");
+
+QString esc(const QString &text)
+{
+    return escapeForPage(text);
+}
+
+QString nameHtml(qint32 index, bool firstNameFirst, bool withTitle, bool withNickname,
+    bool withCompany, bool companyFirst)
+{
+    return keepCharacterReferences(records::FormatNameHTML(
+        index, firstNameFirst, withTitle, withNickname, withCompany, companyFirst));
+}
+
+// A note as HTML: its stored line breaks ("<br/>", CR LF) become "<br>", the rest escaped.
+QString noteHtml(const QString &note)
+{
+    QString text = note;
+    text.replace(QLatin1String("\r\n"), QLatin1String("<br/>"));
+    QStringList parts = text.split(QStringLiteral("<br/>"));
+    for (QString &part : parts)
+        part = esc(part);
+    return parts.join(QStringLiteral("<br>"));
+}
+
+QString birthdayText(platform::OleDate birthday)
+{
+    if (!hasBirthday(birthday))
+        return QString();
+    const QString pattern = isYearless(birthday) ? compute::DayMonthFormat : compute::DateFormat;
+    return platform::toQDate(birthday).toString(pattern);
+}
+
+QString pictureCell(const AddressRecord &a)
+{
+    if (a.ImagePath.isEmpty() || !addressListServices().pictureSize)
+        return Nbsp;
+    const QSize size = addressListServices().pictureSize(a.ImagePath);
+    if (!size.isValid() || size.width() <= 0 || size.height() <= 0)
+        return Nbsp;
+    const qint32 height = platform::CLng(double(size.height()) / size.width() * 100);
+    const QString src = QUrl::fromLocalFile(a.ImagePath).toString(QUrl::FullyEncoded);
+    return QStringLiteral("<img src='") + esc(src) + QStringLiteral("' width='100' height='")
+        + QString::number(height) + QStringLiteral("'>");
+}
+
+// The page shows every address when the filter names no category of the list.
+bool showsAll()
+{
+    return !settings::AddressCategories.contains(AddressCategoryFilter);
+}
+
+bool isShown(const AddressRecord &a)
+{
+    return showsAll() || a.Category == AddressCategoryFilter;
+}
+
+QChar initialOf(qint32 index)
+{
+    const QString name = records::SortKeyFold(
+        decodeCharacterReferences(
+            nameHtml(index, false, false, true, true, settings::SettingGroupByCompany == 1)))
+                             .toUpper();
+    return name.isEmpty() ? QChar(u' ') : name.at(0);
+}
+
+int letterNumber(const QChar &initial)
+{
+    const int code = initial.unicode();
+    return code >= 'A' && code <= 'Z' ? code - 64 : 0;
+}
+
+void redraw()
+{
+    mainwindow::showView(mainwindow::DisplayMode);
+}
+
+void drawList()
+{
+    Show_Configurable_Address_List(mainwindow::AddressListType);
+}
+
+void scrollTo(const QString &id)
+{
+    platform::mainDocument().scrollIntoView(id);
+}
+
+// Writes the address file, reads it and the calendar again and rebuilds the birthday
+// entries; a failed write reads nothing (the records stay as they are in memory).
+bool saveAndReload()
+{
+    if (!records::Write_addressXMLData(
+            records::CurrentAddressFile, AddressRecords, upperBound(AddressRecords)))
+        return false;
+    records::ReadAddressFile(records::CurrentAddressFile);
+    records::ReadCalendarFile(records::CurrentCalendarFile);
+    AddBirthdayEvents();
+    return true;
+}
+
+void run(const std::function<void()> &f)
+{
+    if (f)
+        f();
+}
+
+} // namespace
+
+QString FillAddressListColumn(const QString &columnName, qint32 addressIndex)
+{
+    if (addressIndex < 0 || addressIndex > upperBound(AddressRecords))
+        return Nbsp;
+    const AddressRecord &a = AddressRecords.at(addressIndex);
+    const bool primaryOnly = settings::SettingUsePrimaryNumber;
+    const int primary = std::clamp<int>(a.PrimaryPhoneIndex, 1, 5);
+    QString cell;
+    if (columnName == QLatin1String("Name")) {
+        cell = nameHtml(addressIndex, false, false, true, true, false);
+    } else if (columnName == QLatin1String("Adresse")) {
+        cell = FormatAddressHTML(addressIndex, false, true, true, false, true);
+    } else if (columnName == QLatin1String("Bild")) {
+        cell = pictureCell(a);
+    } else if (columnName == QLatin1String("Kategorie")) {
+        cell = esc(a.Category);
+    } else if (columnName == QLatin1String("Notiz")) {
+        cell = noteHtml(a.Note);
+    } else if (columnName == QLatin1String("Geburtstag")) {
+        cell = esc(birthdayText(a.Birthday));
+    } else if (columnName == QLatin1String("Telefon/Email/Url")
+        || columnName == QLatin1String("Telefonnummern")) {
+        if (primaryOnly) {
+            cell = esc(a.Number.at(size_t(primary)));
+        } else {
+            for (int k = 1; k <= 5; ++k) {
+                if (!a.Number.at(size_t(k)).isEmpty())
+                    cell += esc(a.Number.at(size_t(k))) + QStringLiteral("<br>");
+            }
+        }
+    } else if (columnName == QLatin1String("Typ") || columnName == QLatin1String("Nummerntyp")) {
+        if (primaryOnly) {
+            cell = esc(a.Label.at(size_t(primary))) + u':';
+        } else {
+            for (int k = 1; k <= 5; ++k) {
+                if (!a.Number.at(size_t(k)).isEmpty())
+                    cell += esc(a.Label.at(size_t(k))) + QStringLiteral(":<br>");
+            }
+        }
+    } else if (columnName.startsWith(QLatin1String("Benutzerfeld ")) && columnName.size() == 14) {
+        const int d = columnName.at(13).digitValue();
+        cell = d >= 1 && d <= 4 ? esc(a.Custom.at(size_t(d))) : Nbsp;
+    } else if (columnName == QLatin1String("Email")) {
+        for (int k = 1; k <= 5; ++k) {
+            if (a.Number.at(size_t(k)).contains(u'@'))
+                cell += esc(a.Number.at(size_t(k))) + QStringLiteral("<br>");
+        }
+    } else if (columnName == QLatin1String("URL")) {
+        for (int k = 1; k <= 5; ++k) {
+            const QString &number = a.Number.at(size_t(k));
+            if (number.contains(QLatin1String("http:")) || number.contains(QLatin1String("https:"))
+                || number.contains(QLatin1String("www."))
+                || a.Label.at(size_t(k)) == QLatin1String("URL"))
+                cell += esc(number) + QStringLiteral("<br>");
+        }
+    } else {
+        cell = Nbsp;
+    }
+    if (records::trimBlanks(cell).isEmpty())
+        return Nbsp;
+    return cell;
+}
+
+void Show_Configurable_Address_List(const QString &listType)
+{
+    mainwindow::AddressListType = listType;
+    // The reminder loop keeps running: alarms and the change of day must not wait for the
+    // user to leave the list.
+    views::PageFrame frame;
+    frame.displayMode = 23;
+    frame.historyKey = QStringLiteral("configurableaddresslist");
+    frame.historyDate = platform::Now();
+    frame.tooltip = views::PageFrame::Tooltip::Record;
+    views::beginPage(frame);
+    SortAddresses();
+
+    QString title;
+    if (listType == QLatin1String("addresslist")) {
+        title = QStringLiteral("Adressliste");
+        ShownAddressColumns = { QString(), QStringLiteral("Name"), QStringLiteral("Adresse") };
+    } else if (listType == QLatin1String("telefonlist")) {
+        title = QStringLiteral("Telefonliste");
+        ShownAddressColumns = { QString(), QStringLiteral("Name"), QStringLiteral("Typ"),
+            QStringLiteral("Telefon/Email/Url") };
+    } else if (listType == QLatin1String("userlist")) {
+        title = QStringLiteral("Konfigurierbare Adressliste");
+        ShownAddressColumns = { QString() };
+        for (qsizetype i = 1; i < settings::AddressColumns.size(); ++i)
+            ShownAddressColumns.append(settings::AddressColumns.at(i));
+    }
+    if (ShownAddressColumns.isEmpty())
+        ShownAddressColumns = { QString() };
+    const qsizetype columns = ShownAddressColumns.size() - 1;
+
+    const QString font = views::cssFontName();
+    const QString family = QStringLiteral(" { font-family: '") + font
+        + QStringLiteral("',helvetica,arial,sans-serif;");
+    const QString s = views::fontSizeText();
+    QStringList lines;
+    lines.reserve(qsizetype(upperBound(AddressRecords)) * (4 + int(columns)) + 80);
+    lines << QStringLiteral("<html><head>") << QStringLiteral("<title></title>")
+          << QStringLiteral("<style type=\"text/css\">") << QStringLiteral("<!--")
+          << QStringLiteral("button") + family + QStringLiteral(" }")
+          << QStringLiteral("select") + family + QStringLiteral(" }")
+          << QStringLiteral("option") + family + QStringLiteral(" }")
+          << QStringLiteral("td") + family + QStringLiteral(" font-size:") + s
+            + QStringLiteral("pt;}")
+          << QStringLiteral("td.type") + family + QStringLiteral(" font-size:") + s
+            + QStringLiteral("pt;}")
+          << QStringLiteral("th") + family + QStringLiteral(" font-size:") + s
+            + QStringLiteral("pt;}")
+          << QStringLiteral("h1") + family + QStringLiteral(" font-size: ") + views::fontSizeText(2)
+            + QStringLiteral("pt;}")
+          << QStringLiteral("body") + family + QStringLiteral(" font-size: ") + s
+            + QStringLiteral("pt; }")
+          << QStringLiteral("div.listtitle") + family + QStringLiteral(" font-size:")
+            + views::fontSizeText(4) + QStringLiteral("pt; }")
+          << QStringLiteral("span.character {font-size:") + views::fontSizeText(2)
+            + QStringLiteral("pt; }")
+          << records::trimBlanks(views::AddressStyleSheet)
+          << records::trimBlanks(settings::CSSAddressText) << QStringLiteral("-->")
+          << QStringLiteral("</style>") << QStringLiteral("</head><body>")
+          << QStringLiteral("<div class='listtitle' >") + esc(title) + QStringLiteral("</div>");
+
+    // The action form.
+    lines << QStringLiteral("<form class='action'>") << QStringLiteral("<table class='action'>")
+          << QStringLiteral("<tr>") << QStringLiteral("<td>")
+          << (AddressCategoryFilter.isEmpty() ? Nbsp : esc(AddressCategoryFilter))
+          << QStringLiteral("</td>") << QStringLiteral("<td>")
+          << QStringLiteral("<select name='select_category' >");
+    const bool all = showsAll();
+    lines << (all ? QStringLiteral("<option selected>Alle</option>")
+                  : QStringLiteral("<option>Alle</option>"));
+    const QStringList &categories = settings::AddressCategories;
+    for (qsizetype i = 0; i + 1 < categories.size(); ++i) {
+        lines << (categories.at(i) == AddressCategoryFilter ? QStringLiteral("<option selected>")
+                                                            : QStringLiteral("<option>"))
+                + esc(categories.at(i)) + QStringLiteral("</option>");
+    }
+    lines << QStringLiteral("</select>") << QStringLiteral("</td>") << QStringLiteral("<td>")
+          << QStringLiteral("<button id='show_category' type='button' "
+                            "value='Anzeigen'>Anzeigen</button>")
+          << QStringLiteral("</td>") << QStringLiteral("</tr>") << QStringLiteral("<tr>")
+          << QStringLiteral("<td>") << QStringLiteral("<span class='noprint'>Ausgewählte: </span>")
+          << QStringLiteral("</td>") << QStringLiteral("<td>")
+          << QStringLiteral("<select name=\"select_action\">")
+          << QStringLiteral("<option selected>löschen</option>")
+          << QStringLiteral("<option>Kategorie ändern</option>")
+          << QStringLiteral("<option>Geburtstagsoptionen ändern</option>")
+          << QStringLiteral("</select>") << QStringLiteral("</td>") << QStringLiteral("<td>")
+          << QStringLiteral("<button id=\"execute_action\" type=\"button\" "
+                            "value=\"Ausführen\">Ausführen</button>")
+          << QStringLiteral("</td>") << QStringLiteral("</tr>") << QStringLiteral("<tr>")
+          << QStringLiteral("<td>") << QStringLiteral("</td>") << QStringLiteral("<td>")
+          << QStringLiteral("<a class='noprint' href='' id='select_all'>Alle Auswählen</a>")
+          << QStringLiteral("</td>") << QStringLiteral("<td>")
+          << QStringLiteral(
+                 "<a class='noprint' href=''><span id='select_none'>Alle Abwählen</span></a>")
+          << QStringLiteral("</td>") << QStringLiteral("</tr>") << QStringLiteral("</table>")
+          << QStringLiteral("</form>");
+
+    // The initials of the shown addresses, computed once.
+    const int count = upperBound(AddressRecords);
+    QList<QChar> initials(count + 1);
+    AddressLetterPresent = {};
+    for (int a = 1; a <= count; ++a) {
+        if (!isShown(AddressRecords.at(a)))
+            continue;
+        initials[a] = initialOf(a);
+        AddressLetterPresent[size_t(letterNumber(initials.at(a)))] = true;
+    }
+    AddressLetterPresent[0] = false;
+    QString navigation;
+    for (int l = 1; l <= 26; ++l) {
+        const QString letter(QChar(u'A' + l - 1));
+        navigation += AddressLetterPresent.at(size_t(l))
+            ? QStringLiteral("<a href=''><span id='addrnav_") + letter + QStringLiteral("'>")
+                + letter + QStringLiteral("</span></a> |\n")
+            : letter + QStringLiteral(" |\n");
+    }
+    navigation.chop(1);
+
+    // The list form.
+    lines << QStringLiteral("<form name=\"multiselect\">")
+          << QStringLiteral("<p><table cellpadding=\"4\" cellspacing=\"0\" border=\"1\" "
+                            "style=\"width: 100%; text-align: left; \">")
+          << QStringLiteral("<tbody>") << QStringLiteral("<tr>")
+          << QStringLiteral("<th>&#160;</th>");
+    for (qsizetype c = 1; c <= columns; ++c) {
+        const QString &name = ShownAddressColumns.at(c);
+        if (name.contains(QLatin1String("Benutzerfeld"))) {
+            const int d = name.isEmpty() ? 0 : name.back().digitValue();
+            if (d >= 1 && d <= 4)
+                lines << QStringLiteral("<th>") + esc(settings::CustomLabels.at(size_t(d - 1)))
+                        + QStringLiteral("</th>");
+        } else {
+            lines << QStringLiteral("<th>") + esc(name) + QStringLiteral("</th>");
+        }
+    }
+    lines << QStringLiteral("</tr>");
+    QStringList classes;
+    for (qsizetype c = 1; c <= columns; ++c) {
+        QString k = ShownAddressColumns.at(c);
+        k.remove(u' ').remove(u'/');
+        classes << esc(k);
+    }
+    int row = 0;
+    QChar previous;
+    bool first = true;
+    for (int a = 1; a <= count; ++a) {
+        AddressRecord &address = AddressRecords[a];
+        address.ListRow = 0;
+        if (!isShown(address))
+            continue;
+        ++row;
+        const QChar initial = initials.at(a);
+        if (first || initial != previous) {
+            const QString c = esc(QString(initial));
+            lines << QStringLiteral("<tr>")
+                  << QStringLiteral("<td class='character'><span class='character' id='position_")
+                    + c + QStringLiteral("'>") + c + QStringLiteral("</span></td>")
+                  << QStringLiteral("<td class='navigation' colspan='") + QString::number(columns)
+                    + QStringLiteral("'>&nbsp;<span class='noprint'>")
+                  << navigation << QStringLiteral("</span>&nbsp;</td></tr>");
+        }
+        first = false;
+        previous = initial;
+        address.ListRow = row;
+        const QString index = QString::number(a);
+        lines << QStringLiteral("<tr>")
+              << QStringLiteral("<td><input type='checkbox' id='checkAddress_") + index
+                + (address.Selected ? QStringLiteral("' CHECKED></td>")
+                                    : QStringLiteral("'></td>"));
+        for (qsizetype c = 1; c <= columns; ++c) {
+            lines << QStringLiteral("<td class='") + classes.at(c - 1)
+                    + QStringLiteral("'><span id='address_") + index
+                    + QStringLiteral("' name='address_") + QString::number(row)
+                    + QStringLiteral("'>") + FillAddressListColumn(ShownAddressColumns.at(c), a)
+                    + QStringLiteral("</span></td>");
+        }
+        lines << QStringLiteral("</tr>");
+    }
+    lines << QStringLiteral("</tbody></table></p>") << QStringLiteral("</form>")
+          << QStringLiteral("</body></html>");
+
+    platform::HtmlDocument &document = platform::mainDocument();
+    document.open();
+    document.clear();
+    document.writeln(lines.join(u'\n'));
+    document.close();
+    views::pageWindow().setBusyPointer(false);
+}
+
+// ---- address search --------------------------------------------------------------------
+
+QString highlightEscaped(const QString &html, const QString &search)
+{
+    if (search.isEmpty() || html.isEmpty())
+        return html;
+    static const QString open
+        = QStringLiteral("<span style=\"color:black; background-color:yellow;\">");
+    static const QString close = QStringLiteral("</span>");
+    QString out;
+    out.reserve(html.size() + 64);
+    qsizetype pos = 0;
+    while (pos < html.size()) {
+        if (html.at(pos) == u'<') {
+            const qsizetype end = html.indexOf(u'>', pos);
+            const qsizetype stop = end < 0 ? html.size() : end + 1;
+            out += html.mid(pos, stop - pos);
+            pos = stop;
+            continue;
+        }
+        // A text part: its units are single characters and whole character references.
+        qsizetype textEnd = html.indexOf(u'<', pos);
+        if (textEnd < 0)
+            textEnd = html.size();
+        QStringList units;
+        QString plain;
+        QList<qsizetype> unitOfPlain;
+        for (qsizetype i = pos; i < textEnd;) {
+            QString unit(html.at(i));
+            QString meaning = unit;
+            if (html.at(i) == u'&') {
+                const qsizetype semi = html.indexOf(u';', i);
+                if (semi > i && semi < textEnd && semi - i <= 10) {
+                    unit = html.mid(i, semi - i + 1);
+                    static const QHash<QString, QString> named { { "&amp;", "&" }, { "&lt;", "<" },
+                        { "&gt;", ">" }, { "&quot;", "\"" }, { "&#39;", "'" },
+                        { "&#160;", QString(QChar(0xA0)) }, { "&nbsp;", QString(QChar(0xA0)) } };
+                    meaning = named.value(unit, decodeCharacterReferences(unit));
+                    if (meaning == unit)
+                        meaning = QString(QChar(0xFFFF));
+                }
+            }
+            for (qsizetype m = 0; m < meaning.size(); ++m)
+                unitOfPlain.append(units.size());
+            plain += meaning;
+            units.append(unit);
+            i += unit.size();
+        }
+        QList<bool> starts(units.size() + 1, false);
+        QList<bool> ends(units.size() + 1, false);
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype hit = plain.indexOf(search, from, Qt::CaseInsensitive);
+            if (hit < 0)
+                break;
+            starts[unitOfPlain.at(hit)] = true;
+            ends[unitOfPlain.at(hit + search.size() - 1)] = true;
+            from = hit + search.size();
+        }
+        for (qsizetype u = 0; u < units.size(); ++u) {
+            if (starts.at(u))
+                out += open;
+            out += units.at(u);
+            if (ends.at(u))
+                out += close;
+        }
+        pos = textEnd;
+    }
+    return out;
+}
+
+void SearchAddress()
+{
+    const QString search = mainwindow::SearchString;
+    views::PageFrame frame;
+    frame.displayMode = 99;
+    frame.historyKey = QStringLiteral("searchaddress");
+    frame.historyDate = platform::Now();
+    frame.historyText = search;
+    frame.tooltip = views::PageFrame::Tooltip::Record;
+    views::beginPage(frame);
+
+    const QString font = views::cssFontName();
+    const QString family = QStringLiteral(" { font-family: '") + font
+        + QStringLiteral("',helvetica,arial,sans-serif;");
+    QStringList lines;
+    lines << QStringLiteral("<html><head>") << QStringLiteral("<title></title>")
+          << QStringLiteral("<style type=\"text/css\">")
+          << QStringLiteral("button") + family + QStringLiteral(" font-size: 8pt; height: 25px; }")
+          << QStringLiteral("td { vertical-align: top; font-family: '") + font
+            + QStringLiteral("',helvetica,arial,sans-serif; font-size:") + views::fontSizeText()
+            + QStringLiteral("pt;}")
+          << QStringLiteral("h1") + family + QStringLiteral(" font-size: ") + views::fontSizeText(4)
+            + QStringLiteral("pt;}")
+          << QStringLiteral("h2") + family + QStringLiteral(" font-size: ") + views::fontSizeText(2)
+            + QStringLiteral("pt;}")
+          << QStringLiteral("body") + family + QStringLiteral(" font-size: ")
+            + views::fontSizeText() + QStringLiteral("pt; background-image:url(")
+            + views::cssBackgroundGraphic() + QStringLiteral("); background-color: #ffffff; }")
+          << QStringLiteral("span { cursor: pointer;}") << QStringLiteral("div { cursor: pointer;}")
+          << QStringLiteral("</style>") << QStringLiteral("</head><body>")
+          << QStringLiteral("<h1>Suchergebnis für '") + esc(search)
+            + QStringLiteral("' in Adressen</h1>");
+
+    const QString match = records::trimBlanks(search).toLower();
+    int hits = 0;
+    for (int i = 1; i <= upperBound(AddressRecords); ++i) {
+        const AddressRecord &a = AddressRecords.at(i);
+        QStringList pieces { hasBirthday(a.Birthday) ? compute::FormatDateUser(a.Birthday)
+                                                     : QString(),
+            a.Street, a.City, a.Company, a.Country, a.FirstName, a.LastName, a.Nickname, a.Note,
+            a.State, a.Title, a.ZipCode };
+        QString text = pieces.join(u' ');
+        for (int k = 1; k <= 5; ++k) {
+            if (!a.Number.at(size_t(k)).isEmpty())
+                text += u' ' + a.Label.at(size_t(k)) + u' ' + a.Number.at(size_t(k));
+        }
+        for (int k = 1; k <= 4; ++k)
+            text += u' ' + a.Custom.at(size_t(k));
+        if (!decodeCharacterReferences(text).toLower().contains(match))
+            continue;
+        ++hits;
+        QString block = QStringLiteral("<b>") + nameHtml(i, true, true, true, true, false)
+            + QStringLiteral("</b>");
+        if (!a.Street.isEmpty())
+            block += QStringLiteral("<br>") + esc(a.Street);
+        if (!a.ZipCode.isEmpty() || !a.City.isEmpty())
+            block += QStringLiteral("<br>") + esc(a.ZipCode) + u' ' + esc(a.City);
+        if (!a.State.isEmpty())
+            block += QStringLiteral("<br>") + esc(a.State);
+        if (!a.Country.isEmpty())
+            block += QStringLiteral("<br>") + esc(a.Country);
+        if (hasBirthday(a.Birthday))
+            block += QStringLiteral("<br>Geburtstag: ") + esc(compute::FormatDateUser(a.Birthday));
+        for (int k = 1; k <= 5; ++k) {
+            if (!a.Number.at(size_t(k)).isEmpty())
+                block += QStringLiteral("<br>") + esc(a.Label.at(size_t(k))) + QStringLiteral(": ")
+                    + esc(a.Number.at(size_t(k)));
+        }
+        for (int k = 1; k <= 4; ++k) {
+            if (!a.Custom.at(size_t(k)).isEmpty())
+                block += QStringLiteral("<br>") + esc(settings::CustomLabels.at(size_t(k - 1)))
+                    + QStringLiteral(": ") + esc(a.Custom.at(size_t(k)));
+        }
+        block += QStringLiteral("<br>") + noteHtml(a.Note);
+        lines << QStringLiteral("<p>")
+              << QStringLiteral("<span id='address_") + QString::number(i) + QStringLiteral("'>")
+              << highlightEscaped(block, search) << QStringLiteral("</span></p>");
+    }
+    lines << QStringLiteral("<h1>") + QString::number(hits)
+            + QStringLiteral(" Datensätze gefunden</h1>")
+          << QStringLiteral("</body></html>");
+    platform::HtmlDocument &document = platform::mainDocument();
+    document.open();
+    document.clear();
+    document.writeln(lines.join(u'\n'));
+    document.close();
+    views::pageWindow().setBusyPointer(false);
+}
+
+// ---- actions ---------------------------------------------------------------------------
+
+void readTicks(const platform::PageEvent &event)
+{
+    static const QString prefix = QStringLiteral("checkAddress_");
+    for (const platform::FormElementState &element : event.formElements) {
+        if (!element.id.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const int index = element.id.mid(prefix.size()).toInt(&ok);
+        if (ok && index >= 1 && index <= upperBound(AddressRecords))
+            AddressRecords[index].Selected = element.checked ? -1 : 0;
+    }
+}
+
+void addressClicked(qint32 addressIndex)
+{
+    if (addressIndex < 1 || addressIndex > upperBound(AddressRecords))
+        return;
+    CurrentAddressIndex = addressIndex;
+    run(addressListServices().AdressInput);
+    if (AddressInputCancelled)
+        return;
+    redraw();
+    // The edited address's row, found by its id in the redrawn page.
+    const qint32 id
+        = addressListServices().savedAddressId ? addressListServices().savedAddressId() : 0;
+    for (int i = 1; id != 0 && i <= upperBound(AddressRecords); ++i) {
+        if (AddressRecords.at(i).Id == id && AddressRecords.at(i).ListRow > 0) {
+            scrollTo(QStringLiteral("checkAddress_%1").arg(i));
+            break;
+        }
+    }
+}
+
+void letterClicked(const QChar &letter)
+{
+    redraw();
+    scrollTo(QStringLiteral("position_") + letter);
+}
+
+void telLetterClicked(const QChar &letter)
+{
+    redraw();
+    const QChar lower = letter.toLower();
+    for (int i = 1; i <= upperBound(AddressRecords); ++i) {
+        if (AddressRecords.at(i).ListRow > 0 && initialOf(i).toLower() == lower) {
+            scrollTo(QStringLiteral("checkAddress_%1").arg(i));
+            return;
+        }
+    }
+}
+
+void selectAllClicked()
+{
+    for (int i = 1; i <= upperBound(AddressRecords); ++i) {
+        if (isShown(AddressRecords.at(i)))
+            AddressRecords[i].Selected = -1;
+    }
+    drawList();
+}
+
+void selectNoneClicked()
+{
+    for (int i = 1; i <= upperBound(AddressRecords); ++i)
+        AddressRecords[i].Selected = 0;
+    drawList();
+}
+
+bool executeActionClicked(const platform::PageEvent &event)
+{
+    // A failed write leaves the addresses in memory as they were.
+    const QList<AddressRecord> before = AddressRecords;
+    auto saveOrRestore = [&before] {
+        if (saveAndReload())
+            drawList();
+        else
+            AddressRecords = before;
+    };
+    const platform::FormElementState *select = event.formElement(0, 2);
+    const int action = select ? select->selectedIndex : 0;
+    auto clearTicks = [] {
+        for (int i = 1; i <= upperBound(AddressRecords); ++i)
+            AddressRecords[i].Selected = 0;
+    };
+    if (action == 0) {
+        if (ui::MsgBox(QStringLiteral("Ausgewählte Datensätze löschen?"), ui::Buttons::OkCancel,
+                ui::Icon::Question, QStringLiteral("Löschen"))
+            != ui::Answer::Ok)
+            return false;
+        readTicks(event);
+        records::DeleteSelectedAddresses();
+        clearTicks();
+        drawList();
+    } else if (action == 1) {
+        SelectedAddressCategory = AddressCategoryFilter;
+        run(addressListServices().Select_Category);
+        if (SelectedAddressCategory == AddressCategoryFilter)
+            return true;
+        readTicks(event);
+        for (int i = 1; i <= upperBound(AddressRecords); ++i) {
+            if (AddressRecords.at(i).Selected)
+                AddressRecords[i].Category = SelectedAddressCategory;
+            AddressRecords[i].Selected = 0;
+        }
+        saveOrRestore();
+    } else if (action == 2) {
+        CurrentAddressIndex = 0;
+        DialogCancelled = true;
+        run(addressListServices().Birthday_Options);
+        if (DialogCancelled)
+            return true;
+        readTicks(event);
+        const AddressRecord source = AddressRecords.at(0);
+        for (int i = 1; i <= upperBound(AddressRecords); ++i) {
+            AddressRecord &a = AddressRecords[i];
+            if (a.Selected) {
+                a.BirthdayColor = source.BirthdayColor;
+                a.BirthdayLong = source.BirthdayLong;
+                a.BirthdayShort = source.BirthdayShort;
+                a.BirthdayDaysBefore = source.BirthdayDaysBefore;
+            }
+            a.Selected = 0;
+        }
+        saveOrRestore();
+    }
+    return true;
+}
+
+void showCategoryClicked(const platform::PageEvent &event)
+{
+    const platform::FormElementState *select = event.formElement(0, 0);
+    const int k = select ? select->selectedIndex : 0;
+    const QStringList &categories = settings::AddressCategories;
+    if (k <= 0)
+        AddressCategoryFilter.clear();
+    else if (k - 1 < categories.size() - 1)
+        AddressCategoryFilter = categories.at(k - 1);
+    else
+        return;
+    for (int i = 1; i <= upperBound(AddressRecords); ++i)
+        AddressRecords[i].Selected = 0;
+    drawList();
+}
+
+} // namespace addresses

@@ -1,0 +1,206 @@
+// The address editor window and the record editor's "Zu Adresse" driven under the offscreen
+// platform: controls found by their names, typed into and clicked.
+
+#include "addresses/addressbook.h"
+#include "addresses/addressdialogs_ui.h"
+#include "addresses/addressinput_ui.h"
+#include "addresstesting.h"
+#include "editing/recorddetails_ui.h"
+#include "editing/registerediting_ui.h"
+#include "mainwindow/neweventrecord.h"
+#include "platform/messages.h"
+#include "settings/languagetables.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace addresstesting;
+using records::AddressRecords;
+
+namespace {
+
+template <typename T> T *child(QWidget *dialog, const char *name)
+{
+    T *widget = dialog->findChild<T *>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+// Runs the action on the next modal dialog of that name once it is shown.
+void whenShown(const char *name, std::function<void(QWidget *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QLatin1String(name))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+}
+
+class AddressWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        prepareFolder(QStringLiteral("addresswindow"));
+        settings::PhoneLabels = { "Privat", "Geschäft", "Handy", "E-mail", "Fax" };
+        AddressRecord a = person("Anna", "Lind", day(1980, 4, 2), "Privat");
+        AddressRecord b = a;
+        b.Category = QStringLiteral("Firma");
+        settings::AddressCategories
+            = { "Nicht abgelegt", "Familie", "Firma", "Kategorien bearbeiten..." };
+        AddressRecord c = person("Karl", "Olsen");
+        c.Category = QStringLiteral("Familie");
+        load({ a, b, c });
+        addresses::AddBirthdayEvents();
+    }
+    using AddressRecord = records::AddressRecord;
+    ui::ScopedScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(AddressWindow, TabsShowThePersonAndTheCloseBoxCancels)
+{
+    addresses::CurrentAddressIndex = indexOf("Anna", "Lind");
+    addresses::AdressInput window;
+    auto *tabs = child<QTabBar>(&window, "TabStrip1");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0) + '|' + tabs->tabText(1), QStringLiteral("Privat|Firma"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Adress-Datensatz ändern"));
+    EXPECT_TRUE(child<QPushButton>(&window, "Navigation12")->isEnabled()); // L
+    EXPECT_FALSE(child<QPushButton>(&window, "Navigation1")->isEnabled()); // A
+
+    child<QLineEdit>(&window, "TextAddress")->setText(QStringLiteral("Neu 1"));
+    tabs->setCurrentIndex(1);
+    child<QLineEdit>(&window, "TextNumber3")->setText(QStringLiteral("anna@example.org"));
+    EXPECT_EQ(child<QLineEdit>(&window, "TextNumber3")->toolTip(),
+        QStringLiteral("Doppelklick zum Aufruf des Email-Programms"));
+    window.show();
+    window.close();
+    // Nothing of it stays in memory.
+    for (int i = 1; i <= records::upperBound(AddressRecords); ++i) {
+        EXPECT_NE(AddressRecords[i].Street, QStringLiteral("Neu 1"));
+        EXPECT_TRUE(AddressRecords[i].Number[4].isEmpty());
+    }
+    EXPECT_TRUE(addresses::AddressInputCancelled);
+}
+
+TEST_F(AddressWindow, ABirthdayRecordBecomesAPersonAndLeavesNoRecord)
+{
+    editing::registerEditing();
+    editing::Record_Details::convertToAddressHook()
+        = [](const QString &summary, platform::OleDate start) {
+              addresses::presetFromSummary(summary, start);
+              addresses::showAddressInput(nullptr);
+          };
+    whenShown("Record_Details", [](QWidget *editor) {
+        child<QPlainTextEdit>(editor, "TextSummary")->setPlainText(QStringLiteral("Max Muster"));
+        whenShown("AdressInput", [](QWidget *window) {
+            EXPECT_EQ(child<QLineEdit>(window, "TextFirstName")->text(), QStringLiteral("Max"));
+            EXPECT_EQ(child<QLineEdit>(window, "TextLastName")->text(), QStringLiteral("Muster"));
+            child<QPushButton>(window, "ButtonSave")->click();
+        });
+        static_cast<editing::Record_Details *>(editor)->convertToAddress();
+    });
+    mainwindow::newEventRecord(day(1990, 7, 1), false);
+    editing::Record_Details::convertToAddressHook() = {};
+
+    EXPECT_TRUE(mainwindow::DiscardNewEvent);
+    // No blank record in the calendar, in memory or in the file.
+    for (int i = 1; i <= records::upperBound(records::CalendarRecords); ++i)
+        EXPECT_FALSE(records::CalendarRecords[i].Source.isEmpty()) << i;
+    records::ReadCalendarFile(records::CurrentCalendarFile);
+    EXPECT_EQ(records::upperBound(records::CalendarRecords), 0);
+    records::ReadAddressFile(records::CurrentAddressFile);
+    const int max = indexOf("Max", "Muster");
+    ASSERT_GT(max, 0);
+    EXPECT_EQ(AddressRecords[max].Birthday, day(1990, 7, 1));
+    EXPECT_NE(AddressRecords[max].ShowBirthday, 0);
+}
+
+TEST_F(AddressWindow, CategoryDeletionWhileTheEditorIsOpenWritesNoUnsavedEdit)
+{
+    addresses::CurrentAddressIndex = indexOf("Anna", "Lind");
+    addresses::AdressInput window;
+    child<QLineEdit>(&window, "TextAddress")->setText(QStringLiteral("Ungespeichert 1"));
+    child<QTabBar>(&window, "TabStrip1")->setCurrentIndex(1); // stores the edit in memory
+
+    addresses::CategoryHandling categories;
+    auto *list = child<QListWidget>(&categories, "ListCategories");
+    ASSERT_EQ(list->item(0)->text(), QStringLiteral("Familie"));
+    list->item(0)->setCheckState(Qt::Checked);
+    dialogs.answers.push_back(ui::Answer::Yes);
+    child<QPushButton>(&categories, "ButtonDelete")->click();
+    child<QPushButton>(&categories, "ButtonOK")->click();
+    EXPECT_EQ(settings::AddressCategories,
+        (QStringList { "Nicht abgelegt", "Firma", "Privat", "Kategorien bearbeiten..." }));
+
+    const QString file = QString::fromUtf8(testsupport::readBytes(records::CurrentAddressFile));
+    EXPECT_FALSE(file.contains(QStringLiteral("Ungespeichert")));
+    EXPECT_FALSE(file.contains(QStringLiteral("<category>Familie</category>")));
+    // "Abbrechen" keeps the reassignment but drops the edit.
+    child<QPushButton>(&window, "ButtonCancel")->click();
+    for (int i = 1; i <= records::upperBound(AddressRecords); ++i) {
+        EXPECT_NE(AddressRecords[i].Category, QStringLiteral("Familie"));
+        EXPECT_NE(AddressRecords[i].Street, QStringLiteral("Ungespeichert 1"));
+    }
+}
+
+TEST_F(AddressWindow, ColumnChooserAndBirthdayOptions)
+{
+    addresses::ChosenAddressColumn.clear();
+    {
+        addresses::AddressColumnSelect chooser;
+        auto *combo = child<QComboBox>(&chooser, "Combo1");
+        EXPECT_EQ(combo->count(), 14);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("Name"));
+        chooser.accept();
+        EXPECT_EQ(addresses::ChosenAddressColumn, QStringLiteral("Name"));
+    }
+    addresses::ChosenAddressColumn = QStringLiteral("URL");
+    {
+        addresses::AddressColumnSelect chooser;
+        EXPECT_EQ(child<QComboBox>(&chooser, "Combo1")->currentText(), QStringLiteral("URL"));
+        child<QPushButton>(&chooser, "ButtonCancel")->click();
+        EXPECT_EQ(addresses::ChosenAddressColumn, QString());
+    }
+
+    settings::BirthdayTextCount = 2;
+    settings::BirthdayShortTextCount = 2;
+    settings::BirthdayTextExamples = { "Lang A", "Lang B" };
+    settings::BirthdayShortTextExamples = { "Kurz A", "Kurz B" };
+    const int anna = indexOf("Anna", "Lind");
+    AddressRecords[anna].BirthdayColor = QStringLiteral("#102030");
+    AddressRecords[anna].BirthdayLong = 1;
+    AddressRecords[anna].BirthdayShort = 7; // names no entry
+    addresses::CurrentAddressIndex = anna;
+    addresses::BirthdayOptions options;
+    EXPECT_TRUE(addresses::DialogCancelled);
+    EXPECT_EQ(child<QComboBox>(&options, "ComboExample")->currentIndex(), 1);
+    EXPECT_EQ(child<QComboBox>(&options, "ComboExampleShort")->currentIndex(), -1);
+    EXPECT_EQ(options.shownColor, 0x10 + 256 * 0x20 + 65536 * 0x30);
+    child<QLineEdit>(&options, "TextDaysBefore")->setText(QStringLiteral("-1"));
+    child<QPushButton>(&options, "ButtonSetDefault")->click();
+    EXPECT_EQ(settings::SettingBirthdayDaysBefore, -1);
+    EXPECT_EQ(settings::SettingBirthdayColor, QStringLiteral("#102030"));
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Als Standard festgelegt"));
+    child<QLineEdit>(&options, "TextDaysBefore")->setText(QStringLiteral("4.7 Tage"));
+    child<QPushButton>(&options, "ButtonOK")->click();
+    EXPECT_FALSE(addresses::DialogCancelled);
+    EXPECT_EQ(AddressRecords[anna].BirthdayDaysBefore, 4);
+    EXPECT_EQ(AddressRecords[anna].BirthdayShort, -1);
+    EXPECT_EQ(AddressRecords[anna].BirthdayColor, QStringLiteral("#102030"));
+}
