@@ -1,10 +1,13 @@
 #include "mainwindow/additionalfiles.h"
 #include "mainwindow/additionalfiles_ui.h"
 #include "mainwindow/filecommands.h"
+#include "mainwindow/pagewriters.h"
+#include "mainwindow/viewdispatcher.h"
 
 #include "records/appstate.h"
 #include "records/calendarfile.h"
 #include "records/diaryfile.h"
+#include "records/hooks.h"
 #include "records/passwordprompt.h"
 #include "records/protection.h"
 #include "records/textcipher.h"
@@ -51,6 +54,11 @@ class FileCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Pages and the address book are not part of these tests.
+        pageWriters() = PageWriters();
+        setRepaintHandler(nullptr);
+        records::setReadAddressFileHook(nullptr);
+        records::setAddBirthdayEventsHook(nullptr);
         FileCommandHost &host = fileCommandHost();
         host.openDialog = [this](const platform::FileDialogRequest &request) {
             requests.append(request.title);
