@@ -283,3 +283,31 @@ TEST_F(FileCommandsTest, AdditionalFilesListedShownAndCurrentFileAsItsOwn)
     applyAdditionalFiles({});
     EXPECT_EQ(texts().size(), 12);
 }
+
+TEST_F(FileCommandsTest, NewDiaryWithDifferentPasswordsWritesNothing)
+{
+    const QString path
+        = testsupport::freshFolder(QStringLiteral("newdiary")) + QStringLiteral("/t.cvt");
+    const QString diaryBefore = records::CurrentDiaryFile;
+    const QString passwordBefore = records::DiaryPassword;
+    files.push_back(path);
+    dialogs.answers.push_back(ui::Answer::Yes);
+    passwords = { QStringLiteral("eins"), QStringLiteral("zwei") };
+    File_New_Diary_Click();
+    EXPECT_EQ(dialogs.texts(),
+        (QStringList { QStringLiteral("Tagebuchdatei verschlüsseln?"),
+            QStringLiteral("Passwörter stimmen nicht überein") }));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(records::CurrentDiaryFile, diaryBefore);
+    EXPECT_EQ(records::DiaryPassword, passwordBefore);
+
+    // Unprotected: written, read and current.
+    dialogs.clear();
+    files.push_back(path);
+    dialogs.answers.push_back(ui::Answer::No);
+    File_New_Diary_Click();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(records::CurrentDiaryFile, path);
+    EXPECT_FALSE(records::DiaryEncrypted);
+    EXPECT_FALSE(testsupport::readBytes(path).contains("<password>"));
+}
