@@ -581,8 +581,11 @@ void File_Open_Address_Click()
 {
     const BusyPointer busy;
     const std::optional<QString> path = chooseFileToOpen(Kind::Address);
-    if (!path)
+    if (!path) {
+        setCaption();
+        showAddressList();
         return;
+    }
     takeAddresses(*path);
 }
 
