@@ -4,6 +4,7 @@
 #include "editing/newentry.h"
 #include "editing/registerediting_ui.h"
 #include "mainwindow/maincommands_ui.h"
+#include "mainwindow/filecommands_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/passwordinput_ui.h"
 #include "mainwindow/prompts_ui.h"
@@ -100,6 +101,7 @@ int main(int argc, char **argv)
     // The record editor fills the dispatcher's slots, so it comes after the actions.
     editing::registerEditing(window);
     addresses::registerAddresses(window);
+    mainwindow::registerFileCommands(window);
 
     window.Form_Load(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
     if (window.hasEnded())

@@ -6,11 +6,15 @@
 #include "editing/recordactions.h"
 #include "editing/recorddetails_ui.h"
 #include "mainwindow/commands.h"
+#include "mainwindow/filecommands.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/neweventrecord.h"
 #include "mainwindow/tray.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/clock.h"
+#include "platform/messages.h"
+#include "records/appstate.h"
+#include "records/calendarfile.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -33,6 +37,15 @@ platform::OleDate calendarDate()
 
 template <typename Dialog> void showModal()
 {
+    // A calendar that was not read whole takes no changes: say so before the user types
+    // anything, instead of losing it at the save.
+    if (!records::calendarWritable(records::CurrentCalendarFile)) {
+        ui::MsgBox(mainwindow::calendarNotWritableText(records::CurrentCalendarFile),
+            ui::Buttons::Ok, ui::Icon::Exclamation);
+        if (mainwindow::EventIsNew)
+            mainwindow::DiscardNewEvent = true;
+        return;
+    }
     Dialog dialog(QApplication::activeWindow());
     dialog.exec();
 }

@@ -911,6 +911,9 @@ void ReadCalendarFile(const QString &path)
     if (checkValue.isEmpty()) {
         clearCalendarProtection();
     } else {
+        // A mistyped password of the calendar itself is asked again at every load, so the
+        // user is never left with an empty calendar that refuses every save.
+        refusedPasswords().remove(comparablePath(fullPath) + QLatin1Char('\n') + checkValue);
         const FilePassword given = passwordForFile(fullPath, checkValue,
             CalendarEncrypted ? CalendarPassword : QString(), PasswordCaptionCalendar);
         if (given.accepted) {

@@ -352,10 +352,8 @@ TEST_F(CalendarRead, ProtectedFileAsksItsPasswordBeforeItIsLoaded)
             // A password accepted for a file is not asked again at the next load.
             EXPECT_EQ(prompt.captions.size(), 1);
         } else {
-            // A refusal is not asked again at every reload, only after the user opens a file.
-            ReadCalendarFile(path);
-            EXPECT_EQ(prompt.captions.size(), 1);
-            calendarFileChosen();
+            // A refusal is asked again at the next reload, so a mistyped password does not
+            // leave the calendar empty for the rest of the run.
             prompt.answer(QStringLiteral("geheim"));
             ReadCalendarFile(path);
             EXPECT_EQ(prompt.captions.size(), 2);

@@ -1,0 +1,93 @@
+#include "mainwindow/additionalfiles.h"
+
+#include "mainwindow/viewdispatcher.h"
+
+#include "records/addressfile.h"
+#include "records/appstate.h"
+#include "records/calendarfile.h"
+#include "records/calendarrecord.h"
+#include "records/hooks.h"
+
+#include "settings/settings.h"
+
+#include "platform/folders.h"
+#include "platform/messages.h"
+
+#include <QFileInfo>
+
+namespace mainwindow {
+
+namespace {
+
+AdditionalFilesDialog &dialogSlot()
+{
+    static AdditionalFilesDialog dialog;
+    return dialog;
+}
+
+} // namespace
+
+QString additionalFilesHeader()
+{
+    return QStringLiteral("Mit ") + records::CurrentCalendarFile.trimmed()
+        + QStringLiteral(" werden angezeigt:");
+}
+
+QStringList additionalFilesList()
+{
+    return records::AddFiles.mid(1);
+}
+
+bool addAdditionalFile(QStringList &lines, const platform::OpenFileDialog &openDialog)
+{
+    if (!openDialog)
+        return false;
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Datei hinzufügen");
+    if (!settings::SettingDefaultFilename.isEmpty())
+        request.initialFolder
+            = QFileInfo(platform::programPath(settings::SettingDefaultFilename)).absolutePath();
+    request.filter = QStringLiteral("Corvessa ZT Kalender Dateien (*.cvk; *.xml)|*.cvk;*.xml|");
+    const std::optional<QString> path = openDialog(request);
+    if (!path || path->isEmpty())
+        return false;
+    if (!QFileInfo(platform::programPath(*path)).isFile()) {
+        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + *path, ui::Buttons::Ok,
+            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+        return false;
+    }
+    lines.append(*path);
+    return true;
+}
+
+void applyAdditionalFiles(const QStringList &lines)
+{
+    const QStringList before = records::AddFiles;
+    records::AddFiles = QStringList { QString() } + lines;
+    if (!records::Write_XMLData(records::CurrentCalendarFile, records::CalendarRecords,
+            qint32(records::CalendarRecords.size()) - 1)) {
+        records::AddFiles = before;
+        return;
+    }
+    records::runReadAddressFile(records::CurrentAddressFile);
+    records::ReadCalendarFile(records::CurrentCalendarFile);
+    records::runAddBirthdayEvents();
+    showView(DisplayMode, 0);
+}
+
+void setAdditionalFilesDialog(AdditionalFilesDialog dialog)
+{
+    dialogSlot() = std::move(dialog);
+}
+
+void File_Additional_Click()
+{
+    if (!dialogSlot())
+        return;
+    const std::optional<QStringList> lines = dialogSlot()(additionalFilesList());
+    if (!lines)
+        return;
+    applyAdditionalFiles(*lines);
+}
+
+} // namespace mainwindow

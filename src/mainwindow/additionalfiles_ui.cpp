@@ -1,0 +1,93 @@
+#include "mainwindow/additionalfiles_ui.h"
+
+#include "mainwindow/additionalfiles.h"
+
+#include "settings/settingsfile_ui.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace mainwindow {
+
+namespace {
+
+platform::OpenFileDialog &openFileDialog()
+{
+    static platform::OpenFileDialog dialog;
+    return dialog;
+}
+
+} // namespace
+
+void AdditionalFilesForm::setOpenFileDialog(platform::OpenFileDialog dialog)
+{
+    openFileDialog() = std::move(dialog);
+}
+
+AdditionalFilesForm::AdditionalFilesForm(const QStringList &lines, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Zusätzliche Dateien verwalten"));
+    setWindowFlags(
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *header = new QLabel(additionalFilesHeader());
+    header->setTextFormat(Qt::PlainText);
+    m_list = new QListWidget;
+    m_list->addItems(lines);
+    m_list->setCurrentRow(-1);
+    auto *add = new QPushButton(QStringLiteral("Hinzufügen"));
+    auto *remove = new QPushButton(QStringLiteral("Entfernen"));
+    auto *ok = new QPushButton(QStringLiteral("OK"));
+    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"));
+    ok->setDefault(true);
+    connect(add, &QPushButton::clicked, this, &AdditionalFilesForm::ButtonAdd_Click);
+    connect(remove, &QPushButton::clicked, this, &AdditionalFilesForm::ButtonRemove_Click);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(header, 0, 0, 1, 2);
+    grid->addWidget(m_list, 1, 0, 5, 1);
+    grid->addWidget(add, 1, 1);
+    grid->addWidget(remove, 2, 1);
+    grid->setRowStretch(3, 1);
+    grid->addWidget(ok, 4, 1);
+    grid->addWidget(cancel, 5, 1);
+    resize(530, 210);
+}
+
+QStringList AdditionalFilesForm::lines() const
+{
+    QStringList result;
+    for (int i = 0; i < m_list->count(); ++i)
+        result.append(m_list->item(i)->text());
+    return result;
+}
+
+void AdditionalFilesForm::ButtonAdd_Click()
+{
+    platform::OpenFileDialog dialog = openFileDialog();
+    if (!dialog) {
+        dialog = [this](const platform::FileDialogRequest &request) -> std::optional<QString> {
+            const QString path = QFileDialog::getOpenFileName(
+                this, request.title, request.initialFolder, settings::qtFileFilter(request.filter));
+            return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+        };
+    }
+    QStringList current = lines();
+    if (addAdditionalFile(current, dialog))
+        m_list->addItem(current.last());
+}
+
+void AdditionalFilesForm::ButtonRemove_Click()
+{
+    const int row = m_list->currentRow();
+    if (row < 0 || !m_list->currentItem() || !m_list->currentItem()->isSelected())
+        return;
+    delete m_list->takeItem(row);
+}
+
+} // namespace mainwindow

@@ -1,0 +1,45 @@
+#pragma once
+
+// The data file commands of the "Datei" menu: a new file, another file opened, or the data
+// saved under another name, for the calendar, the address book, the diary and the notes.
+//
+// A file becomes current only when it was read whole (or written, for "Speichern unter"):
+// a file that is damaged, or whose password is refused, leaves the open file, its data and
+// the start files as they were, so nothing read only in part is ever written back.
+
+#include "platform/textutils.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace mainwindow {
+
+// What the commands need of the window: its file dialogs (nullopt: cancelled), the busy
+// pointer and the caption. Tests fill them with scripted answers.
+struct FileCommandHost
+{
+    platform::OpenFileDialog openDialog;
+    platform::OpenFileDialog saveDialog;
+    std::function<void(bool busy)> setBusy;
+    std::function<void()> setCaption;
+};
+FileCommandHost &fileCommandHost();
+
+void File_New_Calendar_Click();
+void File_New_Address_Click();
+void File_New_Diary_Click();
+void File_New_Notes_Click();
+void File_Open_Calendar_Click();
+void File_Open_Address_Click();
+void File_Open_Diary_Click();
+void File_Open_Notes_Click();
+void File_Saveas_Calendar_Click();
+void File_Saveas_Address_Click();
+void File_Saveas_Diary_Click();
+void File_Saveas_Notes_Click();
+
+// The text shown when the calendar was not read whole and so takes no changes.
+QString calendarNotWritableText(const QString &path);
+
+} // namespace mainwindow

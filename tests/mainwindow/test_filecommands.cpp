@@ -1,0 +1,313 @@
+#include "mainwindow/additionalfiles.h"
+#include "mainwindow/additionalfiles_ui.h"
+#include "mainwindow/filecommands.h"
+#include "mainwindow/pagewriters.h"
+#include "mainwindow/viewdispatcher.h"
+
+#include "records/appstate.h"
+#include "records/calendarfile.h"
+#include "records/diaryfile.h"
+#include "records/hooks.h"
+#include "records/passwordprompt.h"
+#include "records/protection.h"
+#include "records/textcipher.h"
+
+#include "settings/settings.h"
+
+#include "platform/messages.h"
+#include "platform/safefile.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <deque>
+#include <gtest/gtest.h>
+
+using namespace mainwindow;
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return testsupport::dataPath(QStringLiteral("calendar/") + name);
+}
+
+QString copyOf(const QString &name, const QString &folder)
+{
+    const QString path = testsupport::freshFolder(folder) + QLatin1Char('/') + name;
+    QFile::copy(fixture(name), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+QStringList texts()
+{
+    QStringList result;
+    for (int i = 1; i < records::CalendarRecords.size(); ++i)
+        result.append(records::CalendarRecords.at(i).Text.trimmed());
+    return result;
+}
+
+// Answers the file dialogs and the password prompt from scripts.
+class FileCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Pages and the address book are not part of these tests.
+        pageWriters() = PageWriters();
+        setRepaintHandler(nullptr);
+        records::setReadAddressFileHook(nullptr);
+        records::setAddBirthdayEventsHook(nullptr);
+        FileCommandHost &host = fileCommandHost();
+        host.openDialog = [this](const platform::FileDialogRequest &request) {
+            requests.append(request.title);
+            return next();
+        };
+        host.saveDialog = host.openDialog;
+        host.setBusy = [this](bool busy) { busyDepth += busy ? 1 : -1; };
+        host.setCaption = nullptr;
+        records::setPasswordPromptHandler([this](const QString &) {
+            if (passwords.empty())
+                return std::optional<QString>();
+            const std::optional<QString> answer = passwords.front();
+            passwords.pop_front();
+            ++prompts;
+            return answer;
+        });
+        settings::SettingChangeDefaultFilenameOnOpen = QStringLiteral("false");
+        records::clearCalendarProtection();
+        records::calendarFileChosen();
+        records::CurrentCalendarFile
+            = copyOf(QStringLiteral("every-kind.cvk"), QStringLiteral("current"));
+        records::ReadCalendarFile(records::CurrentCalendarFile);
+    }
+    void TearDown() override
+    {
+        fileCommandHost() = FileCommandHost();
+        records::setPasswordPromptHandler(nullptr);
+        records::clearCalendarProtection();
+        records::calendarFileChosen();
+    }
+
+    std::optional<QString> next()
+    {
+        if (files.empty())
+            return std::nullopt;
+        const QString path = files.front();
+        files.pop_front();
+        return path;
+    }
+
+    std::deque<QString> files;
+    std::deque<std::optional<QString>> passwords;
+    QStringList requests;
+    int busyDepth = 0;
+    int prompts = 0;
+    ui::ScopedScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(FileCommandsTest, OpenOfDamagedFileKeepsCurrentFileAndData)
+{
+    const QString current = records::CurrentCalendarFile;
+    const QStringList before = texts();
+    ASSERT_EQ(before.size(), 12);
+    files.push_back(copyOf(QStringLiteral("truncated.cvk"), QStringLiteral("damaged")));
+
+    File_Open_Calendar_Click();
+
+    EXPECT_EQ(records::CurrentCalendarFile, current);
+    EXPECT_EQ(texts(), before);
+    EXPECT_TRUE(records::calendarWritable(current));
+    EXPECT_EQ(busyDepth, 0);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().text.contains(QStringLiteral("bisherige Datei")));
+    // The open file still takes changes.
+    EXPECT_TRUE(records::Write_XMLData(
+        current, records::CalendarRecords, qint32(records::CalendarRecords.size()) - 1));
+}
+
+TEST_F(FileCommandsTest, OpenRefusesOtherKindsAndMissingFiles)
+{
+    const QString current = records::CurrentCalendarFile;
+    files.push_back(fixture(QStringLiteral("address.cva")));
+    files.push_back(fixture(QStringLiteral("nicht-da.cvk")));
+    File_Open_Calendar_Click();
+    File_Open_Calendar_Click();
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Keine Corvessa Kalender-Datei"));
+    EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("Datei existiert nicht: ")));
+    EXPECT_EQ(dialogs.messages[1].title, QStringLiteral("Datei öffnen"));
+    EXPECT_EQ(records::CurrentCalendarFile, current);
+    EXPECT_EQ(busyDepth, 0);
+}
+
+TEST_F(FileCommandsTest, SaveAsThatFailsKeepsCurrentPathAndStartFile)
+{
+    const QString current = records::CurrentCalendarFile;
+    settings::SettingChangeDefaultFilenameOnOpen = QStringLiteral("true");
+    settings::SettingDefaultFilename = current;
+    // A folder that is a regular file cannot take the new file, even for root.
+    const QString blocker
+        = testsupport::freshFolder(QStringLiteral("blocked")) + QStringLiteral("/datei");
+    testsupport::writeBytes(blocker, "x");
+    files.push_back(blocker + QStringLiteral("/neu.cvk"));
+    File_Saveas_Calendar_Click();
+    EXPECT_EQ(records::CurrentCalendarFile, current);
+    EXPECT_EQ(settings::SettingDefaultFilename, current);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+
+    // A full disk while writing: the same.
+    dialogs.clear();
+    const QString target
+        = testsupport::freshFolder(QStringLiteral("full")) + QStringLiteral("/neu.cvk");
+    files.push_back(target);
+    platform::setFailingWritesForTest(true);
+    File_Saveas_Calendar_Click();
+    platform::setFailingWritesForTest(false);
+    EXPECT_EQ(records::CurrentCalendarFile, current);
+    EXPECT_FALSE(QFile::exists(target));
+
+    // A write that works switches to the new file and makes it the start file.
+    files.push_back(target);
+    File_Saveas_Calendar_Click();
+    EXPECT_EQ(records::CurrentCalendarFile, target);
+    EXPECT_EQ(settings::SettingDefaultFilename, target);
+}
+
+TEST_F(FileCommandsTest, ProtectedCalendarThenUnprotectedOneIsNotEnciphered)
+{
+    files.push_back(copyOf(QStringLiteral("protected.cvk"), QStringLiteral("protected")));
+    passwords.push_back(QStringLiteral("geheim"));
+    File_Open_Calendar_Click();
+    EXPECT_EQ(prompts, 1); // asked once, not again by the read
+    EXPECT_TRUE(records::CalendarEncrypted);
+    EXPECT_EQ(texts().size(), 12);
+
+    const QString plain = copyOf(QStringLiteral("every-kind.cvk"), QStringLiteral("plain"));
+    files.push_back(plain);
+    File_Open_Calendar_Click();
+    EXPECT_EQ(records::CurrentCalendarFile, plain);
+    EXPECT_FALSE(records::CalendarEncrypted);
+    EXPECT_TRUE(records::CalendarPassword.isEmpty());
+    ASSERT_TRUE(records::Write_XMLData(
+        plain, records::CalendarRecords, qint32(records::CalendarRecords.size()) - 1));
+    const QByteArray written = testsupport::readBytes(plain);
+    EXPECT_FALSE(written.contains("<password>"));
+    EXPECT_TRUE(written.contains("<start>"));
+}
+
+TEST_F(FileCommandsTest, MistypedCalendarPasswordIsAskedAgainAtTheNextLoad)
+{
+    const QString path = copyOf(QStringLiteral("protected.cvk"), QStringLiteral("mistyped"));
+    records::CurrentCalendarFile = path;
+    passwords.push_back(QStringLiteral("falsch"));
+    records::ReadCalendarFile(path);
+    EXPECT_FALSE(records::calendarWritable(path));
+    EXPECT_TRUE(calendarNotWritableText(path).contains(QStringLiteral("Speichern unter")));
+
+    passwords.push_back(QStringLiteral("geheim"));
+    records::ReadCalendarFile(path);
+    EXPECT_EQ(prompts, 2);
+    EXPECT_TRUE(records::calendarWritable(path));
+    EXPECT_EQ(texts().size(), 12);
+}
+
+TEST_F(FileCommandsTest, NewCalendarOverExistingFileKeepsBakAndBecomesCurrent)
+{
+    const QString path = copyOf(QStringLiteral("every-kind.cvk"), QStringLiteral("new"));
+    const QByteArray old = testsupport::readBytes(path);
+    files.push_back(path);
+    dialogs.answers.push_back(ui::Answer::Ok);
+    File_New_Calendar_Click();
+    EXPECT_EQ(requests.value(0), QStringLiteral("Neue Kalenderatei"));
+    EXPECT_EQ(dialogs.messages.value(0).title, QStringLiteral("Neue Datei"));
+    EXPECT_EQ(testsupport::readBytes(path + QStringLiteral(".bak")), old);
+    EXPECT_EQ(records::CurrentCalendarFile, path);
+    EXPECT_TRUE(texts().isEmpty());
+}
+
+TEST_F(FileCommandsTest, SaveAsDiaryWithoutDiarySaysSo)
+{
+    const bool loaded = std::exchange(records::DiaryLoaded, false);
+    File_Saveas_Diary_Click();
+    records::DiaryLoaded = loaded;
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Kein Tagebuch geladen!"));
+    EXPECT_TRUE(requests.isEmpty());
+}
+
+TEST_F(FileCommandsTest, AdditionalFilesListedShownAndCurrentFileAsItsOwn)
+{
+    const QString current = records::CurrentCalendarFile;
+    const QString other = copyOf(QStringLiteral("every-kind.cvk"), QStringLiteral("other"));
+    EXPECT_TRUE(additionalFilesList().isEmpty());
+    EXPECT_EQ(additionalFilesHeader(),
+        QStringLiteral("Mit ") + current + QStringLiteral(" werden angezeigt:"));
+
+    // The dialog: add the other file, then the current one; a missing one is refused.
+    AdditionalFilesForm form(additionalFilesList());
+    AdditionalFilesForm::setOpenFileDialog([&](const platform::FileDialogRequest &request) {
+        EXPECT_EQ(request.title, QStringLiteral("Datei hinzufügen"));
+        return next();
+    });
+    files = { other, current, other + QStringLiteral(".fehlt") };
+    form.ButtonAdd_Click();
+    form.ButtonAdd_Click();
+    form.ButtonAdd_Click();
+    AdditionalFilesForm::setOpenFileDialog(nullptr);
+    EXPECT_EQ(form.lines(), (QStringList { other, current }));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Datei öffnen"));
+    form.ButtonRemove_Click(); // nothing selected: nothing removed
+    EXPECT_EQ(form.list()->count(), 2);
+
+    applyAdditionalFiles(form.lines());
+    EXPECT_EQ(additionalFilesList(), (QStringList { other, current }));
+    EXPECT_EQ(texts().size(), 36);
+    int fromOther = 0, fromCurrent = 0;
+    for (const records::CalendarRecord &record : records::CalendarRecords) {
+        fromOther += record.Source == other;
+        fromCurrent += record.Source == current;
+    }
+    EXPECT_EQ(fromOther, 12);
+    EXPECT_EQ(fromCurrent, 12);
+    // The file keeps the list and only its own records.
+    const QByteArray written = testsupport::readBytes(current);
+    EXPECT_EQ(written.count("<record>"), 12);
+    EXPECT_EQ(written.count("<addfile>"), 2);
+
+    // An empty list takes them away again.
+    applyAdditionalFiles({});
+    EXPECT_EQ(texts().size(), 12);
+}
+
+TEST_F(FileCommandsTest, NewDiaryWithDifferentPasswordsWritesNothing)
+{
+    const QString path
+        = testsupport::freshFolder(QStringLiteral("newdiary")) + QStringLiteral("/t.cvt");
+    const QString diaryBefore = records::CurrentDiaryFile;
+    const QString passwordBefore = records::DiaryPassword;
+    files.push_back(path);
+    dialogs.answers.push_back(ui::Answer::Yes);
+    passwords = { QStringLiteral("eins"), QStringLiteral("zwei") };
+    File_New_Diary_Click();
+    EXPECT_EQ(dialogs.texts(),
+        (QStringList { QStringLiteral("Tagebuchdatei verschlüsseln?"),
+            QStringLiteral("Passwörter stimmen nicht überein") }));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(records::CurrentDiaryFile, diaryBefore);
+    EXPECT_EQ(records::DiaryPassword, passwordBefore);
+
+    // Unprotected: written, read and current.
+    dialogs.clear();
+    files.push_back(path);
+    dialogs.answers.push_back(ui::Answer::No);
+    File_New_Diary_Click();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(records::CurrentDiaryFile, path);
+    EXPECT_FALSE(records::DiaryEncrypted);
+    EXPECT_FALSE(testsupport::readBytes(path).contains("<password>"));
+}

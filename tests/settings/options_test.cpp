@@ -1,0 +1,394 @@
+#include "settingstest.h"
+
+#include "settings/options.h"
+#include "settings/optionsform_ui.h"
+#include "settings/settingsfile.h"
+
+#include "records/filekind.h"
+
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QLocale>
+#include <functional>
+
+using namespace settings;
+
+namespace {
+
+class OptionsTest : public settingstest::SettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        LoadSettings();
+        Locations = { LocationRecord() };
+        Locations[0].LocationName = QStringLiteral("Heimat");
+        Locations[0].LongitudeDegrees = 13;
+        Locations[0].DifferenceToGMT = 1;
+        Locations[0].HeightAboutSeaLevel = 34;
+        LocationRecord city;
+        city.LocationName = QStringLiteral("Zugspitze");
+        city.LongitudeDegrees = 10;
+        city.LatitudeDegrees = 47;
+        city.LatitudeMinutes = 25;
+        city.DifferenceToGMT = 1.5f;
+        city.HeightAboutSeaLevel = 2962.7f;
+        Locations.append(city);
+        CityCount = 1;
+        optionsEffects() = OptionsEffects();
+        optionsEffects().fileKind
+            = [](const QString &path) { return records::checkFileKind(path).kind; };
+    }
+    void TearDown() override
+    {
+        optionsEffects() = OptionsEffects();
+        QLocale::setDefault(QLocale::c());
+        SettingsTest::TearDown();
+    }
+};
+
+// One control changed, and what OK must have stored.
+struct OkCase
+{
+    const char *what;
+    std::function<void(OptionsValues &)> change;
+    std::function<void()> expect;
+    // The store trims values when it reads them, so blanks are only seen before a reload.
+    bool checkReload = true;
+};
+
+} // namespace
+
+TEST_F(OptionsTest, OkStoresEveryTabWithItsConversions)
+{
+    const QString sound
+        = testsupport::freshFolder(QStringLiteral("sound")) + QStringLiteral("/ton.wav");
+    testsupport::writeBytes(sound, "RIFF");
+    const QString calendar = testsupport::dataPath(QStringLiteral("calendar/every-kind.cvk"));
+    const std::vector<OkCase> cases = {
+        // Allgemein
+        { "start file trimmed",
+            [calendar](OptionsValues &v) {
+                v.TextDefaultFilename = QStringLiteral("  ") + calendar + QStringLiteral(" ");
+            },
+            [calendar] { EXPECT_EQ(SettingDefaultFilename, calendar); } },
+        { "autostart as text", [](OptionsValues &v) { v.CheckAutomaticStartup = true; },
+            [] { EXPECT_EQ(SettingStartAtStartUp, QStringLiteral("true")); } },
+        { "end button inverted", [](OptionsValues &v) { v.CheckEndCorvessa = true; },
+            [] { EXPECT_FALSE(SettingEndCorvessa); } },
+        { "stand-by check value", [](OptionsValues &v) { v.CheckMinimize = 2; },
+            [] { EXPECT_EQ(SettingStandByOnMinimize, 2); } },
+        // Anzeige
+        { "start view button", [](OptionsValues &v) { v.OptionDisplay = 5; },
+            [] { EXPECT_EQ(SettingSelectedDisplay, 24); } },
+        { "end before start",
+            [](OptionsValues &v) {
+                v.ComboDayStart = 10;
+                v.ComboDayEnd = 9;
+            },
+            [] {
+                EXPECT_EQ(SettingDayStart, 10);
+                EXPECT_EQ(SettingDayEnd, 11);
+            } },
+        { "start 23",
+            [](OptionsValues &v) {
+                v.ComboDayStart = 23;
+                v.ComboDayEnd = 5;
+            },
+            [] {
+                EXPECT_EQ(SettingDayStart, 23);
+                EXPECT_EQ(SettingDayEnd, 23);
+            } },
+        { "typed end matching nothing",
+            [](OptionsValues &v) {
+                v.ComboDayStart = 8;
+                v.ComboDayEnd = -1;
+            },
+            [] {
+                EXPECT_EQ(SettingDayStart, 8);
+                EXPECT_EQ(SettingDayEnd, 9);
+            } },
+        { "alarm window", [](OptionsValues &v) { v.CheckAlarmbehaviour = true; },
+            [] { EXPECT_EQ(SettingAlarmBehaviour, QStringLiteral("window")); } },
+        // Astronomisches
+        { "city renamed, height cut",
+            [](OptionsValues &v) {
+                ComboLocation_Click(v, 1);
+                v.ComboLocation = QStringLiteral("Gipfel");
+            },
+            [] {
+                EXPECT_EQ(Locations[0].LocationName, QStringLiteral("Gipfel"));
+                EXPECT_EQ(Locations[0].LatitudeMinutes, 25);
+                EXPECT_EQ(Locations[0].HeightAboutSeaLevel, 2962.0f);
+                EXPECT_EQ(Locations[0].DifferenceToGMT, 1.5f);
+            } },
+        { "difference with a comma",
+            [](OptionsValues &v) { v.TextDiffGMT = QStringLiteral("5,5"); },
+            [] { EXPECT_EQ(Locations[0].DifferenceToGMT, 5.5f); } },
+        { "difference not a number", [](OptionsValues &v) { v.TextDiffGMT = QStringLiteral("x"); },
+            [] { EXPECT_EQ(Locations[0].DifferenceToGMT, 1.0f); } },
+        { "moon set 2", [](OptionsValues &v) { v.MoonOption = 1; },
+            [] { EXPECT_EQ(SettingMoonGraphics, 2); } },
+        // Diverses
+        { "nav font 5", [](OptionsValues &v) { v.TextNavigationFontSize = QStringLiteral("5"); },
+            [] { EXPECT_EQ(SettingNavigationFontSize, 8); } },
+        { "nav font 12.7",
+            [](OptionsValues &v) { v.TextNavigationFontSize = QStringLiteral("12.7"); },
+            [] { EXPECT_EQ(SettingNavigationFontSize, 12); } },
+        { "nav font letters",
+            [](OptionsValues &v) { v.TextNavigationFontSize = QStringLiteral("gross"); },
+            [] { EXPECT_EQ(SettingNavigationFontSize, 8); } },
+        { "lead 2.5", [](OptionsValues &v) { v.TextDefaultDaysBefore = QStringLiteral("2.5"); },
+            [] { EXPECT_EQ(SettingDefaultDaysBefore, 2); } },
+        { "lead 3.5", [](OptionsValues &v) { v.TextDefaultDaysBefore = QStringLiteral("3.5"); },
+            [] { EXPECT_EQ(SettingDefaultDaysBefore, 4); } },
+        { "lead -1", [](OptionsValues &v) { v.TextDefaultDaysBefore = QStringLiteral("-1"); },
+            [] { EXPECT_EQ(SettingDefaultDaysBefore, -1); } },
+        { "duration 90.9", [](OptionsValues &v) { v.TextDefaultDuration = QStringLiteral("90.9"); },
+            [] { EXPECT_EQ(SettingDefaultDuration, 90); } },
+        { "duration too large",
+            [](OptionsValues &v) { v.TextDefaultDuration = QStringLiteral("70000"); },
+            [] { EXPECT_EQ(SettingDefaultDuration, 60); } },
+        { "empty background", [](OptionsValues &v) { v.TextBackgroundGraphic.clear(); },
+            [] { EXPECT_EQ(SettingHTMLBackgroundGraphic, QStringLiteral(" ")); }, false },
+        { "blank background kept",
+            [](OptionsValues &v) { v.TextBackgroundGraphic = QStringLiteral("  "); },
+            [] { EXPECT_EQ(SettingHTMLBackgroundGraphic, QStringLiteral("  ")); }, false },
+        { "missing sound switches it off",
+            [](OptionsValues &v) {
+                v.TextSoundFile = QStringLiteral("/nirgends/ton.wav");
+                v.CheckPlaySound = 1;
+            },
+            [] {
+                EXPECT_EQ(SettingSoundFile, QString());
+                EXPECT_EQ(SettingPlaySound, 0);
+            } },
+        { "existing sound",
+            [sound](OptionsValues &v) {
+                v.TextSoundFile = sound;
+                v.CheckPlaySound = 1;
+            },
+            [sound] {
+                EXPECT_EQ(SettingSoundFile, sound);
+                EXPECT_EQ(SettingPlaySound, 1);
+            } },
+        // Adressen
+        { "mail text encoded",
+            [](OptionsValues &v) {
+                v.TextEmailSubject = QStringLiteral("Alles Gute");
+                v.TextEmailText = QStringLiteral("Hallo <vorname>\r\n\r\nwünscht");
+            },
+            [] {
+                EXPECT_EQ(SettingEmailSubject, QStringLiteral("Alles%20Gute"));
+                EXPECT_EQ(SettingEmailText, QStringLiteral("Hallo%20<vorname>%0D%0A%0D%0Awünscht"));
+            } },
+        { "user field", [](OptionsValues &v) { v.TextCustomLabel[2] = QStringLiteral("Hobby"); },
+            [] { EXPECT_EQ(CustomLabels[2], QStringLiteral("Hobby")); } },
+        // Formatierung
+        { "font size with a point keeps its half",
+            [](OptionsValues &v) { v.TextFontSize = QStringLiteral("10.5"); },
+            [] { EXPECT_EQ(SettingHTMLFontSize, 10.5); } },
+        { "font size with a comma keeps its half",
+            [](OptionsValues &v) { v.TextFontSize = QStringLiteral("10,5"); },
+            [] { EXPECT_EQ(SettingHTMLFontSize, 10.5); } },
+        { "font name trimmed", [](OptionsValues &v) { v.TextFont = QStringLiteral(" Arial "); },
+            [] { EXPECT_EQ(SettingHTMLFontName, QStringLiteral("Arial")); } },
+        { "cell colour", [](OptionsValues &v) { v.ColorWeekdayText = 0x0000FF; },
+            [] { EXPECT_EQ(SettingColorWeekdayText, 0x0000FF); } },
+        { "year font", [](OptionsValues &v) { v.TextHTMLYearFontSize = QStringLiteral("7,5"); },
+            [] { EXPECT_EQ(SettingHTMLYearFontSize, 7.5); } },
+        // Tagebuch
+        { "diary title", [](OptionsValues &v) { v.TextDiaryTitle = QStringLiteral("Mein Jahr"); },
+            [] { EXPECT_EQ(SettingDiaryTitle, QStringLiteral("Mein Jahr")); } },
+        { "diary lock", [](OptionsValues &v) { v.CheckForceDiaryPassword = 1; },
+            [] { EXPECT_EQ(SettingForceDiaryPassword, 1); } },
+        // Icons
+        { "icon set and a button",
+            [](OptionsValues &v) {
+                v.ComboIconSet = 1;
+                v.CheckIcon[20] = 0;
+            },
+            [] {
+                EXPECT_EQ(SettingToolbarIconSet, 1);
+                EXPECT_EQ(ToolbarIconFlags[20], 0);
+            } },
+    };
+    for (const OkCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadSettings();
+        Locations.resize(2);
+        Locations[0].LocationName = QStringLiteral("Heimat");
+        Locations[0].DifferenceToGMT = 1;
+        SettingDefaultDuration = 60;
+        OptionsForm form;
+        OptionsValues v = form.values();
+        c.change(v);
+        form.setValues(v);
+        form.accept();
+        c.expect();
+        // And it is what the store holds.
+        if (c.checkReload) {
+            LoadSettings();
+            c.expect();
+        }
+    }
+}
+
+TEST_F(OptionsTest, OkAppliesToTheMainWindowAtOnce)
+{
+    QStringList applied;
+    OptionsEffects &fx = optionsEffects();
+    fx.setNavigationFontSize = [&](int size) { applied << QStringLiteral("font %1").arg(size); };
+    fx.setUnloadCaption = [&](const QString &caption) { applied << caption; };
+    fx.clearBrowserTooltip = [&] { applied << QStringLiteral("tooltip"); };
+    fx.setDateFormats = [&] { applied << QStringLiteral("dates"); };
+    fx.reloadHolidays = [&] { applied << QStringLiteral("holidays"); };
+    SettingEndCorvessa = true;
+    SettingDisableTooltips = false;
+    OptionsForm form;
+    OptionsValues v = form.values();
+    EXPECT_FALSE(v.CheckEndCorvessa);
+    v.CheckEndCorvessa = true;
+    v.CheckDisableTooltips = true;
+    v.TextNavigationFontSize = QStringLiteral("11");
+    form.setValues(v);
+    form.accept();
+    EXPECT_EQ(applied,
+        (QStringList { QStringLiteral("font 11"), QStringLiteral("holidays"),
+            QStringLiteral("Stand By"), QStringLiteral("dates"), QStringLiteral("tooltip") }));
+}
+
+TEST_F(OptionsTest, LoadingShowsTheStoredValues)
+{
+    QLocale::setDefault(QLocale(QLocale::German));
+    SettingSelectedDisplay = 5;
+    SettingStartAtStartUp = QStringLiteral("True");
+    SettingHTMLFontSize = 10.5;
+    SettingEmailSubject = QStringLiteral("Alles%20Gute%20zum%20Geburtstag");
+    SettingEmailText = QStringLiteral(
+        "Hallo%20<vorname>%0D%0A%0D%0AAlles%20Gute%20zum%20Geburtstag%0D%0A%0D%0Awünscht");
+    const OptionsValues v = loadOptionsValues();
+    EXPECT_EQ(v.OptionDisplay, -1);
+    EXPECT_FALSE(v.CheckAutomaticStartup);
+    EXPECT_EQ(v.TextFontSize, QStringLiteral("10,5"));
+    EXPECT_EQ(v.TextEmailSubject, QStringLiteral("Alles Gute zum Geburtstag"));
+    EXPECT_EQ(v.TextEmailText.split(QStringLiteral("\r\n")).size(), 5);
+    EXPECT_EQ(v.ComboLocationEntries,
+        (QStringList { QStringLiteral("Heimat"), QStringLiteral("Zugspitze") }));
+
+    // OK without a change keeps them: the half of the font size survives the comma, the
+    // year view stays the start view and the mail texts come back as they were.
+    OptionsForm form;
+    form.accept();
+    EXPECT_EQ(SettingHTMLFontSize, 10.5);
+    EXPECT_EQ(SettingSelectedDisplay, 5);
+    EXPECT_EQ(SettingStartAtStartUp, QStringLiteral("false"));
+    EXPECT_EQ(SettingEmailSubject, QStringLiteral("Alles%20Gute%20zum%20Geburtstag"));
+    EXPECT_EQ(SettingEmailText,
+        QStringLiteral(
+            "Hallo%20<vorname>%0D%0A%0D%0AAlles%20Gute%20zum%20Geburtstag%0D%0A%0D%0Awünscht"));
+}
+
+TEST_F(OptionsTest, CancelChangesNothingButTheCategories)
+{
+    SaveSettings();
+    const QStringList categoriesBefore = AddressCategories;
+    optionsEffects().editAddressCategories = [] {
+        AddressCategories.insert(1, QStringLiteral("Verein"));
+        SaveSettings();
+    };
+    const double fontBefore = SettingHTMLFontSize;
+    const QString titleBefore = SettingDiaryTitle;
+    {
+        OptionsForm form;
+        OptionsValues v = form.values();
+        v.TextFontSize = QStringLiteral("99");
+        v.TextDiaryTitle = QStringLiteral("anders");
+        v.CheckEndCorvessa = !v.CheckEndCorvessa;
+        form.setValues(v);
+        form.ButtonCategories_Click();
+        form.reject();
+    }
+    EXPECT_EQ(SettingHTMLFontSize, fontBefore);
+    EXPECT_EQ(SettingDiaryTitle, titleBefore);
+    LoadSettings();
+    EXPECT_EQ(SettingHTMLFontSize, fontBefore);
+    EXPECT_EQ(SettingDiaryTitle, titleBefore);
+    EXPECT_TRUE(AddressCategories.contains(QStringLiteral("Verein")));
+    EXPECT_EQ(AddressCategories.size(), categoriesBefore.size() + 1);
+}
+
+TEST_F(OptionsTest, StartFileChoosersTestExistenceAndKind)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    OptionsValues v = loadOptionsValues();
+    v.TextDefaultFilename = QStringLiteral("/alt/kalender.cvk");
+    v.TextAddressFileName = QStringLiteral("/alt/adressen.cva");
+    OptionsChooserState state;
+    std::optional<QString> answer;
+    QStringList titles, filters;
+    const platform::OpenFileDialog dialog = [&](const platform::FileDialogRequest &request) {
+        titles << request.title;
+        filters << request.filter;
+        return answer;
+    };
+    const QString diary = testsupport::dataPath(QStringLiteral("diary/plain.cvt"));
+    const QString calendar = testsupport::dataPath(QStringLiteral("calendar/every-kind.cvk"));
+    const QString missing = QStringLiteral("/nirgends/kalender.cvk");
+
+    answer = std::nullopt; // cancelled
+    EXPECT_FALSE(runOptionsFileChooser(OptionsFileChooser::StartupFile, v, state, dialog));
+    answer = diary;
+    EXPECT_FALSE(runOptionsFileChooser(OptionsFileChooser::StartupFile, v, state, dialog));
+    answer = missing;
+    EXPECT_FALSE(runOptionsFileChooser(OptionsFileChooser::StartupFile, v, state, dialog));
+    EXPECT_FALSE(runOptionsFileChooser(OptionsFileChooser::AddressFile, v, state, dialog));
+    EXPECT_EQ(v.TextDefaultFilename, QStringLiteral("/alt/kalender.cvk"));
+    EXPECT_EQ(v.TextAddressFileName, QStringLiteral("/alt/adressen.cva"));
+    ASSERT_EQ(dialogs.messages.size(), 3);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Keine Corvessa Kalender-Datei"));
+    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Datei existiert nicht: ") + missing);
+    EXPECT_EQ(dialogs.messages[1].title, QString());
+    EXPECT_EQ(dialogs.messages[2].title, QStringLiteral("Open File"));
+
+    answer = calendar;
+    EXPECT_TRUE(runOptionsFileChooser(OptionsFileChooser::StartupFile, v, state, dialog));
+    EXPECT_EQ(v.TextDefaultFilename, calendar);
+
+    // A style file may be typed without existing; the background chooser keeps the filter
+    // of the chooser used before it.
+    answer = QStringLiteral("/nirgends/eigen.css");
+    EXPECT_TRUE(runOptionsFileChooser(OptionsFileChooser::ListCSS, v, state, dialog));
+    EXPECT_EQ(v.TextListCSS, QStringLiteral("/nirgends/eigen.css"));
+    answer = std::nullopt;
+    runOptionsFileChooser(OptionsFileChooser::BackgroundGraphic, v, state, dialog);
+    EXPECT_EQ(filters.last(), QStringLiteral("CSS-Dateien (*.css)|*.css|"));
+    EXPECT_EQ(titles.last(), QStringLiteral("Hintergrundbild auswählen"));
+}
+
+TEST_F(OptionsTest, SettingsExportAndImportKeepCharactersOutsideTheCodePage)
+{
+    const QString path
+        = testsupport::freshFolder(QStringLiteral("export")) + QStringLiteral("/e.ini");
+    const QString city = QStringLiteral("Łódź");
+    SettingDiaryTitle = city;
+    Locations[0].LocationName = city;
+    ASSERT_FALSE(EventCategories.isEmpty());
+    EventCategories[0].Name = city;
+    ASSERT_TRUE(ExportSettingsFile(path));
+    // The file itself is Windows-1252 with references for what it cannot hold.
+    EXPECT_TRUE(testsupport::readBytes(path).contains("&#321;\xF3"
+                                                      "d&#378;"));
+
+    SettingDiaryTitle = QStringLiteral("anders");
+    Locations[0].LocationName = QStringLiteral("anders");
+    EventCategories[0].Name = QStringLiteral("anders");
+    ASSERT_TRUE(ImportSettingsFile(path));
+    EXPECT_EQ(SettingDiaryTitle, city);
+    EXPECT_EQ(Locations[0].LocationName, city);
+    EXPECT_EQ(EventCategories[0].Name, city);
+}
