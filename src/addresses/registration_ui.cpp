@@ -1,6 +1,7 @@
 #include "addresses/registration_ui.h"
 
 #include "actions/clickdispatcher.h"
+#include "actions/editpages.h"
 #include "addresses/addressbook.h"
 #include "addresses/addressdialogs_ui.h"
 #include "addresses/addresseditor.h"
@@ -20,6 +21,7 @@
 #include "records/appstate.h"
 #include "records/calendarfile.h"
 #include "records/hooks.h"
+#include "settings/options.h"
 #include "settings/settings.h"
 #include "views/pageframe.h"
 
@@ -76,23 +78,6 @@ void Edit_Address_Search_Click()
     SearchAddress();
 }
 
-// A column of the configurable list chosen on the column edit page.
-void chooseAddressColumn(qint32 column)
-{
-    QStringList &columns = settings::AddressColumns;
-    ChosenAddressColumn = column >= 1 && column < columns.size() ? columns.at(column) : QString();
-    showAddressColumnSelect(parentWindow());
-    if (ChosenAddressColumn.isEmpty())
-        return;
-    if (column >= 1 && column < columns.size())
-        columns[column] = ChosenAddressColumn;
-    else
-        columns.append(ChosenAddressColumn);
-    settings::SaveSettings();
-    if (mainwindow::pageWriters().Show_Edit_Address_Columns)
-        mainwindow::pageWriters().Show_Edit_Address_Columns();
-}
-
 void registerPages()
 {
     AddressListServices &services = addressListServices();
@@ -142,12 +127,18 @@ void registerPages()
         if (c.event)
             showCategoryClicked(*c.event);
     };
-    // The column edit page's choice of a column, unless the page brings its own.
-    if (!a.change_address_column)
-        a.change_address_column
-            = [](const actions::ClickEvent &c) { chooseAddressColumn(c.number); };
-    if (!a.new_address_column)
-        a.new_address_column = [](const actions::ClickEvent &) { chooseAddressColumn(0); };
+    // The column edit page chooses its columns with the address book's chooser.
+    actions::editPageDialogs().chooseAddressColumn
+        = [](const QString &preselect) -> std::optional<QString> {
+        ChosenAddressColumn = preselect;
+        showAddressColumnSelect(parentWindow());
+        if (ChosenAddressColumn.isEmpty())
+            return std::nullopt;
+        return ChosenAddressColumn;
+    };
+    // "bearbeiten" in the options dialog edits the address categories.
+    settings::optionsEffects().editAddressCategories
+        = [] { showCategoryHandling(parentWindow()); };
 }
 
 } // namespace
