@@ -1,6 +1,7 @@
 #include "actions/registration_ui.h"
 #include "editing/registerediting_ui.h"
 #include "mainwindow/mainform_ui.h"
+#include "mainwindow/missedrecords.h"
 #include "mainwindow/passwordinput_ui.h"
 #include "mainwindow/prompts_ui.h"
 #include "mainwindow/services.h"
@@ -8,6 +9,7 @@
 #include "platform/htmlview_ui.h"
 #include "platform/messages_ui.h"
 #include "views/registration_ui.h"
+#include "views/stylesheets.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -87,6 +89,8 @@ int main(int argc, char **argv)
     prompts.setParentWindow(&window);
     closeOnTerminationSignals(&window);
     views::registerViews(window);
+    // The report of missed records is styled as the list pages are.
+    mainwindow::setListStyleSheetSource([] { return views::ListStyleSheet; });
     actions::registerActions();
     // The record editor fills the dispatcher's slots, so it comes after the actions.
     editing::registerEditing();
