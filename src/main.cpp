@@ -1,5 +1,6 @@
 #include "actions/registration_ui.h"
 #include "editing/registerediting_ui.h"
+#include "mainwindow/backupcommands_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/missedrecords.h"
 #include "mainwindow/passwordinput_ui.h"
@@ -91,6 +92,7 @@ int main(int argc, char **argv)
     views::registerViews(window);
     // The report of missed records is styled as the list pages are.
     mainwindow::setListStyleSheetSource([] { return views::ListStyleSheet; });
+    mainwindow::registerBackup(&window);
     actions::registerActions();
     // The record editor fills the dispatcher's slots, so it comes after the actions.
     editing::registerEditing();

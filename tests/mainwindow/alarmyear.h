@@ -193,6 +193,11 @@ public:
         records::CalendarRecord &record = records::CalendarRecords[mainwindow::AlarmRecordIndex];
         const QString key = compute::alarmRecordKey(record);
         const qint64 shownMs = nowMs;
+        // The reader's own entry of late January comes and goes with the reloads.
+        if (record.BuiltIn) {
+            mainwindow::alarmAcknowledged(record);
+            return;
+        }
         if (record.AlarmSnoozed != 0) {
             // The snooze of the one occurrence it was asked for.
             auto found = snoozes.end();
