@@ -1,6 +1,7 @@
 #include "actions/registration_ui.h"
 #include "editing/registerediting_ui.h"
 #include "mainwindow/backupcommands_ui.h"
+#include "mainwindow/countdown_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/missedrecords.h"
 #include "mainwindow/passwordinput_ui.h"
@@ -93,6 +94,7 @@ int main(int argc, char **argv)
     // The report of missed records is styled as the list pages are.
     mainwindow::setListStyleSheetSource([] { return views::ListStyleSheet; });
     mainwindow::registerBackup(&window);
+    mainwindow::registerCountdown(window);
     actions::registerActions();
     // The record editor fills the dispatcher's slots, so it comes after the actions.
     editing::registerEditing();

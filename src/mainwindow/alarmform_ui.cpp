@@ -2,6 +2,7 @@
 
 #include "mainwindow/alarmform.h"
 #include "mainwindow/reminderloop.h"
+#include "mainwindow/soundoutput_ui.h"
 #include "mainwindow/tray_ui.h"
 #include "mainwindow/twips.h"
 #include "platform/htmlview_ui.h"
@@ -88,7 +89,21 @@ AlarmForm::AlarmForm(QWidget *parent)
     const int right = m_buttonOK->geometry().right() + twipsToPixels(120);
     const int width = std::max(twipsToPixels(5655) + extra, right);
     m_webBrowser->resize(width - twipsToPixels(5655 - 5415), m_webBrowser->height());
-    setFixedSize(width, twipsToPixels(1305));
+    int height = twipsToPixels(1305);
+    // Without an audio output the first alarm that would ring says so.
+    if (settings::SettingPlaySound == 1) {
+        const QString note = takeNoSoundNote();
+        if (!note.isEmpty()) {
+            auto *label = new QLabel(note, this);
+            label->setObjectName(QStringLiteral("SoundNote"));
+            label->setWordWrap(true);
+            const int left = twipsToPixels(120);
+            const int noteHeight = label->heightForWidth(width - 2 * left);
+            label->setGeometry(left, height - twipsToPixels(60), width - 2 * left, noteHeight);
+            height += noteHeight + twipsToPixels(60);
+        }
+    }
+    setFixedSize(width, height);
     connect(m_buttonOK, &QPushButton::clicked, this, &AlarmForm::ButtonOK_Click);
     connect(m_buttonSnooze, &QPushButton::clicked, this, &AlarmForm::ButtonSnooze_Click);
 

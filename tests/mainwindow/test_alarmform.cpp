@@ -4,6 +4,7 @@
 #include "mainwindow/alarmform.h"
 #include "mainwindow/alarmform_ui.h"
 #include "mainwindow/reminderloop.h"
+#include "mainwindow/soundoutput_ui.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -140,6 +142,24 @@ TEST_F(AlarmFormTest, LabelsAndButtonsShowTheirWholeTextsInARow)
             EXPECT_LE(row[i - 1]->geometry().right(), row[i]->x()) << points;
     }
     QApplication::setFont(QFont());
+}
+
+TEST_F(AlarmFormTest, WithoutAudioOutputTheFirstRingingWindowSaysSo)
+{
+    settings::SettingPlaySound = 1;
+    setSoundOutputForTest(0);
+    {
+        AlarmForm form;
+        const QLabel *note = form.findChild<QLabel *>(QStringLiteral("SoundNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->text().contains(QLatin1String("nicht abgespielt")));
+        EXPECT_LE(note->geometry().bottom(), form.height());
+    }
+    {
+        AlarmForm again;
+        EXPECT_EQ(again.findChild<QLabel *>(QStringLiteral("SoundNote")), nullptr);
+    }
+    setSoundOutputForTest(-1);
 }
 
 TEST_F(AlarmFormTest, EveryWindowPlaysTheSoundWhenAsked)
