@@ -6,8 +6,9 @@
 // What the toolbar calls: the commands "start-pause" and "stop" (also registered as
 // "Timer_Start_Pause" and "Timer_Stop") for its two buttons, "timer_select_text" and
 // "timer_set_sound" for the entries of the start button's menu; createCountdownPicker()
-// for the picker it lays over its placeholder; and countdownViews().showButton (or
-// setCountdownButtonView) to show the start button's picture and tooltip.
+// for the picker it lays over its placeholder; and countdownViews().showButton, set by the
+// toolbar, to show the start button's picture and tooltip (countdownButtonImage() and
+// countdownToolTip() give the state at the moment it registers).
 
 #include <QDialog>
 
