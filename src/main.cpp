@@ -5,7 +5,10 @@
 #include "editing/registerediting_ui.h"
 #include "mainwindow/maincommands_ui.h"
 #include "mainwindow/filecommands_ui.h"
+#include "mainwindow/backupcommands_ui.h"
+#include "mainwindow/countdown_ui.h"
 #include "mainwindow/mainform_ui.h"
+#include "mainwindow/missedrecords.h"
 #include "mainwindow/passwordinput_ui.h"
 #include "mainwindow/prompts_ui.h"
 #include "mainwindow/services.h"
@@ -14,6 +17,7 @@
 #include "platform/htmlview_ui.h"
 #include "platform/messages_ui.h"
 #include "views/registration_ui.h"
+#include "views/stylesheets.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -96,6 +100,10 @@ int main(int argc, char **argv)
     // A right click on a day of the navigation calendar asks which entry to make.
     mainwindow::setNewEntryChooser([] { editing::chooseNewEntry(); });
     views::registerViews(window);
+    // The report of missed records is styled as the list pages are.
+    mainwindow::setListStyleSheetSource([] { return views::ListStyleSheet; });
+    mainwindow::registerBackup(&window);
+    mainwindow::registerCountdown(window);
     actions::registerActions();
     actions::registerEditPages(window);
     // The record editor fills the dispatcher's slots, so it comes after the actions.

@@ -1,33 +1,96 @@
 #include "compute/alarmstate.h"
 
+#include "compute/occurrences.h"
+
+#include <QSet>
+
 #include <cmath>
 
 namespace compute {
 
+OleDate AlarmHorizon = 0;
+
 namespace {
 
-// Moments are compared in whole seconds: the clock gives whole seconds and a lead is whole
-// minutes, so rounding keeps an alarm due exactly now from ringing or not by float noise.
-qint64 wholeSeconds(platform::OleDate moment)
+QSet<std::pair<QString, qint64>> &rungAlarms()
 {
-    return std::llround(moment * 86400.0);
+    static QSet<std::pair<QString, qint64>> rung;
+    return rung;
+}
+
+// The occurrence for a reference day when it falls on that day or later; 0 when the
+// record has no occurrence from that day on.
+OleDate occurrenceFrom(const records::CalendarRecord &record, double day)
+{
+    const OleDate next = nextOccurrenceOf(record, day);
+    const double nextDay = std::floor(next);
+    if (nextDay < day || nextDay == 0)
+        return 0;
+    if (record.RecurrenceKind == QLatin1String("overnight")
+        && nextDay != std::floor(record.StartDate))
+        return 0;
+    return next;
 }
 
 } // namespace
 
-void decideAlarm(
-    records::CalendarRecord &record, platform::OleDate referenceDate, platform::OleDate now)
+bool ringsAlarms(const records::CalendarRecord &record)
+{
+    return record.RecurrenceKind != QLatin1String("always")
+        && record.RecurrenceKind != QLatin1String("todo");
+}
+
+qint64 wholeSeconds(OleDate moment)
+{
+    return std::llround(moment * 86400.0);
+}
+
+OccurrenceAlarm nextOccurrenceAlarm(const records::CalendarRecord &record, OleDate after)
+{
+    if (!ringsAlarms(record) || !std::isfinite(after))
+        return {};
+    const double lead = record.AlarmBefore / 1440.0;
+    const qint64 afterSeconds = wholeSeconds(after);
+    // The occurrence on the day the lead reaches from `after` may ring before it; any
+    // occurrence of a later day rings after it.
+    const double day = std::floor(after + lead);
+    for (const double reference : { day, day + 1 }) {
+        const OleDate occurrence = occurrenceFrom(record, reference);
+        if (occurrence == 0) {
+            if (reference == day)
+                continue; // an excepted day: the next day's rule may still give one
+            break;
+        }
+        const OleDate moment = occurrence - lead;
+        if (wholeSeconds(moment) > afterSeconds && moment > 0)
+            return { occurrence, moment };
+    }
+    return {};
+}
+
+OleDate armedOccurrence(const records::CalendarRecord &record)
+{
+    const qint64 seconds = wholeSeconds(record.AlarmTime) + qint64(record.AlarmBefore) * 60;
+    return seconds / 86400.0;
+}
+
+void decideAlarm(records::CalendarRecord &record, OleDate referenceDate, OleDate now)
 {
     if (record.AlarmSnoozed != 0 || record.AlarmTime != 0)
         return;
     if (std::floor(referenceDate) != std::floor(now))
         return;
-    if (record.RecurrenceKind == QLatin1String("always")
-        || record.RecurrenceKind == QLatin1String("todo"))
+    if (!ringsAlarms(record))
         return;
-    const platform::OleDate moment = record.NextOccurrence - record.AlarmBefore / 1440.0;
-    if (wholeSeconds(moment) > wholeSeconds(now)) {
-        record.AlarmTime = moment;
+    OccurrenceAlarm alarm = nextOccurrenceAlarm(record, AlarmHorizon > 0 ? AlarmHorizon : now);
+    // An occurrence that rang already (the clock was set back) rings no second time.
+    if (alarm.valid() && !rungAlarms().isEmpty()) {
+        const QString key = alarmRecordKey(record);
+        for (int n = 0; n < 3 && alarm.valid() && alarmRung(key, alarm.occurrence); ++n)
+            alarm = nextOccurrenceAlarm(record, alarm.moment);
+    }
+    if (alarm.valid()) {
+        record.AlarmTime = alarm.moment;
         record.AlarmArmed = 1;
     } else {
         record.AlarmTime = -1;
@@ -35,7 +98,7 @@ void decideAlarm(
     }
 }
 
-bool alarmDue(const records::CalendarRecord &record, platform::OleDate now)
+bool alarmDue(const records::CalendarRecord &record, OleDate now)
 {
     return record.AlarmArmed == 1 && record.AlarmTime > 0
         && wholeSeconds(record.AlarmTime) <= wholeSeconds(now);
@@ -48,7 +111,7 @@ void acknowledgeAlarm(records::CalendarRecord &record)
     record.AlarmSnoozed = records::False;
 }
 
-void snoozeAlarm(records::CalendarRecord &record, int minutes, platform::OleDate now)
+void snoozeAlarm(records::CalendarRecord &record, int minutes, OleDate now)
 {
     record.AlarmTime = now + minutes / 1440.0;
     record.AlarmSnoozed = records::True;
@@ -58,6 +121,59 @@ void dismissAlarm(records::CalendarRecord &record)
 {
     record.AlarmTime = -1;
     record.AlarmArmed = 0;
+}
+
+QString alarmRecordKey(const records::CalendarRecord &record)
+{
+    if (record.Uid.size() == 32 && record.RawXML.contains(record.Uid))
+        return record.Uid;
+    return record.Source + QLatin1Char('\n') + QString::number(record.Id) + QLatin1Char('\n')
+        + record.Summary;
+}
+
+void markAlarmRung(const QString &key, OleDate occurrence)
+{
+    rungAlarms().insert({ key, wholeSeconds(occurrence) });
+}
+
+bool alarmRung(const QString &key, OleDate occurrence)
+{
+    return rungAlarms().contains({ key, wholeSeconds(occurrence) });
+}
+
+void forgetRungBefore(OleDate moment)
+{
+    const qint64 limit = wholeSeconds(moment);
+    auto &rung = rungAlarms();
+    for (auto it = rung.begin(); it != rung.end();) {
+        if (it->second < limit)
+            it = rung.erase(it);
+        else
+            ++it;
+    }
+}
+
+QList<AlarmSnooze> &alarmSnoozes()
+{
+    static QList<AlarmSnooze> snoozes;
+    return snoozes;
+}
+
+qint64 earliestSnooze()
+{
+    qint64 earliest = 0;
+    for (const AlarmSnooze &s : alarmSnoozes()) {
+        if (earliest == 0 || s.dueMs < earliest)
+            earliest = s.dueMs;
+    }
+    return earliest;
+}
+
+void clearAlarmMemory()
+{
+    AlarmHorizon = 0;
+    rungAlarms().clear();
+    alarmSnoozes().clear();
 }
 
 } // namespace compute

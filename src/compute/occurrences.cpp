@@ -732,6 +732,18 @@ void computeRecord(CalendarRecord &record, OleDate referenceDate, Day referenceD
 
 } // namespace
 
+platform::OleDate nextOccurrenceOf(
+    const records::CalendarRecord &record, platform::OleDate referenceDate)
+{
+    if (!std::isfinite(referenceDate))
+        return 0;
+    records::CalendarRecord copy = record;
+    copy.AlarmTime = -1; // no alarm decision for the copy
+    OleDate now = std::nan("");
+    computeRecord(copy, referenceDate, dayOf(referenceDate), &now);
+    return copy.NextOccurrence;
+}
+
 void ComputeNextOccurrences(QList<records::CalendarRecord> &records, qint32 first, qint32 last,
     platform::OleDate referenceDate)
 {

@@ -28,4 +28,9 @@ namespace compute {
 void ComputeNextOccurrences(QList<records::CalendarRecord> &records, qint32 first, qint32 last,
     platform::OleDate referenceDate);
 
+// The NextOccurrence that ComputeNextOccurrences would give the record for the reference
+// date; the record, its alarm and AlarmsCurrent stay as they are.
+platform::OleDate nextOccurrenceOf(
+    const records::CalendarRecord &record, platform::OleDate referenceDate);
+
 } // namespace compute

@@ -23,4 +23,14 @@ void alarmAcknowledged(records::CalendarRecord &record);
 void alarmSnoozed(records::CalendarRecord &record, const QString &minutesText);
 void alarmClosed(records::CalendarRecord &record);
 
+// The answer of the last alarm window, for the reminder loop: which answer, and the minutes
+// of a snooze. Taking it clears it, so a window that closed without an answer reads None.
+struct AlarmReply
+{
+    enum Answer { None, Acknowledged, Snoozed, Closed };
+    Answer answer = None;
+    int minutes = 0;
+};
+AlarmReply takeAlarmReply();
+
 } // namespace mainwindow

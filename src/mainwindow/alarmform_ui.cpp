@@ -2,6 +2,8 @@
 
 #include "mainwindow/alarmform.h"
 #include "mainwindow/reminderloop.h"
+#include "mainwindow/soundoutput_ui.h"
+#include "mainwindow/tray_ui.h"
 #include "mainwindow/twips.h"
 #include "platform/htmlview_ui.h"
 #include "records/calendarrecord.h"
@@ -14,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace mainwindow {
 
@@ -46,9 +50,8 @@ AlarmForm::AlarmForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("AlarmForm"));
     setModal(true);
-    if (parent)
-        setWindowIcon(parent->windowIcon());
-    setFixedSize(twipsToPixels(5655), twipsToPixels(1305));
+    // The program's icon, also when the main window is hidden in the tray.
+    setWindowIcon(TrayIcon::programIcon());
 
     m_webBrowser->setObjectName(QStringLiteral("WebBrowser1"));
     m_webBrowser->setGeometry(twipsRect(120, 120, 5415, 615));
@@ -67,6 +70,40 @@ AlarmForm::AlarmForm(QWidget *parent)
     m_buttonOK->setObjectName(QStringLiteral("ButtonOK"));
     m_buttonOK->setGeometry(twipsRect(4320, 840, 1212, 372));
     m_buttonOK->setDefault(true);
+
+    // Labels keep their whole text in any font: what a label needs beyond its place moves
+    // the controls right of it, and the window grows by as much.
+    int extra = 0;
+    const auto fit = [&](QWidget *widget, std::initializer_list<QWidget *> rightOf) {
+        const QSize need = widget->sizeHint();
+        const int more = std::max(0, need.width() - widget->width());
+        widget->resize(widget->width() + more, std::max(widget->height(), need.height()));
+        for (QWidget *w : rightOf)
+            w->move(w->x() + more, w->y());
+        extra += more;
+    };
+    fit(label1, { m_comboMinutes, label2, m_buttonSnooze, m_buttonOK });
+    fit(label2, { m_buttonSnooze, m_buttonOK });
+    fit(m_buttonSnooze, { m_buttonOK });
+    fit(m_buttonOK, {});
+    const int right = m_buttonOK->geometry().right() + twipsToPixels(120);
+    const int width = std::max(twipsToPixels(5655) + extra, right);
+    m_webBrowser->resize(width - twipsToPixels(5655 - 5415), m_webBrowser->height());
+    int height = twipsToPixels(1305);
+    // Without an audio output the first alarm that would ring says so.
+    if (settings::SettingPlaySound == 1) {
+        const QString note = takeNoSoundNote();
+        if (!note.isEmpty()) {
+            auto *label = new QLabel(note, this);
+            label->setObjectName(QStringLiteral("SoundNote"));
+            label->setWordWrap(true);
+            const int left = twipsToPixels(120);
+            const int noteHeight = label->heightForWidth(width - 2 * left);
+            label->setGeometry(left, height - twipsToPixels(60), width - 2 * left, noteHeight);
+            height += noteHeight + twipsToPixels(60);
+        }
+    }
+    setFixedSize(width, height);
     connect(m_buttonOK, &QPushButton::clicked, this, &AlarmForm::ButtonOK_Click);
     connect(m_buttonSnooze, &QPushButton::clicked, this, &AlarmForm::ButtonSnooze_Click);
 

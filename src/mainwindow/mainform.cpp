@@ -1,5 +1,6 @@
 #include "mainwindow/mainform.h"
 
+#include "compute/alarmstate.h"
 #include "compute/holidays.h"
 #include "compute/occurrences.h"
 #include "mainwindow/caption.h"
@@ -81,6 +82,11 @@ void Form_Load(MainFormHost &host, const QString &commandLine)
     if (ExitRequested == -1)
         return;
 
+    // Alarms before this moment came while the program was not running: the report of missed
+    // records lists today's; later ones ring.
+    const OleDate watchingSince = platform::Now();
+    compute::AlarmHorizon = watchingSince;
+
     records::DiaryPassword.clear();
     DisplayDate = platform::Now();
     host.showNavigationDate(DisplayDate);
@@ -158,7 +164,8 @@ void Form_Load(MainFormHost &host, const QString &commandLine)
     }
 
     settings::WriteSetting(QStringLiteral("LastLoadedDate"), todayText());
-    resetReminderLoop();
+    writeAlarmCheck(watchingSince);
+    resetReminderLoop(watchingSince);
     host.setTimerRunning(MainTimer::Timer1, true);
     host.setTimerRunning(MainTimer::Timer2, true);
 
@@ -198,12 +205,16 @@ bool autoExitDue(const QString &commandLine)
         return false;
     // Decided from every record, not from whichever happens to stand first: the system ends
     // only when nothing comes today. A record without a coming occurrence (an ended series)
-    // does not count; with no coming occurrence at all the system starts normally.
+    // does not count; with no coming occurrence at all the system starts normally. Records
+    // of kind "always" and to-dos stand on every day and say nothing about today.
     computeOccurrencesForNow();
     const double today = std::floor(platform::Date());
     double earliest = -1;
     const auto &records = records::CalendarRecords;
     for (int i = 1; i <= records::upperBound(records); ++i) {
+        const QString &kind = records.at(i).RecurrenceKind;
+        if (kind == QLatin1String("always") || kind == QLatin1String("todo"))
+            continue;
         const double day = std::floor(records.at(i).NextOccurrence);
         if (day >= today && (earliest < 0 || day < earliest))
             earliest = day;
@@ -275,6 +286,8 @@ void Form_QueryUnload(MainFormHost &host, qint16 &cancel, qint16 unloadMode)
     }
     cancel = 0;
     settings::WriteSetting(QStringLiteral("LastLoadedDate"), todayText());
+    if (compute::AlarmHorizon > 0)
+        writeAlarmCheck(compute::AlarmHorizon);
     settings::SaveSettings();
     if (host.timerRunning(MainTimer::Timer3)) {
         const ui::Answer answer = ui::MsgBox(

@@ -1,17 +1,23 @@
 #include "mainwindow/missedrecords.h"
 
+#include "compute/alarmstate.h"
 #include "compute/dateformats.h"
 #include "compute/daylists.h"
+#include "compute/displaytexts.h"
 #include "platform/oledate.h"
 #include "records/calendarrecord.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <cmath>
 
 namespace mainwindow {
 
 QStringList MissedDayTexts;
+QString MissedAlarmsText;
 
 namespace {
 
@@ -66,17 +72,84 @@ int missedDayCount()
     return int(std::floor(platform::Now() - last)) - 1;
 }
 
+void writeAlarmCheck(platform::OleDate moment)
+{
+    settings::WriteSetting(QStringLiteral("LastAlarmCheck"),
+        platform::toQDateTime(moment).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+bool readAlarmCheck(platform::OleDate *moment)
+{
+    const QString text
+        = settings::ReadSetting(QStringLiteral("LastAlarmCheck"), QString(), false).toString();
+    const QDateTime value
+        = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!value.isValid())
+        return false;
+    *moment = platform::fromQDateTime(value);
+    return true;
+}
+
+QString missedAlarmsOfToday(platform::OleDate until)
+{
+    platform::OleDate last = 0;
+    if (!lastLoadedDate(&last))
+        return QString();
+    const platform::OleDate today = std::floor(until);
+    platform::OleDate from = today;
+    platform::OleDate check = 0;
+    if (readAlarmCheck(&check))
+        from = std::max(from, check);
+    else if (std::floor(last) >= today)
+        return QString();
+    if (compute::wholeSeconds(from) >= compute::wholeSeconds(until))
+        return QString();
+
+    struct Missed
+    {
+        platform::OleDate moment;
+        QString text;
+    };
+    QList<Missed> missed;
+    auto &calendar = records::CalendarRecords;
+    for (int i = 1; i <= records::upperBound(calendar); ++i) {
+        compute::OccurrenceAlarm alarm = compute::nextOccurrenceAlarm(calendar.at(i), from);
+        // An occurrence a day at most, and the span is less than a day.
+        for (int n = 0; n < 3 && alarm.valid(); ++n) {
+            if (compute::wholeSeconds(alarm.moment) > compute::wholeSeconds(until))
+                break;
+            compute::BuildDisplayTexts(calendar, i, i, alarm.occurrence, true);
+            missed.append({ alarm.moment,
+                QStringLiteral("<b>") + platform::Format(alarm.moment, QStringLiteral("hh:nn"))
+                    + QStringLiteral("</b>&nbsp;") + calendar.at(i).DisplaySummary
+                    + QStringLiteral("<br>") });
+            alarm = compute::nextOccurrenceAlarm(calendar.at(i), alarm.moment);
+        }
+    }
+    std::stable_sort(missed.begin(), missed.end(),
+        [](const Missed &a, const Missed &b) { return a.moment < b.moment; });
+    QString text;
+    for (const Missed &m : missed)
+        text += m.text;
+    return text;
+}
+
 void TestIfOldEvents()
 {
+    const platform::OleDate now
+        = compute::AlarmHorizon > 0 ? compute::AlarmHorizon : platform::Now();
+    MissedAlarmsText = missedAlarmsOfToday(now);
+    bool any = !MissedAlarmsText.isEmpty();
     platform::OleDate first = 0;
     int n = 0;
-    if (!reportedDays(&first, &n))
-        return;
-    MissedDayTexts = QStringList(n + 1);
-    compute::BuildPeriodEntries(records::CalendarRecords, first, first + n - 1, MissedDayTexts);
-    bool any = false;
-    for (int k = 1; k < MissedDayTexts.size(); ++k)
-        any = any || hasEntries(MissedDayTexts.at(k));
+    if (reportedDays(&first, &n)) {
+        MissedDayTexts = QStringList(n + 1);
+        compute::BuildPeriodEntries(records::CalendarRecords, first, first + n - 1, MissedDayTexts);
+        for (int k = 1; k < MissedDayTexts.size(); ++k)
+            any = any || hasEntries(MissedDayTexts.at(k));
+    } else {
+        MissedDayTexts = QStringList(1);
+    }
     if (!any)
         return;
     writeOldEventsPage(oldEventsDocument());
@@ -96,7 +169,7 @@ void writeOldEventsPage(platform::HtmlDocument &document)
     platform::OleDate first = 0;
     int n = 0;
     if (!reportedDays(&first, &n))
-        return;
+        n = 0;
     platform::OleDate last = 0;
     lastLoadedDate(&last);
     const QString q = QStringLiteral("\"");
@@ -118,17 +191,15 @@ void writeOldEventsPage(platform::HtmlDocument &document)
         + QStringLiteral("><tbody>"));
     document.writeln(QStringLiteral("<tr><th style='text-align:left;'>&nbsp;&nbsp;Abgelaufen "
                                     "seit dem letztem Start (")
-        + compute::FormatDateUser(last) + QStringLiteral(") &nbsp;&nbsp;</th></tr>"));
+        + (last != 0 ? compute::FormatDateUser(last) : QString())
+        + QStringLiteral(") &nbsp;&nbsp;</th></tr>"));
     document.writeln(u"</tbody></table>");
     document.writeln(QStringLiteral("<table cellpadding=") + q + QStringLiteral("4") + q
         + QStringLiteral(" cellspacing=") + q + QStringLiteral("0") + q + QStringLiteral(" border=")
         + q + QStringLiteral("1") + q + QStringLiteral(" style=") + q
         + QStringLiteral("width: 100%; text-align: left; ") + q + QStringLiteral(">"));
     document.writeln(u"<tbody>");
-    for (int k = 1; k <= n && k < MissedDayTexts.size(); ++k) {
-        const platform::OleDate d = first + k - 1;
-        if (!hasEntries(MissedDayTexts.at(k)))
-            continue;
+    const auto row = [&](platform::OleDate d, const QString &entries) {
         const QString dayClass = platform::Weekday(d, platform::vbMonday) > 5
             ? QStringLiteral("weekendday")
             : QStringLiteral("weekday");
@@ -138,9 +209,16 @@ void writeOldEventsPage(platform::HtmlDocument &document)
             + Format(d, QStringLiteral("yyyy-mm-dd")) + q + QStringLiteral(">")
             + Format(d, QStringLiteral("ddd, dd. mmm")).trimmed() + QStringLiteral("</span></td>"));
         document.writeln(QStringLiteral("<td class=") + q + dayClass + QStringLiteral("-data") + q
-            + QStringLiteral(">") + MissedDayTexts.at(k) + QStringLiteral("</td>"));
+            + QStringLiteral(">") + entries + QStringLiteral("</td>"));
         document.writeln(u"</tr>");
+    };
+    for (int k = 1; k <= n && k < MissedDayTexts.size(); ++k) {
+        if (hasEntries(MissedDayTexts.at(k)))
+            row(first + k - 1, MissedDayTexts.at(k));
     }
+    // Today's alarms that came before the start.
+    if (!MissedAlarmsText.isEmpty())
+        row(std::floor(platform::Now()), MissedAlarmsText);
     document.writeln(u"</tbody>");
     document.writeln(u"</table>");
     document.writeln(u"</body></html>");

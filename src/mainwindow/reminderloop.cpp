@@ -3,8 +3,11 @@
 #include "compute/alarmstate.h"
 #include "compute/displaytexts.h"
 #include "compute/occurrences.h"
+#include "mainwindow/alarmform.h"
+#include "mainwindow/missedrecords.h"
 #include "mainwindow/pendingservices.h"
 #include "mainwindow/viewdispatcher.h"
+#include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/textutils.h"
 #include "platform/vbnum.h"
@@ -16,6 +19,7 @@
 #include "settings/settings.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +45,8 @@ bool inTick = false;
 bool sortDeferred = false;
 // The page to redraw after the dialog; -1 for none.
 int deferredRedraw = -1;
+// The moment last stored for the next start's report of missed alarms.
+OleDate alarmCheckStored = 0;
 
 std::function<void(const QString &)> &soundPlayer()
 {
@@ -54,11 +60,7 @@ std::function<void(bool)> &loopSwitch()
     return handler;
 }
 
-// Moments are compared in whole seconds, as the alarm state decides them.
-qint64 wholeSeconds(OleDate moment)
-{
-    return std::llround(moment * 86400.0);
-}
+using compute::wholeSeconds;
 
 bool neverRings(const CalendarRecord &record)
 {
@@ -220,35 +222,97 @@ void rebuild(ReminderHost &host, bool held)
     records::AlarmsCurrent = -1;
 }
 
-bool alarmPending(OleDate now)
+// A clock set back by more than the summer-time hour starts the alarms anew from there.
+constexpr double ClockSetBack = 3.0 / 24.0;
+
+qint64 realNow()
 {
-    return NextAlarmTime > 0 && wholeSeconds(now) >= wholeSeconds(NextAlarmTime);
+    return platform::Clock::now().toMSecsSinceEpoch();
 }
 
-struct DueRecord
+bool alarmPending(OleDate now, qint64 nowMs)
 {
-    QString key;
+    if (NextAlarmTime > 0 && wholeSeconds(now) >= wholeSeconds(NextAlarmTime))
+        return true;
+    const qint64 snooze = compute::earliestSnooze();
+    return snooze != 0 && nowMs >= snooze;
+}
+
+// Stores the moment up to which alarms were handled, so that the next start can list the
+// alarms that came while the program was not running. The exit stores it too; in between
+// every few minutes do, so that a program killed meanwhile lists little twice.
+void storeAlarmCheck(bool always = false)
+{
+    constexpr double Every = 10.0 / 1440.0;
+    if (compute::AlarmHorizon <= 0)
+        return;
+    if (!always && std::abs(compute::AlarmHorizon - alarmCheckStored) < Every)
+        return;
+    alarmCheckStored = compute::AlarmHorizon;
+    writeAlarmCheck(compute::AlarmHorizon);
+}
+
+struct DueAlarm
+{
+    QString key; // sort order: moment, then the rebuild's record key
+    QString recordKey;
     QString uid;
     qint32 id = 0;
     int index = 0;
+    OleDate moment = 0;
+    OleDate occurrence = 0;
+    bool snoozed = false;
 };
 
-// The records whose alarm has come, earliest alarm first (by their sort keys).
-QList<DueRecord> dueRecords(OleDate now)
+// The alarms that have come, earliest first: the armed occurrences whose moment is not
+// after now, and the snoozes whose real time has come (taken out of the snooze list).
+QList<DueAlarm> dueAlarms(OleDate now, qint64 nowMs)
 {
-    QList<DueRecord> due;
-    for (int i = 1; i <= records::upperBound(CalendarRecords); ++i) {
+    QList<DueAlarm> due;
+    const int n = records::upperBound(CalendarRecords);
+    for (int i = 1; i <= n; ++i) {
         const CalendarRecord &record = CalendarRecords.at(i);
-        if (isArmed(record) && compute::alarmDue(record, now))
-            due.append({ alarmSortKey(record), record.Uid, record.Id, i });
+        if (isArmed(record) && compute::alarmDue(record, now)) {
+            due.append({ alarmSortKey(record), compute::alarmRecordKey(record), record.Uid,
+                record.Id, i, record.AlarmTime, compute::armedOccurrence(record), false });
+        }
     }
-    std::stable_sort(due.begin(), due.end(),
-        [](const DueRecord &a, const DueRecord &b) { return a.key < b.key; });
+    auto &snoozes = compute::alarmSnoozes();
+    if (!snoozes.isEmpty()) {
+        QHash<QString, int> byKey;
+        for (int i = 1; i <= n; ++i) {
+            if (compute::ringsAlarms(CalendarRecords.at(i)))
+                byKey.insert(compute::alarmRecordKey(CalendarRecords.at(i)), i);
+        }
+        for (auto it = snoozes.begin(); it != snoozes.end();) {
+            if (it->dueMs > nowMs) {
+                ++it;
+                continue;
+            }
+            const int i = byKey.value(it->key, 0);
+            // A record deleted meanwhile takes its snooze with it.
+            if (i != 0) {
+                const CalendarRecord &record = CalendarRecords.at(i);
+                due.append({ stamp(it->dueLocal, true) + alarmSortKey(record), it->key, record.Uid,
+                    record.Id, i, it->dueLocal, it->occurrence / 86400.0, true });
+            }
+            it = snoozes.erase(it);
+        }
+    }
+    for (DueAlarm &d : due) {
+        if (!d.snoozed)
+            d.key = stamp(d.moment, true) + d.key;
+    }
+    std::stable_sort(due.begin(), due.end(), [](const DueAlarm &a, const DueAlarm &b) {
+        if (wholeSeconds(a.moment) != wholeSeconds(b.moment))
+            return a.moment < b.moment;
+        return a.key < b.key;
+    });
     return due;
 }
 
-// The record's position now: a dialog answered meanwhile may have moved it.
-int currentIndex(const DueRecord &due)
+// The record's position now: an alarm window answered meanwhile may have moved it.
+int currentIndex(const DueAlarm &due)
 {
     const auto matches = [&](int i) {
         const CalendarRecord &r = CalendarRecords.at(i);
@@ -262,6 +326,14 @@ int currentIndex(const DueRecord &due)
             return i;
     }
     return 0;
+}
+
+// The record goes on to its next occurrence at the next rebuild.
+void undecide(CalendarRecord &record)
+{
+    record.AlarmTime = 0;
+    record.AlarmArmed = 0;
+    record.AlarmSnoozed = records::False;
 }
 
 // Switches the alarm timers on again however the alarm windows end, unless the program is
@@ -297,41 +369,70 @@ void redraw(qint16 mode, bool held)
         showView(mode);
 }
 
-void alarmWindowPass(ReminderHost &host, bool held, OleDate now)
+// False when the occurrence rang already (the clock was set back): it is only passed on.
+bool ringsNow(const DueAlarm &d)
 {
-    const QList<DueRecord> due = dueRecords(now);
+    return d.snoozed || !compute::alarmRung(d.recordKey, d.occurrence);
+}
+
+void alarmWindowPass(ReminderHost &host, bool held, OleDate now, qint64 nowMs)
+{
+    const QList<DueAlarm> due = dueAlarms(now, nowMs);
     {
         AlarmTimersBack timers(host);
-        for (const DueRecord &d : due) {
-            const int i = currentIndex(d);
-            if (i == 0 || !isArmed(CalendarRecords.at(i)))
+        for (const DueAlarm &d : due) {
+            int i = currentIndex(d);
+            if (i == 0)
                 continue;
-            compute::BuildDisplayTexts(
-                CalendarRecords, i, i, CalendarRecords.at(i).NextOccurrence, true);
+            if (!ringsNow(d)) {
+                undecide(CalendarRecords[i]);
+                continue;
+            }
+            CalendarRecord &record = CalendarRecords[i];
+            record.AlarmTime = d.moment;
+            record.AlarmArmed = 1;
+            record.AlarmSnoozed = d.snoozed ? records::True : records::False;
+            compute::BuildDisplayTexts(CalendarRecords, i, i, d.occurrence, true);
             AlarmRecordIndex = qint16(i);
+            takeAlarmReply();
+            // A window that fails leaves the alarm armed: the next tick shows it again.
             host.showAlarmForm();
+            compute::markAlarmRung(d.recordKey, d.occurrence);
+            const AlarmReply reply = takeAlarmReply();
+            if (reply.answer == AlarmReply::Snoozed) {
+                // Real time: a snooze in the hour that summer time repeats still lasts its
+                // minutes.
+                const qint64 dueMs = realNow() + qint64(reply.minutes) * 60000;
+                compute::alarmSnoozes().append({ d.recordKey, wholeSeconds(d.occurrence), dueMs,
+                    platform::fromQDateTime(QDateTime::fromMSecsSinceEpoch(dueMs)) });
+            }
+            i = currentIndex(d);
+            if (i != 0)
+                undecide(CalendarRecords[i]);
         }
     }
     records::AlarmsCurrent = 0;
+    storeAlarmCheck();
     redraw(DisplayMode, held);
 }
 
-void standardAlarm(ReminderHost &host, bool held, OleDate now)
+void standardAlarm(ReminderHost &host, bool held, OleDate now, qint64 nowMs)
 {
-    const QList<DueRecord> due = dueRecords(now);
+    // The raised window is the answer: each alarm rings once.
+    for (const DueAlarm &d : dueAlarms(now, nowMs)) {
+        compute::markAlarmRung(d.recordKey, d.occurrence);
+        if (const int i = currentIndex(d))
+            undecide(CalendarRecords[i]);
+    }
     const int n = records::upperBound(CalendarRecords);
     compute::ComputeNextOccurrences(CalendarRecords, 1, n, now);
     compute::BuildDisplayTexts(CalendarRecords, 1, n, now, false);
-    // The raised window is the answer: each alarm rings once.
-    for (const DueRecord &d : due) {
-        if (const int i = currentIndex(d))
-            compute::acknowledgeAlarm(CalendarRecords[i]);
-    }
     if (settings::SettingPlaySound == 1)
         host.playAlarmSound();
     redraw(CalendarDisplayMode, held);
     host.raiseForAlarm();
     records::AlarmsCurrent = 0;
+    storeAlarmCheck();
 }
 
 void changeOfDay(ReminderHost &host, bool held)
@@ -353,6 +454,9 @@ void changeOfDay(ReminderHost &host, bool held)
     showView(CalendarDisplayMode);
     deferredRedraw = -1;
     records::AlarmsCurrent = 0;
+    // Occurrences two days gone come up in no decision any more.
+    compute::forgetRungBefore(today - 2);
+    storeAlarmCheck(true);
 }
 
 void tick(ReminderHost &host)
@@ -362,12 +466,19 @@ void tick(ReminderHost &host)
         BoldDaysStale = false;
         host.refreshBoldDays();
     }
-    host.setDayText(dayText(platform::Now()));
+    const OleDate now = platform::Now();
+    const qint64 nowMs = realNow();
+    host.setDayText(dayText(now));
     host.refreshMoon();
     AutoBackup();
-    if (records::upperBound(CalendarRecords) < 1)
+    if (compute::AlarmHorizon <= 0 || now < compute::AlarmHorizon - ClockSetBack)
+        compute::AlarmHorizon = now;
+    if (records::upperBound(CalendarRecords) < 1) {
+        compute::AlarmHorizon = std::max(compute::AlarmHorizon, now);
         return;
+    }
 
+    // Decided up to the last tick's moment, so whatever came since rings now.
     if (records::AlarmsCurrent == 0 || (sortDeferred && !held))
         rebuild(host, held);
     if (deferredRedraw >= 0 && !held) {
@@ -376,12 +487,15 @@ void tick(ReminderHost &host)
         showView(mode);
     }
 
-    const OleDate now = platform::Now();
-    if (alarmPending(now)) {
+    const bool pending = alarmPending(now, nowMs);
+    // From here on the alarms up to now are handled (the hour that summer time repeats
+    // keeps the later moment: its alarms have rung).
+    compute::AlarmHorizon = std::max(compute::AlarmHorizon, now);
+    if (pending) {
         if (settings::SettingAlarmBehaviour == QLatin1String("window")) {
-            alarmWindowPass(host, held, now);
+            alarmWindowPass(host, held, now, nowMs);
         } else {
-            standardAlarm(host, held, now);
+            standardAlarm(host, held, now, nowMs);
             return;
         }
     }
@@ -447,13 +561,16 @@ void setReminderLoopSwitch(std::function<void(bool running)> handler)
     loopSwitch() = std::move(handler);
 }
 
-void resetReminderLoop()
+void resetReminderLoop(OleDate watchingSince)
 {
+    compute::clearAlarmMemory();
+    compute::AlarmHorizon = watchingSince > 0 ? watchingSince : platform::Now();
     loopDay = platform::Date();
     modalDialogs = 0;
     inTick = false;
     sortDeferred = false;
     deferredRedraw = -1;
+    alarmCheckStored = compute::AlarmHorizon;
     NextAlarmTime = 0;
     TrayToolTip.clear();
     AlarmRecordIndex = 0;

@@ -13,6 +13,10 @@
 // - The change of day is noticed from the loop's own day, never from the drawing of pages.
 // - Whether alarms are due is decided from the records' alarm fields; with nothing pending
 //   a tick neither sorts nor redraws.
+// - Alarms belong to occurrences: every occurrence whose alarm moment has come since the
+//   last tick rings once, whether the moment is exactly midnight, lies on the day before the
+//   occurrence, or passed while a dialog was open; rung occurrences and running snoozes
+//   outlive every reload of the calendar; a snooze lasts its minutes of real time.
 // - An alarm whose moment passed while the loop was off fires once, on the next tick.
 // - Timers switched off around the alarm windows are switched on again on every way out.
 // - While a modal dialog is open (the record editor, a message box) alarms still fire, but
@@ -98,9 +102,11 @@ public:
 void setReminderLoopRunning(bool running);
 void setReminderLoopSwitch(std::function<void(bool running)> handler);
 
-// The state of the loop back to that of a fresh start (the day it handles is today). The
-// start-up calls it before switching the loop on; tests call it between cases.
-void resetReminderLoop();
+// The state of the loop back to that of a fresh start (the day it handles is today): no
+// alarm has rung, none is postponed, and alarms are rung from the moment the program began
+// watching (now when 0). The start-up calls it before switching the loop on; tests call it
+// between cases.
+void resetReminderLoop(OleDate watchingSince = 0);
 
 // The sort key the rebuild gives a record: its alarm moment, then its next occurrence,
 // priority, start date and summary.

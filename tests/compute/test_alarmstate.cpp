@@ -53,7 +53,11 @@ CalendarRecord record(const char *kind, const char *start, int alarmBefore)
 class AlarmState : public ::testing::Test
 {
 protected:
-    void TearDown() override { platform::Clock::set(QDateTime(QDate(2026, 3, 14), QTime(9, 30))); }
+    void TearDown() override
+    {
+        compute::clearAlarmMemory();
+        platform::Clock::set(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
+    }
 
     // Runs the engine at the moment the clock is set to, as the reminder loop does.
     static void runAt(CalendarRecord &r, const char *now, const char *reference = nullptr)
@@ -92,8 +96,9 @@ const Decision decisions[] = {
     // Wednesday); today's own midnight occurrence has begun already.
     { "midnight start, lead into the evening", "weekly", "2024-05-02 00:00:00", 30,
         "2024-05-08 10:00:00", "2024-05-08 23:30:00" },
+    // Today's midnight occurrence has begun: the lead of tomorrow's rings this evening.
     { "midnight start today, lead", "daily", "2024-05-01 00:00:00", 30, "2024-05-06 10:00:00",
-        nullptr },
+        "2024-05-06 23:30:00" },
     { "lead across midnight, decided before midnight", "none", "2024-05-07 00:15:00", 30,
         "2024-05-06 23:40:00", "2024-05-06 23:45:00" },
     { "lead across midnight, decided after the moment", "none", "2024-05-07 00:15:00", 30,
@@ -101,7 +106,14 @@ const Decision decisions[] = {
     { "lead of two days", "none", "2024-05-08 09:00:00", 2880, "2024-05-06 08:00:00",
         "2024-05-06 09:00:00" },
     { "just after midnight, today's early start", "daily", "2024-05-01 00:10:00", 30,
-        "2024-05-06 00:00:30", nullptr },
+        "2024-05-06 00:00:30", "2024-05-06 23:40:00" },
+    // A lead of a day: today's occurrence rang yesterday, tomorrow's rings today.
+    { "daily, lead of a day", "daily", "2024-05-01 12:00:00", 1440, "2024-05-06 10:00:00",
+        "2024-05-06 12:00:00" },
+    { "daily, lead of a day, after its moment", "daily", "2024-05-01 12:00:00", 1440,
+        "2024-05-06 12:00:00", "2024-05-07 12:00:00" },
+    { "alarm at midnight exactly", "none", "2024-05-07 00:30:00", 30, "2024-05-06 23:59:59",
+        "2024-05-07 00:00:00" },
     { "just before midnight, tomorrow's early start", "none", "2024-05-07 00:10:00", 5,
         "2024-05-06 23:59:59", "2024-05-07 00:05:00" },
     { "ended series", "daily", "2024-04-01 15:00:00", 0, "2024-05-06 10:00:00", nullptr },
@@ -230,6 +242,65 @@ TEST_F(AlarmState, WindowAnswersEndTheAlarm)
     // A later run the same day leaves the dismissed alarm alone.
     runAt(closed, "2024-05-06 14:00:00");
     EXPECT_EQ(closed.AlarmTime, -1);
+}
+
+// The reminder loop decides from the moment up to which it has looked, not from now: a
+// reload between two ticks loses no alarm whose moment came in between, and an occurrence
+// that rang (the clock set back) does not ring again.
+TEST_F(AlarmState, DecisionsStartFromTheLoopsHorizon)
+{
+    CalendarRecord r = record("daily", "2024-05-01 10:00:00", 0);
+    compute::AlarmHorizon = value("2024-05-06 09:59:59");
+    runAt(r, "2024-05-06 10:00:01");
+    EXPECT_EQ(seconds(r.AlarmTime), seconds(value("2024-05-06 10:00:00")));
+
+    CalendarRecord again = record("daily", "2024-05-01 10:00:00", 0);
+    compute::markAlarmRung(compute::alarmRecordKey(again), value("2024-05-06 10:00:00"));
+    runAt(again, "2024-05-06 10:00:01");
+    EXPECT_EQ(seconds(again.AlarmTime), seconds(value("2024-05-07 10:00:00")));
+    compute::clearAlarmMemory();
+}
+
+TEST_F(AlarmState, NextOccurrenceAlarm)
+{
+    struct Case
+    {
+        const char *what;
+        const char *kind;
+        const char *start;
+        int lead;
+        const char *exceptions;
+        const char *after;
+        const char *occurrence; // nullptr: none
+        const char *moment;
+    } const cases[] = {
+        { "lead into the evening before", "daily", "2024-05-01 00:10:00", 30, "",
+            "2024-05-06 23:00:00", "2024-05-07 00:10:00", "2024-05-06 23:40:00" },
+        { "moment itself is not after", "daily", "2024-05-01 12:00:00", 0, "",
+            "2024-05-06 12:00:00", "2024-05-07 12:00:00", "2024-05-07 12:00:00" },
+        { "excepted day skipped", "daily", "2024-05-01 12:00:00", 0, "2024-05-07|",
+            "2024-05-06 12:00:00", "2024-05-08 12:00:00", "2024-05-08 12:00:00" },
+        { "overnight rings for its start", "overnight", "2024-05-06 22:00:00", 0, "",
+            "2024-05-06 10:00:00", "2024-05-06 22:00:00", "2024-05-06 22:00:00" },
+        { "overnight, second day no alarm", "overnight", "2024-05-06 22:00:00", 0, "",
+            "2024-05-06 22:00:00", nullptr, nullptr },
+        { "single record passed", "none", "2024-05-06 08:00:00", 0, "", "2024-05-06 09:00:00",
+            nullptr, nullptr },
+    };
+    for (const Case &c : cases) {
+        CalendarRecord r = record(c.kind, c.start, c.lead);
+        r.Exceptions = QLatin1String(c.exceptions);
+        if (QLatin1String(c.kind) == QLatin1String("overnight"))
+            r.EndDate = r.StartDate + 1;
+        const compute::OccurrenceAlarm a = compute::nextOccurrenceAlarm(r, value(c.after));
+        if (!c.occurrence) {
+            EXPECT_FALSE(a.valid()) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(a.valid()) << c.what;
+        EXPECT_EQ(seconds(a.occurrence), seconds(value(c.occurrence))) << c.what;
+        EXPECT_EQ(seconds(a.moment), seconds(value(c.moment))) << c.what;
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@ struct AlarmRecordSpec
     int alarmBefore; // minutes
     const char *text;
     const char *rule = "<none />"; // inner part of <recurrence>
+    const char *end = ""; // added inside <end>: "<none />" for a series without end
 };
 
 inline QString alarmCalendarText(const QList<AlarmRecordSpec> &records)
@@ -36,16 +37,17 @@ inline QString alarmCalendarText(const QList<AlarmRecordSpec> &records)
         const QString at = QStringLiteral("<time hour=\"%1\" minute=\"%2\" second=\"0\" />")
                                .arg(time.hour())
                                .arg(time.minute());
-        text += QStringLiteral("  <record>\r\n    <id value=\"%1\" />\r\n"
-                               "    <color value=\"#c00000\" />\r\n"
-                               "    <start>%2%3</start>\r\n"
-                               "    <end>%2%3</end>\r\n"
-                               "    <recurrence>%4<alarm_before value=\"%5\" />"
-                               "<add_time value=\"yes\" /></recurrence>\r\n"
-                               "    <summary>%6</summary>\r\n"
-                               "    <text>%6</text>\r\n  </record>\r\n\r\n")
-                    .arg(QString::number(id++), day, at, QLatin1String(r.rule),
-                        QString::number(r.alarmBefore), QLatin1String(r.text));
+        text
+            += QStringLiteral("  <record>\r\n    <id value=\"%1\" />\r\n"
+                              "    <color value=\"#c00000\" />\r\n"
+                              "    <start>%2%3</start>\r\n"
+                              "    <end>%2%3%7</end>\r\n"
+                              "    <recurrence>%4<alarm_before value=\"%5\" />"
+                              "<add_time value=\"yes\" /></recurrence>\r\n"
+                              "    <summary>%6</summary>\r\n"
+                              "    <text>%6</text>\r\n  </record>\r\n\r\n")
+                   .arg(QString::number(id++), day, at, QLatin1String(r.rule),
+                       QString::number(r.alarmBefore), QLatin1String(r.text), QLatin1String(r.end));
     }
     return text + QStringLiteral("</corvessa>\r\n");
 }

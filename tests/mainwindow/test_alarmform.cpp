@@ -4,13 +4,16 @@
 #include "mainwindow/alarmform.h"
 #include "mainwindow/alarmform_ui.h"
 #include "mainwindow/reminderloop.h"
+#include "mainwindow/soundoutput_ui.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
 #include "records/calendarrecord.h"
 #include "settings/settings.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -66,6 +69,21 @@ TEST(AlarmPage, CaptionAndPage)
                        "Weber</b></div></body></html>"));
 }
 
+// Colour and font come from the record and the settings: written into the page, they can
+// neither end their attribute nor their style.
+TEST(AlarmPage, ColourAndFontCannotBreakOutOfThePage)
+{
+    settings::SettingHTMLFontSize = 10;
+    settings::SettingHTMLFontName = QStringLiteral("Arial'\"><script>x()</script>");
+    records::CalendarRecord r = armedRecord();
+    r.Color = QStringLiteral("#fff\" onload=\"x()");
+    const QString page = alarmPageText(r);
+    EXPECT_TRUE(page.contains(QLatin1String("<body text=\"\" style=")));
+    EXPECT_TRUE(page.contains(QLatin1String("font-family: 'Arialscriptx()/script',")));
+    EXPECT_FALSE(page.contains(QLatin1String("onload")));
+    EXPECT_FALSE(page.contains(QLatin1String("<script")));
+}
+
 class AlarmFormTest : public ::testing::Test
 {
 protected:
@@ -98,6 +116,50 @@ TEST_F(AlarmFormTest, ShowsTheRecordWithTheMinutesPreset)
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(form.buttonOK()->isDefault());
     EXPECT_TRUE(sounds.isEmpty());
+    // The program's icon without an owner window.
+    EXPECT_FALSE(form.windowIcon().isNull());
+}
+
+TEST_F(AlarmFormTest, LabelsAndButtonsShowTheirWholeTextsInARow)
+{
+    for (const int points : { 9, 14 }) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        AlarmForm form;
+        QList<QWidget *> row;
+        for (const char *name : { "Label1", "ComboMinutes", "Label2", "ButtonSnooze", "ButtonOK" })
+            row << form.findChild<QWidget *>(QLatin1String(name));
+        for (QWidget *w : row) {
+            ASSERT_NE(w, nullptr);
+            if (w != row[1]) {
+                EXPECT_GE(w->width(), w->sizeHint().width())
+                    << w->objectName().toStdString() << points;
+            }
+            EXPECT_LE(w->geometry().right(), form.width()) << w->objectName().toStdString();
+        }
+        for (qsizetype i = 1; i < row.size(); ++i)
+            EXPECT_LE(row[i - 1]->geometry().right(), row[i]->x()) << points;
+    }
+    QApplication::setFont(QFont());
+}
+
+TEST_F(AlarmFormTest, WithoutAudioOutputTheFirstRingingWindowSaysSo)
+{
+    settings::SettingPlaySound = 1;
+    setSoundOutputForTest(0);
+    {
+        AlarmForm form;
+        const QLabel *note = form.findChild<QLabel *>(QStringLiteral("SoundNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->text().contains(QLatin1String("nicht abgespielt")));
+        EXPECT_LE(note->geometry().bottom(), form.height());
+    }
+    {
+        AlarmForm again;
+        EXPECT_EQ(again.findChild<QLabel *>(QStringLiteral("SoundNote")), nullptr);
+    }
+    setSoundOutputForTest(-1);
 }
 
 TEST_F(AlarmFormTest, EveryWindowPlaysTheSoundWhenAsked)
@@ -132,6 +194,9 @@ TEST_F(AlarmFormTest, Answers)
         { "close", "5", 0, -1, -1, -1 },
         { "close", "5", 0, -1, 0, 0 },
     };
+    const AlarmReply::Answer replies[] = { AlarmReply::Acknowledged, AlarmReply::Acknowledged,
+        AlarmReply::Snoozed, AlarmReply::Snoozed, AlarmReply::Closed, AlarmReply::Closed };
+    int k = 0;
     for (const Case &c : cases) {
         records::CalendarRecords[1] = armedRecord();
         records::CalendarRecords[1].AlarmSnoozed = c.snoozedBefore;
@@ -151,6 +216,13 @@ TEST_F(AlarmFormTest, Answers)
         EXPECT_EQ(record().AlarmArmed, c.armed) << c.answer << c.minutes;
         EXPECT_NEAR(record().AlarmTime, c.time, 0.5 / 86400) << c.answer << c.minutes;
         EXPECT_EQ(record().AlarmSnoozed, c.snoozed) << c.answer << c.minutes;
+        // The reminder loop reads the answer once.
+        const AlarmReply reply = takeAlarmReply();
+        EXPECT_EQ(reply.answer, replies[k++]) << c.answer;
+        if (reply.answer == AlarmReply::Snoozed) {
+            EXPECT_EQ(reply.minutes, QByteArray(c.minutes).isEmpty() ? 5 : 10);
+        }
+        EXPECT_EQ(takeAlarmReply().answer, AlarmReply::None);
     }
 }
 

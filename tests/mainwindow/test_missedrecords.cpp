@@ -3,6 +3,7 @@
 
 #include "remindersupport.h"
 
+#include "compute/alarmstate.h"
 #include "compute/dateformats.h"
 #include "mainwindow/missedrecords.h"
 #include "platform/clock.h"
@@ -26,6 +27,8 @@ protected:
         settings::CSSListText = QStringLiteral("  td { color: black; }  ");
         setListStyleSheetSource([] { return QStringLiteral(" .weekday { } "); });
         setOldEventsWindow([this] { ++windows; });
+        settings::WriteSetting(QStringLiteral("LastAlarmCheck"), QString());
+        compute::clearAlarmMemory(); // the start moment is the clock's
         const QString path = testsupport::freshFolder(QStringLiteral("missed")) + "/k.cvk";
         // 2026-03-14 is a Saturday.
         testsupport::writeBytes(path,
@@ -46,10 +49,10 @@ protected:
         records::resizeFresh(records::CalendarRecords, 0);
         platform::Clock::set(at("2026-03-14", "09:30:00"));
     }
-    void startOn(const char *lastStart, const char *today)
+    void startOn(const char *lastStart, const char *today, const char *time = "08:00:00")
     {
         settings::SettingLastLoadedDate = QLatin1String(lastStart);
-        platform::Clock::set(at(today, "08:00:00"));
+        platform::Clock::set(at(today, time));
         TestIfOldEvents();
     }
 
@@ -109,6 +112,47 @@ TEST_F(MissedRecordsTest, DaysWithoutEntriesGetNoRow)
     EXPECT_EQ(page.count(QLatin1String("<tr>\n")), 3); // 14, 15 and 16 March
     EXPECT_TRUE(page.contains(QLatin1String("new_2026-03-14")));
     EXPECT_FALSE(page.contains(QLatin1String("new_2026-03-13")));
+}
+
+// An alarm of today that came while the program was not running shows in a row for today,
+// once: the next start compares with the moment stored at this one.
+TEST_F(MissedRecordsTest, AlarmsOfTodayBeforeTheStartShowOnce)
+{
+    struct Case
+    {
+        const char *lastStart;
+        const char *check; // "" when none is stored
+        const char *time; // of the start on 2026-03-17
+        bool listed;
+    } const cases[] = {
+        { "2026-03-17", "2026-03-17 08:00:00", "12:30:00", true },
+        { "2026-03-17", "2026-03-17 12:10:00", "12:30:00", false }, // ran until after it
+        { "2026-03-17", "2026-03-17 08:00:00", "11:59:59", false }, // not yet due
+        { "2026-03-17", "", "12:30:00", false }, // ran today, end unknown
+        { "2026-03-16", "", "12:30:00", true }, // from midnight
+        { "2026-03-16", "2026-03-16 22:00:00", "12:00:00", true }, // exactly due at the start
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.check) + " " + c.time);
+        windows = 0;
+        settings::WriteSetting(QStringLiteral("LastAlarmCheck"), QLatin1String(c.check));
+        startOn(c.lastStart, "2026-03-17", c.time);
+        EXPECT_EQ(windows, c.listed ? 1 : 0);
+        if (!c.listed)
+            continue;
+        const QString page = oldEventsDocument().text();
+        EXPECT_TRUE(
+            page.contains(QLatin1String("<td class=\"weekday\"><span id=\"new_2026-03-17\">")));
+        EXPECT_TRUE(page.contains(QLatin1String("<b>12:00</b>&nbsp;")));
+        EXPECT_TRUE(page.contains(QLatin1String("Heute")));
+        EXPECT_EQ(page.count(QLatin1String("<tr>\n")), 1);
+
+        // The start stores its moment: the next start the same day lists it no more.
+        writeAlarmCheck(platform::Now());
+        windows = 0;
+        startOn(c.lastStart, "2026-03-17", "13:00:00");
+        EXPECT_EQ(windows, 0);
+    }
 }
 
 } // namespace

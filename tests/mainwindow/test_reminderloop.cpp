@@ -16,6 +16,8 @@
 #include "records/calendarfile.h"
 #include "settings/settings.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
@@ -117,6 +119,15 @@ protected:
         platform::Clock::set(at(day, time));
         Timer1_Timer(host);
     }
+    // One tick every `step` seconds of real time, from the clock's moment on.
+    void tickFor(qint64 seconds, qint64 step = 1)
+    {
+        const QDateTime from = platform::Clock::now();
+        for (qint64 s = step; s <= seconds; s += step) {
+            platform::Clock::set(from.addSecs(s));
+            Timer1_Timer(host);
+        }
+    }
     const records::CalendarRecord &record(const char *text) const
     {
         for (const records::CalendarRecord &r : records::CalendarRecords)
@@ -176,8 +187,7 @@ TEST_F(ReminderLoopTest, SnoozeRingsAgainAfterItsMinutes)
     tickAt(Day, "09:30:00");
     host.answer = [](records::CalendarRecord &r) { alarmSnoozed(r, QStringLiteral("10")); };
     tickAt(Day, "10:00:20");
-    EXPECT_EQ(record("Telefonat").AlarmArmed, 1);
-    EXPECT_NE(record("Telefonat").AlarmSnoozed, 0);
+    ASSERT_EQ(compute::alarmSnoozes().size(), 1);
 
     host.answer = nullptr;
     tickAt(Day, "10:10:19");
@@ -187,6 +197,84 @@ TEST_F(ReminderLoopTest, SnoozeRingsAgainAfterItsMinutes)
     tickAt(Day, "10:20:00");
     EXPECT_EQ(host.alarms.size(), 2);
     EXPECT_EQ(record("Telefonat").AlarmArmed, 0);
+}
+
+// Alarms that belong to occurrences near midnight: a lead into the day before (also when
+// the record occurs that day too), a moment of exactly 00:00:00, over three days of ticks.
+TEST_F(ReminderLoopTest, AlarmsAroundMidnightRingEveryDay)
+{
+    start({ { Day, "00:10", 30, "Kurz nach Mitternacht", "<daily value=\"1\" />", "<none />" },
+        { Day, "12:00", 1440, "Einen Tag vorher", "<daily value=\"1\" />", "<none />" },
+        { "2026-03-15", "00:00", 0, "Punkt Mitternacht" },
+        { "2026-03-17", "00:00", 1440, "Vortag Mitternacht" } });
+    platform::Clock::set(at(Day, "09:30:00"));
+    tickFor(3 * 86400, 10);
+    EXPECT_EQ(host.alarms,
+        (QStringList { "Einen Tag vorher@12:00:00", "Kurz nach Mitternacht@23:40:00",
+            "Punkt Mitternacht@00:00:00", "Einen Tag vorher@12:00:00",
+            "Kurz nach Mitternacht@23:40:00", "Vortag Mitternacht@00:00:00",
+            "Einen Tag vorher@12:00:00", "Kurz nach Mitternacht@23:40:00" }));
+}
+
+// The user answers an alarm only after midnight: the alarms whose moments passed meanwhile
+// ring when the window has closed, once each, also after the change-of-day reload.
+TEST_F(ReminderLoopTest, DialogOpenAcrossMidnightLosesNothing)
+{
+    start({ { Day, "23:58", 0, "Spaet" }, { "2026-03-15", "00:00", 0, "Mitternacht" },
+        { "2026-03-15", "00:05", 0, "Danach" }, { "2026-03-15", "00:30", 0, "Spaeter" } });
+    platform::Clock::set(at(Day, "23:50:00"));
+    host.answer = [](records::CalendarRecord &r) {
+        platform::Clock::set(at("2026-03-15", "00:12:00"));
+        alarmAcknowledged(r);
+    };
+    tickFor(8 * 60);
+    EXPECT_EQ(host.alarms, QStringList { "Spaet@23:58:00" });
+    host.answer = nullptr;
+    tickFor(40 * 60);
+    EXPECT_EQ(host.alarms,
+        (QStringList {
+            "Spaet@23:58:00", "Mitternacht@00:00:00", "Danach@00:05:00", "Spaeter@00:30:00" }));
+}
+
+TEST_F(ReminderLoopTest, SnoozeOutlivesTheChangeOfDayReload)
+{
+    start({ { Day, "23:50", 0, "Anruf" } });
+    platform::Clock::set(at(Day, "23:49:00"));
+    host.answer = [](records::CalendarRecord &r) { alarmSnoozed(r, QStringLiteral("30")); };
+    tickFor(60);
+    host.answer = nullptr;
+    tickFor(31 * 60);
+    EXPECT_EQ(host.alarms, (QStringList { "Anruf@23:50:00", "Anruf@00:20:00" }));
+    EXPECT_TRUE(compute::alarmSnoozes().isEmpty());
+}
+
+// Summer time ends on 25 October 2026: 02:00 to 03:00 comes twice. An alarm at 02:30 rings
+// once, and its 5-minute snooze rings 5 minutes later, not an hour and 5 minutes.
+TEST_F(ReminderLoopTest, RepeatedAutumnHourRingsOnceAndSnoozesInRealTime)
+{
+    start({ { "2026-10-25", "02:30", 0, "Nachtschicht" },
+        { "2026-10-25", "02:50", 0, "Zweimal zwei Uhr fuenfzig" } });
+    // 00:20 UTC is 02:20 summer time.
+    platform::Clock::set(QDateTime(QDate(2026, 10, 25), QTime(0, 20), Qt::UTC).toLocalTime());
+    resetReminderLoop();
+    host.answer = [](records::CalendarRecord &r) {
+        if (r.AlarmSnoozed == 0 && r.Text == QLatin1String("Nachtschicht"))
+            alarmSnoozed(r, QStringLiteral("5"));
+        else
+            alarmAcknowledged(r);
+    };
+    QStringList ringsUtc;
+    const auto note = [&] { return platform::Clock::now().toUTC().toString("hh:mm:ss"); };
+    for (int s = 1; s <= 2 * 3600; ++s) {
+        platform::Clock::set(platform::Clock::now().addSecs(1));
+        const qsizetype before = host.alarms.size();
+        Timer1_Timer(host);
+        if (host.alarms.size() > before)
+            ringsUtc << host.alarms.last() + QLatin1Char('/') + note();
+    }
+    EXPECT_EQ(ringsUtc,
+        (QStringList { "Nachtschicht@02:30:00/00:30:00", "Nachtschicht@02:35:00/00:35:00",
+            "Zweimal zwei Uhr fuenfzig@02:50:00/00:50:00" }));
 }
 
 TEST_F(ReminderLoopTest, AlarmThatCameWhileTheLoopWasOffFiresOnce)

@@ -224,6 +224,9 @@ TEST_F(StartupTest, AutoExitDecidesFromTheEarliestComingOccurrence)
         { "auto_exit", { { Yesterday, "<none/>" }, { Tomorrow, "<none/>" } }, true },
         { "auto_exit", { { Yesterday, "<none/>" } }, false },
         { "auto_exit", { { Yesterday, "<daily value=\"1\"/>" } }, false },
+        // Records of kind "always" and open to-dos stand on every day: they keep nothing up.
+        { "auto_exit", { { Yesterday, "<always/>" }, { Tomorrow, "<none/>" } }, true },
+        { "auto_exit", { { Yesterday, "<todo/>" }, { Tomorrow, "<none/>" } }, true },
         { "", { { Tomorrow, "<none/>" } }, false },
     };
     for (const Case &c : cases) {

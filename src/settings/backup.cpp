@@ -1,0 +1,341 @@
+#include "settings/backup.h"
+
+#include "platform/messages.h"
+#include "platform/vbnum.h"
+#include "settings/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace settings {
+
+QString ZipMessages;
+
+namespace {
+
+constexpr int MostFiles = 100;
+
+bool autoBackupRunning = false;
+platform::OleDate autoBackupFailedOn = 0;
+
+// A system error in words the user understands.
+QString reasonText(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("der Ordner existiert nicht");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("keine Schreibberechtigung");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("der Datenträger ist voll");
+    case EROFS:
+        return QStringLiteral("der Datenträger ist schreibgeschützt");
+    default:
+        return QStringLiteral("Systemfehler %1").arg(error);
+    }
+}
+
+QString zipReason(zip_error_t *error)
+{
+    if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+        return reasonText(zip_error_code_system(error));
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+QString zipReason(zip_t *archive)
+{
+    return zipReason(zip_get_error(archive));
+}
+
+// The temporary name beside the archive, made private to the user before anything is
+// written into it.
+QString temporaryBeside(const QString &archive, int *error)
+{
+    QByteArray pattern = QFile::encodeName(archive + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        *error = errno;
+        return QString();
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    return QFile::decodeName(pattern);
+}
+
+bool copyInto(const QString &from, const QString &to, QString *why)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("Die bisherige Sicherung kann nicht gelesen werden: ") + from;
+        return false;
+    }
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *why = QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + to;
+        return false;
+    }
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(1 << 20);
+        if (block.isEmpty() && source.error() != QFileDevice::NoError) {
+            *why = QStringLiteral("Die bisherige Sicherung kann nicht gelesen werden: ") + from;
+            return false;
+        }
+        if (target.write(block) != block.size()) {
+            *why = QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + to + " ("
+                + reasonText(ENOSPC) + QLatin1Char(')');
+            return false;
+        }
+    }
+    return target.flush();
+}
+
+// Writes the archive: a copy of today's earlier archive (if any) updated with the files,
+// under a temporary name, then renamed over it.
+qint32 writeArchive(const QString &archive, const QStringList &files)
+{
+    const QFileInfo where(archive);
+    if (!where.absoluteDir().exists()) {
+        ZipMessages
+            = QStringLiteral("Der Sicherungsordner existiert nicht: ") + where.absolutePath();
+        return ZIP_ER_OPEN;
+    }
+    // Each file is read whole first: a file that cannot be read stops the backup before
+    // anything is written.
+    QStringList present;
+    QList<QByteArray> contents;
+    for (const QString &file : files) {
+        if (file.trimmed().isEmpty() || !QFileInfo::exists(file))
+            continue;
+        QFile f(file);
+        if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) {
+            ZipMessages = QStringLiteral("Die Datei kann nicht gelesen werden: ") + file;
+            return ZIP_ER_READ;
+        }
+        contents.append(f.readAll());
+        if (f.error() != QFileDevice::NoError) {
+            ZipMessages = QStringLiteral("Die Datei kann nicht gelesen werden: ") + file;
+            return ZIP_ER_READ;
+        }
+        present.append(file);
+    }
+    if (present.isEmpty()) {
+        ZipMessages = QStringLiteral("Keine der Dateien ist vorhanden.");
+        return ZIP_ER_NOENT;
+    }
+
+    int error = 0;
+    const QString temporary = temporaryBeside(archive, &error);
+    if (temporary.isEmpty()) {
+        ZipMessages = QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + archive
+            + QStringLiteral(" (") + reasonText(error) + QLatin1Char(')');
+        return ZIP_ER_TMPOPEN;
+    }
+    const auto fail = [&](const QString &text, qint32 code) {
+        ZipMessages = text;
+        QFile::remove(temporary);
+        return code;
+    };
+
+    const bool update = QFileInfo(archive).isFile();
+    QString why;
+    if (update && !copyInto(archive, temporary, &why))
+        return fail(why, ZIP_ER_READ);
+
+    int openError = 0;
+    zip_t *zip
+        = zip_open(QFile::encodeName(temporary).constData(), update ? 0 : ZIP_TRUNCATE, &openError);
+    if (!zip) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, openError);
+        const QString reason = zipReason(&e);
+        zip_error_fini(&e);
+        return fail(update ? QStringLiteral("Die bisherige Sicherung ist beschädigt: ") + archive
+                    + QStringLiteral(" (") + reason + QLatin1Char(')')
+                           : QStringLiteral("Die Sicherung kann nicht angelegt werden: ") + archive
+                    + QStringLiteral(" (") + reason + QLatin1Char(')'),
+            ZIP_ER_OPEN);
+    }
+    const QStringList names = archiveEntryNames(present);
+    for (int i = 0; i < present.size(); ++i) {
+        zip_source_t *source = zip_source_buffer(
+            zip, contents.at(i).constData(), zip_uint64_t(contents.at(i).size()), 0);
+        const QByteArray name = names.at(i).toUtf8();
+        const zip_int64_t index = source
+            ? zip_file_add(zip, name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
+            : -1;
+        if (index < 0) {
+            if (source)
+                zip_source_free(source);
+            const QString reason = zipReason(zip);
+            zip_discard(zip);
+            return fail(QStringLiteral("Die Datei kann nicht gesichert werden: ") + present.at(i)
+                    + QStringLiteral(" (") + reason + QLatin1Char(')'),
+                ZIP_ER_INTERNAL);
+        }
+        // Stored as it is: the data files are small, and any unzip reads them.
+        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    }
+    if (zip_close(zip) != 0) {
+        const QString reason = zipReason(zip);
+        zip_discard(zip);
+        return fail(QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + archive
+                + QStringLiteral(" (") + reason + QLatin1Char(')'),
+            ZIP_ER_WRITE);
+    }
+    // libzip writes through a file of its own and renames it: the mode is set again.
+    ::chmod(QFile::encodeName(temporary).constData(), 0600);
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(archive).constData())
+        != 0) {
+        const int e = errno;
+        return fail(QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + archive
+                + QStringLiteral(" (") + reasonText(e) + QLatin1Char(')'),
+            ZIP_ER_RENAME);
+    }
+    return 0;
+}
+
+} // namespace
+
+void CGZipFiles::AddFile(const QString &name)
+{
+    if (!m_files.contains(name))
+        m_files.append(name);
+}
+
+qint32 CGZipFiles::MakeZipFile()
+{
+    ZipMessages.clear();
+    if (m_files.size() > MostFiles) {
+        ZipMessages = QStringLiteral("Zu viele Dateien für eine Sicherung.");
+        return -99;
+    }
+    const qint32 result = writeArchive(ZipFileName, m_files);
+    if (result != 0 && ZipMessages.trimmed().isEmpty())
+        ZipMessages = QStringLiteral("Backup nicht erfolgreich");
+    return result;
+}
+
+QString backupArchiveName(const QString &folder, const QString &baseName, platform::OleDate day)
+{
+    QString path = folder;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path + baseName.trimmed() + QLatin1Char('-') + platform::isoDate(day)
+        + QStringLiteral(".zip");
+}
+
+QStringList archiveEntryNames(const QStringList &files)
+{
+    QStringList names;
+    for (const QString &file : files) {
+        const QFileInfo info(file);
+        QString name = info.fileName();
+        for (int n = 2; names.contains(name); ++n) {
+            const QString suffix = info.completeSuffix();
+            name = (suffix.isEmpty() ? info.fileName() : info.baseName())
+                + QStringLiteral(" (%1)").arg(n)
+                + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+        }
+        names.append(name);
+    }
+    return names;
+}
+
+qint32 makeBackup(const QString &folder, const QString &baseName, const QStringList &files,
+    platform::OleDate day, QString *message)
+{
+    CGZipFiles builder;
+    builder.ZipFileName = backupArchiveName(folder, baseName, day);
+    for (const QString &file : files)
+        builder.AddFile(file);
+    const qint32 result = builder.MakeZipFile();
+    if (message) {
+        *message = result == 0
+            ? QStringLiteral("Dateien in ") + builder.ZipFileName + QStringLiteral(" gesichert")
+            : builder.GetLastMessage();
+    }
+    return result;
+}
+
+qint32 backupDaysFromText(const QString &text)
+{
+    const double days = std::floor(platform::Val(text));
+    if (!(days >= 1))
+        return 1;
+    return qint32(std::min(days, 2147483647.0));
+}
+
+void backupNow(const QString &folder, const QString &baseName, const QStringList &files)
+{
+    QString message;
+    const platform::OleDate today = platform::Date();
+    if (makeBackup(folder, baseName, files, today, &message) != 0) {
+        ui::MsgBox(
+            message.trimmed().isEmpty() ? QStringLiteral("Backup nicht erfolgreich") : message);
+        return;
+    }
+    SettingBackupLast = platform::isoDate(today);
+    WriteSetting(QStringLiteral("BackupLast"), SettingBackupLast);
+    ui::MsgBox(message);
+}
+
+void storeBackupSettings(
+    const QString &folder, const QString &baseName, const QString &daysText, bool automatic)
+{
+    SettingBackupDays = backupDaysFromText(daysText);
+    SettingBackupFile = baseName;
+    SettingBackupPath = folder;
+    SettingDoAutoBackup = automatic ? 1 : 0;
+    SaveSettings();
+}
+
+void runAutoBackup(const QStringList &files, const std::function<void(const QString &)> &report)
+{
+    if (SettingDoAutoBackup != 1 || autoBackupRunning)
+        return;
+    const platform::OleDate today = platform::Date();
+    platform::OleDate last = 0;
+    const qint32 days = std::max<qint32>(1, SettingBackupDays);
+    if (platform::parseIsoDate(SettingBackupLast.trimmed(), &last)
+        && today < std::floor(last) + days)
+        return;
+    if (autoBackupFailedOn == today)
+        return;
+    autoBackupRunning = true;
+    QString message;
+    qint32 result = makeBackup(SettingBackupPath, SettingBackupFile, files, today, &message);
+    if (result != 0)
+        result = makeBackup(SettingBackupPath, SettingBackupFile, files, today, &message);
+    autoBackupRunning = false;
+    if (result == 0) {
+        autoBackupFailedOn = 0;
+        SettingBackupLast = platform::isoDate(today);
+        WriteSetting(QStringLiteral("BackupLast"), SettingBackupLast);
+        return;
+    }
+    autoBackupFailedOn = today;
+    if (report)
+        report(QStringLiteral("Das automatische Backup war nicht erfolgreich:\n") + message
+            + QStringLiteral("\n\nEs wird morgen wieder versucht."));
+}
+
+void resetAutoBackup()
+{
+    autoBackupRunning = false;
+    autoBackupFailedOn = 0;
+}
+
+} // namespace settings

@@ -1,0 +1,241 @@
+// ZIP backups checked with Info-ZIP's own tools: `unzip -t` tests the archive, `zipinfo`
+// lists its entries and their storage, `unzip -p` gives each entry's bytes back.
+
+#include "settings/backup.h"
+#include "settings/settings.h"
+
+#include "platform/clock.h"
+#include "platform/oledate.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace settings;
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+ToolRun tool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(20000);
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        process.readAllStandardOutput() };
+}
+
+class BackupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = testsupport::freshFolder(QStringLiteral("backup"));
+        QDir(folder).mkpath(QStringLiteral("daten"));
+        QDir(folder).mkpath(QStringLiteral("sicherung"));
+        // Bytes of every value, CR LF and Windows-1252 umlauts, as the data files hold.
+        QByteArray calendar = "<?xml version=\"1.0\"?>\r\n<corvessa>M\xfcller</corvessa>\r\n";
+        for (int b = 0; b < 256; ++b)
+            calendar += char(b);
+        files = { folder + "/daten/adressen.cva", folder + "/daten/kalender.cvk",
+            folder + "/daten/tagebuch.cvt", folder + "/daten/notizen.cvn" };
+        const QList<QByteArray> contents
+            = { "Adressen\r\n", calendar, QByteArray(200000, 'T'), "Notizen \xe4\xf6\xfc\r\n" };
+        for (int i = 0; i < 4; ++i)
+            testsupport::writeBytes(files.at(i), contents.at(i));
+        backupFolder = folder + "/sicherung";
+        resetAutoBackup();
+    }
+    void TearDown() override
+    {
+        resetAutoBackup();
+        platform::Clock::set(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
+    }
+
+    // Every entry of the archive, as zipinfo lists it, and its bytes as unzip gives them.
+    void expectHolds(const QString &archive, const QStringList &paths)
+    {
+        const ToolRun test = tool(QStringLiteral("unzip"), { QStringLiteral("-t"), archive });
+        EXPECT_EQ(test.exitCode, 0) << test.out.toStdString();
+        const ToolRun list = tool(QStringLiteral("zipinfo"), { QStringLiteral("-1"), archive });
+        ASSERT_EQ(list.exitCode, 0);
+        QStringList entries
+            = QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList expected;
+        for (const QString &p : paths)
+            expected << QFileInfo(p).fileName();
+        entries.sort();
+        expected.sort();
+        EXPECT_EQ(entries, expected);
+        for (const QString &p : paths) {
+            const ToolRun entry = tool(QStringLiteral("unzip"),
+                { QStringLiteral("-p"), archive, QFileInfo(p).fileName() });
+            EXPECT_EQ(entry.out, testsupport::readBytes(p)) << p.toStdString();
+        }
+    }
+
+    QString folder;
+    QString backupFolder;
+    QStringList files;
+};
+
+TEST_F(BackupTest, ArchiveOfTheFourFilesPassesUnzipAndGivesEveryByteBack)
+{
+    QString message;
+    platform::Clock::set(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    ASSERT_EQ(
+        makeBackup(backupFolder, QStringLiteral("  Sicherung "), files, platform::Date(), &message),
+        0)
+        << message.toStdString();
+    const QString archive = backupFolder + "/Sicherung-2024-03-05.zip";
+    EXPECT_EQ(message, QStringLiteral("Dateien in ") + archive + QStringLiteral(" gesichert"));
+    expectHolds(archive, files);
+    // Stored as they are, and private to the user.
+    const ToolRun verbose = tool(QStringLiteral("zipinfo"), { QStringLiteral("-l"), archive });
+    EXPECT_EQ(QString::fromUtf8(verbose.out).count(QLatin1String(" stor ")), 4)
+        << verbose.out.toStdString();
+    struct stat mode
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(archive).constData(), &mode), 0);
+    EXPECT_EQ(mode.st_mode & 0777, 0600u);
+    // Nothing left beside it.
+    EXPECT_EQ(
+        QDir(backupFolder).entryList(QDir::Files), QStringList { "Sicherung-2024-03-05.zip" });
+}
+
+TEST_F(BackupTest, SecondBackupOfTheDayUpdatesTheArchive)
+{
+    QString message;
+    const platform::OleDate day = platform::Date();
+    ASSERT_EQ(makeBackup(backupFolder, QStringLiteral("b"), files, day, &message), 0);
+    testsupport::writeBytes(files.at(1), "geändert\r\n");
+    ASSERT_EQ(makeBackup(backupFolder, QStringLiteral("b"), files, day, &message), 0);
+    expectHolds(backupArchiveName(backupFolder, QStringLiteral("b"), day), files);
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(BackupTest, FailedBackupSaysWhyAndLeavesTheEarlierArchive)
+{
+    QString message;
+    const platform::OleDate day = platform::Date();
+    ASSERT_EQ(makeBackup(backupFolder, QStringLiteral("b"), files, day, &message), 0);
+    const QString archive = backupArchiveName(backupFolder, QStringLiteral("b"), day);
+    const QByteArray before = testsupport::readBytes(archive);
+
+    // A folder below a file cannot exist.
+    EXPECT_NE(makeBackup(files.at(0) + "/unter", QStringLiteral("b"), files, day, &message), 0);
+    EXPECT_TRUE(message.contains(QLatin1String("existiert nicht"))) << message.toStdString();
+
+    // A data file that cannot be read (a folder in its place) stops the backup; today's
+    // archive stays as it was.
+    QStringList broken = files;
+    broken[2] = folder + "/daten";
+    EXPECT_NE(makeBackup(backupFolder, QStringLiteral("b"), broken, day, &message), 0);
+    EXPECT_TRUE(message.contains(QLatin1String("kann nicht gelesen werden")))
+        << message.toStdString();
+    EXPECT_EQ(testsupport::readBytes(archive), before);
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 1);
+
+    if (::geteuid() != 0) {
+        ::chmod(QFile::encodeName(backupFolder).constData(), 0500);
+        EXPECT_NE(makeBackup(backupFolder, QStringLiteral("c"), files, day, &message), 0);
+        EXPECT_TRUE(message.contains(QLatin1String("Schreibberechtigung")))
+            << message.toStdString();
+        ::chmod(QFile::encodeName(backupFolder).constData(), 0700);
+    }
+}
+
+TEST_F(BackupTest, FilesAreTakenOnceByTheirExactPath)
+{
+    CGZipFiles builder;
+    for (const QString &f : { files.at(0), files.at(0), files.at(0).toUpper(), files.at(1) })
+        builder.AddFile(f);
+    EXPECT_EQ(builder.files(), (QStringList { files.at(0), files.at(0).toUpper(), files.at(1) }));
+
+    // Two data files of one name from two folders both go into the archive.
+    QDir(folder).mkpath(QStringLiteral("andere"));
+    const QString twin = folder + "/andere/kalender.cvk";
+    testsupport::writeBytes(twin, "anderer Kalender\r\n");
+    EXPECT_EQ(archiveEntryNames({ files.at(1), twin }),
+        (QStringList { "kalender.cvk", "kalender (2).cvk" }));
+    QString message;
+    ASSERT_EQ(makeBackup(backupFolder, QStringLiteral("z"), { files.at(1), twin }, platform::Date(),
+                  &message),
+        0);
+    const QString archive = backupArchiveName(backupFolder, QStringLiteral("z"), platform::Date());
+    EXPECT_EQ(
+        tool(QStringLiteral("unzip"), { QStringLiteral("-p"), archive, "kalender (2).cvk" }).out,
+        QByteArray("anderer Kalender\r\n"));
+}
+
+TEST(BackupDays, WholeNumberAtLeastOne)
+{
+    const std::pair<const char *, int> cases[] = { { "14 Tage", 14 }, { "2.9", 2 }, { "0", 1 },
+        { "-3", 1 }, { "", 1 }, { "Tage", 1 }, { "99999999999", 2147483647 } };
+    for (const auto &[text, days] : cases)
+        EXPECT_EQ(backupDaysFromText(QLatin1String(text)), days) << text;
+}
+
+TEST_F(BackupTest, AutomaticBackupComesAfterItsDaysAndAFailureIsReportedOnce)
+{
+    SettingDoAutoBackup = 1;
+    SettingBackupDays = 7;
+    SettingBackupPath = backupFolder;
+    SettingBackupFile = QStringLiteral("auto");
+    QStringList reports;
+    const auto report = [&](const QString &text) { reports << text; };
+
+    platform::Clock::set(QDateTime(QDate(2024, 12, 12), QTime(23, 59, 59)));
+    SettingBackupLast = QStringLiteral("2024-12-06");
+    runAutoBackup(files, report);
+    EXPECT_TRUE(QDir(backupFolder).entryList(QDir::Files).isEmpty());
+
+    platform::Clock::set(QDateTime(QDate(2024, 12, 13), QTime(0, 0, 0)));
+    runAutoBackup(files, report);
+    EXPECT_TRUE(QFileInfo::exists(backupFolder + "/auto-2024-12-13.zip"));
+    EXPECT_EQ(SettingBackupLast, QStringLiteral("2024-12-13"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("BackupLast"), QString(), false).toString(),
+        QStringLiteral("2024-12-13"));
+
+    // Off: nothing, even when due.
+    SettingDoAutoBackup = 0;
+    SettingBackupLast = QStringLiteral("2024-01-01");
+    runAutoBackup(files, report);
+    EXPECT_EQ(SettingBackupLast, QStringLiteral("2024-01-01"));
+
+    // A BackupLast that is not a date counts as due; a folder that cannot be written is
+    // reported once, BackupLast stays, and the next try comes the next day.
+    SettingDoAutoBackup = 1;
+    SettingBackupLast = QStringLiteral("kein Datum");
+    SettingBackupPath = files.at(0) + "/unter";
+    for (int tick = 0; tick < 5; ++tick) {
+        platform::Clock::set(QDateTime(QDate(2024, 12, 14), QTime(9, 0, tick)));
+        runAutoBackup(files, report);
+    }
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.at(0).contains(QLatin1String("existiert nicht")));
+    EXPECT_EQ(SettingBackupLast, QStringLiteral("kein Datum"));
+    SettingBackupPath = backupFolder;
+    runAutoBackup(files, report);
+    EXPECT_FALSE(QFileInfo::exists(backupFolder + "/auto-2024-12-14.zip"));
+    platform::Clock::set(QDateTime(QDate(2024, 12, 15), QTime(0, 0, 1)));
+    runAutoBackup(files, report);
+    EXPECT_TRUE(QFileInfo::exists(backupFolder + "/auto-2024-12-15.zip"));
+    EXPECT_EQ(SettingBackupLast, QStringLiteral("2024-12-15"));
+    EXPECT_EQ(reports.size(), 1);
+}
+
+} // namespace
