@@ -1,6 +1,7 @@
 #include "actions/registration_ui.h"
 
 #include "actions/clickdispatcher.h"
+#include "actions/daypopup.h"
 #include "actions/navigationactions.h"
 #include "mainwindow/pagewriters.h"
 
@@ -13,6 +14,7 @@ void registerActions()
     mainwindow::PageEventHandlers &handlers = mainwindow::pageEventHandlers();
     handlers.mWbrDoc_onmouseup = mWbrDoc_onmouseup;
     handlers.mWbrDoc_onkeydown = mWbrDoc_onkeydown;
+    handlers.mWbrDoc_onmouseover = mWbrDoc_onmouseover;
     registerNavigationActions();
     setLinkOpener([](const QUrl &url) { QDesktopServices::openUrl(url); });
 }
