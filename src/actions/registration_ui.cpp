@@ -2,6 +2,7 @@
 
 #include "actions/clickdispatcher.h"
 #include "actions/daypopup.h"
+#include "actions/listactions.h"
 #include "actions/navigationactions.h"
 #include "mainwindow/pagewriters.h"
 
@@ -16,6 +17,7 @@ void registerActions()
     handlers.mWbrDoc_onkeydown = mWbrDoc_onkeydown;
     handlers.mWbrDoc_onmouseover = mWbrDoc_onmouseover;
     registerNavigationActions();
+    registerListActions();
     setLinkOpener([](const QUrl &url) { QDesktopServices::openUrl(url); });
 }
 

@@ -3,12 +3,15 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/prompts.h"
 #include "views/dayview.h"
+#include "views/eventlist.h"
 #include "views/listview.h"
 #include "views/monthcalendar.h"
 #include "views/monthlist.h"
 #include "views/pageframe.h"
+#include "views/recordsearch.h"
 #include "views/specialdaypages.h"
 #include "views/standardview.h"
+#include "views/todolist.h"
 #include "views/weekview.h"
 #include "views/yearview.h"
 
@@ -66,6 +69,13 @@ void registerCalendarCommands()
         mainwindow::showYear_Input();
         Show_Sundays();
     });
+}
+
+void registerListCommands()
+{
+    registerCommand(QStringLiteral("Edit_List"), Edit_List_Click);
+    registerCommand(QStringLiteral("Edit_TodoList"), Edit_TodoList_Click);
+    registerCommand(QStringLiteral("Edit_search"), Edit_search_Click);
 }
 
 } // namespace views

@@ -7,14 +7,17 @@
 #include "platform/htmlview_ui.h"
 #include "views/calendarcommands.h"
 #include "views/dayview.h"
+#include "views/eventlist.h"
 #include "views/inserts.h"
 #include "views/listview.h"
 #include "views/monthcalendar.h"
 #include "views/monthlist.h"
 #include "views/pageframe.h"
+#include "views/recordsearch.h"
 #include "views/specialdaypages.h"
 #include "views/standardview.h"
 #include "views/stylesheets.h"
+#include "views/todolist.h"
 #include "views/weekview.h"
 #include "views/yearview.h"
 
@@ -115,7 +118,13 @@ void registerViews(mainwindow::MainForm &window)
     writers.Show_Year = Show_Year;
     writers.Show_Holidays = Show_Holidays;
     writers.Show_Sundays = Show_Sundays;
+    writers.Show_Event_List = Show_Event_List;
+    writers.Show_Todo_List = Show_Todo_List;
+    writers.SearchText = SearchText;
+    writers.Edit_List_Click = Edit_List_Click;
+    writers.Edit_TodoList_Click = Edit_TodoList_Click;
     registerCalendarCommands();
+    registerListCommands();
 
     mainwindow::setPageServices(BuildStyleSheets, SetMonthViewBold);
 }
