@@ -1,22 +1,28 @@
 // The calendar pages over a calendar of 10,000 records, each drawn whole (frame, navigation
-// calendar marks, occurrences, texts, sort and page), and the year view's day pop-up: the
-// first hover of a day on a freshly drawn page and a hover of a day already shown.
-// Aims: the year view under 100 ms, the other pages under 50 ms, a hover under 5 ms.
+// calendar marks, occurrences, texts, sort and page), the year view's day pop-up (the first
+// hover of a day on a freshly drawn page, another day, a day already shown), the event list
+// sorted by text and by start date, the to-do list, and a record search.
+// Aims: the year view under 100 ms, the other pages under 50 ms, a hover under 5 ms, the
+// event list and the search under 100 ms.
 //
 //   cmake --build <dir> --target bench_views && <dir>/bench/bench_views
 
 #include "actions/daypopup.h"
 #include "benchcalendar.h"
 #include "benchtiming.h"
+#include "mainwindow/prompts.h"
 #include "platform/clock.h"
 #include "platform/htmldocument.h"
 #include "settings/categories.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 #include "views/dayview.h"
+#include "views/eventlist.h"
 #include "views/listview.h"
 #include "views/monthcalendar.h"
+#include "views/recordsearch.h"
 #include "views/stylesheets.h"
+#include "views/todolist.h"
 #include "views/weekview.h"
 #include "views/yearview.h"
 
@@ -99,5 +105,32 @@ int main(int argc, char **argv)
     const bench::Timing again = bench::time(
         Rounds * 5, [] {}, [&] { actions::mWbrDoc_onmouseover(hover); });
     std::printf("%-22s %8.2f ms (median %8.2f)\n", "hover, same day", again.best, again.median);
+
+    const auto list = [&](const char *name, std::function<void()> draw) {
+        report(name, bench::time(Rounds, reset, draw));
+    };
+    views::EventListSortColumn = 5;
+    views::EventListSortAscending = -1;
+    list("event list by text", [] {
+        qint16 all = 0;
+        views::Show_Event_List(all);
+    });
+    views::EventListSortColumn = 3;
+    mainwindow::DateSortKind = 0;
+    list("event list by start", [] {
+        qint16 all = 0;
+        views::Show_Event_List(all);
+    });
+    list("to-do list", [] { views::Show_Todo_List(); });
+    // The search reads the texts the last page built.
+    const auto withTexts = [&] {
+        reset();
+        OleDate date = platform::DateSerial(2026, 3, 14);
+        views::Show_Week(date);
+    };
+    mainwindow::SearchString = QStringLiteral("eintrag 12");
+    report("search \"eintrag 12\"", bench::time(Rounds, withTexts, [] { views::SearchText(); }));
+    mainwindow::SearchString = QStringLiteral("zweiten");
+    report("search, every record", bench::time(Rounds, withTexts, [] { views::SearchText(); }));
     return 0;
 }

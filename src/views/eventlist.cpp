@@ -89,10 +89,49 @@ void sortRecordsStable(QList<CalendarRecord> &records, bool ascending)
     const qsizetype last = records.size() - 1;
     if (last < 2)
         return;
+    // The keys are read once; texts, the common case, then compare without conversions.
+    struct Key
+    {
+        enum Kind { Empty, Number, Text, Other } kind;
+        double number;
+        QString text;
+    };
+    std::vector<Key> keys(static_cast<size_t>(last) + 1);
+    for (qsizetype i = 1; i <= last; ++i) {
+        const QVariant &value = records.at(i).SortKey;
+        Key &key = keys[size_t(i)];
+        if (!value.isValid()) {
+            key = { Key::Empty, 0, QString() };
+        } else if (value.typeId() == QMetaType::QString) {
+            key = { Key::Text, 0, value.toString() };
+        } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
+            || value.typeId() == QMetaType::LongLong) {
+            key = { Key::Number, value.toDouble(), QString() };
+        } else {
+            // Anything else by the records' own comparison of values.
+            key = { Key::Other, 0, QString() };
+        }
+    }
+    const auto compare = [&](qsizetype a, qsizetype b) {
+        const Key &ka = keys[size_t(a)];
+        const Key &kb = keys[size_t(b)];
+        if (ka.kind == Key::Other || kb.kind == Key::Other)
+            return records::compareSortValues(records.at(a).SortKey, records.at(b).SortKey);
+        if (ka.kind == Key::Empty && kb.kind == Key::Empty)
+            return 0;
+        if (ka.kind == Key::Text || kb.kind == Key::Text) {
+            if (ka.kind == Key::Number)
+                return -1;
+            if (kb.kind == Key::Number)
+                return 1;
+            return QString::compare(ka.text, kb.text, Qt::CaseSensitive);
+        }
+        return ka.number < kb.number ? -1 : (ka.number > kb.number ? 1 : 0);
+    };
     std::vector<qsizetype> order(static_cast<size_t>(last));
     std::iota(order.begin(), order.end(), 1);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int c = records::compareSortValues(records.at(a).SortKey, records.at(b).SortKey);
+        const int c = compare(a, b);
         return ascending ? c < 0 : c > 0;
     });
     QList<CalendarRecord> sorted;
