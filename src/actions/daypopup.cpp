@@ -22,8 +22,9 @@ void mWbrDoc_onmouseover(const platform::PageEvent &event)
         window.hideDayPopup();
         return;
     }
+    // The box repaints itself; repainting the whole window on every pointer move would only
+    // make the page flicker.
     window.showDayPopup(popup.text, 200 * popup.lines + 290);
-    window.refresh();
 }
 
 } // namespace actions

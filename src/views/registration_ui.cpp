@@ -87,7 +87,9 @@ public:
             = qobject_cast<QTextEdit *>(m_window.control(mainwindow::Control::RTextYearInfo));
         if (!popup)
             return;
-        popup->setPlainText(text);
+        QString lines = text;
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        popup->setPlainText(lines);
         // Over the top of the page; the window layout gives its left edge and width.
         const int top = m_window.htmlDisplay()->geometry().top() + mainwindow::twipsToPixels(30);
         popup->setGeometry(popup->x(), top, popup->width(), mainwindow::twipsToPixels(heightTwips));

@@ -84,8 +84,9 @@ inline void exampleSettings()
     SettingDisplayHolidays = 1;
     SettingDisableTooltips = false;
     SettingGlobalDaysBefore = -1;
-    CSSClassicText.clear();
-    CSSMonthText.clear();
+    for (QString *text : { &CSSClassicText, &CSSMonthText, &CSSListText, &CSSWeekText,
+             &CSSCalendarMonthText, &CSSDayText, &CSSYearText })
+        text->clear();
 }
 
 // Compares a text with a golden file of tests/data/views; with CORVESSA_UPDATE_GOLDEN set
