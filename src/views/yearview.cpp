@@ -27,22 +27,26 @@ namespace {
 
 using platform::OleDate;
 
-// The drawing the pop-ups belong to; each new year page starts over.
+// The drawing the pop-ups belong to: every page drawn starts over, since the records may have
+// changed with it.
 struct PopupCache
 {
     quint64 page = 0;
     quint64 copied = 0; // the page the copy was taken for
     QList<records::CalendarRecord> records;
-    QHash<qint64, DayPopup> days;
+    QHash<qint64, DayPopup> days[2]; // the year view's, the navigation calendar's
 };
-
-// Counts the year pages drawn.
-quint64 yearPageSerial = 0;
 
 PopupCache &popupCache()
 {
     static PopupCache cache;
     return cache;
+}
+
+// The serial of the page shown; 0 is never a page.
+quint64 pageSerial()
+{
+    return platform::mainDocument().serial() + 1;
 }
 
 QString monthCalendar(int year, int m, const QStringList &classes, OleDate today)
@@ -141,7 +145,6 @@ void Show_Year(OleDate &date)
     frame.tooltip = PageFrame::Tooltip::Cleared;
     frame.timer = PageFrame::Timer::On;
     beginPage(frame);
-    ++yearPageSerial;
 
     PageWindow &window = pageWindow();
     window.setBusyPointer(true);
@@ -220,18 +223,14 @@ void Show_Year(OleDate &date)
     SetMonthViewBold();
 }
 
-DayPopup dayPopup(OleDate day)
+namespace {
+
+// The entries of a day for a pop-up. The year view's lists the day's holidays and only the
+// categories shown everywhere (with their names where asked); the navigation calendar's lists
+// every entry by its text alone.
+DayPopup computePopup(OleDate whole, bool yearView)
 {
     PopupCache &cache = popupCache();
-    if (cache.page != yearPageSerial) {
-        cache.page = yearPageSerial;
-        cache.days.clear();
-    }
-    const OleDate whole = platform::DatePartOnly(day);
-    const qint64 key = qint64(whole);
-    if (const auto hit = cache.days.constFind(key); hit != cache.days.cend())
-        return *hit;
-
     if (cache.copied != cache.page) {
         cache.records = records::CalendarRecords;
         cache.copied = cache.page;
@@ -242,7 +241,7 @@ DayPopup dayPopup(OleDate day)
 
     QString text;
     int lines = 0;
-    if (settings::SettingDisplayHolidays == 1) {
+    if (yearView && settings::SettingDisplayHolidays == 1) {
         ensureHolidayYear(platform::Year(whole));
         for (int h = 1; h < records::HolidayRecords.size(); ++h) {
             if (std::floor(records::HolidayRecords.at(h).HolidayDate) == whole) {
@@ -264,9 +263,10 @@ DayPopup dayPopup(OleDate day)
         if (std::floor(r.NextOccurrence) != whole || r.RecurrenceKind == QLatin1String("always")
             || r.RecurrenceKind == QLatin1String("todo"))
             continue;
-        const int k = categoryIndexOf(r);
-        if (k >= settings::EventCategories.size()
-            || settings::EventCategories.at(k).ShowEverywhere != 1)
+        const int k = yearView ? categoryIndexOf(r) : 0;
+        if (yearView
+            && (k >= settings::EventCategories.size()
+                || settings::EventCategories.at(k).ShowEverywhere != 1))
             continue;
         compute::BuildDisplayTexts(copy, i, i, whole, false);
         const QString key = platform::Format(r.NextOccurrence, QStringLiteral("yyyymmddhhnn"))
@@ -279,10 +279,9 @@ DayPopup dayPopup(OleDate day)
         [](const Listed &a, const Listed &b) { return a.key < b.key; });
     for (const Listed &l : listed) {
         const records::CalendarRecord &r = copy.at(l.index);
-        const settings::CategoryEntry &category = settings::EventCategories.at(l.category);
         const QString summary = platform::StripTags(r.DisplaySummary.trimmed());
-        if (category.AddCategory != 0)
-            text += category.Name + QStringLiteral(": ");
+        if (yearView && settings::EventCategories.at(l.category).AddCategory != 0)
+            text += settings::EventCategories.at(l.category).Name + QStringLiteral(": ");
         text += summary + QStringLiteral("\r\n");
         ++lines;
     }
@@ -293,8 +292,36 @@ DayPopup dayPopup(OleDate day)
     if (!body.isEmpty())
         popup.text
             = platform::Format(whole, QStringLiteral("dddddd")) + QStringLiteral("\r\n") + body;
-    cache.days.insert(key, popup);
     return popup;
+}
+
+DayPopup cachedPopup(OleDate day, bool yearView)
+{
+    PopupCache &cache = popupCache();
+    if (cache.page != pageSerial()) {
+        cache.page = pageSerial();
+        cache.days[0].clear();
+        cache.days[1].clear();
+    }
+    const OleDate whole = platform::DatePartOnly(day);
+    QHash<qint64, DayPopup> &days = cache.days[yearView ? 0 : 1];
+    if (const auto hit = days.constFind(qint64(whole)); hit != days.cend())
+        return *hit;
+    const DayPopup popup = computePopup(whole, yearView);
+    days.insert(qint64(whole), popup);
+    return popup;
+}
+
+} // namespace
+
+DayPopup dayPopup(OleDate day)
+{
+    return cachedPopup(day, true);
+}
+
+DayPopup navigationDayPopup(OleDate day)
+{
+    return cachedPopup(day, false);
 }
 
 } // namespace views

@@ -26,4 +26,9 @@ struct DayPopup
 };
 DayPopup dayPopup(platform::OleDate day);
 
+// The pop-up of a day of the navigation calendar beside the page: the long date, then the
+// short texts of every entry of the day (no holidays; every category). Computed once per day
+// until the next page is drawn, from a copy of the records, like dayPopup.
+DayPopup navigationDayPopup(platform::OleDate day);
+
 } // namespace views

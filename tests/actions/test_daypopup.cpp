@@ -131,4 +131,14 @@ TEST_F(DayPopup, EachDayIsComputedOncePerPage)
     EXPECT_NE(m_window.popupText, first);
 }
 
+// The navigation calendar's pop-up lists every entry by its text, no holidays.
+TEST_F(DayPopup, NavigationCalendarDay)
+{
+    const views::DayPopup popup = views::navigationDayPopup(day(2026, 5, 1));
+    EXPECT_EQ(popup.lines, 3);
+    EXPECT_EQ(
+        popup.text, QStringLiteral("Freitag, 1. Mai 2026\r\nAnna\r\nVersteckt\r\n19:00 Fest"));
+    EXPECT_TRUE(views::navigationDayPopup(day(2026, 5, 2)).text.isEmpty());
+}
+
 } // namespace
