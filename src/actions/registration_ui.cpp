@@ -1,6 +1,8 @@
 #include "actions/registration_ui.h"
 
 #include "actions/clickdispatcher.h"
+#include "actions/daypopup.h"
+#include "actions/listactions.h"
 #include "actions/navigationactions.h"
 #include "mainwindow/pagewriters.h"
 
@@ -13,7 +15,9 @@ void registerActions()
     mainwindow::PageEventHandlers &handlers = mainwindow::pageEventHandlers();
     handlers.mWbrDoc_onmouseup = mWbrDoc_onmouseup;
     handlers.mWbrDoc_onkeydown = mWbrDoc_onkeydown;
+    handlers.mWbrDoc_onmouseover = mWbrDoc_onmouseover;
     registerNavigationActions();
+    registerListActions();
     setLinkOpener([](const QUrl &url) { QDesktopServices::openUrl(url); });
 }
 

@@ -148,6 +148,20 @@ QString attributeText(const QString &text)
     return text.toHtmlEscaped().replace(u'\'', QLatin1String("&#39;"));
 }
 
+// A stored colour as it may stand in the unquoted style attribute: "#" and letters or
+// digits (or a colour name); anything else would end the attribute, so it gives "".
+QString styleColor(const QString &color)
+{
+    for (qsizetype i = 0; i < color.size(); ++i) {
+        const char16_t c = color.at(i).unicode();
+        const bool alnum
+            = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (!alnum && !(i == 0 && c == u'#'))
+            return QString();
+    }
+    return color;
+}
+
 const settings::CategoryEntry &categoryOf(const CalendarRecord &record)
 {
     static const settings::CategoryEntry fallback;
@@ -329,7 +343,7 @@ void BuildPeriodEntries(
             record.DisplaySummary = buildDisplaySummary(records, i, refDate, false);
             if (settings::SettingShowShortInWeek != 1 || record.DisplaySummary.isEmpty())
                 record.DisplayText = buildDisplayText(records, i, record.Text, refDate, false);
-            QString body = QStringLiteral("<span style=color:") + record.Color
+            QString body = QStringLiteral("<span style=color:") + styleColor(record.Color)
                 + QStringLiteral("; >") + entryText(record, category)
                 + QStringLiteral("</span><br>");
             AddElementIds(body, QStringLiteral("edit"), record.Id, record.SourceIndex, day);

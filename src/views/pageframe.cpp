@@ -7,6 +7,7 @@
 #include "settings/settings.h"
 #include "views/inserts.h"
 
+#include <QDate>
 #include <cmath>
 
 namespace views {
@@ -25,6 +26,7 @@ public:
     void setBusyPointer(bool) override { }
     void refresh() override { }
     void hideDayPopup() override { }
+    void showDayPopup(const QString &, int) override { }
 
 private:
     OleDate m_date = 0;
@@ -127,6 +129,35 @@ void writeMonthHeadLine(platform::HtmlDocument &document, const QString &title, 
         document.writeln(u"</th>");
     }
     document.writeln(u"</tr></tbody></table>");
+}
+
+void writePeriodHeadLine(platform::HtmlDocument &document, const QString &titleCell,
+    const QString &first, const QString &second, const QString &third)
+{
+    document.writeln(u"<table style='width=100%;' border='0' class=\"title\"><tbody>");
+    document.writeln(titleCell);
+    document.writeln(QStringLiteral("<th style='text-align:right;'>") + first);
+    document.writeln(second);
+    document.writeln(third);
+    document.writeln(u"</th></tr></tbody></table>");
+}
+
+int isoWeekNumber(OleDate day)
+{
+    return platform::toQDate(platform::DatePartOnly(day)).weekNumber();
+}
+
+int isoWeekYear(OleDate day)
+{
+    int year = 0;
+    platform::toQDate(platform::DatePartOnly(day)).weekNumber(&year);
+    return year;
+}
+
+OleDate mondayOf(OleDate day)
+{
+    const OleDate whole = platform::DatePartOnly(day);
+    return whole - platform::Weekday(whole, platform::vbMonday) + 1;
 }
 
 void ensureHolidayYear(int year)

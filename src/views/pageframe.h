@@ -38,6 +38,8 @@ public:
     virtual void refresh() = 0;
     // Hides the day pop-up beside the page.
     virtual void hideDayPopup() = 0;
+    // Shows the day pop-up over the page with the text, heightTwips high.
+    virtual void showDayPopup(const QString &text, int heightTwips) = 0;
 };
 
 // The window in use: one that does nothing until the main window registers itself.
@@ -84,6 +86,18 @@ void writePageEnd(platform::HtmlDocument &document);
 void writeMonthHeadLine(platform::HtmlDocument &document, const QString &title, bool withButtons);
 // One period button: "<button name="id" id="id" type="button" value="value">caption</button>".
 QString periodButton(const QString &id, const QString &value, const QString &caption);
+
+// The head line of the week, day and year pages: the title cell as given, then the three
+// buttons as given, each on its own line, and the closing line.
+void writePeriodHeadLine(platform::HtmlDocument &document, const QString &titleCell,
+    const QString &first, const QString &second, const QString &third);
+
+// The ISO 8601 week of a day (weeks start on Monday; week 1 holds the year's first Thursday)
+// and the year that week belongs to (30 December 2024 is week 1 of 2025).
+int isoWeekNumber(OleDate day);
+int isoWeekYear(OleDate day);
+// The Monday of the day's week.
+OleDate mondayOf(OleDate day);
 
 // The class of a day on the list, week and month list pages, by the rules in this order:
 // base (weekday, weekendday), holiday (while holidays are shown), special-day sets, today.

@@ -3,17 +3,29 @@
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/pendingservices.h"
+#include "mainwindow/twips.h"
 #include "platform/htmlview_ui.h"
+#include "views/calendarcommands.h"
+#include "views/dayview.h"
+#include "views/eventlist.h"
 #include "views/inserts.h"
+#include "views/listview.h"
+#include "views/monthcalendar.h"
 #include "views/monthlist.h"
 #include "views/pageframe.h"
+#include "views/recordsearch.h"
+#include "views/specialdaypages.h"
 #include "views/standardview.h"
 #include "views/stylesheets.h"
+#include "views/todolist.h"
+#include "views/weekview.h"
+#include "views/yearview.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QSignalBlocker>
 #include <QTextCharFormat>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace views {
@@ -69,6 +81,21 @@ public:
         if (QWidget *popup = m_window.control(mainwindow::Control::RTextYearInfo))
             popup->hide();
     }
+    void showDayPopup(const QString &text, int heightTwips) override
+    {
+        auto *popup
+            = qobject_cast<QTextEdit *>(m_window.control(mainwindow::Control::RTextYearInfo));
+        if (!popup)
+            return;
+        QString lines = text;
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        popup->setPlainText(lines);
+        // Over the top of the page; the window layout gives its left edge and width.
+        const int top = m_window.htmlDisplay()->geometry().top() + mainwindow::twipsToPixels(30);
+        popup->setGeometry(popup->x(), top, popup->width(), mainwindow::twipsToPixels(heightTwips));
+        popup->show();
+        popup->raise();
+    }
 
 private:
     mainwindow::MainForm &m_window;
@@ -86,6 +113,20 @@ void registerViews(mainwindow::MainForm &window)
     writers.Show_Classic = Show_Classic;
     writers.Display_Standard_Click = Display_Standard_Click;
     writers.show_Month = show_Month;
+    writers.Show_List = Show_List;
+    writers.Show_Week = Show_Week;
+    writers.Show_Month_Calendar = Show_Month_Calendar;
+    writers.Show_Day = Show_Day;
+    writers.Show_Year = Show_Year;
+    writers.Show_Holidays = Show_Holidays;
+    writers.Show_Sundays = Show_Sundays;
+    writers.Show_Event_List = Show_Event_List;
+    writers.Show_Todo_List = Show_Todo_List;
+    writers.SearchText = SearchText;
+    writers.Edit_List_Click = Edit_List_Click;
+    writers.Edit_TodoList_Click = Edit_TodoList_Click;
+    registerCalendarCommands();
+    registerListCommands();
 
     mainwindow::setPageServices(BuildStyleSheets, SetMonthViewBold);
 }

@@ -27,6 +27,7 @@ public:
     void setBusyPointer(bool) override { }
     void refresh() override { }
     void hideDayPopup() override { ++hidden; }
+    void showDayPopup(const QString &, int) override { }
     int hidden = 0;
 };
 

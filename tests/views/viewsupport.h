@@ -28,7 +28,17 @@ public:
     void setPageTooltip(const QString &text) override { tooltip = text; }
     void setBusyPointer(bool busy) override { busyCalls << busy; }
     void refresh() override { }
-    void hideDayPopup() override { ++popupsHidden; }
+    void hideDayPopup() override
+    {
+        ++popupsHidden;
+        popupShown = false;
+    }
+    void showDayPopup(const QString &text, int heightTwips) override
+    {
+        popupText = text;
+        popupHeight = heightTwips;
+        popupShown = true;
+    }
 
     int resizes = 0;
     int timer = -1; // -1: never set
@@ -37,6 +47,9 @@ public:
     QString tooltip = QStringLiteral("(kept)");
     QList<bool> busyCalls;
     int popupsHidden = 0;
+    QString popupText;
+    int popupHeight = 0;
+    bool popupShown = false;
 };
 
 // Installs a RecordingWindow for the lifetime of the object.
@@ -71,8 +84,9 @@ inline void exampleSettings()
     SettingDisplayHolidays = 1;
     SettingDisableTooltips = false;
     SettingGlobalDaysBefore = -1;
-    CSSClassicText.clear();
-    CSSMonthText.clear();
+    for (QString *text : { &CSSClassicText, &CSSMonthText, &CSSListText, &CSSWeekText,
+             &CSSCalendarMonthText, &CSSDayText, &CSSYearText })
+        text->clear();
 }
 
 // Compares a text with a golden file of tests/data/views; with CORVESSA_UPDATE_GOLDEN set

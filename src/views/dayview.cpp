@@ -1,0 +1,318 @@
+#include "views/dayview.h"
+
+#include "compute/daylists.h"
+#include "compute/displaytexts.h"
+#include "compute/elementids.h"
+#include "compute/holidays.h"
+#include "compute/occurrences.h"
+#include "platform/htmldocument.h"
+#include "records/calendarrecord.h"
+#include "records/holidayrecord.h"
+#include "records/sorts.h"
+#include "settings/languagetables.h"
+#include "settings/settings.h"
+#include "views/inserts.h"
+#include "views/pageframe.h"
+#include "views/stylesheets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace views {
+
+namespace {
+
+using platform::OleDate;
+using records::DayItem;
+
+// Times of day are compared to the second.
+int secondsOf(OleDate time)
+{
+    return platform::Hour(time) * 3600 + platform::Minute(time) * 60 + platform::Second(time);
+}
+
+QString hhnn(OleDate time, bool colon)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, colon ? "%02d:%02d" : "%02d%02d", platform::Hour(time),
+        platform::Minute(time));
+    return QString::fromLatin1(buffer);
+}
+
+bool isNoTimeEntry(const DayItem &item)
+{
+    return secondsOf(item.StartTime) == 0 && secondsOf(item.EndTime) == 0 && !item.Html.isEmpty();
+}
+
+bool isListedOnly(const DayItem &item)
+{
+    return item.Kind == QLatin1String("todo") || item.Kind == QLatin1String("always");
+}
+
+// Items that make up the grid: entries with a time and bare time rows.
+bool isGridItem(const DayItem &item)
+{
+    return !isListedOnly(item) && !isNoTimeEntry(item);
+}
+
+DayItem bareRow(int seconds)
+{
+    DayItem item;
+    item.StartTime = double(seconds) / 86400.0;
+    return item;
+}
+
+} // namespace
+
+DayGrid layoutDayGrid(QList<DayItem> items, int dayStart, int dayEnd)
+{
+    if (items.isEmpty())
+        items.append(DayItem());
+    const auto startsAt = [&items](int seconds, bool skipMidnightPairs) {
+        for (int j = 1; j < items.size(); ++j) {
+            const DayItem &other = items.at(j);
+            if (!isGridItem(other))
+                continue;
+            if (skipMidnightPairs && secondsOf(other.StartTime) == 0
+                && secondsOf(other.EndTime) == 0)
+                continue;
+            if (secondsOf(other.StartTime) == seconds)
+                return true;
+        }
+        return false;
+    };
+
+    // A row at the end of every entry, so that its bar has a row to end at.
+    const int entries = int(items.size()) - 1;
+    for (int i = 1; i <= entries; ++i) {
+        if (!isGridItem(items.at(i)))
+            continue;
+        const int end = secondsOf(items.at(i).EndTime);
+        if (!startsAt(end, false))
+            items.append(bareRow(end));
+    }
+    // The full hours of the working day, both ends included.
+    dayStart = std::clamp(dayStart, 0, 23);
+    dayEnd = std::clamp(dayEnd, 0, 23);
+    for (int hour = dayStart; hour <= dayEnd; ++hour) {
+        if (!startsAt(hour * 3600, true))
+            items.append(bareRow(hour * 3600));
+    }
+
+    for (int i = 1; i < items.size(); ++i) {
+        DayItem &item = items[i];
+        item.SortText = hhnn(item.StartTime, false) + hhnn(item.EndTime, false) + item.Html;
+    }
+    records::SortDayItems(items);
+
+    DayGrid grid;
+    grid.rows.append(DayItem());
+    for (int i = 1; i < items.size(); ++i) {
+        if (isGridItem(items.at(i)))
+            grid.rows.append(items.at(i));
+    }
+
+    QList<int> columnEnds { 0, -1 };
+    for (int i = 1; i < grid.rows.size(); ++i) {
+        DayItem &row = grid.rows[i];
+        const int start = secondsOf(row.StartTime);
+        const int end = secondsOf(row.EndTime);
+        if (end <= start)
+            continue;
+        grid.hasColumns = true;
+        int column = 0;
+        for (int c = 1; c < columnEnds.size(); ++c) {
+            if (columnEnds.at(c) <= start) {
+                column = c;
+                break;
+            }
+        }
+        if (column == 0) {
+            columnEnds.append(end);
+            column = int(columnEnds.size()) - 1;
+        } else {
+            columnEnds[column] = end;
+        }
+        row.Column = qint16(column);
+        for (int k = i + 1; k < grid.rows.size(); ++k) {
+            if (secondsOf(grid.rows.at(k).StartTime) == end) {
+                row.RowSpan = qint16(std::min(k - i, 32767));
+                break;
+            }
+        }
+    }
+    grid.columns = int(columnEnds.size()) - 1;
+    grid.items = std::move(items);
+    return grid;
+}
+
+void Show_Day(OleDate &day)
+{
+    PageFrame frame;
+    frame.displayMode = 6;
+    frame.calendarPage = true;
+    frame.historyKey = QStringLiteral("day");
+    frame.historyDate = day;
+    frame.setsDisplayDate = true;
+    frame.displayDate = day;
+    frame.setsNavigation = true;
+    frame.navigationDate = day;
+    frame.marksDays = true;
+    frame.tooltip = PageFrame::Tooltip::Event;
+    frame.timer = PageFrame::Timer::On;
+    beginPage(frame);
+
+    const OleDate whole = platform::DatePartOnly(day);
+    auto &records = records::CalendarRecords;
+    const qint32 last = records::upperBound(records);
+    compute::ComputeHolidayDates(platform::Year(whole));
+    compute::ComputeNextOccurrences(records, 1, last, whole);
+    compute::BuildDisplayTexts(records, 1, last, whole, true);
+
+    // Left sorted by the day of the next occurrence, the times and the short text.
+    QStringList keys(last + 1);
+    for (qint32 i = 1; i <= last; ++i) {
+        const records::CalendarRecord &r = records.at(i);
+        keys[i]
+            = records::SortKeyFold((platform::Format(r.NextOccurrence, QStringLiteral("yyyymmdd"))
+                + hhnn(r.StartTime, true) + hhnn(r.EndTime, true) + r.DisplaySummary.trimmed())
+                                       .toLower());
+    }
+    compute::sortRecordsByKeys(records, keys);
+
+    QList<DayItem> items(1);
+    for (qint32 i = 1; i <= last; ++i) {
+        const records::CalendarRecord &r = records.at(i);
+        if (std::floor(r.NextOccurrence) != whole)
+            continue;
+        const bool overnight = r.RecurrenceKind == QLatin1String("overnight");
+        const bool sameDay = std::floor(r.LastOccurrence) == std::floor(r.NextOccurrence);
+        DayItem item;
+        // The second day of an overnight record begins at midnight; its first day ends at
+        // 23:59, the last row of the grid.
+        item.StartTime = overnight && !sameDay ? 0 : platform::TimePartOnly(r.StartTime);
+        item.EndTime = platform::TimePartOnly(r.EndTime);
+        if (overnight && sameDay && secondsOf(r.EndTime) < secondsOf(r.StartTime))
+            item.EndTime = platform::TimeSerial(23, 59, 0);
+        item.Html = compute::MailIconHtml(i) + compute::IconHtml(i) + r.DisplaySummary;
+        item.Kind = r.RecurrenceKind;
+        item.Color = safeColor(r.Color);
+        item.RecordId = r.Id;
+        item.Source = r.SourceIndex;
+        items.append(item);
+    }
+    const DayGrid grid = layoutDayGrid(items, settings::SettingDayStart, settings::SettingDayEnd);
+
+    QString holiday;
+    if (settings::SettingDisplayHolidays == 1) {
+        for (int h = 1; h < records::HolidayRecords.size(); ++h) {
+            if (std::floor(records::HolidayRecords.at(h).HolidayDate) == whole) {
+                holiday = QStringLiteral("<br>&nbsp;&nbsp;&nbsp;&nbsp;")
+                    + escapeHtml(records::HolidayRecords.at(h).Text);
+                break;
+            }
+        }
+    }
+
+    platform::HtmlDocument &document = platform::mainDocument();
+    document.open();
+    document.clear();
+    QStringList styles { QStringLiteral(
+        "td.column1 { width: 0.1em; background-color: #006600; }") };
+    for (int c = 2; c <= grid.columns; ++c)
+        styles << QStringLiteral("td.column") + QString::number(c)
+                + QStringLiteral(" { width: 0.1em; background-color: #990000; }");
+    styles << DayStyleSheet << settings::CSSDayText;
+    writePageHead(document, styles);
+    writePeriodHeadLine(document,
+        QStringLiteral("<tr><th><div class='title'>&nbsp;&nbsp;")
+            + platform::Format(whole, QStringLiteral("dddddd")) + holiday
+            + QStringLiteral("</div></th>"),
+        periodButton(QStringLiteral("prevday"), QStringLiteral("<<"), QStringLiteral("&lt;&lt;")),
+        periodButton(
+            QStringLiteral("selday"), QStringLiteral("Tag wählen"), QStringLiteral("Tag wählen")),
+        periodButton(QStringLiteral("nextday"), QStringLiteral(">>"), QStringLiteral("&gt;&gt;")));
+
+    for (int i = 1; i < grid.items.size(); ++i) {
+        const DayItem &item = grid.items.at(i);
+        if (item.Kind != QLatin1String("always"))
+            continue;
+        QString html = QStringLiteral("<div class='always' style='color:") + item.Color
+            + QStringLiteral(";'>") + item.Html + QStringLiteral("</div>");
+        document.writeln(compute::AddElementIds(
+            html, QStringLiteral("edit"), item.RecordId, item.Source, whole));
+    }
+    OleDate todoDay = whole;
+    InsertToDos(todoDay);
+    bool headed = false;
+    for (int i = 1; i < grid.items.size(); ++i) {
+        const DayItem &item = grid.items.at(i);
+        if (isListedOnly(item) || !isNoTimeEntry(item))
+            continue;
+        if (!headed) {
+            document.writeln(u"<div class='notime-header'>Ereignisse:</div>");
+            headed = true;
+        }
+        QString html = QStringLiteral("<div class='notime' style='color:") + item.Color
+            + QStringLiteral(";' >") + item.Html + QStringLiteral("</div>");
+        document.writeln(compute::AddElementIds(
+            html, QStringLiteral("edit"), item.RecordId, item.Source, whole));
+    }
+
+    document.writeln(u"<table cellpadding=\"4\" cellspacing=\"0\" border=\"1\">");
+    document.writeln(u"<tbody>");
+    const QString dayText = platform::isoDate(whole) + u' ';
+    const QString nextDayText = platform::isoDate(whole + 1) + u' ';
+    QList<int> open(grid.columns + 1, 0);
+    for (int i = 1; i < grid.rows.size(); ++i) {
+        const DayItem &row = grid.rows.at(i);
+        document.writeln(u"<tr>");
+        if (grid.hasColumns) {
+            for (int c = 1; c <= grid.columns; ++c) {
+                const QString number = QString::number(c);
+                if (open[c] < 1) {
+                    if (row.RowSpan >= 2 && row.Column == c) {
+                        document.writeln(QStringLiteral("<td  class='column") + number
+                            + QStringLiteral("' rowspan='") + QString::number(row.RowSpan)
+                            + QStringLiteral("'><br></td>"));
+                        open[c] = row.RowSpan;
+                    } else if (row.RowSpan == 1 && row.Column == c) {
+                        document.writeln(QStringLiteral("<td class='column") + number
+                            + QStringLiteral("'><br></td>"));
+                        open[c] = 1;
+                    } else {
+                        document.writeln(QStringLiteral("<td class='emptycolumn") + number
+                            + QStringLiteral("'><br></td>"));
+                        if (row.RowSpan < 2)
+                            open[c] = 1;
+                    }
+                }
+                --open[c];
+            }
+        }
+        const QString time = hhnn(row.StartTime, true);
+        if (row.Html.isEmpty() && time == QLatin1String("23:59"))
+            document.writeln(QStringLiteral("<td class='time'><span id='new_") + nextDayText
+                + QStringLiteral("00:00'>24:00</span></td>"));
+        else
+            document.writeln(QStringLiteral("<td class='time'><span id='new_") + dayText + time
+                + QStringLiteral("'>") + time + QStringLiteral("</span></td>"));
+        if (row.Html.isEmpty()) {
+            document.writeln(u"<td><br></td>");
+        } else {
+            QString span = QStringLiteral("<span>") + row.Html + QStringLiteral("</span>");
+            document.writeln(QStringLiteral("<td><font color='") + row.Color + QStringLiteral("'>")
+                + compute::AddElementIds(
+                    span, QStringLiteral("edit"), row.RecordId, row.Source, whole)
+                + QStringLiteral("</font></td>"));
+        }
+        document.writeln(u"</tr>");
+    }
+    document.writeln(u"</tbody>");
+    document.writeln(u"</table>");
+    writePageEnd(document);
+    document.close();
+}
+
+} // namespace views

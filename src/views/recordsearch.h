@@ -1,0 +1,27 @@
+#pragma once
+
+// The record search: every calendar record whose text or summary shows the search text, one
+// small table per record with its dates, category, summary and text, the hits highlighted,
+// and the number of records found.
+
+#include <QString>
+
+namespace views {
+
+// Draws the search for mainwindow::SearchString.
+void SearchText();
+// The menu command "&Suchen in Ereignissen": asks for the text, then searches.
+void Edit_search_Click();
+
+// The text a reader sees of a piece of HTML: tags left out (each one ends a word, so no hit
+// runs across a tag), character references turned into their characters.
+QString visibleText(const QString &html);
+// Whether the visible text holds the search text, letter case aside.
+bool showsText(const QString &html, const QString &search);
+// Marks every hit of the search text (letter case aside) in the visible text of the HTML
+// with a yellow span, keeping each hit's own letters. A hit never starts or ends inside a
+// character reference or a tag, so "&amp;" or "&nbsp;" stay whole; the search text is
+// taken literally (markup, quotes and "&" in it are text to find).
+QString highlightVisible(const QString &html, const QString &search);
+
+} // namespace views

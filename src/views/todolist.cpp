@@ -1,0 +1,159 @@
+#include "views/todolist.h"
+
+#include "compute/dateformats.h"
+#include "compute/displaytexts.h"
+#include "compute/occurrences.h"
+#include "platform/htmldocument.h"
+#include "records/calendarrecord.h"
+#include "settings/settings.h"
+#include "views/eventlist.h"
+#include "views/inlinerules.h"
+#include "views/pageframe.h"
+
+#include <cstdio>
+
+namespace views {
+
+qint16 TodoListSortColumn = 0;
+qint16 TodoListSortAscending = 0;
+qint16 TodoListColumnAscending[4] = { 0, 0, 0, 0 };
+
+namespace {
+
+using platform::OleDate;
+using records::CalendarRecord;
+
+// Open to-dos before finished ones, then by the day and minute of the end, then by priority;
+// every part of fixed width, so the text key sorts by time and number.
+QString defaultKey(const CalendarRecord &r)
+{
+    const OleDate end = r.EndDate;
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%011lld", platform::Year(end),
+        platform::Month(end), platform::Day(end), platform::Hour(end), platform::Minute(end),
+        static_cast<long long>(r.Priority) + 4294967296LL);
+    return r.EndKind + u'|' + QString::fromLatin1(buffer);
+}
+
+QString headingCell(const char *id, int column, const QString &caption)
+{
+    QString picture = QStringLiteral("sort.gif");
+    if (TodoListSortColumn == column)
+        picture = TodoListSortAscending != 0 ? QStringLiteral("sort_asc.gif")
+                                             : QStringLiteral("sort_desc.gif");
+    const QString name = QLatin1String(id);
+    return QStringLiteral("<th><span id=\"") + name + QStringLiteral("\"><img id=\"") + name
+        + QStringLiteral("\" src=\"") + graphicsPath(picture) + QStringLiteral("\">") + caption
+        + QStringLiteral("</span></th>");
+}
+
+} // namespace
+
+void Show_Todo_List()
+{
+    const OleDate now = platform::Now();
+    PageFrame frame;
+    frame.displayMode = 13;
+    frame.historyKey = QStringLiteral("todolist");
+    frame.historyDate = now;
+    frame.timer = PageFrame::Timer::Off;
+    beginPage(frame);
+
+    auto &records = records::CalendarRecords;
+    const qint32 last = records::upperBound(records);
+    compute::ComputeNextOccurrences(records, 1, last, now);
+    compute::BuildDisplayTexts(records, 1, last, now, false);
+    // The key of the current column is built at every drawing, so a reload of the calendar
+    // (after a deletion) keeps the order the user chose.
+    for (qint32 i = 1; i <= last; ++i) {
+        CalendarRecord &r = records[i];
+        switch (TodoListSortColumn) {
+        case 1:
+            r.SortKey = double(r.Priority);
+            break;
+        case 2:
+            r.SortKey = double(r.EndDate);
+            break;
+        case 3:
+            r.SortKey = r.DisplaySummary;
+            break;
+        default:
+            r.SortKey = defaultKey(r);
+        }
+    }
+    sortRecordsStable(records, TodoListSortAscending != 0);
+    if (!settings::SettingDisableTooltips)
+        pageWindow().setPageTooltip(RecordTooltip);
+
+    platform::HtmlDocument &document = platform::mainDocument();
+    document.open();
+    document.clear();
+    writePageHead(document, listRules(false));
+    document.writeln(u"<span class=\"headline\">Aufgabenliste</span>&nbsp;&nbsp;&nbsp;&nbsp;");
+    document.writeln(u"<p><a href=''><span id=\"CreateNewTodo\">Neue Aufgabe</span></a>");
+    document.writeln(u" -- ");
+    document.writeln(u"<a href=''><span id=\"back\">Zurück zur Ereignisansicht</span></a></p>");
+    document.writeln(u"<p>Auswählen: ");
+    document.writeln(u"<a href=''><span id=\"select_todo_all\">Alle</span></a>");
+    document.writeln(u" -- ");
+    document.writeln(u"<a href=''><span id=\"select_todo_none\">Keine</span></a>");
+    document.writeln(u" -- ");
+    document.writeln(u"<a href=''><span id=\"select_todo_over\">Abgelaufene</span></a>");
+    document.writeln(u" | Ausgewählte: ");
+    document.writeln(u"<a href=''><span id=\"delete_todo_selected\">löschen</span></a>");
+    document.writeln(u"<form name=\"multiselect\">");
+    document.writeln(u"<p><table cellpadding=\"4\" cellspacing=\"0\" border=\"1\" rules=\"all\" "
+                     u"style=\"width: 100%; text-align: left; \">");
+    document.writeln(u"<tbody>");
+    document.writeln(u"<tr>");
+    document.writeln(u"<th>&#160;</th>");
+    document.writeln(headingCell("sort_todo_priority", 1, QStringLiteral("Priorität")));
+    document.writeln(headingCell("sort_todo_finished", 2, QStringLiteral("Erledigt")));
+    document.writeln(headingCell("sort_todo_text", 3, QStringLiteral("Text")));
+    document.writeln(u"<th>&#160;</th>");
+    document.writeln(u"</tr>");
+
+    int n = 0;
+    for (qint32 i = 1; i <= last; ++i) {
+        const CalendarRecord &r = records.at(i);
+        if (r.RecurrenceKind != QLatin1String("todo"))
+            continue;
+        ++n;
+        const QString name = QStringLiteral("event_") + QString::number(n);
+        document.writeln(u"<tr>");
+        // Only to-dos of the open file can be deleted; the others keep the row's one input.
+        if (r.Id < 1)
+            document.writeln(u"<td>&#160<input type='hidden'></td>");
+        else if (r.Selected != 0)
+            document.writeln(QStringLiteral("<td><input type=\"checkbox\" id=\"") + tickId(r)
+                + QStringLiteral("\" CHECKED></td>"));
+        else
+            document.writeln(QStringLiteral("<td><input type=\"checkbox\" id=\"") + tickId(r)
+                + QStringLiteral("\" name=\"") + name + QStringLiteral("\"></td>"));
+        const QString opening = QStringLiteral("todo-ed_") + QString::number(r.Id) + u'_'
+            + QString::number(r.SourceIndex) + QStringLiteral("\" name=\"") + name + u'"';
+        document.writeln(QStringLiteral("<td nowrap><span id=\"") + opening + u'>'
+            + QString::number(r.Priority) + QStringLiteral("</span></td>"));
+        document.writeln(QStringLiteral("<td nowrap><span id=\"") + opening + u'>'
+            + (r.EndKind == QLatin1String("date") ? platform::Format(r.EndDate, compute::DateFormat)
+                                                  : QStringLiteral("&#160;"))
+            + QStringLiteral("</span></td>"));
+        document.writeln(QStringLiteral("<td><span id=\"") + opening + u'>' + r.DisplaySummary
+            + QStringLiteral("</span></td>"));
+        document.writeln(QStringLiteral("<td><a href=''><span id=\"") + opening
+            + QStringLiteral(">mehr</span></a></td>"));
+    }
+    document.writeln(u"</tbody></table></p>");
+    document.writeln(u"</form>");
+    writePageEnd(document);
+    document.close();
+    pageWindow().setBusyPointer(false);
+}
+
+void Edit_TodoList_Click()
+{
+    TodoListSortColumn = 0;
+    Show_Todo_List();
+}
+
+} // namespace views
