@@ -1,4 +1,5 @@
 #include "actions/registration_ui.h"
+#include "diary/registration_ui.h"
 #include "editing/registerediting_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/passwordinput_ui.h"
@@ -90,6 +91,7 @@ int main(int argc, char **argv)
     actions::registerActions();
     // The record editor fills the dispatcher's slots, so it comes after the actions.
     editing::registerEditing();
+    diary::registerDiary(window);
 
     window.Form_Load(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
     if (window.hasEnded())
