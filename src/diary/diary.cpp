@@ -230,7 +230,11 @@ void showNoDiaryMessage()
 
 QString dayKey(OleDate date)
 {
-    return QStringLiteral("Date") + isoDay(date);
+    const QDate d = platform::toQDate(date);
+    return QStringLiteral("Date%1-%2-%3")
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
 QList<TreeNode> diaryTreeNodes()
@@ -244,14 +248,23 @@ QList<TreeNode> diaryTreeNodes()
         keys.insert(node.key);
         nodes.append(node);
     };
+    int lastYear = -1;
+    int lastMonth = -1;
+    QString yearKey;
+    QString monthKey;
     for (qint32 i = 1; i <= upperBound(DiaryRecords); ++i) {
         const OleDate date = DiaryRecords.at(i).EntryDate;
-        const QString year = platform::Format(date, QStringLiteral("yyyy"));
-        const QString yearKey = QStringLiteral("Year") + year;
-        const QString monthKey
-            = QStringLiteral("YearMonth") + platform::Format(date, QStringLiteral("yyyy-mm"));
-        add({ yearKey, QStringLiteral("root"), year, false });
-        add({ monthKey, yearKey, platform::Format(date, QStringLiteral("mmmm")), true });
+        const QDate d = platform::toQDate(date);
+        if (d.year() != lastYear || d.month() != lastMonth) {
+            const QString year = QString::number(d.year()).rightJustified(4, u'0');
+            yearKey = QStringLiteral("Year") + year;
+            monthKey = QStringLiteral("YearMonth") + year + u'-'
+                + QString::number(d.month()).rightJustified(2, u'0');
+            add({ yearKey, QStringLiteral("root"), year, false });
+            add({ monthKey, yearKey, platform::Format(date, QStringLiteral("mmmm")), true });
+            lastYear = d.year();
+            lastMonth = d.month();
+        }
         add({ dayKey(date), monthKey, userDate(date), false });
     }
     return nodes;
