@@ -2,14 +2,17 @@
 
 #include "compute/dateformats.h"
 #include "diary/diary.h"
+#include "diary/notes.h"
 #include "diary/richtext_ui.h"
 #include "mainwindow/twips.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
 #include "platform/textutils.h"
+#include "records/appstate.h"
 #include "records/passwordprompt.h"
 #include "records/textcipher.h"
+#include "settings/categories.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -24,11 +27,13 @@
 #include <QFontComboBox>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextList>
 #include <QTime>
+#include <QTimeEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -242,11 +247,37 @@ public:
             m_box->setSelFont(QString(), size.toDouble());
         });
         layout->addWidget(toolbar);
+        m_noteMode = EntryEditMode == u"note";
+        if (m_noteMode) {
+            auto *dateRow = new QHBoxLayout;
+            m_date = new QDateEdit(this);
+            m_date->setCalendarPopup(true);
+            m_date->setDisplayFormat(qtDatePattern(compute::DateFormat));
+            m_time = new QTimeEdit(this);
+            m_time->setDisplayFormat(QStringLiteral("HH:mm"));
+            dateRow->addWidget(new QLabel(QStringLiteral("Datum:"), this));
+            dateRow->addWidget(m_date);
+            dateRow->addWidget(new QLabel(QStringLiteral("Zeit:"), this));
+            dateRow->addWidget(m_time);
+            dateRow->addStretch(1);
+            layout->addLayout(dateRow);
+        }
         auto *titleRow = new QFormLayout;
         m_title = new QLineEdit(this);
         titleRow->addRow(QStringLiteral("Titel:"), m_title);
         layout->addLayout(titleRow);
         layout->addWidget(m_box, 1);
+        if (m_noteMode) {
+            auto *categoryRow = new QFormLayout;
+            m_category = new QComboBox(this);
+            m_category->setEditable(true);
+            for (const settings::NoteCategoryEntry &entry : settings::NoteCategories)
+                m_category->addItem(entry.Name);
+            if (m_category->count() > 0)
+                m_category->setCurrentIndex(0);
+            categoryRow->addRow(QStringLiteral("Kategorie:"), m_category);
+            layout->addLayout(categoryRow);
+        }
         auto *buttons = new QDialogButtonBox(this);
         QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
         buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
@@ -272,18 +303,46 @@ public:
             resize(mainwindow::twipsToPixels(7800), mainwindow::twipsToPixels(6690));
         }
 
-        m_edit = loadDiaryEdit(mainwindow::DiaryDate);
-        setWindowTitle(QStringLiteral("Tagebucheintrag für den ")
-            + platform::Format(mainwindow::DiaryDate, compute::DateFormat));
-        m_box->setTextRTF(m_edit.rtf);
-        m_title->setText(m_edit.title);
+        if (m_noteMode) {
+            m_note = loadNoteEdit(records::CurrentNoteId);
+            setWindowTitle(
+                (m_note.isNew ? QStringLiteral("Notiz am ") : QStringLiteral("Notiz vom "))
+                + platform::Format(m_note.date, compute::DateFormat)
+                + platform::Format(m_note.date, QStringLiteral(" - hh:nn")));
+            m_box->setTextRTF(m_note.rtf);
+            m_title->setText(m_note.title);
+            const QDateTime when = platform::toQDateTime(m_note.date);
+            m_date->setDate(when.date());
+            m_time->setTime(QTime(when.time().hour(), when.time().minute(), when.time().second()));
+            if (!m_note.category.isEmpty())
+                m_category->setCurrentText(m_note.category);
+        } else {
+            m_edit = loadDiaryEdit(mainwindow::DiaryDate);
+            setWindowTitle(QStringLiteral("Tagebucheintrag für den ")
+                + platform::Format(mainwindow::DiaryDate, compute::DateFormat));
+            m_box->setTextRTF(m_edit.rtf);
+            m_title->setText(m_edit.title);
+        }
         m_box->setFocus();
     }
 
 private:
     void ok()
     {
-        storeDiaryEdit(m_edit, m_box->textRTF(), m_box->text(), m_title->text());
+        if (m_noteMode) {
+            const platform::OleDate when
+                = platform::fromQDateTime(QDateTime(m_date->date(), m_time->time()));
+            const NoteStore stored = storeNoteEdit(m_note, m_box->textRTF(), m_box->text(),
+                m_title->text(), when, m_category->currentText(), [] {
+                    return ui::MsgBox(
+                        QStringLiteral("Datum/Zeit geändert!\r\nÄnderungen übernehmen?"),
+                        ui::Buttons::YesNoCancel, ui::Icon::Question);
+                });
+            if (stored == NoteStore::StayOpen)
+                return;
+        } else {
+            storeDiaryEdit(m_edit, m_box->textRTF(), m_box->text(), m_title->text());
+        }
         const QRect g = geometry();
         settings::SettingNoteInputHeight = qint32(mainwindow::pixelsToTwips(g.height()));
         settings::SettingNoteInputLeft = qint32(mainwindow::pixelsToTwips(g.left()));
@@ -344,14 +403,17 @@ private:
     RichTextBox *m_box;
     QLineEdit *m_title;
     DiaryEdit m_edit;
+    NoteEdit m_note;
+    bool m_noteMode = false;
+    QDateEdit *m_date = nullptr;
+    QTimeEdit *m_time = nullptr;
+    QComboBox *m_category = nullptr;
 };
 
 } // namespace
 
 void showDiaryNoteInput(QWidget *owner)
 {
-    if (EntryEditMode != u"diary")
-        return; // the note editor comes with the notes
     EntryEditor editor(owner);
     editor.exec();
 }

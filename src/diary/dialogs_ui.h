@@ -16,7 +16,8 @@ void showPasswordChange(QWidget *owner);
 void showDiaryDateDialog(QWidget *owner);
 // The OK button's caption for a range dialog caption.
 QString dateRangeOkCaption(const QString &caption);
-// DiaryNoteInput in diary mode (EntryEditMode "diary", mainwindow::DiaryDate).
+// DiaryNoteInput: the diary entry of mainwindow::DiaryDate (EntryEditMode "diary") or the
+// note records::CurrentNoteId (EntryEditMode "note"; 0 a new note).
 void showDiaryNoteInput(QWidget *owner);
 
 // The link wizard of the editor's link button; empty while no wizard is there (the button

@@ -2,6 +2,7 @@
 
 #include "compute/dateformats.h"
 #include "compute/elementids.h"
+#include "diary/notes.h"
 #include "diary/rtfhtml.h"
 #include "diary/rtfplaintext.h"
 #include "mainwindow/history.h"
@@ -16,6 +17,7 @@
 #include "records/calendarrecord.h"
 #include "records/diaryfile.h"
 #include "records/md5.h"
+#include "records/notesfile.h"
 #include "records/passwordprompt.h"
 #include "records/protection.h"
 #include "settings/languagetables.h"
@@ -92,7 +94,7 @@ QString isoDay(OleDate date)
 
 QString userDate(OleDate date)
 {
-    return platform::Format(date, compute::DateFormat);
+    return platform::Format(platform::DatePartOnly(date), compute::DateFormat);
 }
 
 QString graphic(const QString &name)
@@ -272,9 +274,10 @@ QList<TreeNode> diaryTreeNodes()
 
 void FillTree(const QString &source, const QString &grouping)
 {
-    Q_UNUSED(grouping);
     if (source == u"diary")
         treeControl().fill(diaryTreeNodes());
+    else if (source == u"notes")
+        treeControl().fill(notesTreeNodes(grouping));
     else
         treeControl().fill({});
 }
@@ -736,16 +739,22 @@ void TreeView_MouseUp(const QString &key, int button)
     auto showRange = [&](OleDate from, OleDate to) {
         if (diaryMode)
             Show_Diary_From_To(from, to);
-        else if (notesMode && mainwindow::pageWriters().Show_Notes_From_To)
-            mainwindow::pageWriters().Show_Notes_From_To(from, to);
+        else if (notesMode)
+            Show_Notes_From_To(from, to);
     };
     if (key == u"root") {
         if (diaryMode && upperBound(DiaryRecords) >= 1) {
             OleDate from = DiaryRecords.at(1).EntryDate;
             OleDate to = DiaryRecords.at(upperBound(DiaryRecords)).EntryDate;
             showRange(from, to);
-        } else if (notesMode) {
-            showRange(0, 0);
+        } else if (notesMode && upperBound(records::NoteRecords) >= 1) {
+            OleDate from = records::NoteRecords.at(1).EntryDate;
+            OleDate to = from;
+            for (const records::NoteRecord &note : records::NoteRecords.mid(1)) {
+                from = std::min(from, note.EntryDate);
+                to = std::max(to, note.EntryDate);
+            }
+            showRange(from, to);
         }
     } else if (key.startsWith(u"YearMonth")) {
         bool okYear = false, okMonth = false;
@@ -779,13 +788,19 @@ void TreeView_MouseUp(const QString &key, int button)
             }
         }
     } else if (key.startsWith(u"ID_") && notesMode) {
-        // The notes tree's clicks come with the notes pages.
-        if (mainwindow::pageWriters().Show_Notes) {
-            bool ok = false;
-            qint32 id = key.mid(3).toInt(&ok);
-            if (ok) {
-                records::CurrentNoteId = id;
-                mainwindow::pageWriters().Show_Notes(id);
+        bool ok = false;
+        const qint32 id = key.mid(3).toInt(&ok);
+        if (ok) {
+            records::CurrentNoteId = id;
+            if (right || !g_doubleClickMark) {
+                qint32 shown = id;
+                Show_Notes(shown);
+                if (right)
+                    treeControl().popupNotesMenu();
+            } else {
+                EntryEditMode = QStringLiteral("note");
+                showEditor();
+                mainwindow::showView(mainwindow::DisplayMode);
             }
         }
     }

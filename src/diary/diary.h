@@ -74,6 +74,10 @@ public:
     virtual void focusTree() = 0;
     // Opens the diary tree's menu at the mouse.
     virtual void popupDiaryMenu() = 0;
+    // Opens the notes tree's menu at the mouse.
+    virtual void popupNotesMenu() { }
+    // Shows the sort button of the notes grouping pressed.
+    virtual void setNotesIcons(const QString &grouping) { Q_UNUSED(grouping); }
 };
 // The tree in use; one that does nothing until the window installs its own.
 TreeControl &treeControl();

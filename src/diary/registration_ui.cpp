@@ -3,6 +3,7 @@
 #include "actions/clickdispatcher.h"
 #include "diary/dialogs_ui.h"
 #include "diary/diary.h"
+#include "diary/notes.h"
 #include "editing/newentry.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/mainform_ui.h"
@@ -11,6 +12,8 @@
 #include "mainwindow/tray.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/messages.h"
+#include "records/appstate.h"
+#include "records/notesfile.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -19,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace diary {
@@ -81,6 +85,43 @@ public:
         }
     }
     void focusTree() override { m_tree->setFocus(); }
+    void popupNotesMenu() override
+    {
+        QMenu menu(m_owner);
+        menu.addAction(QStringLiteral("Notiz bearbeiten"), [] { NotesTree_edit_Click(); });
+        menu.addAction(QStringLiteral("Notiz löschen"), [] { NotesTree_delete_Click(); });
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("neue Notiz"), [] { notes_new_Click(); });
+        menu.exec(QCursor::pos());
+    }
+    void setNotesIcons(const QString &grouping) override
+    {
+        const std::pair<QToolButton *, const char *> buttons[]
+            = { { m_sortTitle, "title" }, { m_sortTime, "month" }, { m_sortCategory, "category" } };
+        if (grouping != u"title" && grouping != u"month" && grouping != u"category")
+            return;
+        for (const auto &[button, kind] : buttons) {
+            if (!button)
+                continue;
+            button->setCheckable(true);
+            button->setChecked(grouping == QLatin1String(kind));
+        }
+    }
+    void connectSortButtons(QToolButton *title, QToolButton *time, QToolButton *category)
+    {
+        m_sortTitle = title;
+        m_sortTime = time;
+        m_sortCategory = category;
+        const std::pair<QToolButton *, const char *> buttons[]
+            = { { title, "title" }, { time, "month" }, { category, "category" } };
+        for (const auto &[button, kind] : buttons) {
+            if (!button)
+                continue;
+            const QString grouping = QLatin1String(kind);
+            QObject::connect(
+                button, &QToolButton::clicked, this, [grouping] { sortNotesTree(grouping); });
+        }
+    }
     void popupDiaryMenu() override
     {
         QMenu menu(m_owner);
@@ -132,6 +173,9 @@ private:
 
     QTreeWidget *m_tree;
     QWidget *m_owner;
+    QToolButton *m_sortTitle = nullptr;
+    QToolButton *m_sortTime = nullptr;
+    QToolButton *m_sortCategory = nullptr;
     QHash<QString, QTreeWidgetItem *> m_items;
 };
 
@@ -140,8 +184,14 @@ private:
 void registerDiary(mainwindow::MainForm &window)
 {
     QWidget *owner = &window;
-    if (auto *tree = qobject_cast<QTreeWidget *>(window.control(mainwindow::Control::TreeView)))
-        setTreeControl(new WindowTree(tree, owner));
+    if (auto *tree = qobject_cast<QTreeWidget *>(window.control(mainwindow::Control::TreeView))) {
+        auto *control = new WindowTree(tree, owner);
+        control->connectSortButtons(
+            qobject_cast<QToolButton *>(window.control(mainwindow::Control::SortTitle)),
+            qobject_cast<QToolButton *>(window.control(mainwindow::Control::SortTime)),
+            qobject_cast<QToolButton *>(window.control(mainwindow::Control::SortCategory)));
+        setTreeControl(control);
+    }
 
     DiaryDialogs &dialogs = diaryDialogs();
     dialogs.DiaryNoteInput = [owner] { showDiaryNoteInput(owner); };
@@ -155,7 +205,16 @@ void registerDiary(mainwindow::MainForm &window)
     mainwindow::registerCommand(
         QStringLiteral("diary_change_password"), diary_change_password_Click);
 
+    mainwindow::registerCommand(QStringLiteral("notes_new"), notes_new_Click);
+    mainwindow::registerCommand(QStringLiteral("notes_display"), notes_display_Click);
+    mainwindow::registerCommand(QStringLiteral("notes_from_to"), notes_from_to_Click);
+    mainwindow::registerCommand(QStringLiteral("notes_search"), notes_search_Click);
+
     mainwindow::PageWriters &writers = mainwindow::pageWriters();
+    writers.Show_Notes = [](qint32 &id) { Show_Notes(id); };
+    writers.Show_Notes_From_To
+        = [](platform::OleDate &from, platform::OleDate &to) { Show_Notes_From_To(from, to); };
+    writers.SearchNotes = SearchNotes;
     writers.Show_Diary = [](platform::OleDate &date) { Show_Diary(date); };
     writers.Show_Diary_From_To
         = [](platform::OleDate &from, platform::OleDate &to) { Show_Diary_From_To(from, to); };
@@ -174,6 +233,23 @@ void registerDiary(mainwindow::MainForm &window)
         Show_Diary(day);
     };
 
+    clicks.notes_search = [](const actions::ClickEvent &) { notes_search_Click(); };
+    clicks.notes_input = [](const actions::ClickEvent &) { notes_new_Click(); };
+    clicks.notes_edit = [](const actions::ClickEvent &c) { editNote(c.number); };
+    clicks.notes_delete = [](const actions::ClickEvent &c) { deleteNoteFromPage(c.number); };
+    clicks.notes_jump = [](const actions::ClickEvent &c) {
+        // A link to a note names its moment to the minute.
+        const platform::OleDate moment = c.day + c.time;
+        for (qint32 i = 1; i <= records::upperBound(records::NoteRecords); ++i) {
+            if (qAbs(records::NoteRecords.at(i).EntryDate - moment) < 30.0 / 86400.0) {
+                qint32 id = records::NoteRecords.at(i).Id;
+                Show_Notes(id);
+                return true;
+            }
+        }
+        return false;
+    };
+
     mainwindow::serviceHooks().LockDiaryIfForced = LockDiaryIfForced;
 
     editing::NewEntryOpeners &openers = editing::newEntryOpeners();
@@ -190,7 +266,9 @@ void registerDiary(mainwindow::MainForm &window)
         showDiaryNoteInput(owner);
     };
     openers.Show_Diary = [](platform::OleDate day) { Show_Diary(day); };
+    openers.notes_new_Click = notes_new_Click;
     mainwindow::trayCommands().Diary_new_entry_Click = Diary_new_entry_Click;
+    mainwindow::trayCommands().notes_new_Click = notes_new_Click;
 
     // The password leaves memory with the program.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { forgetDiaryPassword(); });
