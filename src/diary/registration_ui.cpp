@@ -3,6 +3,7 @@
 #include "actions/clickdispatcher.h"
 #include "diary/dialogs_ui.h"
 #include "diary/diary.h"
+#include "diary/diaryexport_ui.h"
 #include "diary/notes.h"
 #include "editing/newentry.h"
 #include "mainwindow/commands.h"
@@ -205,6 +206,10 @@ void registerDiary(mainwindow::MainForm &window)
     mainwindow::registerCommand(
         QStringLiteral("diary_change_password"), diary_change_password_Click);
 
+    mainwindow::registerCommand(
+        QStringLiteral("File_import_diary_ZT"), [owner] { File_import_diary_ZT_Click(owner); });
+    mainwindow::registerCommand(
+        QStringLiteral("export_diary_rtf"), [owner] { showExportDiary(owner); });
     mainwindow::registerCommand(QStringLiteral("notes_new"), notes_new_Click);
     mainwindow::registerCommand(QStringLiteral("notes_display"), notes_display_Click);
     mainwindow::registerCommand(QStringLiteral("notes_from_to"), notes_from_to_Click);
