@@ -4,6 +4,7 @@
 #include "diary/dialogs_ui.h"
 #include "diary/diary.h"
 #include "diary/diaryexport_ui.h"
+#include "diary/globalsearch.h"
 #include "diary/notes.h"
 #include "editing/newentry.h"
 #include "mainwindow/commands.h"
@@ -210,6 +211,7 @@ void registerDiary(mainwindow::MainForm &window)
         QStringLiteral("File_import_diary_ZT"), [owner] { File_import_diary_ZT_Click(owner); });
     mainwindow::registerCommand(
         QStringLiteral("export_diary_rtf"), [owner] { showExportDiary(owner); });
+    mainwindow::registerCommand(QStringLiteral("tools_global_search"), tools_global_search_Click);
     mainwindow::registerCommand(QStringLiteral("notes_new"), notes_new_Click);
     mainwindow::registerCommand(QStringLiteral("notes_display"), notes_display_Click);
     mainwindow::registerCommand(QStringLiteral("notes_from_to"), notes_from_to_Click);
@@ -220,6 +222,7 @@ void registerDiary(mainwindow::MainForm &window)
     writers.Show_Notes_From_To
         = [](platform::OleDate &from, platform::OleDate &to) { Show_Notes_From_To(from, to); };
     writers.SearchNotes = SearchNotes;
+    writers.SearchGlobal = SearchGlobal;
     writers.Show_Diary = [](platform::OleDate &date) { Show_Diary(date); };
     writers.Show_Diary_From_To
         = [](platform::OleDate &from, platform::OleDate &to) { Show_Diary_From_To(from, to); };
