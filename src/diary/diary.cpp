@@ -183,10 +183,22 @@ void setTreeControl(TreeControl *control)
 
 void lockDiary()
 {
-    g_lockedCheckValue
-        = records::DiaryPassword.isEmpty() ? QString() : records::MD5Hex(records::DiaryPassword);
+    // Locked twice (a second stand-by), the check value of the first lock stays.
+    if (!DiaryLocked || !records::DiaryPassword.isEmpty())
+        g_lockedCheckValue = records::DiaryPassword.isEmpty()
+            ? QString()
+            : records::MD5Hex(records::DiaryPassword);
     wipe(records::DiaryPassword);
     DiaryLocked = true;
+    // A diary page left on screen would show the entries past the lock.
+    const qint16 mode = mainwindow::DisplayMode;
+    if (mode == 15 || mode == 16 || mode == 18) {
+        platform::HtmlDocument &document = platform::mainDocument();
+        document.open();
+        document.clear();
+        document.writeln(u"<html><head><title></title></head><body></body></html>");
+        document.close();
+    }
 }
 
 void LockDiaryIfForced()
@@ -205,6 +217,9 @@ bool passDiaryGate()
 {
     if (!DiaryLocked)
         return true;
+    // A diary opened while locked brought its own password: that one is asked.
+    if (!records::DiaryPassword.isEmpty())
+        g_lockedCheckValue = records::MD5Hex(records::DiaryPassword);
     records::EnteredPassword.clear();
     records::PasswordCaption = kPasswordCaption;
     records::showPasswordPrompt();
@@ -659,8 +674,20 @@ void diary_change_password_Click()
     ui::MsgBox(QStringLiteral("Passwort wurde geändert"));
 }
 
+// The gate of the commands that act on an entry of a page that may have been left on
+// screen when the diary was locked.
+bool gateForEntry()
+{
+    if (passDiaryGate())
+        return true;
+    ui::MsgBox(QStringLiteral("Falsches Tagebuchpasswort!"), ui::Buttons::Ok, ui::Icon::Critical);
+    return false;
+}
+
 void DiaryTree_Edit_Click()
 {
+    if (!gateForEntry())
+        return;
     EntryEditMode = QStringLiteral("diary");
     blankPageBeforeEditing();
     showEditor();
@@ -669,6 +696,8 @@ void DiaryTree_Edit_Click()
 
 void DiaryTree_Delete_Click()
 {
+    if (!gateForEntry())
+        return;
     EntryEditMode = QStringLiteral("diary");
     // The entry must still be the one of the node the menu was opened on.
     const qint32 n = CurrentDiaryEntry;
@@ -688,7 +717,7 @@ void DiaryTree_Delete_Click()
 void editDiaryEntryAt(qint32 position)
 {
     const qint32 n = shownEntry(position);
-    if (n < 1)
+    if (n < 1 || !gateForEntry())
         return;
     mainwindow::DiaryDate = DiaryRecords.at(n).EntryDate;
     EntryEditMode = QStringLiteral("diary");
@@ -700,7 +729,7 @@ void editDiaryEntryAt(qint32 position)
 void deleteDiaryEntryAt(qint32 position)
 {
     const qint32 n = shownEntry(position);
-    if (n < 1)
+    if (n < 1 || !gateForEntry())
         return;
     if (ui::MsgBox(QStringLiteral("Eintrag wirklich löschen?"), ui::Buttons::OkCancel,
             ui::Icon::Question, QStringLiteral("Löschen"))

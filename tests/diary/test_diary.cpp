@@ -177,9 +177,20 @@ TEST_F(Diary, FailedPasswordChangeKeepsTheOldPassword)
 TEST_F(Diary, LockedDiaryAsksAndShowsNothingWithoutThePassword)
 {
     openProtectedDiary();
+    OleDate shown = DateSerial(2025, 1, 3);
+    diary::Show_Diary(shown);
+    ASSERT_TRUE(page().contains(QStringLiteral("Schnee")));
     diary::LockDiaryIfForced();
+    diary::LockDiaryIfForced(); // a second stand-by
     EXPECT_TRUE(diary::DiaryLocked);
     EXPECT_TRUE(records::DiaryPassword.isEmpty());
+    // The page left on screen is gone, and its clicks ask first.
+    EXPECT_FALSE(page().contains(QStringLiteral("Schnee")));
+    int edits = 0;
+    diary::diaryDialogs().DiaryNoteInput = [&] { ++edits; };
+    answers = { QStringLiteral("falsch") };
+    diary::editDiaryEntryAt(1);
+    EXPECT_EQ(edits, 0);
 
     for (const std::optional<QString> &wrong :
         { std::optional<QString>(QStringLiteral("falsch")), std::optional<QString>() }) {
