@@ -6,16 +6,20 @@
 #include "platform/messages.h"
 #include "records/appstate.h"
 #include "records/diaryfile.h"
+#include "records/notesfile.h"
 #include "records/passwordprompt.h"
 #include "records/protection.h"
+#include "settings/categories.h"
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimeEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -139,4 +143,39 @@ TEST(DiaryWindows, DateRangeDialog)
     EXPECT_FALSE(diary::DialogCancelled);
     EXPECT_EQ(mainwindow::DateRangeFrom, platform::DateSerial(2024, 12, 31));
     EXPECT_EQ(mainwindow::DateRangeTo, platform::DateSerial(2024, 12, 1));
+}
+
+TEST(DiaryWindows, EditorWritesANewNote)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    const QString folder = testsupport::freshFolder(QStringLiteral("notewindow"));
+    records::CurrentNotesFile = QDir(folder).filePath(QStringLiteral("n.cvn"));
+    ASSERT_TRUE(records::NewNotesFile(records::CurrentNotesFile));
+    records::clearNotesFileBlock();
+    records::NoteRecords = QList<records::NoteRecord>(1);
+    settings::NoteCategories
+        = { { QStringLiteral("Nicht abgelegt"), 0 }, { QStringLiteral("Rezepte"), 0 } };
+    records::CurrentNoteId = 0;
+    diary::EntryEditMode = QStringLiteral("note");
+    whenShown([](QDialog *dialog) {
+        EXPECT_TRUE(dialog->windowTitle().startsWith(QStringLiteral("Notiz am ")));
+        dialog->findChild<diary::RichTextBox *>()->setPlainText(QStringLiteral("Mehl, Zucker"));
+        QComboBox *category = nullptr;
+        for (QComboBox *box : dialog->findChildren<QComboBox *>()) {
+            if (box->findText(QStringLiteral("Rezepte")) >= 0)
+                category = box;
+        }
+        ASSERT_NE(category, nullptr);
+        category->setCurrentText(QStringLiteral("Rezepte"));
+        dialog->findChild<QTimeEdit *>()->setTime(QTime(7, 45));
+        button(dialog, QStringLiteral("OK"))->click();
+    });
+    diary::showDiaryNoteInput(nullptr);
+    ASSERT_EQ(records::upperBound(records::NoteRecords), 1);
+    const records::NoteRecord &note = records::NoteRecords[1];
+    EXPECT_EQ(note.Category, QStringLiteral("Rezepte"));
+    EXPECT_EQ(records::CurrentNoteId, note.Id);
+    EXPECT_EQ(platform::Hour(note.EntryDate), 7);
+    EXPECT_EQ(platform::Minute(note.EntryDate), 45);
+    EXPECT_TRUE(note.RTFText.contains(QStringLiteral("Mehl, Zucker")));
 }
