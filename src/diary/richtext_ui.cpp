@@ -85,8 +85,11 @@ QTextCharFormat RtfReader::format(const CharState &c) const
     return f;
 }
 
-void RtfReader::insertText(const QString &text, const CharState &c)
+void RtfReader::insertText(const QString &raw, const CharState &c)
 {
+    // Control characters have no place in an entry's text (tabs and line breaks aside).
+    QString text = raw;
+    text.removeIf([](QChar ch) { return ch.unicode() < 0x20 && ch != u'\t'; });
     if (text.isEmpty())
         return;
     m_cursor.insertText(text, format(c));

@@ -13,6 +13,7 @@ namespace {
 const QString kTableCode = QStringLiteral("</td></tr></table>");
 const QString kListCode = QStringLiteral("</li>");
 const QString kSpanCode = QStringLiteral("</span>");
+constexpr qsizetype kMaxCodes = 64;
 
 enum class State { P, PG, A, G, K, None };
 
@@ -346,7 +347,9 @@ int g_baseFontSize = 0;
 
 void Converter::request(const QString &close, const QString &open)
 {
-    if (close.isEmpty())
+    // Real text never nests more than a few codes; a flood of them (damaged or hostile text)
+    // is not followed, so the work per text run stays bounded.
+    if (close.isEmpty() || m_codes.size() + m_nextCodes.size() >= kMaxCodes)
         return;
     m_nextCodes.append(close);
     m_nextBegCodes.append(open);
@@ -404,6 +407,8 @@ void Converter::reopenInnerCodes(const QString &tag)
             break;
         if (c.state == State::K)
             continue;
+        if (m_codes.size() + m_nextCodes.size() >= kMaxCodes)
+            break;
         m_nextCodes.prepend(c.close);
         m_nextBegCodes.prepend(c.open);
     }

@@ -137,6 +137,16 @@ TEST(RtfToHtml, DamagedInput)
     EXPECT_TRUE(html.startsWith(QStringLiteral("<b>tief</b>"))) << html.left(80).toStdString();
     EXPECT_TRUE(html.endsWith(QStringLiteral(" flach")));
 
+    // Formats asked for again and again without end stay bounded work.
+    QString flood = QStringLiteral("{\\rtf1\\pard ");
+    for (int i = 0; i < 200000; ++i)
+        flood += QStringLiteral("\\super x\\bullet y\\qc z");
+    QElapsedTimer floodTimer;
+    floodTimer.start();
+    const QString floodHtml = RtfToHtml(flood);
+    EXPECT_LT(floodTimer.elapsed(), 20000);
+    EXPECT_EQ(floodHtml.count(u'x'), 200000);
+
     // Ten megabytes of text in one entry (no length limit, no quadratic work).
     QString big = QStringLiteral("{\\rtf1\\pard ");
     const QString line = QStringLiteral("Ein langer Tag \\'e4 \\b fett\\b0 .\\par\r\n");
