@@ -5,6 +5,7 @@
 //
 //   cmake --build <dir> --target bench_diary && <dir>/bench/bench_diary
 
+#include "benchtiming.h"
 #include "compute/dateformats.h"
 #include "diary/diary.h"
 #include "platform/clock.h"
@@ -15,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -54,22 +54,23 @@ int main(int argc, char **argv)
         return 1;
     }
     records::CurrentDiaryFile = path;
-    double best = 1e300;
-    double bestRead = 1e300;
-    for (int round = 0; round < 5; ++round) {
-        records::DiaryTreeFilled = false;
-        QElapsedTimer timer;
-        timer.start();
-        records::ReadDiaryFile(path); // the held password is tried first: no prompt
-        bestRead = std::min(bestRead, double(timer.nsecsElapsed()) / 1e6);
-        platform::OleDate last = start + count;
-        diary::Show_Diary(last);
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-        if (records::upperBound(records::DiaryRecords) != count) {
-            std::printf("read %d entries\n", records::upperBound(records::DiaryRecords));
-            return 1;
-        }
+    // CPU time of this thread (benchtiming.h), so that other work on the machine does not
+    // count; the read alone and the whole opening are timed apart.
+    const auto whole = bench::time(
+        7, [] { records::DiaryTreeFilled = false; },
+        [&] {
+            records::ReadDiaryFile(path); // the held password is tried first: no prompt
+            platform::OleDate last = start + count;
+            diary::Show_Diary(last);
+        });
+    const auto read = bench::time(
+        7, [] { records::DiaryTreeFilled = false; }, [&] { records::ReadDiaryFile(path); });
+    if (records::upperBound(records::DiaryRecords) != count) {
+        std::printf("read %d entries\n", records::upperBound(records::DiaryRecords));
+        return 1;
     }
+    const double best = whole.best;
+    const double bestRead = read.best;
     std::printf("protected diary, %d entries, %.1f MB: opened with tree and page in %.1f ms "
                 "(aim 300 ms), of which the file read %.1f ms\n",
         count, double(QFileInfo(path).size()) / 1e6, best, bestRead);
