@@ -1,6 +1,7 @@
 #include "actions/editpages_ui.h"
 #include "actions/registration_ui.h"
 #include "addresses/registration_ui.h"
+#include "diary/registration_ui.h"
 #include "editing/newentry.h"
 #include "editing/registerediting_ui.h"
 #include "mainwindow/maincommands_ui.h"
@@ -109,6 +110,7 @@ int main(int argc, char **argv)
     // The record editor fills the dispatcher's slots, so it comes after the actions.
     editing::registerEditing(window);
     addresses::registerAddresses(window);
+    diary::registerDiary(window);
     mainwindow::registerFileCommands(window);
 
     window.Form_Load(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));

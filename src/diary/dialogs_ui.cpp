@@ -1,0 +1,421 @@
+#include "diary/dialogs_ui.h"
+
+#include "compute/dateformats.h"
+#include "diary/diary.h"
+#include "diary/notes.h"
+#include "diary/richtext_ui.h"
+#include "mainwindow/twips.h"
+#include "mainwindow/viewdispatcher.h"
+#include "platform/messages.h"
+#include "platform/oledate.h"
+#include "platform/textutils.h"
+#include "records/appstate.h"
+#include "records/passwordprompt.h"
+#include "records/textcipher.h"
+#include "settings/categories.h"
+#include "settings/settings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextList>
+#include <QTime>
+#include <QTimeEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace diary {
+
+namespace {
+
+QString qtDatePattern(const QString &vbPattern)
+{
+    // The user's date pattern ("dd.mm.yyyy") in Qt's letters ("dd.MM.yyyy").
+    QString p = vbPattern.isEmpty() ? QStringLiteral("dd.mm.yyyy") : vbPattern;
+    p.replace(QStringLiteral("mmmm"), QStringLiteral("MMMM"));
+    p.replace(QStringLiteral("mmm"), QStringLiteral("MMM"));
+    p.replace(QStringLiteral("mm"), QStringLiteral("MM"));
+    if (!p.contains(u'M'))
+        p.replace(u'm', u'M');
+    return p;
+}
+
+void takeOwnerLook(QDialog &dialog, QWidget *owner)
+{
+    if (owner)
+        dialog.setWindowIcon(owner->windowIcon());
+    dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+} // namespace
+
+std::function<std::optional<QString>()> &linkWizard()
+{
+    static std::function<std::optional<QString>()> wizard;
+    return wizard;
+}
+
+QString dateRangeOkCaption(const QString &caption)
+{
+    if (caption.indexOf(QStringLiteral("export"), 1) >= 1)
+        return QStringLiteral("Exportieren");
+    if (caption == u"Tage auswählen")
+        return QStringLiteral("Hinzufügen");
+    return QStringLiteral("Anzeigen");
+}
+
+void showPasswordChange(QWidget *owner)
+{
+    QDialog dialog(owner);
+    takeOwnerLook(dialog, owner);
+    dialog.setWindowTitle(records::PasswordCaption);
+    records::PasswordCancelled = records::True;
+    auto *layout = new QFormLayout(&dialog);
+    auto field = [&](const QString &label) {
+        auto *edit = new QLineEdit(&dialog);
+        edit->setEchoMode(QLineEdit::Password);
+        layout->addRow(label, edit);
+        return edit;
+    };
+    QLineEdit *oldPassword = field(QStringLiteral("Altes Passwort:"));
+    QLineEdit *newPassword = field(QStringLiteral("Neues Passwort:"));
+    QLineEdit *again = field(QStringLiteral("Neues Passwort:"));
+    auto *buttons = new QDialogButtonBox(&dialog);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    layout->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+        QString message;
+        if (oldPassword->text() != records::EnteredPassword)
+            message = QStringLiteral("Altes Passwort stimmt nicht!");
+        else if (newPassword->text().isEmpty())
+            message = QStringLiteral("Neues Passwort darf nicht leer sein!");
+        else if (again->text() != newPassword->text())
+            message = QStringLiteral("Neue Passwörter stimmen nicht überein!");
+        else
+            records::checkPasswordText(newPassword->text(), &message); // the cipher's limits
+        if (!message.isEmpty()) {
+            ui::MsgBox(message);
+            return;
+        }
+        records::EnteredPassword = newPassword->text();
+        records::PasswordCancelled = records::False;
+        dialog.accept();
+    });
+    dialog.exec();
+    oldPassword->clear();
+    newPassword->clear();
+    again->clear();
+}
+
+void showDiaryDateDialog(QWidget *owner)
+{
+    QDialog dialog(owner);
+    takeOwnerLook(dialog, owner);
+    dialog.setWindowTitle(DateRangeCaption);
+    DialogCancelled = true;
+    const platform::OleDate now = platform::Now();
+    if (mainwindow::DateRangeFrom == 0)
+        mainwindow::DateRangeFrom
+            = platform::DateSerial(platform::Year(now), platform::Month(now), 1);
+    if (mainwindow::DateRangeTo == 0)
+        mainwindow::DateRangeTo
+            = platform::DateSerial(platform::Year(now), platform::Month(now) + 1, 1) - 1;
+    auto *layout = new QFormLayout(&dialog);
+    auto picker = [&](platform::OleDate value) {
+        auto *edit = new QDateEdit(platform::toQDate(value), &dialog);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(qtDatePattern(compute::DateFormat));
+        return edit;
+    };
+    QDateEdit *from = picker(mainwindow::DateRangeFrom);
+    QDateEdit *to = picker(mainwindow::DateRangeTo);
+    layout->addRow(QStringLiteral("von"), from);
+    layout->addRow(QStringLiteral("bis"), to);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    QPushButton *ok
+        = buttons->addButton(dateRangeOkCaption(DateRangeCaption), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    layout->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    mainwindow::DateRangeFrom = platform::fromQDate(from->date());
+    mainwindow::DateRangeTo = platform::fromQDate(to->date());
+    DialogCancelled = false;
+}
+
+namespace {
+
+class EntryEditor : public QDialog
+{
+public:
+    explicit EntryEditor(QWidget *owner)
+        : QDialog(owner)
+    {
+        if (owner)
+            setWindowIcon(owner->windowIcon());
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        setMinimumSize(mainwindow::twipsToPixels(7800), mainwindow::twipsToPixels(4000));
+        auto *layout = new QVBoxLayout(this);
+        auto *toolbar = new QToolBar(this);
+        m_font = new QFontComboBox(toolbar);
+        m_size = new QComboBox(toolbar);
+        for (int size = 6; size <= 80; size += 2)
+            m_size->addItem(QString::number(size));
+        m_size->setEditable(true);
+        toolbar->addWidget(m_font);
+        toolbar->addWidget(m_size);
+        m_box = new RichTextBox(this);
+        auto button = [&](const QString &text, const QString &tip, auto slot) {
+            QAction *action = toolbar->addAction(text);
+            action->setToolTip(tip);
+            connect(action, &QAction::triggered, this, slot);
+            return action;
+        };
+        button(QStringLiteral("A"), QStringLiteral("Schriftart und Schriftgröße ändern"),
+            [this] { pickFont(); });
+        button(QStringLiteral("Farbe"), QStringLiteral("Schriftfarbe ändern"), [this] {
+            const QColor color
+                = QColorDialog::getColor(m_box->currentCharFormat().foreground().color(), this);
+            if (color.isValid())
+                m_box->setSelColor(color);
+        });
+        button(QStringLiteral("✂"), QStringLiteral("Ausschneiden"), [this] {
+            QApplication::clipboard()->setText(
+                m_box->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+            m_box->textCursor().removeSelectedText();
+        });
+        button(QStringLiteral("⎘"), QStringLiteral("Kopieren"), [this] {
+            QApplication::clipboard()->setText(
+                m_box->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+        });
+        button(QStringLiteral("📋"), QStringLiteral("Einfügen"),
+            [this] { m_box->setSelText(QApplication::clipboard()->text()); });
+        button(QStringLiteral("F"), QStringLiteral("Fett"), [this] {
+            m_box->setSelBold(!(m_box->currentCharFormat().fontWeight() >= QFont::DemiBold));
+            m_box->setFocus();
+        });
+        button(QStringLiteral("K"), QStringLiteral("Kursiv"), [this] {
+            m_box->setSelItalic(!m_box->currentCharFormat().fontItalic());
+            m_box->setFocus();
+        });
+        button(QStringLiteral("U"), QStringLiteral("Unterstreichen"), [this] {
+            m_box->setSelUnderline(!m_box->currentCharFormat().fontUnderline());
+            m_box->setFocus();
+        });
+        button(QStringLiteral("•"), QStringLiteral("Aufzählung"), [this] {
+            m_box->setSelBullet(m_box->textCursor().currentList() == nullptr);
+            m_box->setFocus();
+        });
+        button(QStringLiteral("🕑"), QStringLiteral("Zeitstempel einfügen"), [this] {
+            m_box->setSelText(QStringLiteral(" ")
+                + platform::Format(platform::Now(), QStringLiteral("hh:nn:ss"))
+                + QStringLiteral(" "));
+        });
+        button(QStringLiteral("Bild"), QStringLiteral("Link auf Bild einfügen"),
+            [this] { insertImage(); });
+        if (linkWizard()) {
+            button(QStringLiteral("Link"), QStringLiteral("Link Wizard aufrufen"), [this] {
+                if (const auto link = linkWizard()())
+                    m_box->setSelText(*link);
+            });
+        }
+        connect(m_font, &QFontComboBox::textActivated, this, [this](const QString &family) {
+            m_box->setFocus();
+            m_box->setSelFont(family, 0);
+        });
+        connect(m_size, &QComboBox::textActivated, this, [this](const QString &size) {
+            m_box->setFocus();
+            m_box->setSelFont(QString(), size.toDouble());
+        });
+        layout->addWidget(toolbar);
+        m_noteMode = EntryEditMode == u"note";
+        if (m_noteMode) {
+            auto *dateRow = new QHBoxLayout;
+            m_date = new QDateEdit(this);
+            m_date->setCalendarPopup(true);
+            m_date->setDisplayFormat(qtDatePattern(compute::DateFormat));
+            m_time = new QTimeEdit(this);
+            m_time->setDisplayFormat(QStringLiteral("HH:mm"));
+            dateRow->addWidget(new QLabel(QStringLiteral("Datum:"), this));
+            dateRow->addWidget(m_date);
+            dateRow->addWidget(new QLabel(QStringLiteral("Zeit:"), this));
+            dateRow->addWidget(m_time);
+            dateRow->addStretch(1);
+            layout->addLayout(dateRow);
+        }
+        auto *titleRow = new QFormLayout;
+        m_title = new QLineEdit(this);
+        titleRow->addRow(QStringLiteral("Titel:"), m_title);
+        layout->addLayout(titleRow);
+        layout->addWidget(m_box, 1);
+        if (m_noteMode) {
+            auto *categoryRow = new QFormLayout;
+            m_category = new QComboBox(this);
+            m_category->setEditable(true);
+            for (const settings::NoteCategoryEntry &entry : settings::NoteCategories)
+                m_category->addItem(entry.Name);
+            if (m_category->count() > 0)
+                m_category->setCurrentIndex(0);
+            categoryRow->addRow(QStringLiteral("Kategorie:"), m_category);
+            layout->addLayout(categoryRow);
+        }
+        auto *buttons = new QDialogButtonBox(this);
+        QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+        ok->setDefault(false);
+        ok->setAutoDefault(false);
+        connect(buttons, &QDialogButtonBox::accepted, this, &EntryEditor::ok);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+
+        const QFont base(settings::SettingHTMLFontName, int(settings::SettingHTMLFontSize));
+        QFont font = base;
+        if (settings::SettingHTMLFontSize > 0)
+            font.setPointSizeF(settings::SettingHTMLFontSize);
+        m_box->document()->setDefaultFont(font);
+        m_font->setCurrentFont(font);
+        m_size->setCurrentText(QString::number(settings::SettingHTMLFontSize));
+        if (settings::SettingNoteInputWidth > 0 && settings::SettingNoteInputHeight > 0) {
+            setGeometry(mainwindow::twipsToPixels(settings::SettingNoteInputLeft),
+                mainwindow::twipsToPixels(settings::SettingNoteInputTop),
+                mainwindow::twipsToPixels(settings::SettingNoteInputWidth),
+                mainwindow::twipsToPixels(settings::SettingNoteInputHeight));
+        } else {
+            resize(mainwindow::twipsToPixels(7800), mainwindow::twipsToPixels(6690));
+        }
+
+        if (m_noteMode) {
+            m_note = loadNoteEdit(records::CurrentNoteId);
+            setWindowTitle(
+                (m_note.isNew ? QStringLiteral("Notiz am ") : QStringLiteral("Notiz vom "))
+                + platform::Format(m_note.date, compute::DateFormat)
+                + platform::Format(m_note.date, QStringLiteral(" - hh:nn")));
+            m_box->setTextRTF(m_note.rtf);
+            m_title->setText(m_note.title);
+            const QDateTime when = platform::toQDateTime(m_note.date);
+            m_date->setDate(when.date());
+            m_time->setTime(QTime(when.time().hour(), when.time().minute(), when.time().second()));
+            if (!m_note.category.isEmpty())
+                m_category->setCurrentText(m_note.category);
+        } else {
+            m_edit = loadDiaryEdit(mainwindow::DiaryDate);
+            setWindowTitle(QStringLiteral("Tagebucheintrag für den ")
+                + platform::Format(mainwindow::DiaryDate, compute::DateFormat));
+            m_box->setTextRTF(m_edit.rtf);
+            m_title->setText(m_edit.title);
+        }
+        m_box->setFocus();
+    }
+
+private:
+    void ok()
+    {
+        if (m_noteMode) {
+            const platform::OleDate when
+                = platform::fromQDateTime(QDateTime(m_date->date(), m_time->time()));
+            const NoteStore stored = storeNoteEdit(m_note, m_box->textRTF(), m_box->text(),
+                m_title->text(), when, m_category->currentText(), [] {
+                    return ui::MsgBox(
+                        QStringLiteral("Datum/Zeit geändert!\r\nÄnderungen übernehmen?"),
+                        ui::Buttons::YesNoCancel, ui::Icon::Question);
+                });
+            if (stored == NoteStore::StayOpen)
+                return;
+        } else {
+            storeDiaryEdit(m_edit, m_box->textRTF(), m_box->text(), m_title->text());
+        }
+        const QRect g = geometry();
+        settings::SettingNoteInputHeight = qint32(mainwindow::pixelsToTwips(g.height()));
+        settings::SettingNoteInputLeft = qint32(mainwindow::pixelsToTwips(g.left()));
+        settings::SettingNoteInputTop = qint32(mainwindow::pixelsToTwips(g.top()));
+        settings::SettingNoteInputWidth = qint32(mainwindow::pixelsToTwips(g.width()));
+        settings::SaveSettings();
+        accept();
+    }
+
+    void pickFont()
+    {
+        QFont font(settings::SettingHTMLFontName);
+        font.setPointSizeF(settings::SettingHTMLFontSize > 0 ? settings::SettingHTMLFontSize : 10);
+        const QTextCharFormat current = m_box->currentCharFormat();
+        const QStringList families = current.fontFamilies().toStringList();
+        if (!families.isEmpty())
+            font.setFamilies(families);
+        if (current.fontPointSize() > 0)
+            font.setPointSizeF(current.fontPointSize());
+        font.setBold(current.fontWeight() >= QFont::DemiBold);
+        font.setItalic(current.fontItalic());
+        font.setUnderline(current.fontUnderline());
+        bool accepted = false;
+        const QFont chosen
+            = QFontDialog::getFont(&accepted, font, this, QStringLiteral("Schriftart auswählen"));
+        if (!accepted)
+            return;
+        QTextCharFormat f;
+        f.setFontFamilies(QStringList { chosen.family() });
+        f.setFontPointSize(chosen.pointSizeF());
+        f.setFontWeight(chosen.bold() ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(chosen.italic());
+        f.setFontUnderline(chosen.underline());
+        f.setFontStrikeOut(chosen.strikeOut());
+        m_box->textCursor().mergeCharFormat(f);
+        m_box->mergeCurrentCharFormat(f);
+    }
+
+    void insertImage()
+    {
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Bild auswählen"),
+            QString(), QStringLiteral("Bild Dateien (*.gif; *.png; *.jpg) (*.gif *.png *.jpg)"));
+        if (path.isEmpty())
+            return;
+        if (!QFileInfo(path).isReadable()) {
+            ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
+                ui::Icon::Critical, QStringLiteral("Bild auswählen"));
+            return;
+        }
+        const auto alt = ui::InputBox(QStringLiteral("Titel für das Bild angeben:"),
+            QStringLiteral("Bild"), platform::FileNameOfPath(path));
+        m_box->setSelText(QStringLiteral("<img src='") + path.trimmed() + QStringLiteral("' alt='")
+            + alt.value_or(QString()) + QStringLiteral("'> "));
+    }
+
+    QFontComboBox *m_font;
+    QComboBox *m_size;
+    RichTextBox *m_box;
+    QLineEdit *m_title;
+    DiaryEdit m_edit;
+    NoteEdit m_note;
+    bool m_noteMode = false;
+    QDateEdit *m_date = nullptr;
+    QTimeEdit *m_time = nullptr;
+    QComboBox *m_category = nullptr;
+};
+
+} // namespace
+
+void showDiaryNoteInput(QWidget *owner)
+{
+    EntryEditor editor(owner);
+    editor.exec();
+}
+
+} // namespace diary

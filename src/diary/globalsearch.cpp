@@ -1,0 +1,256 @@
+#include "diary/globalsearch.h"
+
+#include "compute/dateformats.h"
+#include "compute/displaytexts.h"
+#include "compute/elementids.h"
+#include "compute/occurrences.h"
+#include "diary/diary.h"
+#include "diary/notes.h"
+#include "diary/rtfhtml.h"
+#include "diary/rtfplaintext.h"
+#include "mainwindow/history.h"
+#include "mainwindow/prompts.h"
+#include "mainwindow/viewdispatcher.h"
+#include "platform/htmldocument.h"
+#include "platform/textutils.h"
+#include "records/addressname.h"
+#include "records/addressrecord.h"
+#include "records/calendarrecord.h"
+#include "records/diaryfile.h"
+#include "records/notesfile.h"
+#include "settings/settings.h"
+#include "views/pageframe.h"
+
+namespace diary {
+
+namespace {
+
+using records::upperBound;
+
+// A plain field as page text; the line breaks a note holds as "<br/>" stay line breaks.
+QString fieldHtml(const QString &text)
+{
+    QString html = views::escapeHtml(text);
+    html.replace(QStringLiteral("&lt;br/&gt;"), QStringLiteral("<br/>"));
+    html.replace(QStringLiteral("&lt;br&gt;"), QStringLiteral("<br>"));
+    return html;
+}
+
+QString userDate(platform::OleDate date)
+{
+    return platform::Format(date, compute::DateFormat);
+}
+
+int calendarSection(platform::HtmlDocument &document, const QString &search, const QString &match)
+{
+    int hits = 0;
+    auto &records = records::CalendarRecords;
+    for (qint32 i = 1; i <= upperBound(records); ++i) {
+        const records::CalendarRecord &r = records.at(i);
+        const bool hit = (!r.DisplayText.isEmpty() && r.DisplayText.toLower().contains(match))
+            || (!r.DisplaySummary.isEmpty() && r.DisplaySummary.toLower().contains(match));
+        if (!hit)
+            continue;
+        ++hits;
+        auto element = [&](const QString &text) {
+            QString html = QStringLiteral("<span class='always' style='color:")
+                + views::safeColor(r.Color) + QStringLiteral(";'>")
+                + platform::HighlightSearchText(text, search) + QStringLiteral("</span>");
+            return compute::AddElementIds(html, QStringLiteral("edit"), r.Id, r.SourceIndex, 0);
+        };
+        document.writeln(u"<p><table cellpadding='4' cellspacing='0' border='0' style='width: "
+                         u"100%; text-align: left; '>");
+        document.writeln(u"<tbody>");
+        document.writeln(u"<tr>");
+        document.writeln(u"<td width='20%'>Start:</td>");
+        document.writeln(QStringLiteral("<td>") + userDate(r.StartDate) + QStringLiteral("</td>"));
+        document.writeln(u"<tr>");
+        document.writeln(u"<td width='20%'>Nächste Fälligkeit:</td>");
+        document.writeln(
+            QStringLiteral("<td>") + userDate(r.NextOccurrence) + QStringLiteral("</td>"));
+        document.writeln(u"<tr>");
+        document.writeln(u"<td width='20%'>Kategorie:</td>");
+        document.writeln(
+            QStringLiteral("<td>") + views::escapeHtml(r.Category) + QStringLiteral("</td>"));
+        document.writeln(u"<tr>");
+        document.writeln(u"<td>Kurzfassung:</td>");
+        document.writeln(QStringLiteral("<td >") + element(r.DisplaySummary));
+        document.writeln(u"</td></tr>");
+        document.writeln(u"<tr>");
+        document.writeln(u"<td>Langfassung:</td>");
+        document.writeln(QStringLiteral("<td >") + element(r.DisplayText));
+        document.writeln(u"</td></tr>");
+        document.writeln(u"</tbody></table></p>");
+    }
+    return hits;
+}
+
+QString addressSearchText(const records::AddressRecord &a)
+{
+    QString text = (a.Birthday == 0.5 ? QString() : compute::FormatDateUser(a.Birthday));
+    for (const QString *piece : { &a.Street, &a.City, &a.Company, &a.Country, &a.FirstName,
+             &a.LastName, &a.Nickname, &a.Note, &a.State, &a.Title, &a.ZipCode })
+        text += u' ' + *piece;
+    for (int k = 1; k <= 5; ++k) {
+        if (!a.Number[k].isEmpty())
+            text += u' ' + a.Label[k] + u' ' + a.Number[k];
+    }
+    for (int k = 1; k <= 4; ++k)
+        text += u' ' + a.Custom[k];
+    return text;
+}
+
+int addressSection(platform::HtmlDocument &document, const QString &search, const QString &match)
+{
+    int hits = 0;
+    for (qint32 i = 1; i <= upperBound(records::AddressRecords); ++i) {
+        const records::AddressRecord &a = records::AddressRecords.at(i);
+        if (!addressSearchText(a).toLower().contains(match))
+            continue;
+        ++hits;
+        QString block = QStringLiteral("<b>")
+            + records::FormatNameHTML(i, true, true, true, true, false) + QStringLiteral("</b>");
+        if (!a.Street.isEmpty())
+            block += QStringLiteral("<br>") + fieldHtml(a.Street);
+        if (!a.ZipCode.isEmpty() || !a.City.isEmpty())
+            block += QStringLiteral("<br>") + fieldHtml(a.ZipCode) + u' ' + fieldHtml(a.City);
+        if (!a.State.isEmpty())
+            block += QStringLiteral("<br>") + fieldHtml(a.State);
+        if (!a.Country.isEmpty())
+            block += QStringLiteral("<br>") + fieldHtml(a.Country);
+        if (a.Birthday != 0.5)
+            block += QStringLiteral("<br>Geburtstag: ") + compute::FormatDateUser(a.Birthday);
+        for (int k = 1; k <= 5; ++k) {
+            if (!a.Number[k].isEmpty())
+                block += QStringLiteral("<br>") + fieldHtml(a.Label[k]) + QStringLiteral(": ")
+                    + fieldHtml(a.Number[k]);
+        }
+        for (int k = 1; k <= 4; ++k) {
+            if (!a.Custom[k].isEmpty())
+                block += QStringLiteral("<br>") + fieldHtml(settings::CustomLabels[k - 1])
+                    + QStringLiteral(": ") + fieldHtml(a.Custom[k]);
+        }
+        block += QStringLiteral("<br>") + fieldHtml(a.Note);
+        document.writeln(u"<p>");
+        document.writeln(
+            QStringLiteral("<span id='address_") + QString::number(i) + QStringLiteral("'>"));
+        document.writeln(platform::HighlightSearchText(block, search));
+        document.writeln(u"</span></p>");
+    }
+    return hits;
+}
+
+int diarySection(platform::HtmlDocument &document, const QString &search, const QString &match)
+{
+    int hits = 0;
+    for (qint32 i = 1; i <= upperBound(records::DiaryRecords); ++i) {
+        const records::DiaryRecord &entry = records::DiaryRecords.at(i);
+        if (!(RtfToPlainText(entry.RTFText) + entry.Title).toLower().contains(match))
+            continue;
+        ++hits;
+        QString title = platform::HighlightSearchText(views::escapeHtml(entry.Title), search);
+        compute::AddElementIds(title, QStringLiteral("diary_ed"), i, 0, 0);
+        QString body = platform::HighlightSearchText(RtfToHtml(entry.RTFText), search);
+        compute::AddElementIds(body, QStringLiteral("diary_ed"), i, 0, 0);
+        document.writeln(u"<p>");
+        document.writeln(QStringLiteral("<b>")
+            + platform::Format(entry.EntryDate, QStringLiteral("ddddd")) + QStringLiteral(" - "));
+        document.writeln(title + QStringLiteral("</b>"));
+        document.writeln(body);
+        document.writeln(u"</p>");
+    }
+    return hits;
+}
+
+int notesSection(platform::HtmlDocument &document, const QString &search, const QString &match)
+{
+    int hits = 0;
+    for (qint32 i = 1; i <= upperBound(records::NoteRecords); ++i) {
+        const records::NoteRecord &note = records::NoteRecords.at(i);
+        if (!(RtfToPlainText(note.RTFText) + note.Title).toLower().contains(match))
+            continue;
+        ++hits;
+        document.writeln(u"<p>");
+        document.writeln(QStringLiteral("<b>")
+            + platform::Format(note.EntryDate, QStringLiteral("ddddd hh:nn:ss"))
+            + QStringLiteral(" - ")
+            + platform::HighlightSearchText(views::escapeHtml(note.Title), search)
+            + QStringLiteral("</b><br>"));
+        QString body = platform::HighlightSearchText(RtfToHtml(note.RTFText), search);
+        compute::AddElementIds(body, QStringLiteral("notes_edit"), note.Id, 0, 0);
+        document.writeln(body);
+        document.writeln(u"</p>");
+    }
+    return hits;
+}
+
+} // namespace
+
+void SearchGlobal()
+{
+    views::PageWindow &window = views::pageWindow();
+    if (!passDiaryGate()) {
+        platform::HtmlDocument &document = platform::mainDocument();
+        document.open();
+        document.clear();
+        document.writeln(u"<html><head>");
+        document.writeln(u"<title></title>");
+        document.writeln(u"</head><body>");
+        document.writeln(u"<h3>Falsches Tagebuchpasswort</h3>");
+        document.writeln(u"</body></html>");
+        document.close();
+        window.setBusyPointer(false);
+        return;
+    }
+    const QString search = mainwindow::SearchString;
+    mainwindow::DisplayMode = 99;
+    window.formResize();
+    mainwindow::AddHistoryEntry(QStringLiteral("searchglobal"), platform::Now(), search);
+    const platform::OleDate now = platform::Now();
+    auto &calendar = records::CalendarRecords;
+    compute::ComputeNextOccurrences(calendar, 1, upperBound(calendar), now);
+    compute::BuildDisplayTexts(calendar, 1, upperBound(calendar), now, true);
+    if (!settings::SettingDisableTooltips)
+        window.setPageTooltip(views::RecordTooltip);
+    platform::HtmlDocument &document = platform::mainDocument();
+    document.open();
+    document.clear();
+    views::writePageHead(document, searchStyleRules());
+    const QString heading = QStringLiteral("<h1>Suchergebnis für '") + views::escapeHtml(search);
+    const QString match = search.trimmed().toLower();
+    struct Section
+    {
+        const char *where;
+        int (*write)(platform::HtmlDocument &, const QString &, const QString &);
+        const char *found;
+    };
+    const Section sections[] = {
+        { "' im Kalender</h1>", calendarSection, " Einträge im Kalender gefunden</h1>" },
+        { "' in Adressen</h1>", addressSection, " Einträge im Adressbuch gefunden</h1>" },
+        { "' im Tagebuch</h1>", diarySection, " Einträge im Tagebuch gefunden</h1>" },
+        { "' in den Notizen</h1>", notesSection, " Einträge in den Notizen gefunden</h1>" },
+    };
+    for (const Section &section : sections) {
+        document.writeln(heading + QString::fromUtf8(section.where));
+        const int hits = section.write(document, search, match);
+        document.writeln(
+            QStringLiteral("<h1>") + QString::number(hits) + QString::fromUtf8(section.found));
+        document.writeln(u"<hr>");
+    }
+    document.writeln(u"</body></html>");
+    document.close();
+    window.setBusyPointer(false);
+}
+
+void tools_global_search_Click()
+{
+    mainwindow::SearchFormCaption = QStringLiteral("Globale Suche");
+    mainwindow::showSearchForm();
+    if (mainwindow::SearchString.isEmpty())
+        return;
+    mainwindow::DisplayMode = 19;
+    views::pageWindow().setBusyPointer(true);
+    SearchGlobal();
+}
+
+} // namespace diary

@@ -1,0 +1,285 @@
+#include "diary/registration_ui.h"
+
+#include "actions/clickdispatcher.h"
+#include "diary/dialogs_ui.h"
+#include "diary/diary.h"
+#include "diary/diaryexport_ui.h"
+#include "diary/globalsearch.h"
+#include "diary/notes.h"
+#include "editing/newentry.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/mainform_ui.h"
+#include "mainwindow/pagewriters.h"
+#include "mainwindow/pendingservices.h"
+#include "mainwindow/tray.h"
+#include "mainwindow/viewdispatcher.h"
+#include "platform/messages.h"
+#include "records/appstate.h"
+#include "records/notesfile.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace diary {
+
+namespace {
+
+constexpr int KeyRole = Qt::UserRole + 1;
+
+// The main window's tree as the diary fills and reads it; it also turns the tree's mouse
+// events into the diary's mouse-up and double-click.
+class WindowTree : public QObject, public TreeControl
+{
+public:
+    WindowTree(QTreeWidget *tree, QWidget *owner)
+        : QObject(tree)
+        , m_tree(tree)
+        , m_owner(owner)
+    {
+        tree->setHeaderHidden(true);
+        tree->viewport()->installEventFilter(this);
+        tree->installEventFilter(this);
+    }
+
+    void fill(const QList<TreeNode> &nodes) override
+    {
+        m_tree->clear();
+        m_items.clear();
+        for (const TreeNode &node : nodes) {
+            if (m_items.contains(node.key))
+                continue;
+            QTreeWidgetItem *item = nullptr;
+            if (node.parent.isEmpty()) {
+                item = new QTreeWidgetItem(m_tree);
+            } else {
+                QTreeWidgetItem *parent = m_items.value(node.parent);
+                if (!parent)
+                    continue;
+                item = new QTreeWidgetItem(parent);
+            }
+            item->setText(0, node.text);
+            item->setData(0, KeyRole, node.key);
+            m_items.insert(node.key, item);
+            if (node.makeVisible)
+                expandParents(item);
+        }
+    }
+    void selectNode(const QString &key) override
+    {
+        if (QTreeWidgetItem *item = m_items.value(key)) {
+            expandParents(item);
+            m_tree->scrollToItem(item);
+            m_tree->setCurrentItem(item);
+        }
+    }
+    void ensureVisible(const QString &key) override
+    {
+        if (QTreeWidgetItem *item = m_items.value(key)) {
+            expandParents(item);
+            m_tree->scrollToItem(item);
+        }
+    }
+    void focusTree() override { m_tree->setFocus(); }
+    void popupNotesMenu() override
+    {
+        QMenu menu(m_owner);
+        menu.addAction(QStringLiteral("Notiz bearbeiten"), [] { NotesTree_edit_Click(); });
+        menu.addAction(QStringLiteral("Notiz löschen"), [] { NotesTree_delete_Click(); });
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("neue Notiz"), [] { notes_new_Click(); });
+        menu.exec(QCursor::pos());
+    }
+    void setNotesIcons(const QString &grouping) override
+    {
+        const std::pair<QToolButton *, const char *> buttons[]
+            = { { m_sortTitle, "title" }, { m_sortTime, "month" }, { m_sortCategory, "category" } };
+        if (grouping != u"title" && grouping != u"month" && grouping != u"category")
+            return;
+        for (const auto &[button, kind] : buttons) {
+            if (!button)
+                continue;
+            button->setCheckable(true);
+            button->setChecked(grouping == QLatin1String(kind));
+        }
+    }
+    void connectSortButtons(QToolButton *title, QToolButton *time, QToolButton *category)
+    {
+        m_sortTitle = title;
+        m_sortTime = time;
+        m_sortCategory = category;
+        const std::pair<QToolButton *, const char *> buttons[]
+            = { { title, "title" }, { time, "month" }, { category, "category" } };
+        for (const auto &[button, kind] : buttons) {
+            if (!button)
+                continue;
+            const QString grouping = QLatin1String(kind);
+            QObject::connect(
+                button, &QToolButton::clicked, this, [grouping] { sortNotesTree(grouping); });
+        }
+    }
+    void popupDiaryMenu() override
+    {
+        QMenu menu(m_owner);
+        menu.addAction(
+            QStringLiteral("Tagebucheintrag bearbeiten"), [] { DiaryTree_Edit_Click(); });
+        menu.addAction(QStringLiteral("Tagebucheintrag löschen"), [] { DiaryTree_Delete_Click(); });
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("neuer Tagebucheintrag"), [] { Diary_new_entry_Click(); });
+        menu.exec(QCursor::pos());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_tree->viewport()) {
+            if (event->type() == QEvent::MouseButtonDblClick) {
+                TreeView_DblClick();
+            } else if (event->type() == QEvent::MouseButtonRelease) {
+                auto *mouse = static_cast<QMouseEvent *>(event);
+                QTreeWidgetItem *item = m_tree->itemAt(mouse->position().toPoint());
+                if (item) {
+                    const int button = mouse->button() == Qt::RightButton ? 2
+                        : mouse->button() == Qt::MiddleButton             ? 4
+                                                                          : 1;
+                    const QString key = item->data(0, KeyRole).toString();
+                    // The page is drawn after the tree has taken the click.
+                    QMetaObject::invokeMethod(
+                        this, [key, button] { TreeView_MouseUp(key, button); },
+                        Qt::QueuedConnection);
+                }
+            }
+        } else if (watched == m_tree && event->type() == QEvent::KeyPress) {
+            // Enter on a node opens it as a click does.
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_tree->currentItem()) {
+                TreeView_MouseUp(m_tree->currentItem()->data(0, KeyRole).toString(), 1);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void expandParents(QTreeWidgetItem *item)
+    {
+        for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+            p->setExpanded(true);
+    }
+
+    QTreeWidget *m_tree;
+    QWidget *m_owner;
+    QToolButton *m_sortTitle = nullptr;
+    QToolButton *m_sortTime = nullptr;
+    QToolButton *m_sortCategory = nullptr;
+    QHash<QString, QTreeWidgetItem *> m_items;
+};
+
+} // namespace
+
+void registerDiary(mainwindow::MainForm &window)
+{
+    QWidget *owner = &window;
+    if (auto *tree = qobject_cast<QTreeWidget *>(window.control(mainwindow::Control::TreeView))) {
+        auto *control = new WindowTree(tree, owner);
+        control->connectSortButtons(
+            qobject_cast<QToolButton *>(window.control(mainwindow::Control::SortTitle)),
+            qobject_cast<QToolButton *>(window.control(mainwindow::Control::SortTime)),
+            qobject_cast<QToolButton *>(window.control(mainwindow::Control::SortCategory)));
+        setTreeControl(control);
+    }
+
+    DiaryDialogs &dialogs = diaryDialogs();
+    dialogs.DiaryNoteInput = [owner] { showDiaryNoteInput(owner); };
+    dialogs.Diary_Date_Dialog = [owner] { showDiaryDateDialog(owner); };
+    dialogs.PasswordChange = [owner] { showPasswordChange(owner); };
+
+    mainwindow::registerCommand(QStringLiteral("Diary_new_entry"), Diary_new_entry_Click);
+    mainwindow::registerCommand(QStringLiteral("Diary_show"), Diary_show_Click);
+    mainwindow::registerCommand(QStringLiteral("Diary_show_from_to"), Diary_show_from_to_Click);
+    mainwindow::registerCommand(QStringLiteral("Diary_search"), Diary_search_Click);
+    mainwindow::registerCommand(
+        QStringLiteral("diary_change_password"), diary_change_password_Click);
+
+    mainwindow::registerCommand(
+        QStringLiteral("File_import_diary_ZT"), [owner] { File_import_diary_ZT_Click(owner); });
+    mainwindow::registerCommand(
+        QStringLiteral("export_diary_rtf"), [owner] { showExportDiary(owner); });
+    mainwindow::registerCommand(QStringLiteral("tools_global_search"), tools_global_search_Click);
+    mainwindow::registerCommand(QStringLiteral("notes_new"), notes_new_Click);
+    mainwindow::registerCommand(QStringLiteral("notes_display"), notes_display_Click);
+    mainwindow::registerCommand(QStringLiteral("notes_from_to"), notes_from_to_Click);
+    mainwindow::registerCommand(QStringLiteral("notes_search"), notes_search_Click);
+
+    mainwindow::PageWriters &writers = mainwindow::pageWriters();
+    writers.Show_Notes = [](qint32 &id) { Show_Notes(id); };
+    writers.Show_Notes_From_To
+        = [](platform::OleDate &from, platform::OleDate &to) { Show_Notes_From_To(from, to); };
+    writers.SearchNotes = SearchNotes;
+    writers.SearchGlobal = SearchGlobal;
+    writers.Show_Diary = [](platform::OleDate &date) { Show_Diary(date); };
+    writers.Show_Diary_From_To
+        = [](platform::OleDate &from, platform::OleDate &to) { Show_Diary_From_To(from, to); };
+    writers.SearchDiary = SearchDiary;
+
+    actions::ClickActions &clicks = actions::clickActions();
+    clicks.diary_search = [](const actions::ClickEvent &) { Diary_search_Click(); };
+    clicks.diary_input = [](const actions::ClickEvent &) { Diary_new_entry_Click(); };
+    clicks.diary_ed = [](const actions::ClickEvent &c) { editDiaryEntryAt(c.number); };
+    clicks.diary_del = [](const actions::ClickEvent &c) { deleteDiaryEntryAt(c.number); };
+    clicks.diary_day = [](const actions::ClickEvent &c) { showDiaryEntryAt(c.number); };
+    clicks.diary_month = clicks.diary_day;
+    clicks.diary_year = clicks.diary_day;
+    clicks.diary_jump = [](const actions::ClickEvent &c) {
+        platform::OleDate day = c.day;
+        Show_Diary(day);
+    };
+
+    clicks.notes_search = [](const actions::ClickEvent &) { notes_search_Click(); };
+    clicks.notes_input = [](const actions::ClickEvent &) { notes_new_Click(); };
+    clicks.notes_edit = [](const actions::ClickEvent &c) { editNote(c.number); };
+    clicks.notes_delete = [](const actions::ClickEvent &c) { deleteNoteFromPage(c.number); };
+    clicks.notes_jump = [](const actions::ClickEvent &c) {
+        // A link to a note names its moment to the minute.
+        const platform::OleDate moment = c.day + c.time;
+        for (qint32 i = 1; i <= records::upperBound(records::NoteRecords); ++i) {
+            if (qAbs(records::NoteRecords.at(i).EntryDate - moment) < 30.0 / 86400.0) {
+                qint32 id = records::NoteRecords.at(i).Id;
+                Show_Notes(id);
+                return true;
+            }
+        }
+        return false;
+    };
+
+    mainwindow::serviceHooks().LockDiaryIfForced = LockDiaryIfForced;
+
+    editing::NewEntryOpeners &openers = editing::newEntryOpeners();
+    openers.unlockDiary = [] {
+        if (passDiaryGate())
+            return true;
+        ui::MsgBox(
+            QStringLiteral("Falsches Tagebuchpasswort!"), ui::Buttons::Ok, ui::Icon::Critical);
+        return false;
+    };
+    openers.DiaryNoteInput = [owner](platform::OleDate day) {
+        mainwindow::DiaryDate = day;
+        EntryEditMode = QStringLiteral("diary");
+        showDiaryNoteInput(owner);
+    };
+    openers.Show_Diary = [](platform::OleDate day) { Show_Diary(day); };
+    openers.notes_new_Click = notes_new_Click;
+    mainwindow::trayCommands().Diary_new_entry_Click = Diary_new_entry_Click;
+    mainwindow::trayCommands().notes_new_Click = notes_new_Click;
+
+    // The password leaves memory with the program.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { forgetDiaryPassword(); });
+}
+
+} // namespace diary

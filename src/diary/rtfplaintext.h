@@ -1,0 +1,13 @@
+#pragma once
+
+// The plain text of an entry's RTF, for the searches and the notes tree: paragraph marks
+// and line breaks as "\n", tabs as TAB, list marks as they stand, pictures and tables left
+// out.
+
+#include <QString>
+
+namespace diary {
+
+QString RtfToPlainText(const QString &rtf);
+
+} // namespace diary

@@ -1,0 +1,181 @@
+#include "diary/dialogs_ui.h"
+#include "diary/diary.h"
+#include "diary/richtext_ui.h"
+#include "diarytesting.h"
+#include "mainwindow/viewdispatcher.h"
+#include "platform/messages.h"
+#include "records/appstate.h"
+#include "records/diaryfile.h"
+#include "records/notesfile.h"
+#include "records/passwordprompt.h"
+#include "records/protection.h"
+#include "settings/categories.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the step on the modal window once it is shown.
+void whenShown(const std::function<void(QDialog *)> &step)
+{
+    QTimer::singleShot(0, [step] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        step(dialog);
+    });
+}
+
+QPushButton *button(QDialog *dialog, const QString &text)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(DiaryWindows, EditorStoresTheEntry)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    const QString folder = testsupport::freshFolder(QStringLiteral("diarywindows"));
+    records::DiaryEncrypted = records::False;
+    records::CurrentDiaryFile = QDir(folder).filePath(QStringLiteral("t.cvt"));
+    ASSERT_TRUE(records::NewDiaryFile(records::CurrentDiaryFile));
+    records::DiaryRecords = QList<records::DiaryRecord>(1);
+    mainwindow::DiaryDate = platform::DateSerial(2024, 8, 9);
+    diary::EntryEditMode = QStringLiteral("diary");
+    whenShown([](QDialog *dialog) {
+        EXPECT_TRUE(dialog->windowTitle().startsWith(QStringLiteral("Tagebucheintrag für den ")));
+        auto *box = dialog->findChild<diary::RichTextBox *>();
+        auto *title = dialog->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(title, nullptr);
+        title->setText(QStringLiteral("Ausflug"));
+        box->setPlainText(QStringLiteral("Am See "));
+        box->selectAll();
+        box->setSelBold(true);
+        button(dialog, QStringLiteral("OK"))->click();
+    });
+    diary::showDiaryNoteInput(nullptr);
+    ASSERT_EQ(records::upperBound(records::DiaryRecords), 1);
+    EXPECT_EQ(records::DiaryRecords[1].Title, QStringLiteral("Ausflug"));
+    EXPECT_TRUE(records::DiaryRecords[1].RTFText.contains(QStringLiteral("\\b Am See ")));
+
+    // "Abbrechen" stores nothing.
+    whenShown([](QDialog *dialog) {
+        dialog->findChild<diary::RichTextBox *>()->setPlainText(QStringLiteral("weg"));
+        button(dialog, QStringLiteral("Abbrechen"))->click();
+    });
+    diary::showDiaryNoteInput(nullptr);
+    EXPECT_FALSE(records::DiaryRecords[1].RTFText.contains(QStringLiteral("weg")));
+}
+
+TEST(DiaryWindows, PasswordChangeChecksInOrder)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    records::PasswordCaption = QStringLiteral("Tagebuchpasswort ändern");
+    records::EnteredPassword = QStringLiteral("alt");
+    whenShown([&](QDialog *dialog) {
+        const auto fields = dialog->findChildren<QLineEdit *>();
+        ASSERT_EQ(fields.size(), 3);
+        QPushButton *ok = button(dialog, QStringLiteral("OK"));
+        fields[0]->setText(QStringLiteral("falsch"));
+        ok->click();
+        fields[0]->setText(QStringLiteral("alt"));
+        ok->click();
+        fields[1]->setText(QStringLiteral("neu"));
+        fields[2]->setText(QStringLiteral("anders"));
+        ok->click();
+        fields[2]->setText(QStringLiteral("neu"));
+        ok->click();
+    });
+    diary::showPasswordChange(nullptr);
+    EXPECT_EQ(dialogs.texts(),
+        (QStringList { "Altes Passwort stimmt nicht!", "Neues Passwort darf nicht leer sein!",
+            QString::fromUtf8("Neue Passwörter stimmen nicht überein!") }));
+    EXPECT_EQ(records::PasswordCancelled, records::False);
+    EXPECT_EQ(records::EnteredPassword, QStringLiteral("neu"));
+}
+
+TEST(DiaryWindows, DateRangeDialog)
+{
+    EXPECT_EQ(diary::dateRangeOkCaption(QStringLiteral("Tagebuch nach HTML exportieren")),
+        QStringLiteral("Exportieren"));
+    EXPECT_EQ(
+        diary::dateRangeOkCaption(QStringLiteral("Tage auswählen")), QStringLiteral("Hinzufügen"));
+    EXPECT_EQ(diary::dateRangeOkCaption(QStringLiteral("Tagebuch: Bereich anzeigen")),
+        QStringLiteral("Anzeigen"));
+    EXPECT_EQ(diary::dateRangeOkCaption(QStringLiteral("exportieren")), QStringLiteral("Anzeigen"));
+
+    // First opening: the current month (the test clock stands in it).
+    mainwindow::DateRangeFrom = 0;
+    mainwindow::DateRangeTo = 0;
+    diary::DateRangeCaption = QStringLiteral("Tagebuch: Bereich anzeigen");
+    whenShown([](QDialog *dialog) { button(dialog, QStringLiteral("Abbrechen"))->click(); });
+    diary::showDiaryDateDialog(nullptr);
+    EXPECT_TRUE(diary::DialogCancelled);
+    const platform::OleDate now = platform::Now();
+    EXPECT_EQ(mainwindow::DateRangeFrom,
+        platform::DateSerial(platform::Year(now), platform::Month(now), 1));
+    EXPECT_EQ(mainwindow::DateRangeTo,
+        platform::DateSerial(platform::Year(now), platform::Month(now) + 1, 0));
+
+    whenShown([](QDialog *dialog) {
+        const auto pickers = dialog->findChildren<QDateEdit *>();
+        ASSERT_EQ(pickers.size(), 2);
+        pickers[0]->setDate(QDate(2024, 12, 31));
+        pickers[1]->setDate(QDate(2024, 12, 1));
+        button(dialog, QStringLiteral("Anzeigen"))->click();
+    });
+    diary::showDiaryDateDialog(nullptr);
+    EXPECT_FALSE(diary::DialogCancelled);
+    EXPECT_EQ(mainwindow::DateRangeFrom, platform::DateSerial(2024, 12, 31));
+    EXPECT_EQ(mainwindow::DateRangeTo, platform::DateSerial(2024, 12, 1));
+}
+
+TEST(DiaryWindows, EditorWritesANewNote)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    const QString folder = testsupport::freshFolder(QStringLiteral("notewindow"));
+    records::CurrentNotesFile = QDir(folder).filePath(QStringLiteral("n.cvn"));
+    ASSERT_TRUE(records::NewNotesFile(records::CurrentNotesFile));
+    records::clearNotesFileBlock();
+    records::NoteRecords = QList<records::NoteRecord>(1);
+    settings::NoteCategories
+        = { { QStringLiteral("Nicht abgelegt"), 0 }, { QStringLiteral("Rezepte"), 0 } };
+    records::CurrentNoteId = 0;
+    diary::EntryEditMode = QStringLiteral("note");
+    whenShown([](QDialog *dialog) {
+        EXPECT_TRUE(dialog->windowTitle().startsWith(QStringLiteral("Notiz am ")));
+        dialog->findChild<diary::RichTextBox *>()->setPlainText(QStringLiteral("Mehl, Zucker"));
+        QComboBox *category = nullptr;
+        for (QComboBox *box : dialog->findChildren<QComboBox *>()) {
+            if (box->findText(QStringLiteral("Rezepte")) >= 0)
+                category = box;
+        }
+        ASSERT_NE(category, nullptr);
+        category->setCurrentText(QStringLiteral("Rezepte"));
+        dialog->findChild<QTimeEdit *>()->setTime(QTime(7, 45));
+        button(dialog, QStringLiteral("OK"))->click();
+    });
+    diary::showDiaryNoteInput(nullptr);
+    ASSERT_EQ(records::upperBound(records::NoteRecords), 1);
+    const records::NoteRecord &note = records::NoteRecords[1];
+    EXPECT_EQ(note.Category, QStringLiteral("Rezepte"));
+    EXPECT_EQ(records::CurrentNoteId, note.Id);
+    EXPECT_EQ(platform::Hour(note.EntryDate), 7);
+    EXPECT_EQ(platform::Minute(note.EntryDate), 45);
+    EXPECT_TRUE(note.RTFText.contains(QStringLiteral("Mehl, Zucker")));
+}
