@@ -1,4 +1,5 @@
 #include "actions/registration_ui.h"
+#include "astro/registration_ui.h"
 #include "editing/registerediting_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/passwordinput_ui.h"
@@ -87,6 +88,7 @@ int main(int argc, char **argv)
     prompts.setParentWindow(&window);
     closeOnTerminationSignals(&window);
     views::registerViews(window);
+    astro::registerAstro(window);
     actions::registerActions();
     // The record editor fills the dispatcher's slots, so it comes after the actions.
     editing::registerEditing();
