@@ -1,6 +1,7 @@
 #include "actions/registration_ui.h"
 #include "astro/registration_ui.h"
 #include "editing/registerediting_ui.h"
+#include "exchange/registration_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/passwordinput_ui.h"
 #include "mainwindow/prompts_ui.h"
@@ -92,6 +93,7 @@ int main(int argc, char **argv)
     actions::registerActions();
     // The record editor fills the dispatcher's slots, so it comes after the actions.
     editing::registerEditing();
+    exchange::registerExchange(window);
 
     window.Form_Load(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
     if (window.hasEnded())
