@@ -7,6 +7,7 @@
 #include "records/appstate.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QSet>
 #include <cmath>
@@ -248,8 +249,15 @@ QByteArray contentLine(const QString &text)
 QString uniqueUid(const CalendarRecord &record, QSet<QString> &used)
 {
     QString uid = record.Uid.trimmed();
-    if (uid.isEmpty())
-        uid = records::newDigestUid(QString::number(record.Id));
+    // A record without a uid (a birthday of the address book) gets one made of what marks
+    // it, so that a second export of it names the same event.
+    if (uid.isEmpty()) {
+        const QString marks = record.Source + QLatin1Char('|') + QString::number(record.Id)
+            + QLatin1Char('|') + QString::number(record.StartDate, 'f', 6) + QLatin1Char('|')
+            + record.Summary + QLatin1Char('|') + record.Text;
+        uid = QString::fromLatin1(
+            QCryptographicHash::hash(marks.toUtf8(), QCryptographicHash::Md5).toHex());
+    }
     QString candidate = QStringLiteral("CORVESSA-") + uid;
     for (int n = 2; used.contains(candidate); ++n)
         candidate = QStringLiteral("CORVESSA-%1-%2").arg(uid).arg(n);

@@ -384,7 +384,7 @@ TEST_F(AstroTest, DialogShowsTheHomeLocationAndTakesACity)
     EXPECT_EQ(form.box(QStringLiteral("LGrad"))->text(), QStringLiteral("16"));
     // The box took the home location's summer time of 21 June and stays for Vienna.
     EXPECT_TRUE(form.findChild<QCheckBox *>(QStringLiteral("CheckSommer"))->isChecked());
-    // Almanacs give 04:53 for Vienna that day; the series is good to about a minute.
+    // PyEphem gives 04:54:02 for Vienna that day; the series is good to about a minute.
     const QString sunrise = form.box(QStringLiteral("Text4"))->text();
     EXPECT_TRUE(sunrise == QLatin1String("04:53") || sunrise == QLatin1String("04:54"))
         << sunrise.toStdString();

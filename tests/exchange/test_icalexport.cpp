@@ -284,6 +284,15 @@ TEST(IcalExport, LinesOfTheFileFollowTheStandard)
     EXPECT_TRUE(all.contains(QStringLiteral("UID:CORVESSA-w-2")));
     EXPECT_EQ(all.filter(QStringLiteral("PRIORITY")).size(), 1);
 
+    // A record without a uid gets the same one in every export.
+    list[2].Uid.clear();
+    const QStringList again = lines(exchange::buildIcal(list, QTimeZone("Europe/Berlin"),
+        QDateTime(QDate(2026, 3, 15), QTime(9, 30), QTimeZone::utc())));
+    const QStringList once = lines(exchange::buildIcal(list, QTimeZone("Europe/Berlin"),
+        QDateTime(QDate(2026, 3, 14), QTime(9, 30), QTimeZone::utc())));
+    EXPECT_EQ(again.filter(QStringLiteral("UID:")), once.filter(QStringLiteral("UID:")));
+    EXPECT_EQ(once.filter(QStringLiteral("UID:")).size(), 2);
+
     Parsed parsed;
     parsed.calendar = icalparser_parse_string(bytes.constData());
     ASSERT_NE(parsed.calendar, nullptr);
