@@ -319,10 +319,19 @@ QList<OleDate> engineOccurrences(
     QList<OleDate> days;
     const qint16 alarmsCurrent = records::AlarmsCurrent;
     OleDate reference = std::floor(from);
+    int misses = 0;
     while (days.size() < limit && reference <= until) {
         compute::ComputeNextOccurrences(one, 1, 1, reference);
+        // Day 0 stands for "the day the rule settled on is an exception": look further.
+        if (one[1].NextOccurrence == 0 && reference != 0) {
+            if (++misses > 400)
+                break;
+            reference += 1;
+            continue;
+        }
+        misses = 0;
         const OleDate next = std::floor(one[1].NextOccurrence);
-        if (next < reference || next <= 0 || next > until)
+        if (next < reference || next > until)
             break;
         days.append(next);
         reference = next + 1;

@@ -113,6 +113,7 @@ QList<CalendarRecord> everyRule()
         record("last-weekendday", "monthly_variable", "2024-02-01", "7"), "last", "weekendday");
     list << record("yearly", "yearly_exact", "2023-07-01");
     list << record("yearly-29-feb", "yearly_exact", "2024-02-29");
+    list << record("birthday-without-year", "yearly_exact", "0100-05-17");
     CalendarRecord yearly2 = record("yearly-every-2", "yearly_exact", "2022-10-31", "4");
     yearly2.YearlyExactInterval = 2;
     list << yearly2;
