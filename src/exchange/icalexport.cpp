@@ -447,6 +447,7 @@ QByteArray buildIcal(
                 continue;
             first = firstDays.first();
             int countLess = 0;
+            bool onlyStart = false; // the series ends with its start
             // A variable rule counts its start as the occurrence of the start's month (or
             // year) even when the rule gives another day there: the start becomes a day of
             // its own and the rule begins with the next occurrence.
@@ -454,16 +455,17 @@ QByteArray buildIcal(
                 && ruleDayOfPeriod(record, startDay) != startDay) {
                 rdates << startDay;
                 countLess = 1;
-                if (firstDays.size() < 2)
-                    first = -1;
-                else
+                onlyStart = firstDays.size() < 2;
+                if (!onlyStart)
                     first = firstDays.at(1);
             }
-            if (first >= 0) {
+            if (!onlyStart) {
                 rule = icalRule(record, localZone, &ruleOk, countLess);
                 if (!ruleOk) {
                     rule.clear();
                     rdates = engineOccurrences(record, startDay, startDay + 3653, 500, true);
+                    if (rdates.isEmpty())
+                        continue;
                     first = rdates.takeFirst();
                 }
             } else {
