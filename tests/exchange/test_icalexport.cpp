@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/safefile.h"
 #include "records/appstate.h"
+#include "records/calendarfile.h"
 #include "testsupport.h"
 
 #include <QDate>
@@ -211,11 +212,10 @@ QStringList lines(const QByteArray &bytes)
     return QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
 }
 
-} // namespace
-
-TEST(IcalExport, EveryRuleExpandsByLibicalToTheEnginesDays)
+// Exports the records and compares every event's days, as libical expands them for two
+// years from its start, with the engine's; to-dos must not be there.
+void expectLibicalAgreesWithTheEngine(const QList<CalendarRecord> &list)
 {
-    const QList<CalendarRecord> list = everyRule();
     const QByteArray bytes = exchange::buildIcal(list, QTimeZone("Europe/Berlin"),
         QDateTime(QDate(2026, 3, 14), QTime(9, 30), QTimeZone::utc()));
     Parsed parsed;
@@ -228,14 +228,16 @@ TEST(IcalExport, EveryRuleExpandsByLibicalToTheEnginesDays)
          = icalcomponent_get_first_component(parsed.calendar, ICAL_VEVENT_COMPONENT);
          e; e = icalcomponent_get_next_component(parsed.calendar, ICAL_VEVENT_COMPONENT))
         events[icalcomponent_get_uid(e)] = e;
-    EXPECT_EQ(events.size(), size_t(list.size() - 2)); // no scratch record, no to-do
-    EXPECT_EQ(events.count("CORVESSA-todo"), 0u);
 
+    size_t expected = 0;
     for (qsizetype i = 1; i < list.size(); ++i) {
         const CalendarRecord &r = list.at(i);
-        if (r.RecurrenceKind == QLatin1String("todo"))
-            continue;
         const std::string uid = "CORVESSA-" + r.Uid.toStdString();
+        if (r.RecurrenceKind == QLatin1String("todo") || r.BuiltIn) {
+            EXPECT_EQ(events.count(uid), 0u) << uid;
+            continue;
+        }
+        ++expected;
         ASSERT_EQ(events.count(uid), 1u) << uid;
         const QDate until = dateOf(r.StartDate).addYears(2);
         QList<QDate> engine;
@@ -250,6 +252,27 @@ TEST(IcalExport, EveryRuleExpandsByLibicalToTheEnginesDays)
         EXPECT_EQ(libicalDays(events[uid], until), engine) << uid;
         EXPECT_EQ(QString::fromUtf8(icalcomponent_get_summary(events[uid])), r.Summary);
     }
+    EXPECT_EQ(events.size(), expected);
+}
+
+} // namespace
+
+TEST(IcalExport, EveryRuleExpandsByLibicalToTheEnginesDays)
+{
+    expectLibicalAgreesWithTheEngine(everyRule());
+}
+
+TEST(IcalExport, TheShippedSampleCalendarExportsAsTheEngineHasIt)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    const QString path
+        = testsupport::freshFolder(QStringLiteral("icssample")) + QStringLiteral("/k.cvk");
+    QFile::copy(QStringLiteral(CORVESSA_PROGRAM_DIR "/kalender-beispiel.cvk"), path);
+    records::ReadCalendarFile(path);
+    const QList<CalendarRecord> sample = records::CalendarRecords;
+    ASSERT_GT(sample.size(), 5);
+    expectLibicalAgreesWithTheEngine(sample);
+    records::CalendarRecords = { CalendarRecord {} };
 }
 
 TEST(IcalExport, LinesOfTheFileFollowTheStandard)
