@@ -6,7 +6,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-webengine-dev \
             qt6-webchannel-dev qt6-translations-l10n qt6-multimedia-dev qt6-pdf-dev libzip-dev unzip \
-            libgtest-dev libgmock-dev xvfb xauth python3 python3-dateutil ncal libc-bin desktop-file-utils
+            libgtest-dev libgmock-dev libical-dev xvfb xauth python3 python3-dateutil ncal libc-bin desktop-file-utils
 
 .PHONY: run test bench build setup clean
 

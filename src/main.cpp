@@ -1,13 +1,15 @@
 #include "actions/editpages_ui.h"
 #include "actions/registration_ui.h"
 #include "addresses/registration_ui.h"
+#include "astro/registration_ui.h"
 #include "diary/registration_ui.h"
 #include "editing/newentry.h"
 #include "editing/registerediting_ui.h"
-#include "mainwindow/maincommands_ui.h"
-#include "mainwindow/filecommands_ui.h"
+#include "exchange/registration_ui.h"
 #include "mainwindow/backupcommands_ui.h"
 #include "mainwindow/countdown_ui.h"
+#include "mainwindow/filecommands_ui.h"
+#include "mainwindow/maincommands_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/missedrecords.h"
 #include "mainwindow/passwordinput_ui.h"
@@ -105,6 +107,7 @@ int main(int argc, char **argv)
     mainwindow::setListStyleSheetSource([] { return views::ListStyleSheet; });
     mainwindow::registerBackup(&window);
     mainwindow::registerCountdown(window);
+    astro::registerAstro(window);
     actions::registerActions();
     actions::registerEditPages(window);
     // The record editor fills the dispatcher's slots, so it comes after the actions.
@@ -112,6 +115,7 @@ int main(int argc, char **argv)
     addresses::registerAddresses(window);
     diary::registerDiary(window);
     mainwindow::registerFileCommands(window);
+    exchange::registerExchange(window);
 
     window.Form_Load(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
     if (window.hasEnded())

@@ -1,0 +1,257 @@
+#include "astro/astroform.h"
+
+#include "astro/astrocompute.h"
+#include "astro/astrolist.h"
+#include "astro/locations.h"
+#include "platform/messages.h"
+#include "platform/vbnum.h"
+#include "settings/settings.h"
+
+#include <QTimeZone>
+#include <cmath>
+
+namespace astro {
+
+namespace {
+
+struct Box
+{
+    const QString AstroFormInput::*text;
+    double maximum;
+    bool latitude;
+};
+
+const Box Boxes[] = {
+    { &AstroFormInput::LGrad, 180, false },
+    { &AstroFormInput::LMin, 60, false },
+    { &AstroFormInput::LSecunde, 60, false },
+    // Latitudes beyond 90 degrees do not exist; they would give meaningless times.
+    { &AstroFormInput::BGrad, 90, true },
+    { &AstroFormInput::BMin, 60, true },
+    { &AstroFormInput::BSecunde, 60, true },
+};
+
+bool boxPasses(const AstroFormInput &input, const Box &box)
+{
+    const double value = leadingNumber(input.*box.text);
+    return value >= 0 && value <= box.maximum;
+}
+
+// One rounding for what is computed and what is stored (a half to the even neighbour), so
+// the stored home location is the place that was shown.
+qint16 whole(const QString &text)
+{
+    return platform::CInt(leadingNumber(text));
+}
+
+bool isEast(const QString &direction)
+{
+    return direction == QLatin1String("O") || direction == QLatin1String("o");
+}
+
+bool isSouth(const QString &direction)
+{
+    return direction == QLatin1String("S") || direction == QLatin1String("s");
+}
+
+bool sameDirection(const QString &a, const QString &b, bool (*test)(const QString &))
+{
+    return test(a) == test(b.trimmed());
+}
+
+QString clockText(platform::OleDate time)
+{
+    return platform::Format(time, QStringLiteral("hh:nn"));
+}
+
+QString ageText(double age)
+{
+    return QString::number(std::round(age * 100.0) / 100.0, 'f', 2);
+}
+
+// Takes the typed place over into CurrentLocation; whether it is the home location decides
+// whose summer time counts.
+void takeOver(const AstroFormInput &input, platform::OleDate moment)
+{
+    LocationRecord &place = CurrentLocation;
+    place.LongitudeDegrees = whole(input.LGrad);
+    place.LongitudeMinutes = whole(input.LMin);
+    place.LongitudeSeconds = whole(input.LSecunde);
+    place.LatitudeDegrees = whole(input.BGrad);
+    place.LatitudeMinutes = whole(input.BMin);
+    place.LatitudeSeconds = whole(input.BSecunde);
+    place.LongitudeDirection = isEast(input.LRicht) ? QStringLiteral("o") : QStringLiteral("w");
+    place.LatitudeDirection = isSouth(input.BRicht) ? QStringLiteral("s") : QStringLiteral("n");
+    place.DifferenceToGMT = float(leadingNumber(input.TextLocation));
+    place.HeightAboutSeaLevel = 0;
+
+    const LocationRecord &home = settings::Locations.at(0);
+    CurrentLocationFollowsZone = !input.summerChosen
+        && place.LongitudeDegrees == home.LongitudeDegrees
+        && place.LongitudeMinutes == home.LongitudeMinutes
+        && place.LongitudeSeconds == home.LongitudeSeconds
+        && place.LatitudeDegrees == home.LatitudeDegrees
+        && place.LatitudeMinutes == home.LatitudeMinutes
+        && place.LatitudeSeconds == home.LatitudeSeconds
+        && sameDirection(place.LongitudeDirection, home.LongitudeDirection, isEast)
+        && sameDirection(place.LatitudeDirection, home.LatitudeDirection, isSouth)
+        && place.DifferenceToGMT == home.DifferenceToGMT;
+    if (CurrentLocationFollowsZone) {
+        const PlaceClock clock = PlaceClock::followingZone(place, summerTimeZone());
+        // The summer time in force at the picked moment (moment as a standard-time reading).
+        const double universal = moment + 15018.0 - place.DifferenceToGMT / 24.0;
+        place.SummerTime = clock.offsetHours(universal) != place.DifferenceToGMT ? -1 : 0;
+    } else {
+        place.SummerTime = input.CheckSommer ? -1 : 0;
+    }
+}
+
+bool checkWithMessages(const AstroFormInput &input)
+{
+    const QStringList messages = checkMessages(input);
+    for (const QString &message : messages)
+        ui::MsgBox(message, ui::Buttons::Ok);
+    return messages.isEmpty();
+}
+
+} // namespace
+
+void fillFromLocation(const LocationRecord &place, AstroFormInput &input)
+{
+    input.LGrad = QString::number(place.LongitudeDegrees);
+    input.LMin = QString::number(place.LongitudeMinutes);
+    input.LSecunde = QString::number(place.LongitudeSeconds);
+    input.LRicht = place.LongitudeDirection;
+    input.BGrad = QString::number(place.LatitudeDegrees);
+    input.BMin = QString::number(place.LatitudeMinutes);
+    input.BSecunde = QString::number(place.LatitudeSeconds);
+    input.BRicht = place.LatitudeDirection;
+    input.TextLocation = numberForBox(place.DifferenceToGMT);
+}
+
+QStringList checkMessages(const AstroFormInput &input)
+{
+    QStringList messages;
+    for (const Box &box : Boxes) {
+        if (!boxPasses(input, box))
+            messages.append(box.latitude ? QStringLiteral("Falscher Breitengrad")
+                                         : QStringLiteral("Falscher Längengrad"));
+    }
+    return messages;
+}
+
+std::optional<AstroFormOutput> CalculateAstro(
+    const AstroFormInput &input, compute::AstroResult &result)
+{
+    for (const Box &box : Boxes) {
+        if (!boxPasses(input, box))
+            return std::nullopt;
+    }
+    const platform::OleDate moment = std::floor(input.date) + (input.time - std::floor(input.time));
+    takeOver(input, moment);
+    const PlaceClock clock = CurrentLocationFollowsZone
+        ? PlaceClock::followingZone(CurrentLocation, summerTimeZone())
+        : PlaceClock::fixed(CurrentLocation);
+    ComputeMoonPhase(CurrentLocation, clock, result, moment);
+    ComputeRiseSet(CurrentLocation, clock, result, moment);
+
+    AstroFormOutput out;
+    out.summerTime = CurrentLocation.SummerTime != 0;
+    out.Text4 = clockText(result.SunRise);
+    out.Text5 = clockText(result.SunSet);
+    out.Text6 = clockText(result.TwilightBegin[1]);
+    out.Text7 = clockText(result.TwilightEnd[1]);
+    out.Text1 = clockText(result.SunSet - result.SunRise);
+    const QString none = QStringLiteral("--:--");
+    switch (result.SunStatus) {
+    case 1:
+        out.Text4 = out.Text1 = none;
+        break;
+    case 2:
+        out.Text5 = out.Text1 = none;
+        break;
+    case 3:
+        out.Text4 = out.Text5 = QStringLiteral("nicht sichtbar");
+        out.Text1 = none;
+        break;
+    case 4:
+        out.Text4 = out.Text5 = QStringLiteral("immer sichtbar");
+        out.Text1 = QStringLiteral("24:00");
+        break;
+    default:
+        break;
+    }
+    switch (result.TwilightStatus[1]) {
+    case 1:
+        out.Text6 = none;
+        break;
+    case 2:
+        out.Text7 = none;
+        break;
+    case 3:
+    case 4:
+        out.Text6 = out.Text7 = none;
+        break;
+    default:
+        break;
+    }
+    out.Text2 = ageText(result.MoonAge);
+    out.Text12 = result.PhaseName;
+    out.Text10 = clockText(result.MoonRise);
+    out.Text9 = clockText(result.MoonSet);
+    switch (result.MoonStatus) {
+    case 1:
+        out.Text10 = none;
+        break;
+    case 2:
+        out.Text9 = none;
+        break;
+    case 3:
+        out.Text10 = out.Text9 = QStringLiteral("nicht sichtbar");
+        break;
+    case 4:
+        out.Text10 = out.Text9 = QStringLiteral("immer sichtbar");
+        break;
+    default:
+        break;
+    }
+    out.moonPicture = moonPictureNumber(result.MoonAge);
+    return out;
+}
+
+bool ButtonSetAsDefault_Click(const AstroFormInput &input)
+{
+    if (!checkWithMessages(input))
+        return false;
+    if (settings::Locations.isEmpty())
+        settings::Locations.append(LocationRecord {});
+    LocationRecord &home = settings::Locations[0];
+    home.LongitudeDegrees = whole(input.LGrad);
+    home.LongitudeMinutes = whole(input.LMin);
+    home.LongitudeSeconds = whole(input.LSecunde);
+    home.LatitudeDegrees = whole(input.BGrad);
+    home.LatitudeMinutes = whole(input.BMin);
+    home.LatitudeSeconds = whole(input.BSecunde);
+    home.LongitudeDirection = input.LRicht;
+    home.LatitudeDirection = input.BRicht;
+    home.DifferenceToGMT = float(leadingNumber(input.TextLocation));
+    home.HeightAboutSeaLevel = 0;
+    home.LocationName = input.ComboText;
+    settings::SaveSettings();
+    ui::MsgBox(QStringLiteral("Ort als Standard gesetzt"));
+    return true;
+}
+
+bool ButtonCalcList_Click(const AstroFormInput &input)
+{
+    if (!checkWithMessages(input))
+        return false;
+    const platform::OleDate day = std::floor(input.date);
+    takeOver(input, day + (input.time - std::floor(input.time)));
+    CurrentLocation.LocationName = input.ComboText;
+    platform::OleDate date = day;
+    ShowAstroList(date);
+    return true;
+}
+
+} // namespace astro

@@ -1,0 +1,396 @@
+// The locations file, the sun-and-moon dialog's logic and window, and the monthly page.
+
+#include "astro/astroform.h"
+#include "astro/astroform_ui.h"
+#include "astro/astrolist.h"
+#include "astro/locations.h"
+#include "compute/dateformats.h"
+#include "mainwindow/history.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "settings/settings.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+
+using namespace astro;
+using platform::OleDate;
+
+namespace {
+
+settings::LocationRecord frankfurt()
+{
+    settings::LocationRecord home;
+    home.LongitudeDegrees = 8;
+    home.LongitudeMinutes = 40;
+    home.LongitudeSeconds = 55;
+    home.LongitudeDirection = QStringLiteral("O");
+    home.LatitudeDegrees = 50;
+    home.LatitudeMinutes = 6;
+    home.LatitudeSeconds = 44;
+    home.LatitudeDirection = QStringLiteral("N");
+    home.DifferenceToGMT = 1;
+    home.HeightAboutSeaLevel = 27;
+    home.LocationName = QStringLiteral("Frankfurt (Main)");
+    home.SummerTime = 0;
+    return home;
+}
+
+class AstroTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settings::Locations = { frankfurt() };
+        settings::CityCount = 0;
+        setSummerTimeZone(QTimeZone("Europe/Berlin"));
+        compute::DateFormat = QStringLiteral("dd.MM.yyyy");
+        CurrentLocation = {};
+        CurrentLocationFollowsZone = false;
+    }
+    void TearDown() override { platform::setProgramFolder(QStringLiteral(CORVESSA_PROGRAM_DIR)); }
+
+    AstroFormInput input(const QString &lon, const QString &lat, const QString &zone) const
+    {
+        AstroFormInput in;
+        fillFromLocation(frankfurt(), in);
+        in.LGrad = lon;
+        in.BGrad = lat;
+        in.TextLocation = zone;
+        in.ComboText = QStringLiteral("Irgendwo");
+        in.date = platform::DateSerial(2024, 6, 21);
+        in.time = platform::TimeSerial(12, 0, 0);
+        return in;
+    }
+};
+
+QStringList rowsOf(const QString &page)
+{
+    QStringList rows;
+    const QStringList lines = page.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i] == QLatin1String("<tr>") && i + 7 < lines.size()
+            && lines[i + 1].startsWith(QLatin1String("<td>")))
+            rows.append(lines.mid(i + 1, 7).join(QString()));
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(AstroTest, ShippedCitiesLoadBehindTheHomeLocation)
+{
+    LoadCities();
+    ASSERT_GT(settings::CityCount, 100);
+    ASSERT_EQ(settings::Locations.size(), settings::CityCount + 1);
+    EXPECT_EQ(settings::Locations[0].LocationName, QStringLiteral("Frankfurt (Main)"));
+    bool berlin = false;
+    bool zuerich = false;
+    for (int i = 1; i <= settings::CityCount; ++i) {
+        const settings::LocationRecord &city = settings::Locations[i];
+        EXPECT_FALSE(city.LocationName.isEmpty());
+        EXPECT_LE(city.LatitudeDegrees, 90);
+        EXPECT_LE(city.LongitudeDegrees, 180);
+        EXPECT_TRUE(city.LongitudeDirection == QLatin1String("O")
+            || city.LongitudeDirection == QLatin1String("W"));
+        EXPECT_TRUE(city.LatitudeDirection == QLatin1String("N")
+            || city.LatitudeDirection == QLatin1String("S"));
+        EXPECT_EQ(city.SummerTime, 0);
+        if (city.LocationName == QLatin1String("Berlin")) {
+            berlin = true;
+            EXPECT_EQ(city.LongitudeDegrees, 13);
+            EXPECT_EQ(city.LatitudeDegrees, 52);
+            EXPECT_EQ(city.DifferenceToGMT, 1.0f);
+        }
+        if (city.LocationName == QStringLiteral("Zürich"))
+            zuerich = true;
+    }
+    EXPECT_TRUE(berlin);
+    EXPECT_TRUE(zuerich);
+}
+
+TEST_F(AstroTest, DamagedOrMissingCitiesLeaveTheHomeLocationAlone)
+{
+    const QByteArray one = "\"Berlin\",13,24,18,\"O\",52,31,12,\"N\",1,34\r\n";
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        int count;
+    } const cases[] = {
+        { "two announced, one there", "2\r\n" + one, 0 },
+        { "negative count", "-1\r\n" + one, 0 },
+        { "count beyond 16 bits", "40000\r\n" + one, 0 },
+        { "empty file", "", 0 },
+        { "a note after the count, items on one line", "1 Quelle: frei\r\n" + one, 1 },
+        { "a number that is no number", "1\r\n\"X\",1e9,0,0,\"O\",0,0,0,\"N\",0,0\r\n", 0 },
+        { "quoted name with a comma, blanks and LF",
+            "1\n\"Halle, Saale\" , 11.97,58,0,O,51,"
+            "28,0,N,1,90\n",
+            1 },
+    };
+    const QString folder = testsupport::freshFolder(QStringLiteral("cities"));
+    platform::setProgramFolder(folder);
+    for (const Case &c : cases) {
+        settings::Locations = { frankfurt() };
+        testsupport::writeBytes(folder + QStringLiteral("/cities.dat"), c.bytes);
+        LoadCities();
+        EXPECT_EQ(settings::CityCount, c.count) << c.what;
+        ASSERT_EQ(settings::Locations.size(), c.count + 1) << c.what;
+        EXPECT_EQ(settings::Locations[0].LocationName, QStringLiteral("Frankfurt (Main)"));
+    }
+    // The last case is read.
+    const settings::LocationRecord &halle = settings::Locations[1];
+    EXPECT_EQ(halle.LocationName, QStringLiteral("Halle, Saale"));
+    EXPECT_EQ(halle.LongitudeDegrees, 12); // rounded to the nearest whole number
+    EXPECT_EQ(halle.LongitudeDirection, QStringLiteral("O"));
+    EXPECT_EQ(halle.HeightAboutSeaLevel, 90.0f);
+
+    QFile::remove(folder + QStringLiteral("/cities.dat"));
+    LoadCities();
+    EXPECT_EQ(settings::CityCount, 0);
+    EXPECT_EQ(settings::Locations.size(), 1);
+}
+
+TEST_F(AstroTest, OneNumberReaderForCommaAndPoint)
+{
+    const std::pair<const char *, double> cases[]
+        = { { "5,5", 5.5 }, { "5.5", 5.5 }, { "-3,5", -3.5 }, { " 1 ", 1.0 }, { "", 0.0 },
+              { "abc", 0.0 }, { "8.6°", 8.6 }, { "&H10", 0.0 }, { "5,75", 5.75 } };
+    for (const auto &[text, value] : cases)
+        EXPECT_DOUBLE_EQ(leadingNumber(QString::fromUtf8(text)), value) << text;
+    EXPECT_EQ(numberForBox(5.5), QStringLiteral("5,5"));
+    EXPECT_EQ(numberForBox(1), QStringLiteral("1"));
+}
+
+TEST_F(AstroTest, HalfHourZoneIsComputedAndStoredAsTyped)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    compute::AstroResult withComma, withPoint;
+    ASSERT_TRUE(CalculateAstro(
+        input(QStringLiteral("77"), QStringLiteral("28"), QStringLiteral("5,5")), withComma));
+    EXPECT_FLOAT_EQ(CurrentLocation.DifferenceToGMT, 5.5f);
+    ASSERT_TRUE(CalculateAstro(
+        input(QStringLiteral("77"), QStringLiteral("28"), QStringLiteral("5.5")), withPoint));
+    EXPECT_EQ(withComma.SunRise, withPoint.SunRise);
+
+    EXPECT_TRUE(ButtonSetAsDefault_Click(
+        input(QStringLiteral("77"), QStringLiteral("28"), QStringLiteral("5.5"))));
+    EXPECT_FLOAT_EQ(settings::Locations[0].DifferenceToGMT, 5.5f);
+    EXPECT_EQ(settings::Locations[0].LocationName, QStringLiteral("Irgendwo"));
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Ort als Standard gesetzt") });
+}
+
+TEST_F(AstroTest, BoxesAreCheckedWithOneMessageEach)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    AstroFormInput bad = input(QStringLiteral("181"), QStringLiteral("91"), QStringLiteral("1"));
+    bad.LMin = QStringLiteral("61");
+    compute::AstroResult result;
+    result.SunRise = 0.3;
+    EXPECT_FALSE(CalculateAstro(bad, result));
+    EXPECT_EQ(result.SunRise, 0.3);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    const settings::LocationRecord before = settings::Locations[0];
+    EXPECT_FALSE(ButtonSetAsDefault_Click(bad));
+    EXPECT_EQ(dialogs.texts(),
+        (QStringList { QStringLiteral("Falscher Längengrad"), QStringLiteral("Falscher Längengrad"),
+            QStringLiteral("Falscher Breitengrad") }));
+    EXPECT_EQ(settings::Locations[0].LongitudeDegrees, before.LongitudeDegrees);
+
+    // 90 degrees of latitude and 180 of longitude are the largest accepted.
+    EXPECT_TRUE(
+        checkMessages(input(QStringLiteral("180"), QStringLiteral("90"), QString())).isEmpty());
+    EXPECT_EQ(
+        checkMessages(input(QStringLiteral("-1"), QStringLiteral("45"), QString())).size(), 1);
+}
+
+TEST_F(AstroTest, WhatIsShownIsWhatIsStored)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    const std::pair<const char *, int> cases[] = { { "8.5", 8 }, { "8,6", 9 }, { "9.5", 10 } };
+    for (const auto &[typed, whole] : cases) {
+        compute::AstroResult result;
+        ASSERT_TRUE(CalculateAstro(
+            input(QString::fromLatin1(typed), QStringLiteral("50"), QStringLiteral("1")), result));
+        EXPECT_EQ(CurrentLocation.LongitudeDegrees, whole) << typed;
+        ASSERT_TRUE(ButtonSetAsDefault_Click(
+            input(QString::fromLatin1(typed), QStringLiteral("50"), QStringLiteral("1"))));
+        EXPECT_EQ(settings::Locations[0].LongitudeDegrees, whole) << typed;
+    }
+}
+
+TEST_F(AstroTest, ResultTextsForPolarDaysAndMoonAge)
+{
+    AstroFormInput north = input(QStringLiteral("18"), QStringLiteral("70"), QStringLiteral("1"));
+    north.LMin = north.LSecunde = north.BMin = north.BSecunde = QStringLiteral("0");
+    north.summerChosen = true;
+    north.CheckSommer = true;
+    compute::AstroResult result;
+    const auto summer = CalculateAstro(north, result);
+    ASSERT_TRUE(summer);
+    EXPECT_EQ(summer->Text4, QStringLiteral("immer sichtbar"));
+    EXPECT_EQ(summer->Text5, QStringLiteral("immer sichtbar"));
+    EXPECT_EQ(summer->Text1, QStringLiteral("24:00"));
+    EXPECT_EQ(summer->Text6, QStringLiteral("--:--"));
+
+    north.date = platform::DateSerial(2024, 12, 21);
+    north.CheckSommer = false;
+    const auto winter = CalculateAstro(north, result);
+    ASSERT_TRUE(winter);
+    EXPECT_EQ(winter->Text4, QStringLiteral("nicht sichtbar"));
+    EXPECT_EQ(winter->Text1, QStringLiteral("--:--"));
+    EXPECT_EQ(winter->Text6, QStringLiteral("09:43"));
+    EXPECT_EQ(winter->Text7, QStringLiteral("13:50"));
+    EXPECT_EQ(winter->Text2.size(), winter->Text2.indexOf(QLatin1Char('.')) + 3);
+
+    const std::pair<double, int> pictures[]
+        = { { 0.36, 1 }, { 0.3601, 2 }, { 14.7654, 22 }, { 29.1704, 41 }, { 29.1705, 1 } };
+    for (const auto &[age, number] : pictures)
+        EXPECT_EQ(moonPictureNumber(age), number) << age;
+    EXPECT_TRUE(moonPicturePath(0.1, 2).endsWith(QStringLiteral("graphics/moon/set2/moon-01.gif")));
+}
+
+TEST_F(AstroTest, HomeLocationFollowsTheCalendarsSummerTime)
+{
+    // The box was filled in June (summer time); a December day of the home location is
+    // computed in winter time unless the user sets the box himself.
+    AstroFormInput home = input(QStringLiteral("8"), QStringLiteral("50"), QStringLiteral("1"));
+    home.CheckSommer = true;
+    home.date = platform::DateSerial(2024, 12, 21);
+    compute::AstroResult result;
+    const auto followed = CalculateAstro(home, result);
+    ASSERT_TRUE(followed);
+    EXPECT_TRUE(CurrentLocationFollowsZone);
+    EXPECT_FALSE(followed->summerTime);
+    EXPECT_EQ(followed->Text4, QStringLiteral("08:22"));
+
+    home.summerChosen = true;
+    const auto chosen = CalculateAstro(home, result);
+    ASSERT_TRUE(chosen);
+    EXPECT_FALSE(CurrentLocationFollowsZone);
+    EXPECT_EQ(chosen->Text4, QStringLiteral("09:22"));
+
+    // Another place keeps the box as set.
+    AstroFormInput vienna = input(QStringLiteral("16"), QStringLiteral("48"), QStringLiteral("1"));
+    vienna.CheckSommer = false;
+    ASSERT_TRUE(CalculateAstro(vienna, result));
+    EXPECT_FALSE(CurrentLocationFollowsZone);
+}
+
+TEST_F(AstroTest, MonthlyPageListsEveryDayOfTheMonth)
+{
+    CurrentLocation = frankfurt();
+    CurrentLocation.LongitudeDirection = QStringLiteral("o");
+    CurrentLocation.LatitudeDirection = QStringLiteral("n");
+    CurrentLocation.LocationName = QStringLiteral("Frankfurt <Main> & Co");
+    CurrentLocation.SummerTime = 0;
+    platform::HtmlDocument document;
+    writeAstroList(document, platform::DateSerial(2024, 2, 17));
+    const QString page = document.text();
+    EXPECT_EQ(rowsOf(page).size(), 29);
+    EXPECT_TRUE(page.contains(QStringLiteral("<p>Februar 2024<br>\n")));
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("Frankfurt &lt;Main&gt; &amp; Co, 50° 6' 44'' N, 8° 40' 55'' O<br>\n")));
+    EXPECT_TRUE(page.contains(QStringLiteral("\nWinterzeit, \nZeitzone: 1\n</p>\n")));
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("</head><body style=\"font-family:arial; font-size:8pt;\">\n")));
+    EXPECT_TRUE(rowsOf(page).first().startsWith(QStringLiteral("<td>01.02.2024</td>")));
+
+    writeAstroList(document, platform::DateSerial(2024, 4, 30));
+    EXPECT_EQ(rowsOf(document.text()).size(), 30);
+
+    CurrentLocation.DifferenceToGMT = 5.5f;
+    writeAstroList(document, platform::DateSerial(2024, 4, 1));
+    EXPECT_TRUE(document.text().contains(QStringLiteral("Zeitzone: 5.5\n")));
+}
+
+TEST_F(AstroTest, MonthlyPageAtSeventyDegreesNorth)
+{
+    CurrentLocation = frankfurt();
+    CurrentLocation.LongitudeDegrees = 18;
+    CurrentLocation.LatitudeDegrees = 70;
+    CurrentLocation.LongitudeMinutes = CurrentLocation.LongitudeSeconds = 0;
+    CurrentLocation.LatitudeMinutes = CurrentLocation.LatitudeSeconds = 0;
+    CurrentLocation.LatitudeDirection = QStringLiteral("s");
+    CurrentLocation.LatitudeDirection = QStringLiteral("n");
+    platform::HtmlDocument document;
+    writeAstroList(document, platform::DateSerial(2024, 6, 1));
+    for (const QString &row : rowsOf(document.text())) {
+        EXPECT_TRUE(row.contains(QStringLiteral("<td>immer</td><td>immer sichtbar</td><td>immer "
+                                                "sichtbar</td><td>immer</td>")))
+            << row.toStdString();
+    }
+    writeAstroList(document, platform::DateSerial(2024, 12, 1));
+    const QString solstice = rowsOf(document.text()).at(20);
+    EXPECT_TRUE(solstice.contains(QStringLiteral("<td>nie sichtbar</td><td>nie sichtbar</td>")));
+    EXPECT_FALSE(solstice.contains(QStringLiteral("<td>nie</td>")));
+}
+
+TEST_F(AstroTest, MonthlyPageOfTheHomeLocationChangesClocksWithTheCalendar)
+{
+    CurrentLocation = frankfurt();
+    CurrentLocationFollowsZone = true;
+    platform::HtmlDocument document;
+    writeAstroList(document, platform::DateSerial(2024, 3, 1));
+    const QStringList rows = rowsOf(document.text());
+    ASSERT_EQ(rows.size(), 31);
+    // Sunrise on 30 March 06:05 (winter clock), on 31 March 07:03 (summer clock).
+    EXPECT_TRUE(rows[29].contains(QStringLiteral("<td>06:05</td>"))) << rows[29].toStdString();
+    EXPECT_TRUE(rows[30].contains(QStringLiteral("<td>07:03</td>"))) << rows[30].toStdString();
+}
+
+TEST_F(AstroTest, ListCommandRecordsTheHistoryAndWritesTheMainPage)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    mainwindow::clearHistory();
+    AstroFormInput in = input(QStringLiteral("8"), QStringLiteral("50"), QStringLiteral("1"));
+    in.ComboText = QStringLiteral("Zuhause");
+    ASSERT_TRUE(ButtonCalcList_Click(in));
+    EXPECT_EQ(CurrentLocation.LocationName, QStringLiteral("Zuhause"));
+    ASSERT_FALSE(mainwindow::ViewHistory.isEmpty());
+    EXPECT_EQ(mainwindow::ViewHistory.last().Key, QStringLiteral("astrolist"));
+    EXPECT_TRUE(platform::mainDocument().text().contains(QStringLiteral("<td>21.06.2024</td>")));
+}
+
+TEST_F(AstroTest, DialogShowsTheHomeLocationAndTakesACity)
+{
+    LoadCities();
+    ui::ScopedScriptedDialogs dialogs;
+    AstroForm form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Astronomische Berechnungen"));
+    auto *combo = form.findChild<QComboBox *>(QStringLiteral("ComboLocation"));
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->count(), settings::CityCount + 1);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Frankfurt (Main)"));
+    EXPECT_EQ(form.box(QStringLiteral("LGrad"))->text(), QStringLiteral("8"));
+    EXPECT_FALSE(form.box(QStringLiteral("Text4"))->text().isEmpty());
+    EXPECT_TRUE(form.box(QStringLiteral("Text4"))->isReadOnly());
+
+    // The clock of the tests stands at 2026-03-14 09:30.
+    form.findChild<QDateEdit *>(QStringLiteral("DTPicker1"))->setDate(QDate(2024, 6, 21));
+    const int wien = combo->findText(QStringLiteral("Wien"));
+    ASSERT_GT(wien, 0);
+    combo->setCurrentIndex(wien);
+    form.ComboLocation_Click(wien);
+    EXPECT_EQ(form.box(QStringLiteral("LGrad"))->text(), QStringLiteral("16"));
+    // The box took the home location's summer time of 21 June and stays for Vienna.
+    EXPECT_TRUE(form.findChild<QCheckBox *>(QStringLiteral("CheckSommer"))->isChecked());
+    // PyEphem gives 04:54:02 for Vienna that day; the series is good to about a minute.
+    const QString sunrise = form.box(QStringLiteral("Text4"))->text();
+    EXPECT_TRUE(sunrise == QLatin1String("04:53") || sunrise == QLatin1String("04:54"))
+        << sunrise.toStdString();
+
+    form.box(QStringLiteral("BGrad"))->setText(QStringLiteral("95"));
+    form.findChild<QPushButton *>(QStringLiteral("ButtonCalcList"))->click();
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Falscher Breitengrad") });
+    EXPECT_EQ(form.result(), 0);
+}
