@@ -5,6 +5,7 @@
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/pendingservices.h"
 #include "mainwindow/soundoutput_ui.h"
+#include "mainwindow/toolbar.h"
 #include "mainwindow/tray_ui.h"
 #include "mainwindow/twips.h"
 #include "platform/folders.h"
@@ -430,6 +431,18 @@ void registerCountdown(MainForm &window)
     serviceHooks().Timer3_Timer = [&host] { Timer3_Tick(host); };
     serviceHooks().ResetCountdownDisplay = [&host] { Timer_Stop(host); };
     countdownViews().showNotification = [] { TimerNotification::showNotification(); };
+
+    // The toolbar shows the picker in its place and the start button's state.
+    if (QWidget *place = window.countdownPlace()) {
+        QTimeEdit *timePicker = createCountdownPicker(place);
+        if (place->layout())
+            place->layout()->addWidget(timePicker);
+    }
+    countdownViews().showButton = [](int image, const QString &toolTip) {
+        toolbar::setButtonImage(toolbar::CountdownButtonPosition, image);
+        toolbar::setButtonToolTip(toolbar::CountdownButtonPosition, toolTip);
+    };
+    countdownViews().showButton(countdownButtonImage(), countdownToolTip());
 }
 
 } // namespace mainwindow

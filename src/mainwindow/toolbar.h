@@ -101,7 +101,9 @@ void SetToolbarImages();
 // The history's back and forward pictures, after a step or a new entry.
 void updateHistoryImages();
 
-// For the countdown: the picture and tooltip of a button, by position.
+// For the countdown: the picture and tooltip of a button, by position; the start button
+// stands at this one.
+inline constexpr int CountdownButtonPosition = 24;
 void setButtonImage(int position, int image);
 void setButtonToolTip(int position, const QString &text);
 
@@ -110,9 +112,9 @@ void setButtonToolTip(int position, const QString &text);
 inline const QString HistoryBackCommand = QStringLiteral("History_Back");
 inline const QString HistoryForwardCommand = QStringLiteral("History_Forward");
 inline const QString SearchDateCommand = QStringLiteral("Search_Date");
-inline const QString CountdownStartCommand = QStringLiteral("Countdown_Start");
-inline const QString CountdownStopCommand = QStringLiteral("Countdown_Stop");
-inline const QString CountdownTextCommand = QStringLiteral("Countdown_SelectText");
-inline const QString CountdownSoundCommand = QStringLiteral("Countdown_SetSound");
+inline const QString CountdownStartCommand = QStringLiteral("Timer_Start_Pause");
+inline const QString CountdownStopCommand = QStringLiteral("Timer_Stop");
+inline const QString CountdownTextCommand = QStringLiteral("timer_select_text");
+inline const QString CountdownSoundCommand = QStringLiteral("timer_set_sound");
 
 } // namespace mainwindow::toolbar

@@ -94,8 +94,8 @@ protected:
             "notes_display", "Edit_Birthday", "Edit_Event", "Edit_Todo", "Edit_Record",
             "AddAddress", "Diary_new_entry", "notes_new", "Edit_List", "Edit_TodoList",
             "Edit_search", "Edit_Address_Search", "Diary_search", "tools_global_search",
-            "notes_search", "Search_Date", "File_Print_display", "Countdown_Start",
-            "Countdown_Stop", "Countdown_SelectText", "Countdown_SetSound" };
+            "notes_search", "Search_Date", "File_Print_display", "Timer_Start_Pause",
+            "Timer_Stop", "timer_select_text", "timer_set_sound" };
     }
     QAction *splitEntry(const char *button, const char *entry) const
     {
@@ -250,8 +250,8 @@ TEST_F(WindowTest, EveryToolbarButtonRunsItsCommandByItsRememberedChoice)
         { "misc_search", [] { settings::SettingToolbarSearch = 6; }, "Search_Date" },
         { "misc_search", [] { settings::SettingToolbarSearch = 7; }, "" },
         { "misc_print", {}, "File_Print_display" },
-        { "start-pause", {}, "Countdown_Start" },
-        { "stop", {}, "Countdown_Stop" },
+        { "start-pause", {}, "Timer_Start_Pause" },
+        { "stop", {}, "Timer_Stop" },
         // At the first page of the history back and forward show their unavailable pictures.
         { "back", {}, "" },
         { "forward", {}, "" },
