@@ -2,6 +2,7 @@
 #include "actions/registration_ui.h"
 #include "editing/newentry.h"
 #include "editing/registerediting_ui.h"
+#include "exchange/imports_ui.h"
 #include "mainwindow/maincommands_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/passwordinput_ui.h"
@@ -98,6 +99,7 @@ int main(int argc, char **argv)
     actions::registerEditPages(window);
     // The record editor fills the dispatcher's slots, so it comes after the actions.
     editing::registerEditing(window);
+    exchange::registerImports(window);
 
     window.Form_Load(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
     if (window.hasEnded())
