@@ -149,10 +149,10 @@ CsvParse parseDelimited(const QString &text, QChar delimiter, int maxRows, const
                 ++i;
             }
             if (!closed) {
-                result.rows.clear();
                 result.error = QStringLiteral("Ein Anführungszeichen in Datensatz %1 wird nicht "
                                               "geschlossen.")
                                    .arg(result.rows.size() + 1);
+                result.rows.clear();
                 return result;
             }
             // Text between the closing quote and the delimiter is kept, as lenient readers do.
