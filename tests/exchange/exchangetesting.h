@@ -11,6 +11,7 @@
 #include "records/calendarfile.h"
 #include "records/hooks.h"
 #include "settings/languagetables.h"
+#include "settings/settings.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -23,7 +24,10 @@ class ImportFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        settings::SettingLanguage = QStringLiteral("german");
         settings::ReadConfigFiles();
+        ASSERT_GE(settings::PhoneLabels.size(), 5);
+        ASSERT_GE(settings::BirthdayTextCount, 2);
         folder = testsupport::freshFolder(QStringLiteral("exchange"));
         records::CurrentAddressFile = folder + QStringLiteral("/adressen.cva");
         records::CurrentCalendarFile = folder + QStringLiteral("/kalender.cvk");
