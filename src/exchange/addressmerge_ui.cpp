@@ -19,7 +19,9 @@
 namespace exchange {
 
 ImportZTAddresses::ImportZTAddresses(QWidget *parent)
-    : QDialog(parent), m_textFilename(new QLineEdit(this)), m_progress(new QProgressBar(this))
+    : QDialog(parent)
+    , m_textFilename(new QLineEdit(this))
+    , m_progress(new QProgressBar(this))
 {
     setWindowTitle(QStringLiteral("Adressen Import"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -30,9 +32,9 @@ ImportZTAddresses::ImportZTAddresses(QWidget *parent)
     connect(browse, &QPushButton::clicked, this, [this] { ButtonBrowse_Click(); });
     auto *frame = new QGroupBox(QStringLiteral("Einstellungen"), this);
     auto *frameLayout = new QVBoxLayout(frame);
-    const QString captions[3] = { QStringLiteral("Duplikate anlegen"),
-        QStringLiteral("Ältere Einträge aktualisieren"),
-        QStringLiteral("Einträge immer aktualisieren") };
+    const QString captions[3]
+        = { QStringLiteral("Duplikate anlegen"), QStringLiteral("Ältere Einträge aktualisieren"),
+              QStringLiteral("Einträge immer aktualisieren") };
     for (int i = 0; i < 3; ++i) {
         m_options[i] = new QRadioButton(captions[i], frame);
         frameLayout->addWidget(m_options[i]);

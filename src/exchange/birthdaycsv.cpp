@@ -38,9 +38,10 @@ BirthdayImport buildBirthdayRecords(
             ++result.skipped;
             continue;
         }
-        const QString name = (items == 2 ? row.at(0).trimmed()
-                                         : row.at(0).trimmed() + QLatin1Char(' ') + row.at(1).trimmed())
-                                 .trimmed();
+        const QString name
+            = (items == 2 ? row.at(0).trimmed()
+                          : row.at(0).trimmed() + QLatin1Char(' ') + row.at(1).trimmed())
+                  .trimmed();
         CalendarRecord r;
         r.StartDate = *date;
         r.RecurrenceKind = QStringLiteral("yearly_exact");

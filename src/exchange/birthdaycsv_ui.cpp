@@ -126,10 +126,11 @@ bool Import_Birthday_csv::ButtonImport_Click()
         return false;
     }
     BirthdayImportOptions options;
-    options.shape = m_namNamDat->isChecked() ? BirthdayShape::NameNameDate : BirthdayShape::NameDate;
+    options.shape
+        = m_namNamDat->isChecked() ? BirthdayShape::NameNameDate : BirthdayShape::NameDate;
     options.templateIndex = std::max(0, m_comboExample->currentIndex());
-    options.color = qint32(m_color.red()) | (qint32(m_color.green()) << 8)
-        | (qint32(m_color.blue()) << 16);
+    options.color
+        = qint32(m_color.red()) | (qint32(m_color.green()) << 8) | (qint32(m_color.blue()) << 16);
     options.daysBefore = m_textDaysBefore->text();
     BirthdayImport result;
     {

@@ -23,11 +23,11 @@ bool readCalendarFileApart(const QString &path, QList<CalendarRecord> *out)
     if (text.isEmpty())
         return false;
     QList<CalendarRecord> work;
-    const records::RecordCut cut = records::Get_XMLRecords(
-        text, work, kind.passwordChecked ? kind.password : QString());
+    const records::RecordCut cut
+        = records::Get_XMLRecords(text, work, kind.passwordChecked ? kind.password : QString());
     if (!cut.complete || cut.undecipherable > 0) {
-        ui::MsgBox(importFailedText(path,
-                       QStringLiteral("Die Datei konnte nicht vollständig gelesen werden.")),
+        ui::MsgBox(importFailedText(
+                       path, QStringLiteral("Die Datei konnte nicht vollständig gelesen werden.")),
             ui::Buttons::Ok, ui::Icon::Critical, title);
         return false;
     }

@@ -1,8 +1,8 @@
 #include "exchange/csvimport.h"
 
 #include "compute/dateformats.h"
-#include "records/calendarrecord.h"
 #include "platform/safefile.h"
+#include "records/calendarrecord.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 
@@ -131,20 +131,51 @@ namespace {
 void setField(AddressRecord &r, int k, const QString &value)
 {
     switch (k) {
-    case 1: r.LastName = value; break;
-    case 2: r.FirstName = value; break;
-    case 3: r.Title = value; break;
-    case 4: r.Nickname = value; break;
-    case 5: r.Birthday = birthdayFromText(value); break;
-    case 6: r.Company = value; break;
-    case 7: r.Street = value; break;
-    case 8: r.ZipCode = value; break;
-    case 9: r.City = value; break;
-    case 10: r.State = value; break;
-    case 11: r.Country = value; break;
-    case 12: case 13: case 14: case 15: r.Custom[k - 11] = value; break;
-    case 16: r.Category = value; break;
-    case 27: r.Note = value; break;
+    case 1:
+        r.LastName = value;
+        break;
+    case 2:
+        r.FirstName = value;
+        break;
+    case 3:
+        r.Title = value;
+        break;
+    case 4:
+        r.Nickname = value;
+        break;
+    case 5:
+        r.Birthday = birthdayFromText(value);
+        break;
+    case 6:
+        r.Company = value;
+        break;
+    case 7:
+        r.Street = value;
+        break;
+    case 8:
+        r.ZipCode = value;
+        break;
+    case 9:
+        r.City = value;
+        break;
+    case 10:
+        r.State = value;
+        break;
+    case 11:
+        r.Country = value;
+        break;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        r.Custom[k - 11] = value;
+        break;
+    case 16:
+        r.Category = value;
+        break;
+    case 27:
+        r.Note = value;
+        break;
     default:
         if (k >= 17 && k <= 26) {
             const int n = (k - 17) / 2 + 1;
@@ -168,8 +199,8 @@ QString storedText(QString value)
 
 } // namespace
 
-bool buildCsvAddresses(const CsvAddressFile &file, qint32 firstId, QList<AddressRecord> *out,
-    QString *error)
+bool buildCsvAddresses(
+    const CsvAddressFile &file, qint32 firstId, QList<AddressRecord> *out, QString *error)
 {
     if (qint64(records::upperBound(records::AddressRecords)) + file.rows.size() > MaxAddressCount) {
         if (error)

@@ -47,7 +47,9 @@ QString userTemplateFolder()
 
 } // namespace
 
-FieldSelect::FieldSelect(QWidget *parent) : QDialog(parent), m_combo(new QComboBox(this))
+FieldSelect::FieldSelect(QWidget *parent)
+    : QDialog(parent)
+    , m_combo(new QComboBox(this))
 {
     setWindowTitle(QStringLiteral("Feld Auswahl"));
     fixedToolWindow(this);
@@ -97,11 +99,11 @@ CSV_Import::CSV_Import(QWidget *parent)
 
     auto *buttonOpen = new QPushButton(QStringLiteral("Öffnen"), this);
     connect(buttonOpen, &QPushButton::clicked, this, [this] { ButtonOpen_Click(); });
-    connect(m_buttonTemplateOpen, &QPushButton::clicked, this,
-        [this] { ButtonTemplateOpen_Click(); });
+    connect(
+        m_buttonTemplateOpen, &QPushButton::clicked, this, [this] { ButtonTemplateOpen_Click(); });
     auto *buttonTemplateSave = new QPushButton(QStringLiteral("Vorlage speichern"), this);
-    connect(buttonTemplateSave, &QPushButton::clicked, this,
-        [this] { ButtonTemplateSave_Click(); });
+    connect(
+        buttonTemplateSave, &QPushButton::clicked, this, [this] { ButtonTemplateSave_Click(); });
     auto *buttonImport = new QPushButton(QStringLiteral("Import"), this);
     buttonImport->setDefault(true);
     connect(buttonImport, &QPushButton::clicked, this, [this] { ButtonImport_Click(); });
@@ -161,14 +163,15 @@ bool CSV_Import::readFile(const QString &path)
         ImportProgress progress(this, QStringLiteral("Datei wird gelesen..."));
         if (!readCsvAddressFile(path, &read, &error, progress.progress(), &cancelled)) {
             if (!cancelled)
-                ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+                ui::MsgBox(
+                    error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
             return false;
         }
     }
     m_file = std::move(read);
     m_textFilename->setText(path);
-    m_labelNumber->setText(
-        QStringLiteral("Datensätze in CSV-Datei: ") + QStringLiteral(" %1").arg(m_file.rows.size()));
+    m_labelNumber->setText(QStringLiteral("Datensätze in CSV-Datei: ")
+        + QStringLiteral(" %1").arg(m_file.rows.size()));
     const QString delimiter = m_file.delimiter == u';' ? QStringLiteral("Semikolon")
         : m_file.delimiter == u'\t'                    ? QStringLiteral("Tabulator")
                                                        : QStringLiteral("Komma");

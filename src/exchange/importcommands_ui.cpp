@@ -111,8 +111,8 @@ bool File_Import_Rmd_Click(QWidget *parent)
     RmdImport result;
     {
         BusyPointer busy;
-        result = importRmdText(decodeImportBytes(bytes, nullptr),
-            nextEventId(records::CalendarRecords));
+        result = importRmdText(
+            decodeImportBytes(bytes, nullptr), nextEventId(records::CalendarRecords));
         if (!result.error.isEmpty())
             return refuse(result.error);
         if (!saveCalendarImport(result.records)) {

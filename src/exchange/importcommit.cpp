@@ -2,8 +2,8 @@
 
 #include "compute/displaytexts.h"
 #include "compute/occurrences.h"
-#include "platform/oledate.h"
 #include "platform/messages.h"
+#include "platform/oledate.h"
 #include "records/addressfile.h"
 #include "records/appstate.h"
 #include "records/calendarfile.h"

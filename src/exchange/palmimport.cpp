@@ -20,7 +20,10 @@ constexpr qint64 MinRecordBytes = RecordFields * 8;
 class PalmReader
 {
 public:
-    explicit PalmReader(const QByteArray &bytes) : m_bytes(bytes) { }
+    explicit PalmReader(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     bool ok() const { return m_ok; }
     qint64 left() const { return m_bytes.size() - m_pos; }
@@ -190,7 +193,8 @@ PalmAddressRecord readRecord(PalmReader &in)
 
 } // namespace
 
-bool readPalmFile(const QByteArray &bytes, PalmFile *file, const Progress &progress, bool *cancelled)
+bool readPalmFile(
+    const QByteArray &bytes, PalmFile *file, const Progress &progress, bool *cancelled)
 {
     if (cancelled)
         *cancelled = false;
@@ -215,8 +219,8 @@ bool readPalmFile(const QByteArray &bytes, PalmFile *file, const Progress &progr
 
 QString palmPhoneLabel(int labelId)
 {
-    static const char *const labels[] = { "Büro", "Privat", "Fax", "Andere", "E-Mail", "Firma",
-        "Funkruf", "Handy" };
+    static const char *const labels[]
+        = { "Büro", "Privat", "Fax", "Andere", "E-Mail", "Firma", "Funkruf", "Handy" };
     if (labelId < 0 || labelId > 7)
         return QString();
     return QString::fromUtf8(labels[labelId]);

@@ -26,8 +26,8 @@ PalmImportForm::PalmImportForm(QWidget *parent)
     , m_textNumEntries(new QLineEdit(this))
     , m_labelBirthday(new QLabel(QStringLiteral("Benutzerfeld für Geburtstag:"), this))
     , m_comboBirthdayField(new QComboBox(this))
-    , m_checkNickName(
-          new QCheckBox(QStringLiteral("Spitzname aus Vorname extrahieren (Name 'Spitzname')"), this))
+    , m_checkNickName(new QCheckBox(
+          QStringLiteral("Spitzname aus Vorname extrahieren (Name 'Spitzname')"), this))
     , m_progress(new QProgressBar(this))
     , m_buttonImport(new QPushButton(QStringLiteral("Importieren"), this))
 {
@@ -84,8 +84,9 @@ bool PalmImportForm::readFile(const QString &path)
 {
     m_textFileName->setText(path);
     const auto unsupported = [&path](const QString &reason) {
-        ui::MsgBox(QStringLiteral("Datenformat der Datei wird nicht unterstützt") + QStringLiteral(": ")
-            + path + (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason));
+        ui::MsgBox(QStringLiteral("Datenformat der Datei wird nicht unterstützt")
+            + QStringLiteral(": ") + path
+            + (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason));
         return false;
     };
     QFile file(path);
@@ -124,8 +125,8 @@ bool PalmImportForm::ButtonImport_Click()
     QString error;
     if (!convertPalmRecords(m_file, m_comboBirthdayField->currentIndex(),
             m_checkNickName->isChecked(), nextAddressId(records::AddressRecords), &added, &error)) {
-        ui::MsgBox(QStringLiteral("Fehler beim Import\r\n") + error, ui::Buttons::Ok,
-            ui::Icon::Critical);
+        ui::MsgBox(
+            QStringLiteral("Fehler beim Import\r\n") + error, ui::Buttons::Ok, ui::Icon::Critical);
         return false;
     }
     QList<records::AddressRecord> merged = records::AddressRecords;

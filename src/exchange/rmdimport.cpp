@@ -58,12 +58,12 @@ const QHash<QString, QString> &placeholderTable()
         }
         t.insert(QStringLiteral("day"), element(start, QStringLiteral("d"), close));
         t.insert(QStringLiteral("long_month"), element(start, QStringLiteral("mmmm"), close));
-        const std::pair<const char *, const char *> dotted[] = { { "d.m.", "d. m." },
-            { "dd.mm.", "dd. mm." }, { "d.mmm.", "d. mmm." }, { "d.mmmm", "d. mmmm" },
-            { "d.m.yy", "d. m. yy" }, { "d.m.yyyy", "d. m. yyyy" }, { "dd.mm.yy", "dd. mm. yy" },
-            { "dd.mm.yyyy", "dd. mm. yyyy" }, { "d.mmm.yy", "d. mmm. yy" },
-            { "d.mmm.yyyy", "d. mmm. yyyy" }, { "d.mmmm.yy", "d. mmmm. yy" },
-            { "d.mmmm.yyyy", "d. mmmm yyyy" } };
+        const std::pair<const char *, const char *> dotted[]
+            = { { "d.m.", "d. m." }, { "dd.mm.", "dd. mm." }, { "d.mmm.", "d. mmm." },
+                  { "d.mmmm", "d. mmmm" }, { "d.m.yy", "d. m. yy" }, { "d.m.yyyy", "d. m. yyyy" },
+                  { "dd.mm.yy", "dd. mm. yy" }, { "dd.mm.yyyy", "dd. mm. yyyy" },
+                  { "d.mmm.yy", "d. mmm. yy" }, { "d.mmm.yyyy", "d. mmm. yyyy" },
+                  { "d.mmmm.yy", "d. mmmm. yy" }, { "d.mmmm.yyyy", "d. mmmm yyyy" } };
         for (const auto &[name, format] : dotted) {
             t.insert(QLatin1String(name), element(start, QLatin1String(format), close));
             t.insert(QStringLiteral("event_") + QLatin1String(name),
@@ -79,7 +79,8 @@ const QHash<QString, QString> &placeholderTable()
         }
         for (const char *u : { "days", "weeks", "months" }) {
             t.insert(QLatin1String(u) + QStringLiteral("_before_event"),
-                element(QStringLiteral("<before_next_occurrence format="), QLatin1String(u), close));
+                element(
+                    QStringLiteral("<before_next_occurrence format="), QLatin1String(u), close));
         }
         t.insert(QStringLiteral("days_before_event_text"),
             element(QStringLiteral("<before_next_occurrence format="), QStringLiteral("days"),

@@ -39,13 +39,15 @@ TEST(MergeAddresses, PoliciesWithUidFirstMatching)
 {
     // Present: Ida's private and business address, and Kai.
     const QList<AddressRecord> present = book({ person("Ida", "Berg", "Privat", 1, uidA, 100),
-        person("Ida", "Berg", "Firma", 2, uidB, 100), person("Kai", "Rust", "Privat", 3, "", 100) });
+        person("Ida", "Berg", "Firma", 2, uidB, 100),
+        person("Kai", "Rust", "Privat", 3, "", 100) });
     // Imported: Ida's business address under its uid but with a new name, Ida's private one
     // without uid (matched by name and category), a newcomer.
     AddressRecord renamed = person("Ida", "Berg-Hahn", "Firma", 50, uidB, 200);
     renamed.Street = QStringLiteral("Hafenweg 1");
-    const QList<AddressRecord> imported = book({ renamed,
-        person(" ida ", "BERG", "privat", 51, "", 50), person("Lea", "Nord", "Privat", 3, uidA, 1) });
+    const QList<AddressRecord> imported
+        = book({ renamed, person(" ida ", "BERG", "privat", 51, "", 50),
+            person("Lea", "Nord", "Privat", 3, uidA, 1) });
 
     struct Case
     {
@@ -77,9 +79,9 @@ TEST(MergeAddresses, PoliciesWithUidFirstMatching)
             EXPECT_EQ(r.merged.at(2).Id, 2);
             EXPECT_EQ(r.merged.at(2).Uid, QLatin1String(uidB));
             // The private address is never overwritten by the business one.
-            EXPECT_EQ(r.merged.at(1).Category, c.policy == MergePolicy::UpdateAlways
-                    ? QStringLiteral("privat")
-                    : QStringLiteral("Privat"));
+            EXPECT_EQ(r.merged.at(1).Category,
+                c.policy == MergePolicy::UpdateAlways ? QStringLiteral("privat")
+                                                      : QStringLiteral("Privat"));
             EXPECT_EQ(r.merged.at(1).Id, 1);
             // Lea carries Ida's uid but is somebody else: appended as new.
             EXPECT_EQ(r.merged.constLast().FirstName, QStringLiteral("Lea"));
@@ -103,9 +105,8 @@ TEST(MergeAddresses, OnePresentAddressTakesOneImportedAddress)
     EXPECT_EQ(r.merged.at(2).Id, 5);
 
     // Same last update: nothing changes and nothing is appended.
-    const MergeResult same
-        = mergeAddresses(book({ person("Max", "Ott", "Privat", 4, "", 10) }),
-            book({ first }), MergePolicy::UpdateOlder);
+    const MergeResult same = mergeAddresses(book({ person("Max", "Ott", "Privat", 4, "", 10) }),
+        book({ first }), MergePolicy::UpdateOlder);
     EXPECT_EQ(same.updated, 0);
     EXPECT_EQ(same.appended, 0);
 
@@ -131,7 +132,8 @@ TEST_F(AddressMergeDialog, MergesAnotherFileAndReportsTheCounts)
     dialogs.clear();
     ASSERT_TRUE(dialog.ButtonImport_Click());
     EXPECT_EQ(dialogs.texts().constLast(),
-        QStringLiteral(" 2 Adressen in Import Datei\r\n 1 Adressen aktualisiert\r\n 1 Adressen angefügt"));
+        QStringLiteral(
+            " 2 Adressen in Import Datei\r\n 1 Adressen aktualisiert\r\n 1 Adressen angefügt"));
     ASSERT_EQ(records::upperBound(AddressRecords), 2);
     EXPECT_EQ(AddressRecords.at(1).Uid, QLatin1String(uidA));
     EXPECT_EQ(AddressRecords.at(2).FirstName, QStringLiteral("Lea"));
@@ -143,8 +145,9 @@ TEST_F(AddressMergeDialog, ForeignOrCutOffFileMergesNothing)
 {
     storeAddresses({ person("Ida", "Berg", "Privat", 1, uidA, 100) });
     const QByteArray before = testsupport::readBytes(records::CurrentAddressFile);
-    for (const QString &fixture : { testsupport::dataPath(QStringLiteral("calendar/every-kind.cvk")),
-             testsupport::dataPath(QStringLiteral("address/truncated.cva")) }) {
+    for (const QString &fixture :
+        { testsupport::dataPath(QStringLiteral("calendar/every-kind.cvk")),
+            testsupport::dataPath(QStringLiteral("address/truncated.cva")) }) {
         SCOPED_TRACE(qPrintable(fixture));
         const QString copy = folder + QStringLiteral("/fremd.cva");
         QFile::remove(copy);

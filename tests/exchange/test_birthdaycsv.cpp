@@ -58,7 +58,8 @@ TEST_F(BirthdayImportTest, ListBecomesYearlyBirthdays)
     // The name is plain text: escaped in the record's markup text, as it is in the summary.
     const CalendarRecord &jan = CalendarRecords.at(2);
     EXPECT_EQ(jan.Summary, QStringLiteral("<b>Jan</b> & Co"));
-    EXPECT_TRUE(jan.Text.contains(QStringLiteral("&lt;b&gt;Jan&lt;/b&gt; &amp; Co"))) << qPrintable(jan.Text);
+    EXPECT_TRUE(jan.Text.contains(QStringLiteral("&lt;b&gt;Jan&lt;/b&gt; &amp; Co")))
+        << qPrintable(jan.Text);
     EXPECT_EQ(platform::toQDate(jan.StartDate), QDate(1980, 2, 1));
     EXPECT_EQ(jan.Id, anna.Id + 1);
     EXPECT_EQ(birthdayRuns, 1);

@@ -28,11 +28,18 @@ protected:
 
 // A German mail program's export: Windows-1252, comma, every value quoted.
 const QByteArray outlookGerman
-    = "\"Anrede\",\"Vorname\",\"Nachname\",\"Firma\",\"Stra\xDF" "e gesch\xE4" "ftlich\","
-      "\"Postleitzahl gesch\xE4" "ftlich\",\"Ort gesch\xE4" "ftlich\",\"Telefon gesch\xE4" "ftlich\","
+    = "\"Anrede\",\"Vorname\",\"Nachname\",\"Firma\",\"Stra\xDF"
+      "e gesch\xE4"
+      "ftlich\","
+      "\"Postleitzahl gesch\xE4"
+      "ftlich\",\"Ort gesch\xE4"
+      "ftlich\",\"Telefon gesch\xE4"
+      "ftlich\","
       "\"Mobiltelefon\",\"E-Mail-Adresse\",\"Geburtstag\",\"Kategorien\"\r\n"
       "\"Frau\",\"Hannelore\",\"Kr\xE4mer\",\"Kr\xE4mer & Co. KG\",\"Lindenallee 7\",\"50667\","
-      "\"K\xF6ln\",\"0221 987654\",\"0170 1112223\",\"h.kraemer@example.de\",\"21.07.1968\",\"Gesch\xE4" "ftlich\"\r\n"
+      "\"K\xF6ln\",\"0221 987654\",\"0170 "
+      "1112223\",\"h.kraemer@example.de\",\"21.07.1968\",\"Gesch\xE4"
+      "ftlich\"\r\n"
       "\"Herr\",\"Bruno\",\"\xD6zdemir\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
 
 } // namespace
@@ -42,7 +49,8 @@ TEST_F(CsvImport, MailProgramExportInWindows1252BecomesTheMappedAddresses)
     const QString path = file(QStringLiteral("outlook.csv"), outlookGerman);
     CSV_Import dialog;
     ASSERT_TRUE(dialog.readFile(path));
-    EXPECT_EQ(dialog.fileInfoText(), QStringLiteral("Zeichensatz: Windows-1252, Trennzeichen: Komma"));
+    EXPECT_EQ(
+        dialog.fileInfoText(), QStringLiteral("Zeichensatz: Windows-1252, Trennzeichen: Komma"));
     EXPECT_EQ(dialog.grid()->rowCount(), 12);
     EXPECT_EQ(dialog.grid()->item(4, 0)->text(), QStringLiteral("Straße geschäftlich"));
 
@@ -90,10 +98,12 @@ TEST_F(CsvImport, AddressServiceExportInUtf8WithQuotedLineBreaks)
     // An English address service's export: UTF-8 with byte order mark, a note over two lines.
     const QString path = file(QStringLiteral("contacts.csv"),
         "\xEF\xBB\xBFName,Given Name,Family Name,Birthday,E-mail 1 - Value,Notes\r\n"
-        "Zo\xC3\xAB Fairbanks,Zo\xC3\xAB,Fairbanks,1985-04-12,zoe@example.com,\"met at \"\"Kiel\"\" fair\r\nsecond line\"\r\n");
+        "Zo\xC3\xAB Fairbanks,Zo\xC3\xAB,Fairbanks,1985-04-12,zoe@example.com,\"met at "
+        "\"\"Kiel\"\" fair\r\nsecond line\"\r\n");
     CSV_Import dialog;
     ASSERT_TRUE(dialog.readFile(path));
-    EXPECT_EQ(dialog.fileInfoText(), QStringLiteral("Zeichensatz: UTF-8 (mit BOM), Trennzeichen: Komma"));
+    EXPECT_EQ(
+        dialog.fileInfoText(), QStringLiteral("Zeichensatz: UTF-8 (mit BOM), Trennzeichen: Komma"));
     map({ { 1, 3 }, { 2, 2 }, { 5, 4 }, { 18, 5 }, { 27, 6 } });
     ASSERT_TRUE(dialog.ButtonImport_Click());
     ASSERT_EQ(records::upperBound(AddressRecords), 1);

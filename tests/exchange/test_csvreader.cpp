@@ -23,10 +23,13 @@ class ParseDelimited : public ::testing::TestWithParam<SplitCase>
 
 // The examples of RFC 4180, section 2, and what spreadsheets write around them.
 const SplitCase splitCases[] = {
-    { "crlf", "aaa,bbb,ccc\r\nzzz,yyy,xxx\r\n", ',', { { "aaa", "bbb", "ccc" }, { "zzz", "yyy", "xxx" } } },
-    { "noFinalBreak", "aaa,bbb,ccc\r\nzzz,yyy,xxx", ',', { { "aaa", "bbb", "ccc" }, { "zzz", "yyy", "xxx" } } },
+    { "crlf", "aaa,bbb,ccc\r\nzzz,yyy,xxx\r\n", ',',
+        { { "aaa", "bbb", "ccc" }, { "zzz", "yyy", "xxx" } } },
+    { "noFinalBreak", "aaa,bbb,ccc\r\nzzz,yyy,xxx", ',',
+        { { "aaa", "bbb", "ccc" }, { "zzz", "yyy", "xxx" } } },
     { "quoted", "\"aaa\",\"bbb\",\"ccc\"\r\n", ',', { { "aaa", "bbb", "ccc" } } },
-    { "quotedBreak", "\"aaa\",\"b\r\nbb\",\"ccc\"\r\nzzz,yyy,xxx", ',', { { "aaa", "b\r\nbb", "ccc" }, { "zzz", "yyy", "xxx" } } },
+    { "quotedBreak", "\"aaa\",\"b\r\nbb\",\"ccc\"\r\nzzz,yyy,xxx", ',',
+        { { "aaa", "b\r\nbb", "ccc" }, { "zzz", "yyy", "xxx" } } },
     { "doubledQuote", "\"aaa\",\"b\"\"bb\",\"ccc\"", ',', { { "aaa", "b\"bb", "ccc" } } },
     { "delimiterInQuotes", "\"Weiß, Jürgen\";Köln", ';', { { "Weiß, Jürgen", "Köln" } } },
     { "emptyFields", "a,,c,\nd", ',', { { "a", "", "c", "" }, { "d" } } },
@@ -72,7 +75,10 @@ TEST(DecodeImportBytes, TellsUtf8FromWindows1252ByTheBytes)
     TextEncoding encoding {};
     EXPECT_EQ(decodeImportBytes("M\xC3\xBCller", &encoding), QStringLiteral("Müller"));
     EXPECT_EQ(encoding, TextEncoding::Utf8);
-    EXPECT_EQ(decodeImportBytes("\xEF\xBB\xBFStra\xC3\x9F" "e", &encoding), QStringLiteral("Straße"));
+    EXPECT_EQ(decodeImportBytes("\xEF\xBB\xBFStra\xC3\x9F"
+                                "e",
+                  &encoding),
+        QStringLiteral("Straße"));
     EXPECT_EQ(encoding, TextEncoding::Utf8Bom);
     // 0xFC alone is no UTF-8; in Windows-1252 it is ü, 0x80 the euro sign.
     EXPECT_EQ(decodeImportBytes("M\xFCller \x80", &encoding), QStringLiteral("Müller €"));

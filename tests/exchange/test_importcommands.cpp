@@ -99,8 +99,10 @@ TEST_F(ImportCommands, OwnFormatImportGivesNewIdsAboveEveryId)
 TEST_F(ImportCommands, ProtectedFileIsAskedItsOwnPassword)
 {
     chosen = folder + QStringLiteral("/geschuetzt.cvk");
-    ASSERT_TRUE(QFile::copy(testsupport::dataPath(QStringLiteral("calendar/protected.cvk")), chosen));
-    std::deque<std::optional<QString>> answers { QStringLiteral("falsch"), QStringLiteral("geheim") };
+    ASSERT_TRUE(
+        QFile::copy(testsupport::dataPath(QStringLiteral("calendar/protected.cvk")), chosen));
+    std::deque<std::optional<QString>> answers { QStringLiteral("falsch"),
+        QStringLiteral("geheim") };
     records::setPasswordPromptHandler([&answers](const QString &) {
         std::optional<QString> a = answers.front();
         answers.pop_front();
@@ -133,13 +135,15 @@ TEST_F(ImportCommands, RefusedFileGivesNoCountAndWritesNothing)
 
     chosen = folder + QStringLiteral("/fehlt.cvk");
     EXPECT_FALSE(File_import_ZT_Click(nullptr));
-    EXPECT_EQ(dialogs.messages.constLast().text, QStringLiteral("Datei existiert nicht: ") + chosen);
+    EXPECT_EQ(
+        dialogs.messages.constLast().text, QStringLiteral("Datei existiert nicht: ") + chosen);
     EXPECT_EQ(dialogs.messages.constLast().title, QStringLiteral("Datei importieren"));
 }
 
 TEST_F(ImportCommands, OlderFormatImportIsAllOrNothing)
 {
-    chosen = file(QStringLiteral("alt.rmd"), "<record>\r\nJahrestag\r\n</record>\r\n<record>\r\nzwei\r\n</record>\r\n");
+    chosen = file(QStringLiteral("alt.rmd"),
+        "<record>\r\nJahrestag\r\n</record>\r\n<record>\r\nzwei\r\n</record>\r\n");
     const QByteArray before = testsupport::readBytes(records::CurrentCalendarFile);
 
     // "Abbrechen" at the question ends the command before its file dialog.
@@ -158,7 +162,8 @@ TEST_F(ImportCommands, OlderFormatImportIsAllOrNothing)
     EXPECT_EQ(dialogs.texts().constLast(), QStringLiteral("Fehler beim Import"));
 
     // A bad date in the second record: nothing of the first is imported either.
-    const QString badDate = file(QStringLiteral("falsch.rmd"), "<record>\r\na\r\n</record>\r\n<record>\r\n<date=99.99.1999>\r\n</record>\r\n");
+    const QString badDate = file(QStringLiteral("falsch.rmd"),
+        "<record>\r\na\r\n</record>\r\n<record>\r\n<date=99.99.1999>\r\n</record>\r\n");
     chosen = badDate;
     dialogs.clear();
     dialogs.answers = { ui::Answer::No };
@@ -198,7 +203,8 @@ TEST_F(ImportCommands, ShownPageExportedAsHtml)
     const QByteArray written = testsupport::readBytes(chosen);
     EXPECT_TRUE(written.startsWith("<head><meta charset=\"windows-1252\">")) << written.constData();
     EXPECT_TRUE(written.contains("script-src 'none'"));
-    EXPECT_TRUE(written.contains("Gr\xFC\xDF" "e &amp; &#322;</p></body>"));
+    EXPECT_TRUE(written.contains("Gr\xFC\xDF"
+                                 "e &amp; &#322;</p></body>"));
     EXPECT_FALSE(written.contains("<html"));
     EXPECT_FALSE(written.contains("</html>"));
     EXPECT_FALSE(written.contains("DOCTYPE"));

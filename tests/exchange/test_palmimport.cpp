@@ -3,9 +3,9 @@
 #include "exchangetesting.h"
 #include "platform/oledate.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
-#include <QCheckBox>
 
 using namespace exchange;
 using records::AddressRecord;
@@ -42,7 +42,10 @@ public:
         return *this;
     }
     PalmWriter &integerField(qint64 v) { return longValue(1).longValue(v); }
-    PalmWriter &stringField(const QByteArray &text) { return longValue(5).longValue(0).cstring(text); }
+    PalmWriter &stringField(const QByteArray &text)
+    {
+        return longValue(5).longValue(0).cstring(text);
+    }
 
     PalmWriter &header(const QList<QByteArray> &categories, int records, int fields = 30)
     {
@@ -96,8 +99,10 @@ PalmWriter::Record sample()
     r.last = "M\xFCnster"; // Windows-1252
     r.first = "Johanna 'Jo'";
     r.company = "Nordlicht GmbH";
-    r.phones = { { { 0, "" }, { 1, "0431 22 33" }, { 6, "Piep 7" }, { 9, "0170 44" }, { 4, "jo@example.de" } } };
-    r.street = "Deichstra\xDF" "e 3";
+    r.phones = { { { 0, "" }, { 1, "0431 22 33" }, { 6, "Piep 7" }, { 9, "0170 44" },
+        { 4, "jo@example.de" } } };
+    r.street = "Deichstra\xDF"
+               "e 3";
     r.city = "Kiel";
     r.zip = "24103";
     r.country = "Deutschland";

@@ -17,7 +17,8 @@ RmdImport import(const char *text)
 
 TEST(ImportRmd, OneBlockWithItsStartValues)
 {
-    const RmdImport r = import("<record>\r\n<COLOR=255>\r\nGeburtstag von Anna\r\n<active=always>\r\n</record>\r\n");
+    const RmdImport r = import(
+        "<record>\r\n<COLOR=255>\r\nGeburtstag von Anna\r\n<active=always>\r\n</record>\r\n");
     ASSERT_TRUE(r.error.isEmpty());
     ASSERT_EQ(r.records.size(), 1);
     const CalendarRecord &c = r.records.at(0);
@@ -33,14 +34,15 @@ TEST(ImportRmd, OneBlockWithItsStartValues)
 
 TEST(ImportRmd, KeysOfTheOlderFormat)
 {
-    const RmdImport r = import(
-        "<record>\n<group=Geburtstage und Termine>\n<date=24.12.1970 10:30>\n<active_before=2.7>\nx\n</record>\n"
-        "<record>\n<active=monthly>\n<active_day=monday>\n<active_week=2>\n</record>\n"
-        "<record>\n<active_day=monday>\n<active_week=7>\n</record>\n"
-        "<record>\n<active=periodic>\n<periodic_repeat=3>\n</record>\n"
-        "<record>\n<active_day=2>\n<active=once>\n</record>\n"
-        "ignored between blocks\n"
-        "<record>\n\t<active=Always>\n<name=Anna>\n</record>\n");
+    const RmdImport r
+        = import("<record>\n<group=Geburtstage und Termine>\n<date=24.12.1970 "
+                 "10:30>\n<active_before=2.7>\nx\n</record>\n"
+                 "<record>\n<active=monthly>\n<active_day=monday>\n<active_week=2>\n</record>\n"
+                 "<record>\n<active_day=monday>\n<active_week=7>\n</record>\n"
+                 "<record>\n<active=periodic>\n<periodic_repeat=3>\n</record>\n"
+                 "<record>\n<active_day=2>\n<active=once>\n</record>\n"
+                 "ignored between blocks\n"
+                 "<record>\n\t<active=Always>\n<name=Anna>\n</record>\n");
     ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
     ASSERT_EQ(r.records.size(), 6);
     EXPECT_EQ(r.records.at(0).Group, 2);
@@ -65,7 +67,8 @@ TEST(ImportRmd, KeysOfTheOlderFormat)
 
 TEST(ImportRmd, TextLinesEmptyLinesAndUnknownCodes)
 {
-    const RmdImport r = import("<record>\na\n\nb\n<unknown_code=5>\n<b>Hallo</b> 3 Tage\n</record>\n");
+    const RmdImport r
+        = import("<record>\na\n\nb\n<unknown_code=5>\n<b>Hallo</b> 3 Tage\n</record>\n");
     ASSERT_EQ(r.records.size(), 1);
     EXPECT_EQ(r.records.at(0).Text, QStringLiteral("a<br/><br/>b<br/><br/>Hallo 3 Tage"));
 }
@@ -102,11 +105,14 @@ TEST(ConvertRmdPlaceholders, OldNamesBecomeTodaysElements)
     } cases[] = {
         { "Heute ist der <day>.", "Heute ist der <start_date format=\"d\"/>." },
         { "<event_yyyy>", "<next_occurrence format=\"yyyy\"/>" },
-        { "<d.mmm.yyyy>|<event_d.mmm.yyyy>", "<start_date format=\"d. mmm. yyyy\"/>|<next_occurrence format=\"d. mmm. yyyy\"/>" },
-        { "<d.mmmm.yy>|<event_d.mmmm.yy>", "<start_date format=\"d. mmmm. yy\"/>|<next_occurrence format=\"d. mmmm. yy\"/>" },
+        { "<d.mmm.yyyy>|<event_d.mmm.yyyy>",
+            "<start_date format=\"d. mmm. yyyy\"/>|<next_occurrence format=\"d. mmm. yyyy\"/>" },
+        { "<d.mmmm.yy>|<event_d.mmmm.yy>",
+            "<start_date format=\"d. mmmm. yy\"/>|<next_occurrence format=\"d. mmmm. yy\"/>" },
         { "<full_years_after_date>", "<after_start format=\"full_years\"/>" },
         { "<weeks_before_event>", "<before_next_occurrence format=\"weeks\"/>" },
-        { "<days_before_event_text_first>", "<before_next_occurrence format=\"days\" text=\"ucase\" />" },
+        { "<days_before_event_text_first>",
+            "<before_next_occurrence format=\"days\" text=\"ucase\" />" },
         { "<sunrise>-<sunset>", "<sunrise/>-<sunset/>" },
         { "<dusk2><length_of_day>", "<dusk value=\"2\" /><length_of_day format=\"no\" />" },
         // A placeholder right behind a removed tag is converted as well.
@@ -115,5 +121,6 @@ TEST(ConvertRmdPlaceholders, OldNamesBecomeTodaysElements)
         { "a < b", "a < b" },
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ConvertRmdPlaceholders(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(ConvertRmdPlaceholders(QString::fromUtf8(c.in)), QString::fromUtf8(c.out))
+            << c.in;
 }
