@@ -1,6 +1,6 @@
 #include "exchange/addressmerge.h"
 #include "exchange/addressmerge_ui.h"
-#include "exchangetesting.h"
+#include "importtesting.h"
 #include "platform/oledate.h"
 
 using namespace exchange;
@@ -116,7 +116,7 @@ TEST(MergeAddresses, OnePresentAddressTakesOneImportedAddress)
     EXPECT_EQ(mergeAddresses(present, book({ born }), MergePolicy::UpdateAlways).appended, 1);
 }
 
-using AddressMergeDialog = exchangetesting::ImportFixture;
+using AddressMergeDialog = importtesting::ImportFixture;
 
 TEST_F(AddressMergeDialog, MergesAnotherFileAndReportsTheCounts)
 {

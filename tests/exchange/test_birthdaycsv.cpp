@@ -1,6 +1,6 @@
 #include "exchange/birthdaycsv.h"
 #include "exchange/birthdaycsv_ui.h"
-#include "exchangetesting.h"
+#include "importtesting.h"
 #include "platform/oledate.h"
 
 #include <QComboBox>
@@ -19,7 +19,7 @@ TEST(DaysBeforeFromText, RoundsHalfToEven)
     EXPECT_EQ(daysBeforeFromText(QStringLiteral("7 Tage")), 7);
 }
 
-class BirthdayImportTest : public exchangetesting::ImportFixture
+class BirthdayImportTest : public importtesting::ImportFixture
 {
 };
 

@@ -1,6 +1,6 @@
 #include "exchange/csvimport.h"
 #include "exchange/csvimport_ui.h"
-#include "exchangetesting.h"
+#include "importtesting.h"
 #include "platform/oledate.h"
 
 #include <QTableWidget>
@@ -11,7 +11,7 @@ using records::AddressRecords;
 
 namespace {
 
-class CsvImport : public exchangetesting::ImportFixture
+class CsvImport : public importtesting::ImportFixture
 {
 protected:
     void SetUp() override

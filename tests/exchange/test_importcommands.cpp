@@ -1,6 +1,6 @@
 #include "exchange/importcommands_ui.h"
 #include "exchange/importwidgets_ui.h"
-#include "exchangetesting.h"
+#include "importtesting.h"
 #include "platform/htmldocument.h"
 #include "platform/htmlview_ui.h"
 #include "platform/oledate.h"
@@ -14,7 +14,7 @@ using records::CalendarRecords;
 
 namespace {
 
-class ImportCommands : public exchangetesting::ImportFixture
+class ImportCommands : public importtesting::ImportFixture
 {
 protected:
     void SetUp() override

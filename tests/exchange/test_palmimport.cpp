@@ -1,6 +1,6 @@
 #include "exchange/palmimport.h"
 #include "exchange/palmimport_ui.h"
-#include "exchangetesting.h"
+#include "importtesting.h"
 #include "platform/oledate.h"
 
 #include <QCheckBox>
@@ -227,7 +227,7 @@ TEST(ConvertPalmRecords, FieldsLabelsPrimaryNumberBirthdayAndNickname)
     EXPECT_TRUE(error.contains(QStringLiteral("Eintrag 2")));
 }
 
-using PalmImportDialog = exchangetesting::ImportFixture;
+using PalmImportDialog = importtesting::ImportFixture;
 
 TEST_F(PalmImportDialog, ImportsAllOrNothing)
 {

@@ -17,7 +17,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace exchangetesting {
+namespace importtesting {
 
 class ImportFixture : public ::testing::Test
 {
@@ -68,4 +68,4 @@ protected:
     int birthdayRuns = 0;
 };
 
-} // namespace exchangetesting
+} // namespace importtesting
