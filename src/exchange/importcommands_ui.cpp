@@ -74,7 +74,7 @@ bool File_import_ZT_Click(QWidget *parent)
             return false;
         }
     }
-    ui::MsgBox(QStringLiteral(" %1 Datensätze importiert").arg(added.size()), ui::Buttons::Ok,
+    ui::MsgBox(QStringLiteral("%1 Datensätze importiert").arg(added.size()), ui::Buttons::Ok,
         ui::Icon::None, QStringLiteral("Datensätze Importieren"));
     redrawPage();
     return true;

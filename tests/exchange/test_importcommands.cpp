@@ -81,7 +81,7 @@ TEST_F(ImportCommands, OwnFormatImportGivesNewIdsAboveEveryId)
     chosen = calendarWithIds(QStringLiteral("drei.cvk"), { 1, 2, 3 });
     dialogs.clear();
     ASSERT_TRUE(File_import_ZT_Click(nullptr));
-    EXPECT_EQ(dialogs.texts(), QStringList({ " 3 Datensätze importiert" }));
+    EXPECT_EQ(dialogs.texts(), QStringList({ "3 Datensätze importiert" }));
     EXPECT_EQ(idsOf(CalendarRecords), QList<qint32>({ 10, 11, 12, 13 }));
     EXPECT_EQ(CalendarRecords.at(2).Text, QStringLiteral("Eintrag 1"));
     EXPECT_EQ(birthdayRuns, 1);
@@ -116,7 +116,7 @@ TEST_F(ImportCommands, ProtectedFileIsAskedItsOwnPassword)
     EXPECT_EQ(records::upperBound(CalendarRecords), 0);
 
     ASSERT_TRUE(File_import_ZT_Click(nullptr));
-    EXPECT_EQ(dialogs.texts().constLast(), QStringLiteral(" 12 Datensätze importiert"));
+    EXPECT_EQ(dialogs.texts().constLast(), QStringLiteral("12 Datensätze importiert"));
     EXPECT_EQ(records::upperBound(CalendarRecords), 12);
     // The open calendar stays unprotected.
     EXPECT_FALSE(testsupport::readBytes(records::CurrentCalendarFile).contains("<password>"));
