@@ -5,6 +5,7 @@
 #include "diary/registration_ui.h"
 #include "editing/newentry.h"
 #include "editing/registerediting_ui.h"
+#include "exchange/imports_ui.h"
 #include "exchange/registration_ui.h"
 #include "mainwindow/backupcommands_ui.h"
 #include "mainwindow/countdown_ui.h"
@@ -116,6 +117,7 @@ int main(int argc, char **argv)
     diary::registerDiary(window);
     mainwindow::registerFileCommands(window);
     exchange::registerExchange(window);
+    exchange::registerImports(window);
 
     window.Form_Load(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
     if (window.hasEnded())

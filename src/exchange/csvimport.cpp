@@ -1,0 +1,238 @@
+#include "exchange/csvimport.h"
+
+#include "compute/dateformats.h"
+#include "platform/safefile.h"
+#include "records/calendarrecord.h"
+#include "settings/languagetables.h"
+#include "settings/settings.h"
+
+#include <QFile>
+
+namespace exchange {
+
+using records::AddressRecord;
+
+std::array<qint16, 28> CsvFieldMap {};
+qint16 FieldSelectIndex = 0;
+
+bool readCsvAddressFile(const QString &path, CsvAddressFile *file, QString *error,
+    const Progress &progress, bool *cancelled)
+{
+    // The first line names the columns, so one more line than addresses.
+    CsvFile read = readDelimitedFile(path, MaxAddressCount + 1, progress);
+    if (cancelled)
+        *cancelled = read.cancelled;
+    if (read.cancelled)
+        return false;
+    if (!read.error.isEmpty()) {
+        if (error)
+            *error = read.error;
+        return false;
+    }
+    if (read.rows.isEmpty()) {
+        if (error)
+            *error = importFailedText(path, QStringLiteral("Die Datei ist leer."));
+        return false;
+    }
+    CsvAddressFile result;
+    result.path = path;
+    result.encoding = read.encoding;
+    result.delimiter = read.delimiter;
+    result.columnNames = read.rows.takeFirst();
+    result.rows = std::move(read.rows);
+    *file = std::move(result);
+    return true;
+}
+
+QString csvCell(const CsvAddressFile &file, int column, int row)
+{
+    if (column < 1 || row < 0 || row >= file.rows.size())
+        return QString();
+    const QStringList &cells = file.rows.at(row);
+    return column <= cells.size() ? cells.at(column - 1) : QString();
+}
+
+void applyFieldChoice(int row, int shownField, int chosenField)
+{
+    if (chosenField > 0 && chosenField <= 27) {
+        CsvFieldMap[chosenField] = qint16(row);
+        if (shownField > 0 && shownField <= 27 && shownField != chosenField)
+            CsvFieldMap[shownField] = 0;
+    } else if (chosenField == 0 && shownField > 0 && shownField <= 27) {
+        CsvFieldMap[shownField] = 0;
+    }
+}
+
+QStringList mappedFieldNames(int columnCount)
+{
+    QStringList names(columnCount + 1);
+    for (int i = 1; i <= 27; ++i) {
+        const int column = CsvFieldMap[i];
+        if (column >= 1 && column <= columnCount)
+            names[column] = settings::AddressFieldNames[i];
+    }
+    return names;
+}
+
+int fieldIndexOfName(const QString &name)
+{
+    int found = 0;
+    for (int i = 1; i <= 27; ++i) {
+        if (!name.isEmpty() && settings::AddressFieldNames[i] == name)
+            found = i;
+    }
+    return found;
+}
+
+bool saveCsvTemplate(const QString &path, QString *error)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= TemplateLines; ++i)
+        bytes += QByteArray::number(CsvFieldMap[i]) + "\r\n";
+    return platform::writeFileSafely(path, bytes, error);
+}
+
+bool loadCsvTemplate(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // A template is 23 short lines; anything much longer is no template.
+    const QByteArray bytes = file.read(4096);
+    const QList<QByteArray> lines = bytes.split('\n');
+    int line = 0;
+    for (int i = 1; i <= TemplateLines; ++i) {
+        // Blank lines between the numbers are passed over, as sequential input does.
+        while (line < lines.size() && lines.at(line).trimmed().isEmpty())
+            ++line;
+        if (line >= lines.size())
+            return false;
+        bool ok = false;
+        const int value = lines.at(line++).trimmed().toInt(&ok);
+        if (!ok || value < 0 || value > 32767)
+            return false;
+        CsvFieldMap[i] = qint16(value);
+    }
+    return true;
+}
+
+platform::OleDate birthdayFromText(const QString &text)
+{
+    const std::optional<platform::OleDate> date = compute::ParseDateText(text.trimmed());
+    // A text that gives no date, or a date the reader could not build, is no birthday; so
+    // is day 0 of the date scale, which no one gives as a birthday.
+    if (!date || *date == platform::NoDate || *date == 0)
+        return platform::NoDate;
+    return *date;
+}
+
+namespace {
+
+void setField(AddressRecord &r, int k, const QString &value)
+{
+    switch (k) {
+    case 1:
+        r.LastName = value;
+        break;
+    case 2:
+        r.FirstName = value;
+        break;
+    case 3:
+        r.Title = value;
+        break;
+    case 4:
+        r.Nickname = value;
+        break;
+    case 5:
+        r.Birthday = birthdayFromText(value);
+        break;
+    case 6:
+        r.Company = value;
+        break;
+    case 7:
+        r.Street = value;
+        break;
+    case 8:
+        r.ZipCode = value;
+        break;
+    case 9:
+        r.City = value;
+        break;
+    case 10:
+        r.State = value;
+        break;
+    case 11:
+        r.Country = value;
+        break;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        r.Custom[k - 11] = value;
+        break;
+    case 16:
+        r.Category = value;
+        break;
+    case 27:
+        r.Note = value;
+        break;
+    default:
+        if (k >= 17 && k <= 26) {
+            const int n = (k - 17) / 2 + 1;
+            if ((k - 17) % 2 == 0)
+                r.Label[n] = value;
+            else
+                r.Number[n] = value;
+        }
+        break;
+    }
+}
+
+// Texts are stored as the data files keep them: line breaks as "<br/>".
+QString storedText(QString value)
+{
+    value.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
+    value.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+    value.replace(QLatin1Char('\r'), QStringLiteral("<br/>"));
+    return value;
+}
+
+} // namespace
+
+bool buildCsvAddresses(
+    const CsvAddressFile &file, qint32 firstId, QList<AddressRecord> *out, QString *error)
+{
+    if (qint64(records::upperBound(records::AddressRecords)) + file.rows.size() > MaxAddressCount) {
+        if (error)
+            *error = QStringLiteral("Das Adressbuch kann höchstens %1 Adressen aufnehmen.")
+                         .arg(MaxAddressCount);
+        return false;
+    }
+    QList<AddressRecord> result;
+    result.reserve(file.rows.size());
+    for (int r = 0; r < int(file.rows.size()); ++r) {
+        AddressRecord a;
+        a.ShowBirthday = 0;
+        a.BirthdayShort = 1;
+        a.BirthdayDaysBefore = settings::SettingBirthdayDaysBefore;
+        a.Id = firstId + r;
+        a.Birthday = platform::NoDate;
+        for (int k = 1; k <= 27; ++k) {
+            // A column beyond this file's reads as empty (a template of a wider file).
+            setField(a, k, storedText(csvCell(file, CsvFieldMap[k], r)));
+        }
+        if (a.Category.isEmpty())
+            a.Category = QStringLiteral("Importiert");
+        if (a.Birthday != platform::NoDate)
+            a.ShowBirthday = -1;
+        for (int n = 1; n <= 5; ++n) {
+            if (a.Label[n].isEmpty() && n - 1 < settings::PhoneLabels.size())
+                a.Label[n] = settings::PhoneLabels.at(n - 1);
+        }
+        result.append(a);
+    }
+    *out = std::move(result);
+    return true;
+}
+
+} // namespace exchange

@@ -1,0 +1,281 @@
+#include "exchange/csvimport_ui.h"
+
+#include "exchange/importcommit.h"
+#include "exchange/importwidgets_ui.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "records/addressrecord.h"
+#include "settings/languagetables.h"
+#include "settings/settings.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace exchange {
+
+namespace {
+
+void fixedToolWindow(QDialog *dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowCloseButtonHint);
+}
+
+QString templateFilter()
+{
+    return QStringLiteral("Corvessa CSV-Import Vorlagen (*.ct2)");
+}
+
+// Templates are saved in the user's data folder; the program folder's shipped ones can be
+// loaded as well.
+QString userTemplateFolder()
+{
+    const QString folder = platform::userDataFolder() + QStringLiteral("/templates");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+FieldSelect::FieldSelect(QWidget *parent)
+    : QDialog(parent)
+    , m_combo(new QComboBox(this))
+{
+    setWindowTitle(QStringLiteral("Feld Auswahl"));
+    fixedToolWindow(this);
+    m_combo->addItem(QStringLiteral("- kein Import"));
+    for (int i = 1; i <= 27; ++i)
+        m_combo->addItem(settings::AddressFieldNames[i]);
+    m_combo->setCurrentIndex(std::clamp<int>(FieldSelectIndex, 0, 27));
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] { ButtonOK_Click(); });
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(m_combo, 1);
+    layout->addWidget(ok);
+}
+
+void FieldSelect::ButtonOK_Click()
+{
+    FieldSelectIndex = qint16(m_combo->currentIndex());
+    accept();
+}
+
+CSV_Import::CSV_Import(QWidget *parent)
+    : QDialog(parent)
+    , m_textFilename(new QLineEdit(this))
+    , m_labelNumber(new QLabel(QStringLiteral("Datensätze in CSV-Datei:"), this))
+    , m_labelFormat(new QLabel(this))
+    , m_textTemplate(new QLineEdit(this))
+    , m_buttonTemplateOpen(new QPushButton(QStringLiteral("Öffnen"), this))
+    , m_grid(new QTableWidget(10, 3, this))
+{
+    setWindowTitle(QStringLiteral("CSV Adressen Import"));
+    fixedToolWindow(this);
+    m_textFilename->setReadOnly(true);
+    m_textTemplate->setReadOnly(true);
+    m_grid->setHorizontalHeaderLabels(
+        { QStringLiteral("Felder in Datei"), QStringLiteral("Corvessa Felder"), QString() });
+    m_grid->setColumnWidth(0, 180);
+    m_grid->setColumnWidth(1, 180);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->verticalHeader()->hide();
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEnabled(false);
+    m_buttonTemplateOpen->setEnabled(false);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { FieldNameGrid_DblClick(); });
+
+    auto *buttonOpen = new QPushButton(QStringLiteral("Öffnen"), this);
+    connect(buttonOpen, &QPushButton::clicked, this, [this] { ButtonOpen_Click(); });
+    connect(
+        m_buttonTemplateOpen, &QPushButton::clicked, this, [this] { ButtonTemplateOpen_Click(); });
+    auto *buttonTemplateSave = new QPushButton(QStringLiteral("Vorlage speichern"), this);
+    connect(
+        buttonTemplateSave, &QPushButton::clicked, this, [this] { ButtonTemplateSave_Click(); });
+    auto *buttonImport = new QPushButton(QStringLiteral("Import"), this);
+    buttonImport->setDefault(true);
+    connect(buttonImport, &QPushButton::clicked, this, [this] { ButtonImport_Click(); });
+    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("1. CSV-Datei wählen"), this), 0, 0, 1, 2);
+    layout->addWidget(m_textFilename, 1, 0);
+    layout->addWidget(buttonOpen, 1, 1);
+    layout->addWidget(m_labelNumber, 2, 0);
+    layout->addWidget(m_labelFormat, 3, 0);
+    layout->addWidget(new QLabel(QStringLiteral("2. Vorlage wählen (optional)"), this), 4, 0);
+    layout->addWidget(m_textTemplate, 5, 0);
+    layout->addWidget(m_buttonTemplateOpen, 5, 1);
+    layout->addWidget(new QLabel(QStringLiteral("3. Felder zuordnen oder Zuordnung ändern "
+                                                "(Doppelklick auf Zeile)"),
+                          this),
+        6, 0, 1, 2);
+    layout->addWidget(m_grid, 7, 0, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(buttonTemplateSave);
+    buttons->addStretch(1);
+    buttons->addWidget(buttonImport);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons, 8, 0, 1, 2);
+    resize(620, 520);
+}
+
+QString CSV_Import::fileInfoText() const
+{
+    return m_labelFormat->text();
+}
+
+void CSV_Import::ButtonOpen_Click()
+{
+    const std::optional<QString> path = chooseFile(this,
+        { QStringLiteral("Datei öffnen"), settings::SettingDefaultFilename,
+            QStringLiteral("Komma separierte Dateien (*.txt *.csv)"), false, QString() });
+    if (!path)
+        return;
+    readFile(*path);
+}
+
+bool CSV_Import::readFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
+            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+        return false;
+    }
+    CsvAddressFile read;
+    QString error;
+    bool cancelled = false;
+    {
+        BusyPointer busy;
+        ImportProgress progress(this, QStringLiteral("Datei wird gelesen..."));
+        if (!readCsvAddressFile(path, &read, &error, progress.progress(), &cancelled)) {
+            if (!cancelled)
+                ui::MsgBox(
+                    error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+            return false;
+        }
+    }
+    m_file = std::move(read);
+    m_textFilename->setText(path);
+    m_labelNumber->setText(QStringLiteral("Datensätze in CSV-Datei: ")
+        + QStringLiteral(" %1").arg(m_file.rows.size()));
+    const QString delimiter = m_file.delimiter == u';' ? QStringLiteral("Semikolon")
+        : m_file.delimiter == u'\t'                    ? QStringLiteral("Tabulator")
+                                                       : QStringLiteral("Komma");
+    m_labelFormat->setText(QStringLiteral("Zeichensatz: %1, Trennzeichen: %2")
+                               .arg(encodingName(m_file.encoding), delimiter));
+    const int columns = int(m_file.columnNames.size());
+    m_grid->clearContents();
+    m_grid->setRowCount(columns);
+    for (int c = 0; c < columns; ++c)
+        m_grid->setItem(c, 0, new QTableWidgetItem(m_file.columnNames.at(c)));
+    m_grid->setEnabled(true);
+    m_buttonTemplateOpen->setEnabled(true);
+    redrawMapping();
+    return true;
+}
+
+void CSV_Import::redrawMapping()
+{
+    const int columns = int(m_file.columnNames.size());
+    const QStringList names = mappedFieldNames(columns);
+    for (int c = 1; c <= columns; ++c)
+        m_grid->setItem(c - 1, 1, new QTableWidgetItem(names.at(c)));
+}
+
+void CSV_Import::chooseField(int row, int field)
+{
+    const QTableWidgetItem *shown = m_grid->item(row - 1, 1);
+    applyFieldChoice(row, fieldIndexOfName(shown ? shown->text() : QString()), field);
+    redrawMapping();
+}
+
+void CSV_Import::FieldNameGrid_DblClick()
+{
+    const int row = m_grid->currentRow() + 1;
+    if (row < 1 || row > m_file.columnNames.size())
+        return;
+    const QTableWidgetItem *shown = m_grid->item(row - 1, 1);
+    const int before = fieldIndexOfName(shown ? shown->text() : QString());
+    FieldSelectIndex = qint16(before);
+    FieldSelect chooser(this);
+    chooser.exec();
+    chooseField(row, FieldSelectIndex);
+}
+
+void CSV_Import::ButtonTemplateSave_Click()
+{
+    const std::optional<QString> path = chooseFile(this,
+        { QStringLiteral("Vorlage speichern"), userTemplateFolder(), templateFilter(), true,
+            QStringLiteral("ct2") });
+    if (!path)
+        return;
+    if (!saveCsvTemplate(*path)) {
+        ui::MsgBox(QStringLiteral("Fehler beim Speichern der Vorlage"));
+        return;
+    }
+    m_textTemplate->setText(*path);
+    ui::MsgBox(QStringLiteral("Vorlage gespeichert"));
+}
+
+void CSV_Import::ButtonTemplateOpen_Click()
+{
+    const QString userFolder = userTemplateFolder();
+    const QString shipped = platform::programFolder() + QStringLiteral("/templates");
+    const bool userHasTemplates
+        = !QDir(userFolder).entryList({ QStringLiteral("*.ct2") }, QDir::Files).isEmpty();
+    const std::optional<QString> path = chooseFile(this,
+        { QStringLiteral("Datei öffnen"),
+            userHasTemplates || !QFileInfo(shipped).isDir() ? userFolder : shipped,
+            templateFilter(), false, QString() });
+    if (!path)
+        return;
+    if (!QFileInfo(*path).isFile()) {
+        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + *path, ui::Buttons::Ok,
+            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+        return;
+    }
+    m_textTemplate->setText(*path);
+    if (!loadCsvTemplate(*path))
+        ui::MsgBox(QStringLiteral("Fehler beim laden der Vorlage"));
+    redrawMapping();
+}
+
+bool CSV_Import::ButtonImport_Click()
+{
+    BusyPointer busy;
+    QList<records::AddressRecord> added;
+    QString error;
+    if (!buildCsvAddresses(m_file, nextAddressId(records::AddressRecords), &added, &error)) {
+        ui::MsgBox(QStringLiteral("Fehler beim Import\r\n") + error, ui::Buttons::Ok,
+            ui::Icon::Information);
+        return false;
+    }
+    QList<records::AddressRecord> merged = records::AddressRecords;
+    if (merged.isEmpty())
+        merged.append(records::AddressRecord());
+    merged.append(added);
+    if (!saveAddressImport(std::move(merged))) {
+        ui::MsgBox(QStringLiteral("Fehler beim Import"), ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    }
+    ui::MsgBox(QStringLiteral(" %1 Datensätze importiert").arg(added.size()), ui::Buttons::Ok,
+        ui::Icon::Information);
+    accept();
+    return true;
+}
+
+} // namespace exchange

@@ -1,0 +1,147 @@
+#include "exchange/palmimport_ui.h"
+
+#include "exchange/csvreader.h"
+#include "exchange/importcommit.h"
+#include "exchange/importwidgets_ui.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "records/addressrecord.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace exchange {
+
+PalmImportForm::PalmImportForm(QWidget *parent)
+    : QDialog(parent)
+    , m_textFileName(new QLineEdit(this))
+    , m_labelNumEntries(new QLabel(QStringLiteral("Anzahl der Einträge"), this))
+    , m_textNumEntries(new QLineEdit(this))
+    , m_labelBirthday(new QLabel(QStringLiteral("Benutzerfeld für Geburtstag:"), this))
+    , m_comboBirthdayField(new QComboBox(this))
+    , m_checkNickName(new QCheckBox(
+          QStringLiteral("Spitzname aus Vorname extrahieren (Name 'Spitzname')"), this))
+    , m_progress(new QProgressBar(this))
+    , m_buttonImport(new QPushButton(QStringLiteral("Importieren"), this))
+{
+    setWindowTitle(QStringLiteral("Import von Palm Adress Datei"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowCloseButtonHint);
+    m_textFileName->setReadOnly(true);
+    m_textNumEntries->setReadOnly(true);
+    auto *select = new QPushButton(QStringLiteral("..."), this);
+    connect(select, &QPushButton::clicked, this, [this] { ButtonSelectFile_Click(); });
+    m_buttonImport->setDefault(true);
+    connect(m_buttonImport, &QPushButton::clicked, this, [this] { ButtonImport_Click(); });
+    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    for (QWidget *w : std::initializer_list<QWidget *> { m_buttonImport, m_labelBirthday,
+             m_comboBirthdayField, m_labelNumEntries, m_textNumEntries, m_checkNickName })
+        w->setEnabled(false);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Palm Adress Datei"), this), 0, 0);
+    layout->addWidget(m_textFileName, 0, 1);
+    layout->addWidget(select, 0, 2);
+    layout->addWidget(m_labelNumEntries, 1, 0);
+    layout->addWidget(m_textNumEntries, 1, 1);
+    layout->addWidget(m_labelBirthday, 2, 0);
+    layout->addWidget(m_comboBirthdayField, 2, 1);
+    layout->addWidget(m_checkNickName, 3, 0, 1, 3);
+    layout->addWidget(m_progress, 4, 0, 1, 3);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_buttonImport);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons, 5, 0, 1, 3);
+    resize(520, 220);
+}
+
+QString PalmImportForm::numberOfEntries() const
+{
+    return m_textNumEntries->text();
+}
+
+void PalmImportForm::ButtonSelectFile_Click()
+{
+    const std::optional<QString> path = chooseFile(this,
+        { QStringLiteral("Adressdatei importieren"), platform::programFolder(),
+            QStringLiteral("Palm Adress Datei (*.dat)"), false, QString() });
+    if (path)
+        readFile(*path);
+}
+
+bool PalmImportForm::readFile(const QString &path)
+{
+    m_textFileName->setText(path);
+    const auto unsupported = [&path](const QString &reason) {
+        ui::MsgBox(QStringLiteral("Datenformat der Datei wird nicht unterstützt")
+            + QStringLiteral(": ") + path
+            + (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason));
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return unsupported(file.errorString());
+    if (file.size() > MaxImportFileSize)
+        return unsupported(QStringLiteral("Die Datei ist zu groß (höchstens %1 MB).")
+                               .arg(MaxImportFileSize / (1024 * 1024)));
+    const QByteArray bytes = file.readAll();
+    PalmFile read;
+    bool cancelled = false;
+    {
+        BusyPointer busy;
+        ImportProgress progress(this, QStringLiteral("Datei wird gelesen..."));
+        if (!readPalmFile(bytes, &read, progress.progress(), &cancelled)) {
+            if (cancelled)
+                return false;
+            return unsupported(QString());
+        }
+    }
+    m_file = std::move(read);
+    for (QWidget *w : std::initializer_list<QWidget *> { m_buttonImport, m_labelBirthday,
+             m_comboBirthdayField, m_labelNumEntries, m_textNumEntries, m_checkNickName })
+        w->setEnabled(true);
+    m_textNumEntries->setText(QString::number(m_file.header.recordCount));
+    m_comboBirthdayField->clear();
+    m_comboBirthdayField->addItems(m_file.header.customFieldNames);
+    m_progress->setValue(0);
+    return true;
+}
+
+bool PalmImportForm::ButtonImport_Click()
+{
+    BusyPointer busy;
+    QList<records::AddressRecord> added;
+    QString error;
+    if (!convertPalmRecords(m_file, m_comboBirthdayField->currentIndex(),
+            m_checkNickName->isChecked(), nextAddressId(records::AddressRecords), &added, &error)) {
+        ui::MsgBox(
+            QStringLiteral("Fehler beim Import\r\n") + error, ui::Buttons::Ok, ui::Icon::Critical);
+        return false;
+    }
+    QList<records::AddressRecord> merged = records::AddressRecords;
+    if (merged.isEmpty())
+        merged.append(records::AddressRecord());
+    merged.append(added);
+    if (!saveAddressImport(std::move(merged))) {
+        ui::MsgBox(QStringLiteral("Fehler beim Import"), ui::Buttons::Ok, ui::Icon::Critical);
+        return false;
+    }
+    m_progress->setRange(0, 1);
+    m_progress->setValue(1);
+    ui::MsgBox(QStringLiteral(" %1 Datensätze importiert").arg(added.size()));
+    accept();
+    return true;
+}
+
+} // namespace exchange
