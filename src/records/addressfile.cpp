@@ -344,7 +344,8 @@ QString readAddressText(const QString &path, TextState *state)
         *state = TextState::Unreadable;
         return QString();
     }
-    const QString text = platform::fromCp1252(bytes);
+    platform::rememberFileStamp(fullPath, bytes);
+    const QString text = decodeDataBytes(bytes);
     const bool older = text.contains(QLatin1String(OldAddressDoctype));
     if (!older && !text.contains(QLatin1String(AddressDoctype))) {
         ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT Adressen Datei: ") + path
@@ -618,8 +619,18 @@ bool Write_addressXMLData(const QString &path, QList<AddressRecord> &records, qi
         appendRecord(text, records.at(i), uid);
     }
     text += QLatin1String(FileTail);
-    if (!writeDataFile(platform::programPath(path), text))
+    QString error;
+    switch (saveDataBytes(platform::programPath(path), platform::toCp1252(text), true, &error)) {
+    case SaveOutcome::Written:
+        break;
+    case SaveOutcome::SavedBeside:
+        ReadAddressFile(path);
         return false;
+    case SaveOutcome::Failed:
+        ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
+            QStringLiteral("Datei speichern"));
+        return false;
+    }
     for (const auto &[i, uid] : std::as_const(newUids))
         records[i].Uid = uid;
     return true;
@@ -629,11 +640,13 @@ bool NewAddressFile(const QString &path)
 {
     const QString text = fileHead(AddressDoctype) + QLatin1String(FileTail);
     QString error;
-    if (!platform::writeFileSafely(platform::programPath(path), platform::toCp1252(text), &error)) {
+    const QByteArray bytes = platform::toCp1252(text);
+    if (!platform::writeFileSafely(platform::programPath(path), bytes, &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;
     }
+    platform::rememberFileStamp(platform::programPath(path), bytes);
     if (addressBlock().blocks(path))
         addressBlock().clear();
     if (settings::SettingChangeDefaultFilenameOnOpen == QLatin1String("true")) {

@@ -894,7 +894,7 @@ void ReadCalendarFile(const QString &path)
 {
     const QString fullPath = platform::programPath(path);
     bool whole = true;
-    const QString text = Get_XML_File(path);
+    const QString text = Get_XML_File(path, true);
     if (text.isEmpty()) {
         // A file that is there but cannot be opened was not read, so it must not be
         // replaced by what the calendar holds now.

@@ -71,7 +71,7 @@ QString readDiaryText(const QString &path, TextState *state)
     }
     QString text;
     QString error;
-    if (!readDataFile(fullPath, &text, &error)) {
+    if (!readDataFile(fullPath, &text, &error, true)) {
         ui::ErrorMessage(QStringLiteral("Get_XML_Text"), ErrorDeviceIo, error);
         DiaryLoaded = false;
         *state = TextState::Unreadable;
@@ -300,12 +300,17 @@ bool Write_diaryXMLData(const QString &path, const QList<DiaryRecord> &records)
 
     const QString fullPath = platform::programPath(path);
     QString error;
-    if (!platform::makeBackupCopy(fullPath, &error)
-        || !platform::writeFileSafely(fullPath, bytes, &error)) {
-        ui::ErrorMessage(WriterName, ErrorPathFileAccess, platform::saveFailedText(path, error));
+    switch (saveDataBytes(fullPath, bytes, true, &error)) {
+    case SaveOutcome::Written:
+        return true;
+    case SaveOutcome::SavedBeside:
+        ReadDiaryFile(path);
         return false;
+    case SaveOutcome::Failed:
+        break;
     }
-    return true;
+    ui::ErrorMessage(WriterName, ErrorPathFileAccess, platform::saveFailedText(path, error));
+    return false;
 }
 
 bool NewDiaryFile(const QString &path)
@@ -316,11 +321,13 @@ bool NewDiaryFile(const QString &path)
             + QStringLiteral("</encrypted>\r\n\r\n");
     text += QLatin1String(FileTail);
     QString error;
-    if (!platform::writeFileSafely(platform::programPath(path), platform::toCp1252(text), &error)) {
+    const QByteArray bytes = platform::toCp1252(text);
+    if (!platform::writeFileSafely(platform::programPath(path), bytes, &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;
     }
+    platform::rememberFileStamp(platform::programPath(path), bytes);
     if (diaryBlock().blocks(path))
         diaryBlock().clear();
     return true;

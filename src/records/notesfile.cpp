@@ -43,7 +43,8 @@ const QStringList &searchedElements()
 
 enum class TextState { Read, Missing, NotNotes, Unreadable };
 
-QString readNotesText(const QString &path, const QString &kind, TextState *state)
+QString readNotesText(
+    const QString &path, const QString &kind, TextState *state, bool rememberStamp = false)
 {
     *state = TextState::Read;
     const bool notes = kind == QLatin1String("notes");
@@ -59,7 +60,7 @@ QString readNotesText(const QString &path, const QString &kind, TextState *state
     }
     QString text;
     QString error;
-    if (!readDataFile(fullPath, &text, &error)) {
+    if (!readDataFile(fullPath, &text, &error, rememberStamp)) {
         ui::ErrorMessage(QStringLiteral("NewGetXMLFile"), ErrorDeviceIo, error);
         *state = TextState::Unreadable;
         return QString();
@@ -213,7 +214,7 @@ void ReadNotesFile(const QString &path, QList<NoteRecord> &records)
     // Opening a file ends the block of the one before; what is read now decides anew.
     notesBlock().clear();
     TextState state = TextState::Read;
-    const QString text = readNotesText(path, QStringLiteral("notes"), &state);
+    const QString text = readNotesText(path, QStringLiteral("notes"), &state, &records == &NoteRecords);
     QStringList texts;
     bool whole = state != TextState::Unreadable;
     if (!NewGetXMLRecords(text, texts, QStringLiteral("notes")))
@@ -249,24 +250,31 @@ bool Write_notesXMLData(const QString &path, const QList<NoteRecord> &records)
 
     const QString fullPath = platform::programPath(path);
     QString error;
-    if (!platform::makeBackupCopy(fullPath, &error)
-        || !platform::writeFileSafely(fullPath, platform::toCp1252(text), &error)) {
-        ui::ErrorMessage(QStringLiteral("Write_notesXMLData"), ErrorPathFileAccess,
-            platform::saveFailedText(path, error));
+    switch (saveDataBytes(fullPath, platform::toCp1252(text), true, &error)) {
+    case SaveOutcome::Written:
+        return true;
+    case SaveOutcome::SavedBeside:
+        ReadNotesFile(path, NoteRecords);
         return false;
+    case SaveOutcome::Failed:
+        break;
     }
-    return true;
+    ui::ErrorMessage(QStringLiteral("Write_notesXMLData"), ErrorPathFileAccess,
+        platform::saveFailedText(path, error));
+    return false;
 }
 
 bool NewNotesFile(const QString &path)
 {
     const QString text = fileHead(NotesDoctype) + QLatin1String(FileTail);
     QString error;
-    if (!platform::writeFileSafely(platform::programPath(path), platform::toCp1252(text), &error)) {
+    const QByteArray bytes = platform::toCp1252(text);
+    if (!platform::writeFileSafely(platform::programPath(path), bytes, &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;
     }
+    platform::rememberFileStamp(platform::programPath(path), bytes);
     if (notesBlock().blocks(path))
         notesBlock().clear();
     return true;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace records {
 
@@ -27,7 +28,7 @@ qint16 nextFileNumber()
 QString fileHead(const char *doctype)
 {
     return QString::fromLatin1(XmlDeclaration) + QStringLiteral("\r\n")
-            + QString::fromLatin1(doctype) + QStringLiteral("\r\n\r\n<corvessa>\r\n\r\n");
+        + QString::fromLatin1(doctype) + QStringLiteral("\r\n\r\n<corvessa>\r\n\r\n");
 }
 
 QString trimBlanks(const QString &text)
@@ -46,36 +47,78 @@ QString trimBlanks(const QString &text)
 bool FileExists(const QString &path)
 {
     FileNumber = nextFileNumber();
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    // Checked before opening: opening a pipe would wait for a writer.
+    if (!platform::isRegularFile(path))
         return false;
     QFile file(path);
     return file.open(QIODevice::ReadOnly);
 }
 
-bool readDataFile(const QString &path, QString *text, QString *error)
+QString decodeDataBytes(const QByteArray &bytes)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const bool marked = bytes.startsWith(bom);
+    bool wide = marked;
+    for (qsizetype i = 0; i < bytes.size() && !wide; ++i)
+        wide = uchar(bytes.at(i)) >= 0x80;
+    if (wide) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder(marked ? bytes.mid(3) : bytes);
+        if (!decoder.hasError())
+            return text;
+    }
+    return platform::fromCp1252(bytes);
+}
+
+bool readDataFile(const QString &path, QString *text, QString *error, bool rememberStamp)
 {
     QByteArray bytes;
     if (!platform::readWholeFile(path, &bytes, error)) {
         text->clear();
         return false;
     }
-    *text = platform::fromCp1252(bytes);
+    *text = decodeDataBytes(bytes);
+    if (rememberStamp)
+        platform::rememberFileStamp(path, bytes);
     return true;
+}
+
+SaveOutcome saveDataBytes(const QString &path, const QByteArray &bytes, bool backup, QString *error)
+{
+    if (platform::changedSinceRead(path)) {
+        const QString beside = platform::conflictPath(path);
+        if (!platform::writeFileSafely(beside, bytes, error))
+            return SaveOutcome::Failed;
+        ui::MsgBox(QStringLiteral("Die Datei %1 wurde inzwischen von einem anderen Programm "
+                                  "geändert. Sie bleibt so, wie sie jetzt ist, und wird neu "
+                                  "eingelesen.\r\nIhre Fassung wurde daneben gespeichert: %2")
+                       .arg(path, beside),
+            ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Datei speichern"));
+        return SaveOutcome::SavedBeside;
+    }
+    if (backup && !platform::makeBackupCopy(path, error))
+        return SaveOutcome::Failed;
+    if (!platform::writeFileSafely(path, bytes, error))
+        return SaveOutcome::Failed;
+    platform::rememberFileStamp(path, bytes);
+    return SaveOutcome::Written;
 }
 
 bool writeDataFile(const QString &path, const QString &text)
 {
     QString error;
-    if (!platform::makeBackupCopy(path, &error)
-        || !platform::writeFileSafely(path, platform::toCp1252(text), &error)) {
+    const SaveOutcome outcome = saveDataBytes(path, platform::toCp1252(text), true, &error);
+    if (outcome == SaveOutcome::SavedBeside)
+        return false;
+    if (outcome == SaveOutcome::Failed) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
-                   QStringLiteral("Datei speichern"));
+            QStringLiteral("Datei speichern"));
         return false;
     }
     return true;
 }
 
-QString Get_XML_File(const QString &path)
+QString Get_XML_File(const QString &path, bool rememberStamp)
 {
     // A relative path is taken from the program folder, whatever the current folder is.
     const QString fullPath = platform::programPath(path);
@@ -83,18 +126,24 @@ QString Get_XML_File(const QString &path)
     if (FileExists(fullPath)) {
         FileNumber = nextFileNumber();
         QString error;
-        if (!readDataFile(fullPath, &text, &error)) {
+        if (!readDataFile(fullPath, &text, &error, rememberStamp)) {
             ui::ErrorMessage(QStringLiteral("Get_XML_Text"), 57, error);
             return text;
         }
+    } else if (QFileInfo::exists(fullPath)) {
+        QByteArray ignored;
+        QString error;
+        platform::readWholeFile(fullPath, &ignored, &error);
+        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Get_XML_File"));
+        return text;
     } else {
         ui::MsgBox(QStringLiteral("Datei nicht gefunden: ") + path, ui::Buttons::Ok,
-                   ui::Icon::Critical, QStringLiteral("Get_XML_File"));
+            ui::Icon::Critical, QStringLiteral("Get_XML_File"));
     }
     if (!text.contains(QLatin1String(XmlDeclaration))
         || !text.contains(QLatin1String(CalendarDoctype))) {
-        ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT XML Datei: ") + path,
-                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+        ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT XML Datei: ") + path, ui::Buttons::Ok,
+            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         text.clear();
     }
     return text;
