@@ -575,6 +575,7 @@ void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last
 
 void ReadAddressFile(const QString &path)
 {
+    const ReadingFile reading(path);
     // Opening a file ends the block of the one before; what is read now decides anew.
     addressBlock().clear();
     TextState state = TextState::Read;

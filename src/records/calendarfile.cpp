@@ -7,6 +7,7 @@
 #include "records/appstate.h"
 #include "records/calendarfileformat.h"
 #include "records/categorylists.h"
+#include "records/datafilesupport.h"
 #include "records/md5.h"
 #include "records/passwordprompt.h"
 #include "records/protection.h"
@@ -808,33 +809,13 @@ RecordCut Get_XMLRecords(
     const QString &text, QList<CalendarRecord> &records, const QString &password)
 {
     RecordCut result;
-    QList<QString> bodies;
     bool keySet = false;
     TagStartPos = 1;
     TagEndPos = 1;
-    bool closing = false;
-    qsizetype start = nextRecordTag(text, 0, &closing);
-    while (start >= 0 && closing)
-        start = nextRecordTag(text, start + 1, &closing);
-    while (start >= 0) {
-        const qsizetype bodyStart = start + RecordOpen.size();
-        const qsizetype end = nextRecordTag(text, bodyStart, &closing);
-        TagStartPos = qint32(start + 1);
-        TagEndPos = qint32(end + 1);
-        // A record without its end, or whose end belongs to a later record, would merge
-        // records or take in the rest of the file: the reading ends there.
-        if (end < 0 || !closing) {
-            ui::ErrorMessage(QStringLiteral("Get_XMLRecords"), ErrorInvalidArgument,
-                QStringLiteral("Ein Eintrag <record> ist nicht mit </record> "
-                               "abgeschlossen."));
-            result.complete = false;
-            break;
-        }
-        QString body = trimmedBlanks(QStringView(text).mid(bodyStart, end - bodyStart)).toString();
-        // The next record; an end tag standing alone between records is passed over.
-        start = nextRecordTag(text, end + 1, &closing);
-        while (start >= 0 && closing)
-            start = nextRecordTag(text, start + 1, &closing);
+    RecordBodies cut = cutBodies(text, QStringLiteral("record"));
+    QList<QString> bodies;
+    bodies.reserve(cut.bodies.size());
+    for (QString &body : cut.bodies) {
         // Every plain body holds a start element; an enciphered one is a line of base64.
         if (find(body, QLatin1String("<start>")) < 0) {
             if (!password.isEmpty()) {
@@ -851,7 +832,27 @@ RecordCut Get_XMLRecords(
                 continue;
             }
         }
-        bodies.append(body);
+        bodies.append(std::move(body));
+    }
+    // A record without its end, or whose end belongs to a later record, would merge
+    // records or take in the rest of the file: it is left out, the others are read.
+    result.skipped = cut.skipped;
+    result.tail = cut.tail;
+    result.complete = cut.skipped.isEmpty() && cut.tail;
+    if (!result.complete) {
+        const QString file = ReadingFile::path();
+        QString description = QStringLiteral("Die Datei %1 ist beschädigt.").arg(file);
+        if (!cut.skipped.isEmpty())
+            description += (cut.skipped.size() == 1
+                    ? QStringLiteral(" Der Eintrag Nr. %1 ist nicht mit </record> abgeschlossen "
+                                     "und wurde nicht gelesen.")
+                    : QStringLiteral(" Die Einträge Nr. %1 sind nicht mit </record> "
+                                     "abgeschlossen und wurden nicht gelesen."))
+                               .arg(numberList(cut.skipped));
+        if (!cut.tail)
+            description += QStringLiteral(" Die Datei ist unvollständig: ihr Ende </corvessa> "
+                                          "fehlt.");
+        ui::ErrorMessage(QStringLiteral("Get_XMLRecords"), ErrorInvalidArgument, description);
     }
     result.count = int(bodies.size());
     resizeFresh(records, result.count);
@@ -874,24 +875,43 @@ bool Get_XMLData(QList<CalendarRecord> &records, qint32 first, qint32 last, qint
     }
     pass.uids.remove(QString());
 
+    // Records that cannot be parsed are left out, each reported with its number in its
+    // file; the others are read.
+    QList<qint32> failed;
+    QStringList reports;
+    QHash<qint16, int> numberInFile;
     for (qint32 i = first; i <= last; ++i) {
+        CalendarRecord &record = records[i];
+        const int number = ++numberInFile[record.Source.isEmpty() ? qint16(0) : record.SourceIndex];
         ParseError error;
-        if (!parseRecord(records[i], pass, &error)) {
-            ui::ErrorMessage(QStringLiteral("Get_XMLData"), error.number, error.description);
-            // The records from here on were not read; they must not be shown or stored as
-            // empty records.
-            records.remove(i, last - i + 1);
-            if (failedAt)
-                *failedAt = i;
-            return false;
+        if (!parseRecord(record, pass, &error)) {
+            failed.append(i);
+            const QString file = record.Source.isEmpty() ? ReadingFile::path() : record.Source;
+            reports.append(QStringLiteral("%1, Eintrag Nr. %2: %3 (Fehler %4)")
+                               .arg(file)
+                               .arg(number)
+                               .arg(error.description)
+                               .arg(error.number));
         }
     }
+    if (failedAt)
+        *failedAt = failed.isEmpty() ? 0 : failed.first();
+    if (!failed.isEmpty()) {
+        // Removed from the back, so that the indices before stay valid.
+        for (qsizetype k = failed.size() - 1; k >= 0; --k)
+            records.remove(failed.at(k));
+        ui::MsgBox(QStringLiteral("Diese Einträge konnten nicht gelesen werden und wurden "
+                                  "ausgelassen:\r\n")
+                + reports.join(QStringLiteral("\r\n")),
+            ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Get_XMLData"));
+    }
     CollectEventCategories();
-    return true;
+    return failed.isEmpty();
 }
 
 void ReadCalendarFile(const QString &path)
 {
+    const ReadingFile reading(path);
     const QString fullPath = platform::programPath(path);
     bool whole = true;
     const QString text = Get_XML_File(path, true);
@@ -953,6 +973,7 @@ void ReadCalendarFile(const QString &path)
             addRefused = !given.accepted;
         }
         QList<CalendarRecord> added;
+        const ReadingFile readingAdded(addPath);
         const RecordCut addCut = Get_XMLRecords(addText, added, addPassword);
         if (addCut.undecipherable > 0 && !addRefused)
             ui::MsgBox(openFailedText(addPath));
@@ -976,10 +997,12 @@ void ReadCalendarFile(const QString &path)
         CalendarRecords.append(builtIn);
     }
 
+    // A record of the open file that was left out keeps the file from being written over.
     qint32 failedAt = 0;
     if (!Get_XMLData(CalendarRecords, 1, upperBound(CalendarRecords), &failedAt)
         && failedAt <= fileRecords)
         whole = false;
+
     LastOccurrenceUpdate = platform::Now();
 
     if (!whole)

@@ -91,51 +91,143 @@ QString canonicalDataPath(const QString &path)
     return QDir::cleanPath(QFileInfo(platform::programPath(path)).absoluteFilePath());
 }
 
-bool cutRecordBodies(
-    const QString &text, const QString &element, const QString &procedure, QStringList *bodies)
+namespace {
+
+QString &fileBeingRead()
 {
-    bodies->clear();
+    static QString path;
+    return path;
+}
+
+// The tag stands alone on its line (blanks and tabs around it only).
+bool aloneOnLine(QStringView text, qsizetype at, qsizetype length)
+{
+    for (qsizetype i = at - 1; i >= 0 && text.at(i) != u'\n'; --i) {
+        if (text.at(i) != u' ' && text.at(i) != u'\t' && text.at(i) != u'\r')
+            return false;
+    }
+    for (qsizetype i = at + length; i < text.size() && text.at(i) != u'\n'; ++i) {
+        if (text.at(i) != u' ' && text.at(i) != u'\t' && text.at(i) != u'\r')
+            return false;
+    }
+    return true;
+}
+
+QList<qsizetype> tagPositions(QStringView text, const QString &tag, bool lineMode)
+{
+    QList<qsizetype> positions;
+    for (qsizetype at = text.indexOf(tag); at >= 0; at = text.indexOf(tag, at + 1)) {
+        if (!lineMode || aloneOnLine(text, at, tag.size()))
+            positions.append(at);
+    }
+    return positions;
+}
+
+} // namespace
+
+ReadingFile::ReadingFile(const QString &path)
+    : m_previous(fileBeingRead())
+{
+    fileBeingRead() = path;
+}
+
+ReadingFile::~ReadingFile()
+{
+    fileBeingRead() = m_previous;
+}
+
+QString ReadingFile::path()
+{
+    return fileBeingRead();
+}
+
+QString numberList(const QList<int> &numbers)
+{
+    QStringList texts;
+    for (const int n : numbers)
+        texts.append(QString::number(n));
+    return texts.join(QStringLiteral(", "));
+}
+
+RecordBodies cutBodies(const QString &text, const QString &element)
+{
+    RecordBodies result;
     if (text.isEmpty())
-        return true;
+        return result;
     const QString openTag = QLatin1Char('<') + element + QLatin1Char('>');
     const QString closeTag = QStringLiteral("</") + element + QLatin1Char('>');
-    qsizetype position = 0;
-    for (;;) {
-        const qsizetype start = text.indexOf(openTag, position);
-        if (start < 0)
+    // Files written by the program put every record tag on a line of its own; a tag inside
+    // a stored text (files of earlier versions did not neutralise them) never is. Where the
+    // file shows that structure, only such tags count, and the texts read as texts.
+    const QList<qsizetype> anyOpen = tagPositions(text, openTag, false);
+    bool lineMode = false;
+    for (const qsizetype at : anyOpen) {
+        if (aloneOnLine(text, at, openTag.size())) {
+            lineMode = true;
             break;
+        }
+    }
+    const QList<qsizetype> opens = lineMode ? tagPositions(text, openTag, true) : anyOpen;
+    const QList<qsizetype> closes = tagPositions(text, closeTag, lineMode);
+
+    qsizetype position = 0;
+    qsizetype nextClose = 0;
+    for (qsizetype k = 0; k < opens.size(); ++k) {
+        const qsizetype start = opens.at(k);
         const qsizetype contentStart = start + openTag.size();
-        const qsizetype end = text.indexOf(closeTag, contentStart);
-        // An element without its end, or one whose end belongs to a later element, would
-        // lose its text or merge two records into one.
-        const qsizetype nextOpen = text.indexOf(openTag, contentStart);
-        if (end < 0 || (nextOpen >= 0 && nextOpen < end)) {
-            ui::ErrorMessage(procedure, ErrorInvalidArgument,
-                QStringLiteral("Die Datei ist beschädigt: ein Eintrag %1 ist nicht "
-                               "mit %2 abgeschlossen. Nur die Einträge davor wurden "
-                               "gelesen; die Datei wird nicht überschrieben.")
-                    .arg(openTag, closeTag));
-            return false;
+        while (nextClose < closes.size() && closes.at(nextClose) < contentStart)
+            ++nextClose;
+        const qsizetype end = nextClose < closes.size() ? closes.at(nextClose) : -1;
+        const qsizetype following = k + 1 < opens.size() ? opens.at(k + 1) : -1;
+        // A record without its end would take in the next one: it is left out, and the
+        // reading goes on with the next record.
+        if (end < 0 || (following >= 0 && following < end)) {
+            result.skipped.append(int(k + 1));
+            continue;
         }
         QStringView body = QStringView(text).mid(contentStart, end - contentStart);
         while (!body.isEmpty() && body.front() == QLatin1Char(' '))
             body = body.mid(1);
         while (!body.isEmpty() && body.back() == QLatin1Char(' '))
             body.chop(1);
-        bodies->append(body.toString());
+        result.bodies.append(body.toString());
         position = end + closeTag.size();
         TagStartPos = qint32(start + 1);
         TagEndPos = qint32(end + 1);
     }
     // A file cut off between two records would otherwise lose its later records without a
     // word.
-    if (text.indexOf(QLatin1String(FileTail).trimmed(), position) < 0) {
-        ui::ErrorMessage(procedure, ErrorPastEndOfFile,
-            QStringLiteral("Die Datei ist unvollständig: ihr Ende </corvessa> fehlt. "
-                           "Die Datei wird nicht überschrieben."));
-        return false;
-    }
-    return true;
+    result.tail = text.indexOf(QLatin1String(FileTail).trimmed(), position) >= 0;
+    return result;
+}
+
+bool cutRecordBodies(
+    const QString &text, const QString &element, const QString &procedure, QStringList *bodies)
+{
+    RecordBodies cut = cutBodies(text, element);
+    *bodies = std::move(cut.bodies);
+    const QList<int> &skipped = cut.skipped;
+    const bool tail = cut.tail;
+    const QString closeTag = QStringLiteral("</") + element + QLatin1Char('>');
+    const QString file
+        = ReadingFile::path().isEmpty() ? QString() : ReadingFile::path() + QLatin1Char(' ');
+    if (skipped.isEmpty() && tail)
+        return true;
+    QString description = QStringLiteral("Die Datei %1ist beschädigt.").arg(file);
+    if (!skipped.isEmpty())
+        description += (skipped.size() == 1
+                ? QStringLiteral(" Der Eintrag Nr. %1 ist nicht mit %2 abgeschlossen und "
+                                 "wurde nicht gelesen.")
+                : QStringLiteral(" Die Einträge Nr. %1 sind nicht mit %2 abgeschlossen und "
+                                 "wurden nicht gelesen."))
+                           .arg(numberList(skipped), closeTag);
+    if (!tail)
+        description += QStringLiteral(" Die Datei ist unvollständig: ihr Ende </corvessa> fehlt.");
+    description += QStringLiteral(" Alle anderen Einträge wurden gelesen; die Datei wird nicht "
+                                  "überschrieben (Speichern unter ist möglich).");
+    ui::ErrorMessage(
+        procedure, skipped.isEmpty() ? ErrorPastEndOfFile : ErrorInvalidArgument, description);
+    return false;
 }
 
 qint32 nextFreeId(qint32 largest, const QSet<qint32> &used)

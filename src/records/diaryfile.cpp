@@ -225,6 +225,7 @@ bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
 
 void ReadDiaryFile(const QString &path)
 {
+    const ReadingFile reading(path);
     DiaryTreeFilled = false;
     // Opening a file ends the block of the one before; what is read now decides anew.
     diaryBlock().clear();

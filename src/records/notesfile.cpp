@@ -211,6 +211,7 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
 
 void ReadNotesFile(const QString &path, QList<NoteRecord> &records)
 {
+    const ReadingFile reading(path);
     // Opening a file ends the block of the one before; what is read now decides anew.
     notesBlock().clear();
     TextState state = TextState::Read;

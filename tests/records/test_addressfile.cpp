@@ -1,3 +1,4 @@
+#include "brokenfilecase.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
@@ -11,7 +12,6 @@
 #include "records/scanner.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
-#include "brokenfilecase.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -288,12 +288,14 @@ TEST_P(BrokenAddressFile, ReportsKeepsTheFileAndReadsNoPhantoms)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenAddressFile,
-    testing::Values(BrokenCase { "CutOffInLastRecord", "address/truncated.cva",
-                        "Get_addressXMLRecords", "Die Datei ist beschädigt", 1, true },
+    testing::Values(
+        BrokenCase { "CutOffInLastRecord", "address/truncated.cva", "Get_addressXMLRecords",
+            "Der Eintrag Nr. 2 ist nicht mit </address-record> abgeschlossen", 1, true },
         BrokenCase { "RecordWithoutEndInTheMiddle", "address/broken-middle.cva",
-            "Get_addressXMLRecords", "Die Datei ist beschädigt", 0, true },
+            "Get_addressXMLRecords",
+            "Der Eintrag Nr. 1 ist nicht mit </address-record> abgeschlossen", 1, true },
         BrokenCase { "CutOffBetweenRecords", "address/cut-between.cva", "Get_addressXMLRecords",
-            "Die Datei ist unvollständig", 1, true },
+            "Die Datei ist unvollständig: ihr Ende </corvessa> fehlt", 1, true },
         BrokenCase { "DiaryFile", "diary/plain.cvt", "Datei öffnen",
             "Keine gültige Corvessa ZT Adressen Datei: ", 0, false }),
     [](const testing::TestParamInfo<BrokenCase> &info) { return std::string(info.param.name); });

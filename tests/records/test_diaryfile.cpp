@@ -1,3 +1,4 @@
+#include "brokenfilecase.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
@@ -7,7 +8,6 @@
 #include "records/diaryfile.h"
 #include "records/passwordprompt.h"
 #include "records/protection.h"
-#include "brokenfilecase.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -198,7 +198,7 @@ TEST_P(BrokenDiaryFile, ReportsAndKeepsTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenDiaryFile,
     testing::Values(BrokenCase { "CutOff", "diary/truncated.cvt", "Get_diaryXMLRecords",
-                        "Die Datei ist beschädigt", 1, true },
+                        "Der Eintrag Nr. 2 ist nicht mit </diary-record> abgeschlossen", 1, true },
         BrokenCase { "UnreadableDate", "diary/undated.cvt", "Get_diaryXMLData",
             "1 Tagebucheinträge haben kein lesbares Datum", 2, true },
         BrokenCase { "NotesFile", "notes/notes.cvn", "Datei öffnen",

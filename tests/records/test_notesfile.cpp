@@ -1,3 +1,4 @@
+#include "brokenfilecase.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
@@ -6,7 +7,6 @@
 #include "records/calendarrecord.h"
 #include "records/notesfile.h"
 #include "settings/categories.h"
-#include "brokenfilecase.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -147,7 +147,7 @@ TEST_P(BrokenNotesFile, ReportsAndKeepsTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenNotesFile,
     testing::Values(BrokenCase { "CutOff", "notes/truncated.cvn", "NewGetXMLRecords",
-                        "Die Datei ist beschädigt", 1, true },
+                        "Der Eintrag Nr. 2 ist nicht mit </notes-record> abgeschlossen", 1, true },
         BrokenCase { "DiaryFile", "diary/plain.cvt", "Datei öffnen",
             "Keine gültige Corvessa ZT Notizen Datei: ", 0, false }),
     [](const testing::TestParamInfo<BrokenCase> &info) { return std::string(info.param.name); });
