@@ -137,7 +137,8 @@ public:
             = m_body.indexOf(QStringLiteral("</") + name + QLatin1Char('>'), tag->position);
         if (end < contentStart)
             return QString();
-        return trimBlanks(m_body.mid(contentStart, end - contentStart));
+        return restoreText(trimBlanks(m_body.mid(contentStart, end - contentStart)),
+            searchedElements(), QStringLiteral("&lt;"));
     }
 
 private:
@@ -379,7 +380,7 @@ void appendElement(QString &out, QLatin1StringView name, const QString &value)
     out += QLatin1String("    <");
     out += name;
     out += QLatin1Char('>');
-    out += neutraliseTags(trimBlanks(value), searchedElements(), QStringLiteral("&lt;"));
+    out += protectText(trimBlanks(value), searchedElements(), QStringLiteral("&lt;"));
     out += QLatin1String("</");
     out += name;
     out += QLatin1String(">\r\n");

@@ -72,24 +72,6 @@ bool startsWithSearchedTag(QStringView text)
     return false;
 }
 
-// The numeric character reference at the start of the text ("&#322;"): its length and the
-// character, or 0 when there is none that names a character.
-qsizetype numericReference(QStringView text, QString *character)
-{
-    if (!text.startsWith(u"&#"))
-        return 0;
-    const qsizetype semicolon = text.left(10).indexOf(u';');
-    if (semicolon < 3 || semicolon > 9)
-        return 0;
-    bool ok = false;
-    const uint code = text.mid(2, semicolon - 2).toUInt(&ok, 10);
-    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    const char32_t c = code;
-    *character = QString::fromUcs4(&c, 1);
-    return semicolon + 1;
-}
-
 // --- The not-writable mark and the passwords of this session ---------------------------
 
 QString &markedPath()
@@ -584,7 +566,7 @@ void setBuiltInFields(CalendarRecord &record)
 QString flatText(QStringView stored)
 {
     QString text = XMLTextIn(stored.toString());
-    return NormalizeXMLText(text);
+    return restorePlainText(NormalizeXMLText(text));
 }
 
 bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
@@ -681,20 +663,33 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
 
 QString neutraliseTags(const QString &text)
 {
-    qsizetype lt = text.indexOf(QLatin1Char('<'));
-    if (lt < 0)
+    auto nextMark = [&text](qsizetype from) {
+        const qsizetype lt = text.indexOf(QLatin1Char('<'), from);
+        const qsizetype amp = text.indexOf(QLatin1Char('&'), from);
+        return lt < 0 ? amp : (amp < 0 ? lt : std::min(lt, amp));
+    };
+    qsizetype at = nextMark(0);
+    if (at < 0)
         return text;
     QString result;
     result.reserve(text.size() + 16);
     qsizetype from = 0;
-    while (lt >= 0) {
-        result += QStringView(text).mid(from, lt - from);
-        if (startsWithSearchedTag(QStringView(text).mid(lt)))
+    while (at >= 0) {
+        result += QStringView(text).mid(from, at - from);
+        const QStringView rest = QStringView(text).mid(at);
+        if (rest.front() == u'&') {
+            // An "&" that the reader would take for a reference or a neutralised tag.
+            const bool ambiguous = storedReference(rest, nullptr) > 0
+                || (rest.startsWith(u"&lt;")
+                    && startsWithSearchedTag(QLatin1Char('<') + rest.mid(4).left(16).toString()));
+            result += ambiguous ? QStringView(u"&#38;") : QStringView(u"&");
+        } else if (startsWithSearchedTag(rest)) {
             result += QLatin1String("&lt;");
-        else
+        } else {
             result += QLatin1Char('<');
-        from = lt + 1;
-        lt = text.indexOf(QLatin1Char('<'), from);
+        }
+        from = at + 1;
+        at = nextMark(from);
     }
     result += QStringView(text).mid(from);
     return result;
@@ -721,7 +716,7 @@ QString restorePlainText(const QString &text)
                 length = 4;
             }
         } else {
-            length = numericReference(rest, &character);
+            length = storedReference(rest, &character);
         }
         if (length > 0) {
             result += character;

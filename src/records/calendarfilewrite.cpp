@@ -311,7 +311,8 @@ bool NewCalendarFile(const QString &path)
 {
     const QString fullPath = platform::programPath(path);
     QString error;
-    const QByteArray bytes = platform::toCp1252(fileHead(CalendarDoctype) + QLatin1String(FileTail));
+    const QByteArray bytes
+        = platform::toCp1252(fileHead(CalendarDoctype) + QLatin1String(FileTail));
     if (!platform::writeFileSafely(fullPath, bytes, &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));

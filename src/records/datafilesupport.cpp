@@ -1,5 +1,6 @@
 #include "records/datafilesupport.h"
 
+#include "platform/cp1252.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "records/scanner.h"
@@ -330,6 +331,104 @@ QString neutraliseTags(const QString &text, const QStringList &names, const QStr
         }
         result += isTag ? replacement : QStringLiteral("<");
         position = lt + 1;
+    }
+    return result;
+}
+
+namespace {
+
+// The tag test of neutraliseTags: after "<" (and "/") one of the names and ">".
+bool isSearchedTag(QStringView afterLt, const QStringList &names)
+{
+    qsizetype nameStart = 0;
+    if (!afterLt.isEmpty() && afterLt.front() == u'/')
+        nameStart = 1;
+    for (const QString &name : names) {
+        if (afterLt.mid(nameStart).startsWith(name) && nameStart + name.size() < afterLt.size()
+            && afterLt.at(nameStart + name.size()) == u'>')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+qsizetype storedReference(QStringView text, QString *character)
+{
+    if (!text.startsWith(u"&#"))
+        return 0;
+    const qsizetype semicolon = text.left(10).indexOf(u';');
+    if (semicolon < 3)
+        return 0;
+    uint code = 0;
+    for (const QChar c : text.mid(2, semicolon - 2)) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        code = code * 10 + (c.unicode() - u'0');
+    }
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    const char32_t c = code;
+    const QString decoded = QString::fromUcs4(&c, 1);
+    // Only what the writer makes: characters outside the code page, and the escaped "&".
+    if (code != '&' && (decoded.size() == 1 && platform::fitsCp1252(decoded)))
+        return 0;
+    if (character)
+        *character = decoded;
+    return semicolon + 1;
+}
+
+QString protectText(const QString &text, const QStringList &names, const QString &replacement)
+{
+    const bool entity = replacement.startsWith(QLatin1Char('&'));
+    QString escaped;
+    if (text.contains(QLatin1Char('&'))) {
+        escaped.reserve(text.size() + 8);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QStringView rest = QStringView(text).mid(i);
+            // An "&" that the reader would take for something the writer made.
+            const bool ambiguous = rest.front() == u'&'
+                && (storedReference(rest, nullptr) > 0
+                    || (entity && rest.startsWith(replacement)
+                        && isSearchedTag(rest.mid(replacement.size()), names)));
+            if (ambiguous)
+                escaped += QLatin1String("&#38;");
+            else
+                escaped += rest.front();
+        }
+    } else {
+        escaped = text;
+    }
+    return neutraliseTags(escaped, names, replacement);
+}
+
+QString restoreText(const QString &stored, const QStringList &names, const QString &replacement)
+{
+    if (!stored.contains(QLatin1Char('&')) && !stored.contains(replacement))
+        return stored;
+    QString result;
+    result.reserve(stored.size());
+    const QChar lead = replacement.front();
+    for (qsizetype i = 0; i < stored.size();) {
+        const QStringView rest = QStringView(stored).mid(i);
+        const QChar c = rest.front();
+        if (c == u'&') {
+            QString character;
+            const qsizetype length = storedReference(rest, &character);
+            if (length > 0) {
+                result += character;
+                i += length;
+                continue;
+            }
+        }
+        if (c == lead && rest.startsWith(replacement)
+            && isSearchedTag(rest.mid(replacement.size()), names)) {
+            result += QLatin1Char('<');
+            i += replacement.size();
+            continue;
+        }
+        result += c;
+        ++i;
     }
     return result;
 }

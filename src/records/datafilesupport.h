@@ -105,4 +105,16 @@ QString minuteText(platform::OleDate date);
 // in RTF), so that the file reads back the same records. Other "<" stay.
 QString neutraliseTags(const QString &text, const QStringList &names, const QString &replacement);
 
+// What a stored text holds as written by protectText and the file's code page, turned back:
+// "&#38;" and references to characters outside Windows-1252 become the characters, the
+// replacement before a searched tag becomes "<". Everything else stays, so that files of
+// earlier versions read as before.
+QString restoreText(const QString &stored, const QStringList &names, const QString &replacement);
+// neutraliseTags, after writing as "&#38;" every "&" that restoreText would otherwise take
+// for a reference or a neutralised tag, so that restoreText gives the text back exactly.
+QString protectText(const QString &text, const QStringList &names, const QString &replacement);
+// The length of a reference at the start of the text that restoreText turns back (and its
+// character); 0 when there is none.
+qsizetype storedReference(QStringView text, QString *character);
+
 } // namespace records

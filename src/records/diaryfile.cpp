@@ -197,8 +197,8 @@ bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
                     ++undeciphered;
             }
         } else {
-            entry.RTFText = text;
-            entry.Title = title;
+            entry.RTFText = restoreText(text, searchedElements(), QStringLiteral("\\'3c"));
+            entry.Title = restoreText(title, searchedElements(), QStringLiteral("&lt;"));
         }
 
         // A missing or unreadable day of the last change becomes the present moment.
@@ -288,9 +288,9 @@ bool Write_diaryXMLData(const QString &path, const QList<DiaryRecord> &records)
                 storedTitle = BlowfishEncryptString(StringToBytes(title)).toBase64();
         } else {
             bytes += platform::toCp1252(
-                neutraliseTags(rtf, searchedElements(), QStringLiteral("\\'3c")));
+                protectText(rtf, searchedElements(), QStringLiteral("\\'3c")));
             storedTitle = platform::toCp1252(
-                neutraliseTags(title, searchedElements(), QStringLiteral("&lt;")));
+                protectText(title, searchedElements(), QStringLiteral("&lt;")));
         }
         bytes += "</RTFText>\r\n";
         if (!title.isEmpty())

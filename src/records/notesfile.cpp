@@ -147,10 +147,13 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
         const QString body = texts.value(k);
         if (!readDateText(content(body, "date"), &note.EntryDate))
             ++undated;
-        note.RTFText = content(body, "RTFText");
-        note.Title = content(body, "title");
+        note.RTFText
+            = restoreText(content(body, "RTFText"), searchedElements(), QStringLiteral("\\'3c"));
+        note.Title
+            = restoreText(content(body, "title"), searchedElements(), QStringLiteral("&lt;"));
         readDateText(content(body, "lastupdate"), &note.LastUpdate);
-        note.Category = content(body, "category");
+        note.Category
+            = restoreText(content(body, "category"), searchedElements(), QStringLiteral("&lt;"));
 
         // The first note with an id keeps it; notes without one and later notes with the
         // same id get new ids after the pass, above every id of the file.
@@ -168,7 +171,8 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
         else
             seenIds.insert(note.Id);
 
-        note.Uid = trimBlanks(content(body, "uid"));
+        note.Uid = restoreText(
+            trimBlanks(content(body, "uid")), searchedElements(), QStringLiteral("&lt;"));
         if (note.Uid.isEmpty()) {
             if (!uidsCollected) {
                 takenUids = uidsOf(records);
@@ -215,7 +219,8 @@ void ReadNotesFile(const QString &path, QList<NoteRecord> &records)
     // Opening a file ends the block of the one before; what is read now decides anew.
     notesBlock().clear();
     TextState state = TextState::Read;
-    const QString text = readNotesText(path, QStringLiteral("notes"), &state, &records == &NoteRecords);
+    const QString text
+        = readNotesText(path, QStringLiteral("notes"), &state, &records == &NoteRecords);
     QStringList texts;
     bool whole = state != TextState::Unreadable;
     if (!NewGetXMLRecords(text, texts, QStringLiteral("notes")))
@@ -236,15 +241,14 @@ bool Write_notesXMLData(const QString &path, const QList<NoteRecord> &records)
         const NoteRecord &note = records.at(i);
         text += QLatin1String("  <notes-record>\r\n");
         appendElement(text, "id", QString::number(note.Id));
-        appendElement(text, "uid", neutraliseTags(trimBlanks(note.Uid), searchedElements(), lt));
+        appendElement(text, "uid", protectText(trimBlanks(note.Uid), searchedElements(), lt));
+        appendElement(text, "title", protectText(trimBlanks(note.Title), searchedElements(), lt));
         appendElement(
-            text, "title", neutraliseTags(trimBlanks(note.Title), searchedElements(), lt));
-        appendElement(
-            text, "category", neutraliseTags(trimBlanks(note.Category), searchedElements(), lt));
+            text, "category", protectText(trimBlanks(note.Category), searchedElements(), lt));
         appendElement(text, "date", minuteText(note.EntryDate));
         appendElement(text, "lastupdate", minuteText(note.LastUpdate));
         appendElement(text, "RTFText",
-            neutraliseTags(trimBlanks(note.RTFText), searchedElements(), QStringLiteral("\\'3c")));
+            protectText(trimBlanks(note.RTFText), searchedElements(), QStringLiteral("\\'3c")));
         text += QLatin1String("  </notes-record>\r\n\r\n");
     }
     text += QLatin1String(FileTail);

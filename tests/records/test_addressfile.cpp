@@ -93,7 +93,8 @@ TEST_F(AddressFile, CurrentFormatReadsAndWritesBackByteForByte)
     EXPECT_EQ(j.Label[3], QString());
     EXPECT_EQ(j.Number[4], QStringLiteral("juergen@example.org"));
     EXPECT_EQ(j.Street, QStringLiteral("Domstraße 12"));
-    EXPECT_EQ(j.Note, QStringLiteral("Erste Zeile<br/>zweite Zeile mit &#322; und €"));
+    // The reference in the file stands for a character outside the code page.
+    EXPECT_EQ(j.Note, QStringLiteral("Erste Zeile<br/>zweite Zeile mit ł und €"));
     EXPECT_EQ(j.Custom[1], QStringLiteral("Schuhgröße 43"));
     EXPECT_EQ(j.Custom[4], QStringLiteral("Gärtner"));
     EXPECT_EQ(j.PrimaryPhoneIndex, 2);
@@ -357,7 +358,7 @@ TEST_F(AddressFile, WriterFollowsTheElementRules)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join('|').toStdString();
     ASSERT_EQ(records::upperBound(AddressRecords), 2);
     EXPECT_EQ(AddressRecords[1].Note,
-        QStringLiteral("Zeile mit &lt;/note> und &lt;address-record> darin<br/>"));
+        QStringLiteral("Zeile mit </note> und <address-record> darin<br/>"));
     EXPECT_EQ(AddressRecords[1].ShowBirthday, -1);
     EXPECT_EQ(AddressRecords[1].Category, QStringLiteral("Nicht abgelegt"));
     EXPECT_EQ(AddressRecords[2].LastUpdate,

@@ -271,11 +271,10 @@ TEST_F(DiaryFile, TagsInsidePlainTextsDoNotCutEntries)
     records::ReadDiaryFile(path);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join('|').toStdString();
     ASSERT_EQ(records::upperBound(DiaryRecords), 2);
-    EXPECT_EQ(DiaryRecords[1].RTFText,
-        QStringLiteral("{\\rtf1 a \\'3c/RTFText> b \\'3ctitle>c\\'3c/title>}"));
-    EXPECT_EQ(DiaryRecords[1].Title, QStringLiteral("&lt;date>Titel"));
+    EXPECT_EQ(DiaryRecords[1].RTFText, QStringLiteral("{\\rtf1 a </RTFText> b <title>c</title>}"));
+    EXPECT_EQ(DiaryRecords[1].Title, QStringLiteral("<date>Titel"));
     EXPECT_EQ(DiaryRecords[1].EntryDate, platform::DateSerial(2025, 4, 1));
-    EXPECT_EQ(DiaryRecords[2].RTFText, QStringLiteral("{\\rtf1 \\'3cdiary-record> zwei}"));
+    EXPECT_EQ(DiaryRecords[2].RTFText, QStringLiteral("{\\rtf1 <diary-record> zwei}"));
 }
 
 TEST_F(DiaryFile, DeleteDiaryRecord)

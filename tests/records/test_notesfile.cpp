@@ -210,7 +210,8 @@ TEST_F(NotesFile, WriterDropsSecondsAndBlanksAndNeutralisesTags)
     ASSERT_EQ(records::upperBound(NoteRecords), 1);
     EXPECT_EQ(NoteRecords[1].EntryDate, at(2008, 5, 3, 14, 20));
     EXPECT_EQ(NoteRecords[1].Uid, QStringLiteral("0123456789abcdef0123456789abcdef"));
-    EXPECT_EQ(NoteRecords[1].RTFText, QStringLiteral("{\\rtf1 \\'3c/RTFText> \\'3cnotes-record>}"));
+    EXPECT_EQ(NoteRecords[1].RTFText, QStringLiteral("{\\rtf1 </RTFText> <notes-record>}"));
+    EXPECT_EQ(NoteRecords[1].Title, QStringLiteral("Titel mit <date> drin"));
 }
 
 TEST_F(NotesFile, DeleteNoteRecord)
