@@ -488,6 +488,11 @@ void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last
     QList<AddressRecord> splitOff;
     QSet<QString> takenUids;
     bool uidsCollected = false;
+    // A uid that an earlier record holds is replaced: a merge by uid would otherwise
+    // overwrite one of the two.
+    QSet<QString> seenUids;
+    for (int k = 1; k < first; ++k)
+        seenUids.insert(records.at(k).Uid);
 
     for (int i = first; i <= last; ++i) {
         AddressRecord &r = records[i];
@@ -539,6 +544,8 @@ void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last
 
         if (trimBlanks(r.Category).isEmpty())
             r.Category = NotFiled;
+        if (!r.Uid.isEmpty() && seenUids.contains(r.Uid))
+            r.Uid.clear();
         if (r.Uid.isEmpty()) {
             if (!uidsCollected) {
                 takenUids = uidsOf(records);
@@ -546,6 +553,7 @@ void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last
             }
             r.Uid = newUniqueUid(&takenUids);
         }
+        seenUids.insert(r.Uid);
     }
 
     // New ids are also new to AddressRecords, which an import's records join later.

@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
+#include "platform/safefile.h"
 #include "platform/vbnum.h"
 #include "records/appstate.h"
 #include "records/calendarfileformat.h"
@@ -953,8 +954,19 @@ void ReadCalendarFile(const QString &path)
     for (int i = 1; i < int(AddFiles.size()); ++i) {
         const QString addPath = AddFiles.at(i);
         const QString addFullPath = platform::programPath(addPath);
-        if (addPath.isEmpty() || !FileExists(addFullPath))
+        if (addPath.isEmpty())
             continue;
+        if (!FileExists(addFullPath)) {
+            // A missing additional file is passed over; one that is there but no regular
+            // file (a pipe, a device) or cannot be read is reported.
+            QByteArray ignored;
+            QString error;
+            if (QFileInfo::exists(addFullPath)
+                && !platform::readWholeFile(addFullPath, &ignored, &error))
+                ui::MsgBox(
+                    error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Get_XML_File"));
+            continue;
+        }
         const QString addText = Get_XML_File(addPath);
         // An additional file is asked its own password; one without a check value is
         // deciphered with the calendar's.

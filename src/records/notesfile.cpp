@@ -141,6 +141,8 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
     QList<int> withoutId;
     QSet<QString> takenUids;
     bool uidsCollected = false;
+    // A uid that an earlier note holds is replaced.
+    QSet<QString> seenUids;
     int undated = 0;
     for (int i = first, k = 1; i <= last; ++i, ++k) {
         NoteRecord &note = records[i];
@@ -173,6 +175,8 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
 
         note.Uid = restoreText(
             trimBlanks(content(body, "uid")), searchedElements(), QStringLiteral("&lt;"));
+        if (!note.Uid.isEmpty() && seenUids.contains(note.Uid))
+            note.Uid.clear();
         if (note.Uid.isEmpty()) {
             if (!uidsCollected) {
                 takenUids = uidsOf(records);
@@ -182,6 +186,7 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
                     + platform::Format(note.EntryDate, QStringLiteral("yyyy-mm-dd hh:nn:ss")),
                 &takenUids);
         }
+        seenUids.insert(note.Uid);
     }
     QSet<qint32> used;
     qint32 largest = 0;
