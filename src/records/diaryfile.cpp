@@ -212,14 +212,16 @@ bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
     if (undated > 0)
         ui::ErrorMessage(QStringLiteral("Get_diaryXMLData"), ErrorTypeMismatch,
             QStringLiteral("%1 Tagebucheinträge haben kein lesbares Datum. Die "
-                           "Datei wird nicht überschrieben.")
-                .arg(undated));
+                           "Datei %2 wird nicht überschrieben.")
+                .arg(undated)
+                .arg(ReadingFile::path()));
     if (undeciphered > 0)
         ui::ErrorMessage(QStringLiteral("Get_diaryXMLData"), ErrorInvalidArgument,
             QStringLiteral("%1 verschlüsselte Texte des Tagebuchs konnten nicht "
-                           "entschlüsselt werden. Die Datei wird nicht "
+                           "entschlüsselt werden. Die Datei %2 wird nicht "
                            "überschrieben.")
-                .arg(undeciphered));
+                .arg(undeciphered)
+                .arg(ReadingFile::path()));
     return undated == 0 && undeciphered == 0;
 }
 

@@ -212,9 +212,10 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
     // being overwritten instead.
     if (undated > 0)
         ui::ErrorMessage(QStringLiteral("NewGetXMLData"), ErrorTypeMismatch,
-            QStringLiteral("%1 Notizen haben kein lesbares Datum. Die Datei wird "
+            QStringLiteral("%1 Notizen haben kein lesbares Datum. Die Datei %2 wird "
                            "nicht überschrieben.")
-                .arg(undated));
+                .arg(undated)
+                .arg(ReadingFile::path()));
     return undated == 0;
 }
 
