@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +67,32 @@ TEST(SingleInstance, NoFirstProgramMeansTheHandOverFails)
     const QString folder = testsupport::freshFolder(QStringLiteral("single3"));
     platform::SingleInstance lonely(folder);
     EXPECT_FALSE(lonely.handOver({ QStringLiteral("x") }, 300));
+}
+
+// A second process on the same folder: it finds the first, hands over and ends.
+TEST(SingleInstance, ASecondProcessHandsOverAndEnds)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("single4"));
+    platform::SingleInstance first(folder);
+    ASSERT_TRUE(first.claim());
+    QStringList arrived;
+    first.setArrivalHandler([&arrived](const QStringList &arguments) { arrived = arguments; });
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::SingleInstance second(folder);
+        const int code
+            = second.claim() ? 2 : (second.handOver({ QStringLiteral("zweiter") }) ? 0 : 1);
+        ::_exit(code);
+    }
+    int status = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (::waitpid(child, &status, WNOHANG) == 0 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(arrived, QStringList { QStringLiteral("zweiter") });
 }
 
 } // namespace
