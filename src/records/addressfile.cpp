@@ -15,6 +15,7 @@
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <cmath>
 #include <vector>
@@ -330,7 +331,9 @@ QString readAddressText(const QString &path, TextState *state)
 {
     AddressFileConverted = false;
     const QString fullPath = platform::programPath(path);
-    if (!FileExists(fullPath)) {
+    // A file that is there but cannot be read (no permission, a pipe, a device) is reported
+    // below and never replaced by a new one.
+    if (!FileExists(fullPath) && !QFileInfo::exists(fullPath)) {
         ui::MsgBox(QStringLiteral("Adressdatei nicht gefunden: ") + path
                 + QStringLiteral("\r\nDatei wird neu angelegt."),
             ui::Buttons::Ok, ui::Icon::Critical);

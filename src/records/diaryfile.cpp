@@ -14,6 +14,8 @@
 #include "records/sorts.h"
 #include "records/textcipher.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace records {
@@ -60,7 +62,9 @@ QString readDiaryText(const QString &path, TextState *state)
 {
     *state = TextState::Read;
     const QString fullPath = platform::programPath(path);
-    if (!FileExists(fullPath)) {
+    // A file that is there but cannot be read (no permission, a pipe, a device) is reported
+    // below and never replaced by a new one.
+    if (!FileExists(fullPath) && !QFileInfo::exists(fullPath)) {
         ui::MsgBox(QStringLiteral("Tagebuchdatei nicht gefunden: ") + path
                 + QStringLiteral("\r\nBitte neue Datei anlegen oder\r\nrichtige Datei in "
                                  "'Tools - Optionen' einstellen"),

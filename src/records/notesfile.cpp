@@ -13,6 +13,7 @@
 #include "records/sorts.h"
 #include "settings/settings.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 namespace records {
@@ -49,7 +50,9 @@ QString readNotesText(
     *state = TextState::Read;
     const bool notes = kind == QLatin1String("notes");
     const QString fullPath = platform::programPath(path);
-    if (!FileExists(fullPath)) {
+    // A file that is there but cannot be read (no permission, a pipe, a device) is reported
+    // below and never replaced by a new one.
+    if (!FileExists(fullPath) && !QFileInfo::exists(fullPath)) {
         if (notes)
             ui::MsgBox(QStringLiteral("Datei mit Notizen nicht gefunden: ") + path
                     + QStringLiteral("\r\nBitte neue Datei anlegen oder\r\nrichtige Datei "

@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "records/addressfile.h"
 #include "records/appstate.h"
+#include "records/diaryfile.h"
 #include "records/notesfile.h"
 #include "records/scanner.h"
 #include "testsupport.h"
@@ -198,6 +199,52 @@ TEST_F(DataSafety, RepeatedUidsAreMadeUniqueOnRead)
         EXPECT_EQ(uids.size(), 3);
         EXPECT_TRUE(uids.contains(uid));
     }
+}
+
+// A data file that is a pipe is reported by name, never opened and never replaced.
+TEST_F(DataSafety, DataFilesThatAreNoFilesAreReportedAndKept)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("special-data"));
+    const QString fifo = folder + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::function<void()> readers[] = { [&] { ReadAddressFile(fifo); },
+        [&] { ReadNotesFile(fifo, NoteRecords); }, [&] { ReadDiaryFile(fifo); } };
+    for (const auto &read : readers) {
+        dialogs.clear();
+        read();
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join('|').toStdString();
+        EXPECT_TRUE(dialogs.messages.first().text.contains(fifo));
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    }
+    EXPECT_FALSE(Write_notesXMLData(fifo, NoteRecords));
+    EXPECT_FALSE(Write_diaryXMLData(fifo, DiaryRecords));
+    QList<AddressRecord> none(1);
+    EXPECT_FALSE(Write_addressXMLData(fifo, none, 0));
+}
+
+// Files of earlier versions did not neutralise the file's tags inside texts. Where the
+// records' own tags stand on their lines, such texts read as texts and no record is lost.
+TEST_F(DataSafety, OldFilesWithTheFilesTagsInTheirTextsReadWhole)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("oldtags"));
+    const QString path = folder + QStringLiteral("/alt.cvk");
+    const QString text = QStringLiteral("Siehe </record> und <record> und </summary> hier");
+    testsupport::writeBytes(path,
+        calendartesting::calendarFile({ calendartesting::body(QString(), QStringLiteral("1")),
+            calendartesting::body(
+                QStringLiteral("    <text>\n      ") + text + QStringLiteral("\n    </text>"),
+                QStringLiteral("2")),
+            calendartesting::body(QString(), QStringLiteral("3")) }));
+    ReadCalendarFile(path);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join('|').toStdString();
+    ASSERT_EQ(upperBound(CalendarRecords), 3);
+    EXPECT_EQ(CalendarRecords.at(2).Text, text);
+    EXPECT_EQ(CalendarRecords.at(3).Id, 3);
+    EXPECT_TRUE(calendarWritable(path));
 }
 
 } // namespace
