@@ -172,8 +172,8 @@ bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
         SetCipherKey(DiaryPassword);
     first = std::max(first, 1);
     last = std::min(last, qint32(upperBound(records)));
-    int undated = 0;
-    int undeciphered = 0;
+    QList<int> undated;
+    QList<int> undeciphered;
     for (int i = first; i <= last; ++i) {
         DiaryRecord &entry = records[i];
         const QString &body = entry.RawXML;
@@ -182,7 +182,7 @@ bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
                 GetTagContent(body, QStringLiteral("<date>"), QStringLiteral("</date>")), &date))
             entry.EntryDate = date;
         else
-            ++undated;
+            undated.append(i);
 
         const QString text
             = GetTagContent(body, QStringLiteral("<RTFText>"), QStringLiteral("</RTFText>"));
@@ -190,16 +190,16 @@ bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
             = GetTagContent(body, QStringLiteral("<title>"), QStringLiteral("</title>"));
         if (encrypted) {
             QString plain;
-            if (decipher(text, &plain))
-                entry.RTFText = plain;
-            else
-                ++undeciphered;
+            bool whole = decipher(text, &plain);
+            entry.RTFText = whole ? plain : QString();
             if (!title.isEmpty()) {
                 if (decipher(title, &plain))
                     entry.Title = plain;
                 else
-                    ++undeciphered;
+                    whole = false;
             }
+            if (!whole)
+                undeciphered.append(i);
         } else {
             entry.RTFText = restoreText(text, searchedElements(), QStringLiteral("\\'3c"));
             entry.Title = restoreText(title, searchedElements(), QStringLiteral("&lt;"));
@@ -213,20 +213,25 @@ bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
     }
     // An entry without its day or its text would be written back without them: the diary is
     // kept from being overwritten instead.
-    if (undated > 0)
+    if (!undated.isEmpty())
         ui::ErrorMessage(QStringLiteral("Get_diaryXMLData"), ErrorTypeMismatch,
-            QStringLiteral("%1 Tagebucheinträge haben kein lesbares Datum. Die "
-                           "Datei %2 wird nicht überschrieben.")
-                .arg(undated)
-                .arg(ReadingFile::path()));
-    if (undeciphered > 0)
+            QStringLiteral("%1 Tagebucheinträge haben kein lesbares Datum (Nr. %2). Die "
+                           "Datei %3 wird nicht überschrieben.")
+                .arg(undated.size())
+                .arg(numberList(undated), ReadingFile::path()));
+    // An entry whose text does not decipher holds nothing that could be shown: it is left
+    // out and stays only in the file, which is not written over.
+    if (!undeciphered.isEmpty()) {
         ui::ErrorMessage(QStringLiteral("Get_diaryXMLData"), ErrorInvalidArgument,
-            QStringLiteral("%1 verschlüsselte Texte des Tagebuchs konnten nicht "
-                           "entschlüsselt werden. Die Datei %2 wird nicht "
+            QStringLiteral("%1 verschlüsselte Tagebucheinträge konnten nicht entschlüsselt "
+                           "werden und wurden ausgelassen (Nr. %2). Die Datei %3 wird nicht "
                            "überschrieben.")
-                .arg(undeciphered)
-                .arg(ReadingFile::path()));
-    return undated == 0 && undeciphered == 0;
+                .arg(undeciphered.size())
+                .arg(numberList(undeciphered), ReadingFile::path()));
+        for (qsizetype k = undeciphered.size() - 1; k >= 0; --k)
+            records.remove(undeciphered.at(k));
+    }
+    return undated.isEmpty() && undeciphered.isEmpty();
 }
 
 void ReadDiaryFile(const QString &path)

@@ -232,7 +232,10 @@ TEST_F(DiaryFile, BodyThatDoesNotDecipherBlocksTheDiary)
     records::ReadDiaryFile(path);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Get_diaryXMLData"));
-    EXPECT_EQ(records::upperBound(DiaryRecords), 3);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("(Nr. 1)")));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(path));
+    // The entry that does not decipher is left out; the others are read.
+    EXPECT_EQ(records::upperBound(DiaryRecords), 2);
     EXPECT_TRUE(records::diaryFileBlocked());
     EXPECT_FALSE(records::Write_diaryXMLData(path, DiaryRecords));
     EXPECT_EQ(testsupport::readBytes(path), bytes);
