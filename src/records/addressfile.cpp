@@ -134,8 +134,15 @@ public:
         if (!tag)
             return QString();
         const qsizetype contentStart = tag->position + name.size() + 2;
-        const qsizetype end
-            = m_body.indexOf(QStringLiteral("</") + name + QLatin1Char('>'), tag->position);
+        const QString closeTag = QStringLiteral("</") + name + QLatin1Char('>');
+        // Each element is written on one line: its end is the last close tag there, so that
+        // a close tag inside a text of an older file does not cut the text short.
+        qsizetype lineEnd = m_body.indexOf(QLatin1Char('\n'), contentStart);
+        if (lineEnd < 0)
+            lineEnd = m_body.size();
+        qsizetype end = QStringView(m_body).left(lineEnd).lastIndexOf(closeTag);
+        if (end < contentStart)
+            end = m_body.indexOf(closeTag, tag->position);
         if (end < contentStart)
             return QString();
         return restoreText(trimBlanks(m_body.mid(contentStart, end - contentStart)),

@@ -572,7 +572,28 @@ QString flatText(QStringView stored)
 
 bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
 {
-    const TagIndex<BodyTagCount> tags(record.RawXML, BodyTags);
+    // The texts come last, each between tag lines of its own. Where the body shows them so,
+    // the other elements are looked for before them only, and a text's end is its own
+    // close tag line: tags inside the texts of older files are then read as text.
+    const QStringView whole(record.RawXML);
+    const qsizetype summaryLine = lineAloneTag(whole, u"<summary>");
+    const qsizetype textLine = lineAloneTag(whole, u"<text>");
+    qsizetype textsStart = whole.size();
+    if (summaryLine >= 0)
+        textsStart = summaryLine;
+    if (textLine >= 0)
+        textsStart = std::min(textsStart, textLine);
+    const TagIndex<BodyTagCount> tags(whole.left(textsStart), BodyTags);
+    const TagIndex<BodyTagCount> allTags(whole, BodyTags);
+    const auto textBlock = [&](qsizetype line, QStringView open, QStringView close, size_t tag,
+                               QLatin1String closeTag) -> QStringView {
+        if (line < 0)
+            return allTags.content(tag, closeTag);
+        const qsizetype end = lineAloneTag(whole, close, line + open.size());
+        if (end < 0)
+            return allTags.content(tag, closeTag);
+        return trimmedBlanks(whole.mid(line + open.size(), end - line - open.size()));
+    };
 
     // A uid is kept only when it has its full length and no earlier record holds it.
     const QStringView storedUid = tags.content(Uid, QLatin1String("<uid/>"));
@@ -647,8 +668,12 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
     if (find(end, QLatin1String("none")) >= 0)
         record.EndKind = QStringLiteral("none");
 
-    record.Summary = flatText(tags.content(Summary, QLatin1String("</summary>")));
-    record.Text = flatText(tags.content(Text, QLatin1String("</text>")));
+    // Without a summary line, a "<summary>" inside the text is no summary.
+    record.Summary = flatText(summaryLine >= 0 || textLine < 0 ? textBlock(summaryLine,
+                                  u"<summary>", u"</summary>", Summary, QLatin1String("</summary>"))
+                                                               : QStringView());
+    record.Text
+        = flatText(textBlock(textLine, u"<text>", u"</text>", Text, QLatin1String("</text>")));
 
     if (!readRule(tags.content(Recurrence, QLatin1String("</recurrence>")), record, error))
         return false;

@@ -126,6 +126,33 @@ QList<qsizetype> tagPositions(QStringView text, const QString &tag, bool lineMod
 
 } // namespace
 
+qsizetype lineAloneTag(QStringView text, QStringView tag, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(tag, from); at >= 0; at = text.indexOf(tag, at + 1)) {
+        if (aloneOnLine(text, at, tag.size()))
+            return at;
+    }
+    return -1;
+}
+
+QString elementOnItsLine(const QString &body, const QString &openTag, const QString &closeTag)
+{
+    const qsizetype open = body.indexOf(openTag);
+    if (open < 0)
+        return QString();
+    const qsizetype contentStart = open + openTag.size();
+    qsizetype lineEnd = body.indexOf(QLatin1Char('\n'), contentStart);
+    if (lineEnd < 0)
+        lineEnd = body.size();
+    // The writers put such an element on one line: its end is the last close tag there, so
+    // that a close tag inside the text of an older file does not cut it short.
+    const qsizetype last = QStringView(body).left(lineEnd).lastIndexOf(closeTag);
+    const qsizetype end = last >= contentStart ? last : body.indexOf(closeTag, contentStart);
+    if (end < contentStart)
+        return QString();
+    return trimBlanks(body.mid(contentStart, end - contentStart));
+}
+
 ReadingFile::ReadingFile(const QString &path)
     : m_previous(fileBeingRead())
 {

@@ -49,6 +49,12 @@ private:
     QString m_previous;
 };
 
+// The first tag at or after from that stands alone on its line; -1 when none.
+qsizetype lineAloneTag(QStringView text, QStringView tag, qsizetype from = 0);
+// The trimmed content of the first element of a record body written on one line
+// ("<name>text</name>"): up to the last close tag on that line, else up to the first one.
+QString elementOnItsLine(const QString &body, const QString &openTag, const QString &closeTag);
+
 // "3, 7, 12"
 QString numberList(const QList<int> &numbers);
 

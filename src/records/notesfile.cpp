@@ -101,7 +101,7 @@ QSet<QString> uidsOf(const QList<NoteRecord> &records)
 QString content(const QString &body, const char *name)
 {
     const QLatin1StringView tag(name);
-    return GetTagContent(body, QLatin1Char('<') + tag + QLatin1Char('>'),
+    return elementOnItsLine(body, QLatin1Char('<') + tag + QLatin1Char('>'),
         QStringLiteral("</") + tag + QLatin1Char('>'));
 }
 

@@ -232,7 +232,8 @@ TEST_F(DataSafety, OldFilesWithTheFilesTagsInTheirTextsReadWhole)
 {
     const QString folder = testsupport::freshFolder(QStringLiteral("oldtags"));
     const QString path = folder + QStringLiteral("/alt.cvk");
-    const QString text = QStringLiteral("Siehe </record> und <record> und </summary> hier");
+    const QString text = QStringLiteral(
+        "Siehe </record> und <record>, </summary> und </text> hier <priority value=\"3\" />");
     testsupport::writeBytes(path,
         calendartesting::calendarFile({ calendartesting::body(QString(), QStringLiteral("1")),
             calendartesting::body(
@@ -243,8 +244,24 @@ TEST_F(DataSafety, OldFilesWithTheFilesTagsInTheirTextsReadWhole)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join('|').toStdString();
     ASSERT_EQ(upperBound(CalendarRecords), 3);
     EXPECT_EQ(CalendarRecords.at(2).Text, text);
+    EXPECT_EQ(CalendarRecords.at(2).Priority, 0);
     EXPECT_EQ(CalendarRecords.at(3).Id, 3);
     EXPECT_TRUE(calendarWritable(path));
+
+    // The same for the elements of an address and a note, each on its own line.
+    const QString address = folder + QStringLiteral("/alt.cva");
+    testsupport::writeBytes(address,
+        QStringLiteral("<?xml version=\"1.0\"?>\r\n<!DOCTYPE corvessa SYSTEM "
+                       "\"corvessa-address2.dtd\">\r\n\r\n<corvessa>\r\n\r\n"
+                       "  <address-record>\r\n    <id>1</id>\r\n"
+                       "    <note>a </note> b </address-record> c</note>\r\n"
+                       "    <lastname>Weiß</lastname>\r\n  </address-record>\r\n\r\n"
+                       "</corvessa>\r\n")
+            .toLatin1());
+    ReadAddressFile(address);
+    ASSERT_EQ(upperBound(AddressRecords), 1) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(AddressRecords[1].Note, QStringLiteral("a </note> b </address-record> c"));
+    EXPECT_EQ(AddressRecords[1].LastName, QStringLiteral("Weiß"));
 }
 
 } // namespace
