@@ -322,7 +322,7 @@ FileStamp stampOfBytes(const QString &path, const QByteArray &bytes)
     stamp.exists = info.exists();
     stamp.size = bytes.size();
     stamp.modified = info.lastModified().toMSecsSinceEpoch();
-    stamp.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    stamp.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
     return stamp;
 }
 
@@ -349,18 +349,16 @@ bool changedSinceRead(const QString &path, QByteArray *current)
         return false;
     if (!known->exists)
         return true;
-    // Size and time first; the bytes decide, so that a file touched but not changed is no
-    // conflict.
+    // The bytes decide, so that a file touched but not changed is no conflict; the size
+    // tells most changes at once.
     QByteArray bytes;
     if (!readWholeFile(path, &bytes))
         return false;
+    const bool changed = bytes.size() != known->size
+        || QCryptographicHash::hash(bytes, QCryptographicHash::Md5) != known->digest;
     if (current)
-        *current = bytes;
-    if (bytes.size() == known->size && info.lastModified().toMSecsSinceEpoch() == known->modified
-        && QCryptographicHash::hash(bytes, QCryptographicHash::Sha256) == known->digest)
-        return false;
-    return bytes.size() != known->size
-        || QCryptographicHash::hash(bytes, QCryptographicHash::Sha256) != known->digest;
+        *current = std::move(bytes);
+    return changed;
 }
 
 QString conflictPath(const QString &path)

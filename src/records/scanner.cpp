@@ -7,7 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace records {
 
@@ -54,19 +55,67 @@ bool FileExists(const QString &path)
     return file.open(QIODevice::ReadOnly);
 }
 
+namespace {
+
+// Well-formed UTF-8 (RFC 3629) holding at least one multi-byte sequence. Text in Windows-1252
+// with its accented letters standing alone fails at the first of them.
+bool isMultiByteUtf8(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    bool multiByte = false;
+    for (qsizetype i = 0; i < size;) {
+        const uchar lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        uchar low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + length > size || data[i + 1] < low || data[i + 1] > high)
+            return false;
+        for (int k = 2; k < length; ++k) {
+            if (data[i + k] < 0x80 || data[i + k] > 0xBF)
+                return false;
+        }
+        multiByte = true;
+        i += length;
+    }
+    return multiByte;
+}
+
+} // namespace
+
 QString decodeDataBytes(const QByteArray &bytes)
 {
     static const QByteArray bom("\xEF\xBB\xBF");
-    const bool marked = bytes.startsWith(bom);
-    bool wide = marked;
-    for (qsizetype i = 0; i < bytes.size() && !wide; ++i)
-        wide = uchar(bytes.at(i)) >= 0x80;
-    if (wide) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder(marked ? bytes.mid(3) : bytes);
-        if (!decoder.hasError())
-            return text;
+    if (bytes.startsWith(bom)) {
+        // Marked as UTF-8: read so when the bytes hold it (plain ASCII included).
+        const QByteArray rest = bytes.mid(3);
+        const bool ascii
+            = std::all_of(rest.begin(), rest.end(), [](char c) { return uchar(c) < 0x80; });
+        return ascii || isMultiByteUtf8(rest) ? QString::fromUtf8(rest)
+                                              : platform::fromCp1252(rest);
     }
+    if (isMultiByteUtf8(bytes))
+        return QString::fromUtf8(bytes);
     return platform::fromCp1252(bytes);
 }
 
@@ -85,7 +134,8 @@ bool readDataFile(const QString &path, QString *text, QString *error, bool remem
 
 SaveOutcome saveDataBytes(const QString &path, const QByteArray &bytes, bool backup, QString *error)
 {
-    if (platform::changedSinceRead(path)) {
+    QByteArray current;
+    if (platform::changedSinceRead(path, &current)) {
         const QString beside = platform::conflictPath(path);
         if (!platform::writeFileSafely(beside, bytes, error))
             return SaveOutcome::Failed;
@@ -96,7 +146,11 @@ SaveOutcome saveDataBytes(const QString &path, const QByteArray &bytes, bool bac
             ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Datei speichern"));
         return SaveOutcome::SavedBeside;
     }
-    if (backup && !platform::makeBackupCopy(path, error))
+    // The backup copy is made of the bytes just compared, when they were read.
+    if (backup
+        && !(current.isEmpty() || !QFileInfo::exists(path)
+                ? platform::makeBackupCopy(path, error)
+                : platform::writeFileSafely(path + QStringLiteral(".bak"), current, error)))
         return SaveOutcome::Failed;
     if (!platform::writeFileSafely(path, bytes, error))
         return SaveOutcome::Failed;
