@@ -20,10 +20,15 @@
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages_ui.h"
+#include "platform/safefile.h"
+#include "platform/singleinstance_ui.h"
+#include "records/appstate.h"
 #include "views/registration_ui.h"
 #include "views/stylesheets.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
@@ -53,7 +58,10 @@ void closeOnTerminationSignals(mainwindow::MainForm *window)
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(signalSockets[1], &byte, 1);
-        window->closeBySystem();
+        if (ui::terminationPending())
+            return;
+        // An open message box or dialog would otherwise hold the exit until someone answers.
+        ui::endDialogsForTermination([window] { window->closeBySystem(); });
     });
     struct sigaction action
     {
@@ -86,15 +94,34 @@ int main(int argc, char **argv)
 
     ui::QtDialogs dialogs;
     ui::setDialogService(&dialogs);
+
+    // One program per user: a second start hands its command line to the first and ends,
+    // so that two programs never save over each other's records.
+    platform::SingleInstance instance;
+    if (!instance.claim()) {
+        if (instance.handOver(QCoreApplication::arguments().mid(1)))
+            return 0;
+        ui::MsgBox(QStringLiteral("Corvessa ZT läuft bereits, antwortet aber nicht. Bitte "
+                                  "das laufende Programm beenden und neu starten."),
+            ui::Buttons::Ok, ui::Icon::Exclamation);
+        return 1;
+    }
+    // Temporary files that a crash left while saving.
+    platform::removeStaleTemporaryFiles(platform::userDataFolder());
+    // The very first start: no settings stored yet.
+    const bool firstStart = !QFileInfo::exists(
+        QDir(platform::userConfigFolder()).filePath(QStringLiteral("CorvessaZT.ini")));
     mainwindow::QtPrompts prompts;
     mainwindow::setPromptService(&prompts);
     mainwindow::installPasswordInput();
     mainwindow::registerServices();
 
-    // On the first start the shipped samples become the user's start files.
-    platform::copySampleFiles(
-        { QStringLiteral("kalender-beispiel.cvk"), QStringLiteral("adressen-beispiel.cva"),
-            QStringLiteral("tagebuch-beispiel.cvt"), QStringLiteral("notizen-beispiel.cvn") });
+    // On the very first start the shipped samples become the user's start files; later a
+    // missing start file is reported, not replaced by a sample.
+    if (firstStart)
+        platform::copySampleFiles(
+            { QStringLiteral("kalender-beispiel.cvk"), QStringLiteral("adressen-beispiel.cva"),
+                QStringLiteral("tagebuch-beispiel.cvt"), QStringLiteral("notizen-beispiel.cvn") });
 
     mainwindow::MainForm window;
     dialogs.setParentWindow(&window);
@@ -119,7 +146,20 @@ int main(int argc, char **argv)
     exchange::registerExchange(window);
     exchange::registerImports(window);
 
+    instance.setArrivalHandler([&window](const QStringList &) {
+        if (!window.isVisible() || window.isMinimized())
+            window.restoreFromTray();
+        window.raise();
+        window.activateWindow();
+    });
+
     window.Form_Load(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
+    for (const QString &file : { records::CurrentCalendarFile, records::CurrentAddressFile,
+             records::CurrentDiaryFile, records::CurrentNotesFile }) {
+        if (!file.isEmpty())
+            platform::removeStaleTemporaryFiles(
+                QFileInfo(platform::programPath(file)).absolutePath());
+    }
     if (window.hasEnded())
         return 0;
     return app.exec();

@@ -1,5 +1,7 @@
 #include "platform/folders.h"
 
+#include "platform/safefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -29,7 +31,11 @@ QString userDataFolder()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (folder.isEmpty())
         folder = QDir::home().filePath(QStringLiteral(".local/share/CorvessaZT"));
-    QDir().mkpath(folder);
+    // The user's diary and addresses live here: only the user may enter it.
+    makePrivateFolder(folder);
+    QFile::setPermissions(folder,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     return folder;
 }
 
@@ -58,9 +64,21 @@ void copySampleFiles(const QStringList &fileNames)
     for (const QString &name : fileNames) {
         const QString target = data.filePath(name);
         const QString source = programPath(name);
-        if (!QFileInfo::exists(target) && QFileInfo::exists(source))
-            QFile::copy(source, target);
+        QByteArray bytes;
+        if (!QFileInfo::exists(target) && readWholeFile(source, &bytes))
+            writeFileSafely(target, bytes);
     }
+}
+
+QString programRelativePath(const QString &path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return path;
+    const QString folder = QDir::cleanPath(QFileInfo(programFolder()).absoluteFilePath());
+    const QString clean = QDir::cleanPath(path);
+    if (clean.startsWith(folder + QLatin1Char('/')))
+        return clean.mid(folder.size() + 1);
+    return path;
 }
 
 } // namespace platform

@@ -19,11 +19,15 @@ QString userConfigFolder();
 
 // A relative path resolved against the program folder; an absolute path stays as it is.
 QString programPath(const QString &path);
+// The path relative to the program folder when it lies inside it, else as it is: shipped
+// files are stored so, and are still found after the program moved.
+QString programRelativePath(const QString &path);
 // A relative path resolved against the user's data folder.
 QString dataPath(const QString &path);
 
-// On the first start, copies the named shipped sample files from the program folder into
-// the user's data folder (a file already there is never replaced).
+// Copies the named shipped sample files from the program folder into the user's data
+// folder (a file already there is never replaced), private to the user. Called on the
+// very first start only.
 void copySampleFiles(const QStringList &fileNames);
 
 } // namespace platform

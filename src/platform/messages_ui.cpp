@@ -3,10 +3,46 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace ui {
 
 namespace {
+
+bool ending = false;
+
+// The answer of a box closed by its escape key.
+Answer escapeAnswer(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::OkCancel:
+    case Buttons::YesNoCancel:
+    case Buttons::RetryCancel:
+        return Answer::Cancel;
+    case Buttons::YesNo:
+        return Answer::No;
+    case Buttons::AbortRetryIgnore:
+        return Answer::Abort;
+    case Buttons::Ok:
+        break;
+    }
+    return Answer::Ok;
+}
+
+void closeModalWindows(std::function<void()> done)
+{
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        // The dialog's loop returns first; then the next one, or the exit.
+        QTimer::singleShot(
+            0, [done = std::move(done)]() mutable { closeModalWindows(std::move(done)); });
+        return;
+    }
+    done();
+}
 
 QMessageBox::StandardButtons standardButtons(Buttons buttons)
 {
@@ -71,27 +107,46 @@ QWidget *QtDialogs::parentWindow() const
     return m_parent ? m_parent : QApplication::activeWindow();
 }
 
+void endDialogsForTermination(std::function<void()> done)
+{
+    ending = true;
+    closeModalWindows(std::move(done));
+}
+
+bool terminationPending()
+{
+    return ending;
+}
+
 Answer QtDialogs::message(const Message &message)
 {
+    if (ending)
+        return escapeAnswer(message.buttons);
     const QString title = message.title.isEmpty() ? QStringLiteral("Corvessa ZT") : message.title;
     QMessageBox box(messageIcon(message.icon), title, message.text,
-                    standardButtons(message.buttons), parentWindow());
+        standardButtons(message.buttons), parentWindow());
     // Messages quote file contents such as "<holiday>": never read them as markup.
     box.setTextFormat(Qt::PlainText);
     // Escape answers like the platform's boxes: Cancel, No, or the only button.
     if (message.buttons == Buttons::YesNo)
         box.setEscapeButton(QMessageBox::No);
-    return toAnswer(box.exec());
+    const int button = box.exec();
+    // Closed for the exit: never taken for a yes.
+    if (ending)
+        return escapeAnswer(message.buttons);
+    return toAnswer(button);
 }
 
-std::optional<QString> QtDialogs::input(const QString &prompt, const QString &title,
-                                        const QString &defaultText)
+std::optional<QString> QtDialogs::input(
+    const QString &prompt, const QString &title, const QString &defaultText)
 {
+    if (ending)
+        return std::nullopt;
     bool ok = false;
-    const QString text = QInputDialog::getText(
-            parentWindow(), title.isEmpty() ? QStringLiteral("Corvessa ZT") : title, prompt,
-            QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    const QString text = QInputDialog::getText(parentWindow(),
+        title.isEmpty() ? QStringLiteral("Corvessa ZT") : title, prompt, QLineEdit::Normal,
+        defaultText, &ok);
+    if (!ok || ending)
         return std::nullopt;
     return text;
 }

@@ -1,14 +1,116 @@
 #include "platform/safefile.h"
 
-#include <QFile>
+#include "platform/clock.h"
+
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
+
 bool failingWrites = false;
+
+// Our temporary files: hidden, named after the file they become, so that a crash leaves
+// nothing that looks like data and the next start knows exactly what to remove.
+const QLatin1String TemporaryMark(".corvessa-tmp-");
+
+QString reasonOf(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("Der Datenträger ist voll");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Keine Berechtigung zum Schreiben in diesem Ordner");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Der Ordner fehlt");
+    case EROFS:
+        return QStringLiteral("Der Datenträger ist schreibgeschützt");
+    case EISDIR:
+        return QStringLiteral("Unter diesem Namen steht ein Ordner");
+    case EIO:
+        return QStringLiteral("Fehler beim Zugriff auf den Datenträger");
+    default:
+        return QStringLiteral("Schreibfehler (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
 }
+
+QString readReasonOf(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("die Datei fehlt");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("keine Berechtigung zum Lesen");
+    case EISDIR:
+        return QStringLiteral("unter diesem Namen steht ein Ordner");
+    case EIO:
+        return QStringLiteral("Fehler beim Zugriff auf den Datenträger");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+QString readFailedText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2.").arg(path, reason);
+}
+
+QString randomTail()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString tail;
+    for (int i = 0; i < 6; ++i)
+        tail += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+    return tail;
+}
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 30)));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+QString stampKey(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QHash<QString, FileStamp> &stamps()
+{
+    static QHash<QString, FileStamp> all;
+    return all;
+}
+
+} // namespace
 
 void setFailingWritesForTest(bool fail)
 {
@@ -23,32 +125,73 @@ QString saveFailedText(const QString &path, const QString &reason)
     return text;
 }
 
+QString temporaryFileNameFor(const QString &fileName)
+{
+    return QLatin1Char('.') + fileName + TemporaryMark;
+}
+
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    auto fail = [error](const QString &reason) {
         if (error)
-            *error = file.errorString();
+            *error = reason;
         return false;
+    };
+    if (!QFileInfo(folder).isDir())
+        return fail(reasonOf(ENOENT));
+    if (target.isDir())
+        return fail(reasonOf(EISDIR));
+    // A file the user made read-only stays as it is; renaming over it would ignore that.
+    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
+    if (target.exists() && ::access(targetName.constData(), W_OK) != 0 && errno == EACCES)
+        return fail(QStringLiteral("Die Datei ist schreibgeschützt"));
+
+    QString temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
+        temporary
+            = folder + QLatin1Char('/') + temporaryFileNameFor(target.fileName()) + randomTail();
+        fd = ::open(QFile::encodeName(temporary).constData(),
+            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0 && errno != EEXIST)
+            return fail(reasonOf(errno));
     }
+    if (fd < 0)
+        return fail(reasonOf(EEXIST));
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    auto abandon = [&](int code) {
+        ::close(fd);
+        ::unlink(temporaryName.constData());
+        return fail(reasonOf(code));
+    };
+    // The umask may have taken bits away, never added any; the mode is set exactly.
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+        return abandon(errno);
     if (failingWrites) {
         // As a full disk would: part of the data went out, then the write failed.
-        file.write(bytes.left(bytes.size() / 2));
-        file.cancelWriting();
-        if (error)
-            *error = QStringLiteral("Nicht genügend Speicherplatz auf dem Datenträger");
-        return false;
+        writeAll(fd, bytes.constData(), bytes.size() / 2);
+        return abandon(ENOSPC);
     }
-    if (file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temporaryName.constData());
+        return fail(reasonOf(code));
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    if (::rename(temporaryName.constData(), targetName.constData()) != 0) {
+        const int code = errno;
+        ::unlink(temporaryName.constData());
+        return fail(reasonOf(code));
+    }
+    // The rename itself reaches the disk with the folder.
+    const int dir
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }
@@ -63,22 +206,177 @@ bool makeBackupCopy(const QString &path, QString *error)
     return writeFileSafely(path + QStringLiteral(".bak"), bytes, error);
 }
 
+bool isRegularFile(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0
+        && S_ISREG(info.st_mode);
+}
+
 bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    bytes->clear();
+    auto fail = [&](const QString &reason) {
         if (error)
-            *error = file.errorString();
-        bytes->clear();
+            *error = readFailedText(path, reason);
         return false;
+    };
+    // Opened without waiting, so that a pipe without a writer cannot hang the program.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(readReasonOf(errno));
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail(readReasonOf(code));
     }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return fail(readReasonOf(EISDIR));
     }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("sie ist keine gewöhnliche Datei (Gerät oder Pipe)"));
+    }
+    if (info.st_size > MaxReadSize) {
+        ::close(fd);
+        return fail(QStringLiteral("sie ist größer als 1 GiB"));
+    }
+    QByteArray data;
+    data.resize(qsizetype(info.st_size));
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == data.size()) {
+            // The file may have grown since it was measured.
+            if (data.size() >= MaxReadSize) {
+                ::close(fd);
+                return fail(QStringLiteral("sie ist größer als 1 GiB"));
+            }
+            data.resize(data.size() + 65536);
+        }
+        const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int code = errno;
+            ::close(fd);
+            return fail(readReasonOf(code));
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    data.truncate(filled);
+    *bytes = std::move(data);
     return true;
+}
+
+QStringList removeStaleTemporaryFiles(const QString &folder)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\..+\\.corvessa-tmp-[A-Za-z0-9]{6}$"));
+    QStringList removed;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (pattern.match(name).hasMatch() && QFile::remove(dir.filePath(name)))
+            removed.append(name);
+    }
+    return removed;
+}
+
+bool makePrivateFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList missing;
+    QString at = clean;
+    while (!QFileInfo(at).exists()) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).absolutePath();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    for (const QString &step : missing) {
+        if (::mkdir(QFile::encodeName(step).constData(), S_IRWXU) != 0 && errno != EEXIST)
+            return false;
+        ::chmod(QFile::encodeName(step).constData(), S_IRWXU);
+    }
+    return QFileInfo(clean).isDir();
+}
+
+// --- Stamps ----------------------------------------------------------------------------
+
+FileStamp stampOfBytes(const QString &path, const QByteArray &bytes)
+{
+    FileStamp stamp;
+    const QFileInfo info(path);
+    stamp.exists = info.exists();
+    stamp.size = bytes.size();
+    stamp.modified = info.lastModified().toMSecsSinceEpoch();
+    stamp.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+    return stamp;
+}
+
+void rememberFileStamp(const QString &path, const QByteArray &bytes)
+{
+    stamps().insert(stampKey(path), stampOfBytes(path, bytes));
+}
+
+void forgetFileStamp(const QString &path)
+{
+    stamps().remove(stampKey(path));
+}
+
+bool changedSinceRead(const QString &path, QByteArray *current)
+{
+    if (current)
+        current->clear();
+    const auto known = stamps().constFind(stampKey(path));
+    if (known == stamps().constEnd())
+        return false;
+    const QFileInfo info(path);
+    if (!info.exists())
+        // Removed meanwhile: writing it again loses nothing.
+        return false;
+    if (!known->exists)
+        return true;
+    // The bytes decide, so that a file touched but not changed is no conflict; the size
+    // tells most changes at once.
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes))
+        return false;
+    const bool changed = bytes.size() != known->size
+        || QCryptographicHash::hash(bytes, QCryptographicHash::Md5) != known->digest;
+    if (current)
+        *current = std::move(bytes);
+    return changed;
+}
+
+QString conflictPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString stem
+        = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+    const QString extension = info.suffix().isEmpty() || info.completeBaseName().isEmpty()
+        ? QString()
+        : QLatin1Char('.') + info.suffix();
+    const QString moment = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH-mm"));
+    const QDir dir = info.absoluteDir();
+    QString candidate = dir.filePath(
+        stem + QStringLiteral(" (Konflikt ") + moment + QLatin1Char(')') + extension);
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = dir.filePath(stem + QStringLiteral(" (Konflikt ") + moment + QLatin1Char(' ')
+            + QString::number(n) + QLatin1Char(')') + extension);
+    return candidate;
 }
 
 } // namespace platform

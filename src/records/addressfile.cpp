@@ -15,6 +15,7 @@
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <cmath>
 #include <vector>
@@ -133,11 +134,19 @@ public:
         if (!tag)
             return QString();
         const qsizetype contentStart = tag->position + name.size() + 2;
-        const qsizetype end
-            = m_body.indexOf(QStringLiteral("</") + name + QLatin1Char('>'), tag->position);
+        const QString closeTag = QStringLiteral("</") + name + QLatin1Char('>');
+        // Each element is written on one line: its end is the last close tag there, so that
+        // a close tag inside a text of an older file does not cut the text short.
+        qsizetype lineEnd = m_body.indexOf(QLatin1Char('\n'), contentStart);
+        if (lineEnd < 0)
+            lineEnd = m_body.size();
+        qsizetype end = QStringView(m_body).left(lineEnd).lastIndexOf(closeTag);
+        if (end < contentStart)
+            end = m_body.indexOf(closeTag, tag->position);
         if (end < contentStart)
             return QString();
-        return trimBlanks(m_body.mid(contentStart, end - contentStart));
+        return restoreText(trimBlanks(m_body.mid(contentStart, end - contentStart)),
+            searchedElements(), QStringLiteral("&lt;"));
     }
 
 private:
@@ -329,7 +338,9 @@ QString readAddressText(const QString &path, TextState *state)
 {
     AddressFileConverted = false;
     const QString fullPath = platform::programPath(path);
-    if (!FileExists(fullPath)) {
+    // A file that is there but cannot be read (no permission, a pipe, a device) is reported
+    // below and never replaced by a new one.
+    if (!FileExists(fullPath) && !QFileInfo::exists(fullPath)) {
         ui::MsgBox(QStringLiteral("Adressdatei nicht gefunden: ") + path
                 + QStringLiteral("\r\nDatei wird neu angelegt."),
             ui::Buttons::Ok, ui::Icon::Critical);
@@ -344,7 +355,8 @@ QString readAddressText(const QString &path, TextState *state)
         *state = TextState::Unreadable;
         return QString();
     }
-    const QString text = platform::fromCp1252(bytes);
+    platform::rememberFileStamp(fullPath, bytes);
+    const QString text = decodeDataBytes(bytes);
     const bool older = text.contains(QLatin1String(OldAddressDoctype));
     if (!older && !text.contains(QLatin1String(AddressDoctype))) {
         ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT Adressen Datei: ") + path
@@ -378,7 +390,7 @@ void appendElement(QString &out, QLatin1StringView name, const QString &value)
     out += QLatin1String("    <");
     out += name;
     out += QLatin1Char('>');
-    out += neutraliseTags(trimBlanks(value), searchedElements(), QStringLiteral("&lt;"));
+    out += protectText(trimBlanks(value), searchedElements(), QStringLiteral("&lt;"));
     out += QLatin1String("</");
     out += name;
     out += QLatin1String(">\r\n");
@@ -486,6 +498,11 @@ void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last
     QList<AddressRecord> splitOff;
     QSet<QString> takenUids;
     bool uidsCollected = false;
+    // A uid that an earlier record holds is replaced: a merge by uid would otherwise
+    // overwrite one of the two.
+    QSet<QString> seenUids;
+    for (int k = 1; k < first; ++k)
+        seenUids.insert(records.at(k).Uid);
 
     for (int i = first; i <= last; ++i) {
         AddressRecord &r = records[i];
@@ -537,6 +554,8 @@ void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last
 
         if (trimBlanks(r.Category).isEmpty())
             r.Category = NotFiled;
+        if (!r.Uid.isEmpty() && seenUids.contains(r.Uid))
+            r.Uid.clear();
         if (r.Uid.isEmpty()) {
             if (!uidsCollected) {
                 takenUids = uidsOf(records);
@@ -544,6 +563,7 @@ void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last
             }
             r.Uid = newUniqueUid(&takenUids);
         }
+        seenUids.insert(r.Uid);
     }
 
     // New ids are also new to AddressRecords, which an import's records join later.
@@ -574,6 +594,7 @@ void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last
 
 void ReadAddressFile(const QString &path)
 {
+    const ReadingFile reading(path);
     // Opening a file ends the block of the one before; what is read now decides anew.
     addressBlock().clear();
     TextState state = TextState::Read;
@@ -618,8 +639,18 @@ bool Write_addressXMLData(const QString &path, QList<AddressRecord> &records, qi
         appendRecord(text, records.at(i), uid);
     }
     text += QLatin1String(FileTail);
-    if (!writeDataFile(platform::programPath(path), text))
+    QString error;
+    switch (saveDataBytes(platform::programPath(path), platform::toCp1252(text), true, &error)) {
+    case SaveOutcome::Written:
+        break;
+    case SaveOutcome::SavedBeside:
+        ReadAddressFile(path);
         return false;
+    case SaveOutcome::Failed:
+        ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
+            QStringLiteral("Datei speichern"));
+        return false;
+    }
     for (const auto &[i, uid] : std::as_const(newUids))
         records[i].Uid = uid;
     return true;
@@ -629,11 +660,13 @@ bool NewAddressFile(const QString &path)
 {
     const QString text = fileHead(AddressDoctype) + QLatin1String(FileTail);
     QString error;
-    if (!platform::writeFileSafely(platform::programPath(path), platform::toCp1252(text), &error)) {
+    const QByteArray bytes = platform::toCp1252(text);
+    if (!platform::writeFileSafely(platform::programPath(path), bytes, &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;
     }
+    platform::rememberFileStamp(platform::programPath(path), bytes);
     if (addressBlock().blocks(path))
         addressBlock().clear();
     if (settings::SettingChangeDefaultFilenameOnOpen == QLatin1String("true")) {

@@ -3,10 +3,12 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
+#include "platform/safefile.h"
 #include "platform/vbnum.h"
 #include "records/appstate.h"
 #include "records/calendarfileformat.h"
 #include "records/categorylists.h"
+#include "records/datafilesupport.h"
 #include "records/md5.h"
 #include "records/passwordprompt.h"
 #include "records/protection.h"
@@ -69,24 +71,6 @@ bool startsWithSearchedTag(QStringView text)
             return true;
     }
     return false;
-}
-
-// The numeric character reference at the start of the text ("&#322;"): its length and the
-// character, or 0 when there is none that names a character.
-qsizetype numericReference(QStringView text, QString *character)
-{
-    if (!text.startsWith(u"&#"))
-        return 0;
-    const qsizetype semicolon = text.left(10).indexOf(u';');
-    if (semicolon < 3 || semicolon > 9)
-        return 0;
-    bool ok = false;
-    const uint code = text.mid(2, semicolon - 2).toUInt(&ok, 10);
-    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    const char32_t c = code;
-    *character = QString::fromUcs4(&c, 1);
-    return semicolon + 1;
 }
 
 // --- The not-writable mark and the passwords of this session ---------------------------
@@ -583,12 +567,33 @@ void setBuiltInFields(CalendarRecord &record)
 QString flatText(QStringView stored)
 {
     QString text = XMLTextIn(stored.toString());
-    return NormalizeXMLText(text);
+    return restorePlainText(NormalizeXMLText(text));
 }
 
 bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
 {
-    const TagIndex<BodyTagCount> tags(record.RawXML, BodyTags);
+    // The texts come last, each between tag lines of its own. Where the body shows them so,
+    // the other elements are looked for before them only, and a text's end is its own
+    // close tag line: tags inside the texts of older files are then read as text.
+    const QStringView whole(record.RawXML);
+    const qsizetype summaryLine = lineAloneTag(whole, u"<summary>");
+    const qsizetype textLine = lineAloneTag(whole, u"<text>");
+    qsizetype textsStart = whole.size();
+    if (summaryLine >= 0)
+        textsStart = summaryLine;
+    if (textLine >= 0)
+        textsStart = std::min(textsStart, textLine);
+    const TagIndex<BodyTagCount> tags(whole.left(textsStart), BodyTags);
+    const TagIndex<BodyTagCount> allTags(whole, BodyTags);
+    const auto textBlock = [&](qsizetype line, QStringView open, QStringView close, size_t tag,
+                               QLatin1String closeTag) -> QStringView {
+        if (line < 0)
+            return allTags.content(tag, closeTag);
+        const qsizetype end = lineAloneTag(whole, close, line + open.size());
+        if (end < 0)
+            return allTags.content(tag, closeTag);
+        return trimmedBlanks(whole.mid(line + open.size(), end - line - open.size()));
+    };
 
     // A uid is kept only when it has its full length and no earlier record holds it.
     const QStringView storedUid = tags.content(Uid, QLatin1String("<uid/>"));
@@ -663,8 +668,12 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
     if (find(end, QLatin1String("none")) >= 0)
         record.EndKind = QStringLiteral("none");
 
-    record.Summary = flatText(tags.content(Summary, QLatin1String("</summary>")));
-    record.Text = flatText(tags.content(Text, QLatin1String("</text>")));
+    // Without a summary line, a "<summary>" inside the text is no summary.
+    record.Summary = flatText(summaryLine >= 0 || textLine < 0 ? textBlock(summaryLine,
+                                  u"<summary>", u"</summary>", Summary, QLatin1String("</summary>"))
+                                                               : QStringView());
+    record.Text
+        = flatText(textBlock(textLine, u"<text>", u"</text>", Text, QLatin1String("</text>")));
 
     if (!readRule(tags.content(Recurrence, QLatin1String("</recurrence>")), record, error))
         return false;
@@ -680,20 +689,33 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
 
 QString neutraliseTags(const QString &text)
 {
-    qsizetype lt = text.indexOf(QLatin1Char('<'));
-    if (lt < 0)
+    auto nextMark = [&text](qsizetype from) {
+        const qsizetype lt = text.indexOf(QLatin1Char('<'), from);
+        const qsizetype amp = text.indexOf(QLatin1Char('&'), from);
+        return lt < 0 ? amp : (amp < 0 ? lt : std::min(lt, amp));
+    };
+    qsizetype at = nextMark(0);
+    if (at < 0)
         return text;
     QString result;
     result.reserve(text.size() + 16);
     qsizetype from = 0;
-    while (lt >= 0) {
-        result += QStringView(text).mid(from, lt - from);
-        if (startsWithSearchedTag(QStringView(text).mid(lt)))
+    while (at >= 0) {
+        result += QStringView(text).mid(from, at - from);
+        const QStringView rest = QStringView(text).mid(at);
+        if (rest.front() == u'&') {
+            // An "&" that the reader would take for a reference or a neutralised tag.
+            const bool ambiguous = storedReference(rest, nullptr) > 0
+                || (rest.startsWith(u"&lt;")
+                    && startsWithSearchedTag(QLatin1Char('<') + rest.mid(4).left(16).toString()));
+            result += ambiguous ? QStringView(u"&#38;") : QStringView(u"&");
+        } else if (startsWithSearchedTag(rest)) {
             result += QLatin1String("&lt;");
-        else
+        } else {
             result += QLatin1Char('<');
-        from = lt + 1;
-        lt = text.indexOf(QLatin1Char('<'), from);
+        }
+        from = at + 1;
+        at = nextMark(from);
     }
     result += QStringView(text).mid(from);
     return result;
@@ -720,7 +742,7 @@ QString restorePlainText(const QString &text)
                 length = 4;
             }
         } else {
-            length = numericReference(rest, &character);
+            length = storedReference(rest, &character);
         }
         if (length > 0) {
             result += character;
@@ -808,33 +830,13 @@ RecordCut Get_XMLRecords(
     const QString &text, QList<CalendarRecord> &records, const QString &password)
 {
     RecordCut result;
-    QList<QString> bodies;
     bool keySet = false;
     TagStartPos = 1;
     TagEndPos = 1;
-    bool closing = false;
-    qsizetype start = nextRecordTag(text, 0, &closing);
-    while (start >= 0 && closing)
-        start = nextRecordTag(text, start + 1, &closing);
-    while (start >= 0) {
-        const qsizetype bodyStart = start + RecordOpen.size();
-        const qsizetype end = nextRecordTag(text, bodyStart, &closing);
-        TagStartPos = qint32(start + 1);
-        TagEndPos = qint32(end + 1);
-        // A record without its end, or whose end belongs to a later record, would merge
-        // records or take in the rest of the file: the reading ends there.
-        if (end < 0 || !closing) {
-            ui::ErrorMessage(QStringLiteral("Get_XMLRecords"), ErrorInvalidArgument,
-                QStringLiteral("Ein Eintrag <record> ist nicht mit </record> "
-                               "abgeschlossen."));
-            result.complete = false;
-            break;
-        }
-        QString body = trimmedBlanks(QStringView(text).mid(bodyStart, end - bodyStart)).toString();
-        // The next record; an end tag standing alone between records is passed over.
-        start = nextRecordTag(text, end + 1, &closing);
-        while (start >= 0 && closing)
-            start = nextRecordTag(text, start + 1, &closing);
+    RecordBodies cut = cutBodies(text, QStringLiteral("record"));
+    QList<QString> bodies;
+    bodies.reserve(cut.bodies.size());
+    for (QString &body : cut.bodies) {
         // Every plain body holds a start element; an enciphered one is a line of base64.
         if (find(body, QLatin1String("<start>")) < 0) {
             if (!password.isEmpty()) {
@@ -851,7 +853,27 @@ RecordCut Get_XMLRecords(
                 continue;
             }
         }
-        bodies.append(body);
+        bodies.append(std::move(body));
+    }
+    // A record without its end, or whose end belongs to a later record, would merge
+    // records or take in the rest of the file: it is left out, the others are read.
+    result.skipped = cut.skipped;
+    result.tail = cut.tail;
+    result.complete = cut.skipped.isEmpty() && cut.tail;
+    if (!result.complete) {
+        const QString file = ReadingFile::path();
+        QString description = QStringLiteral("Die Datei %1 ist beschädigt.").arg(file);
+        if (!cut.skipped.isEmpty())
+            description += (cut.skipped.size() == 1
+                    ? QStringLiteral(" Der Eintrag Nr. %1 ist nicht mit </record> abgeschlossen "
+                                     "und wurde nicht gelesen.")
+                    : QStringLiteral(" Die Einträge Nr. %1 sind nicht mit </record> "
+                                     "abgeschlossen und wurden nicht gelesen."))
+                               .arg(numberList(cut.skipped));
+        if (!cut.tail)
+            description += QStringLiteral(" Die Datei ist unvollständig: ihr Ende </corvessa> "
+                                          "fehlt.");
+        ui::ErrorMessage(QStringLiteral("Get_XMLRecords"), ErrorInvalidArgument, description);
     }
     result.count = int(bodies.size());
     resizeFresh(records, result.count);
@@ -874,27 +896,46 @@ bool Get_XMLData(QList<CalendarRecord> &records, qint32 first, qint32 last, qint
     }
     pass.uids.remove(QString());
 
+    // Records that cannot be parsed are left out, each reported with its number in its
+    // file; the others are read.
+    QList<qint32> failed;
+    QStringList reports;
+    QHash<qint16, int> numberInFile;
     for (qint32 i = first; i <= last; ++i) {
+        CalendarRecord &record = records[i];
+        const int number = ++numberInFile[record.Source.isEmpty() ? qint16(0) : record.SourceIndex];
         ParseError error;
-        if (!parseRecord(records[i], pass, &error)) {
-            ui::ErrorMessage(QStringLiteral("Get_XMLData"), error.number, error.description);
-            // The records from here on were not read; they must not be shown or stored as
-            // empty records.
-            records.remove(i, last - i + 1);
-            if (failedAt)
-                *failedAt = i;
-            return false;
+        if (!parseRecord(record, pass, &error)) {
+            failed.append(i);
+            const QString file = record.Source.isEmpty() ? ReadingFile::path() : record.Source;
+            reports.append(QStringLiteral("%1, Eintrag Nr. %2: %3 (Fehler %4)")
+                               .arg(file)
+                               .arg(number)
+                               .arg(error.description)
+                               .arg(error.number));
         }
     }
+    if (failedAt)
+        *failedAt = failed.isEmpty() ? 0 : failed.first();
+    if (!failed.isEmpty()) {
+        // Removed from the back, so that the indices before stay valid.
+        for (qsizetype k = failed.size() - 1; k >= 0; --k)
+            records.remove(failed.at(k));
+        ui::MsgBox(QStringLiteral("Diese Einträge konnten nicht gelesen werden und wurden "
+                                  "ausgelassen:\r\n")
+                + reports.join(QStringLiteral("\r\n")),
+            ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Get_XMLData"));
+    }
     CollectEventCategories();
-    return true;
+    return failed.isEmpty();
 }
 
 void ReadCalendarFile(const QString &path)
 {
+    const ReadingFile reading(path);
     const QString fullPath = platform::programPath(path);
     bool whole = true;
-    const QString text = Get_XML_File(path);
+    const QString text = Get_XML_File(path, true);
     if (text.isEmpty()) {
         // A file that is there but cannot be opened was not read, so it must not be
         // replaced by what the calendar holds now.
@@ -941,8 +982,19 @@ void ReadCalendarFile(const QString &path)
     for (int i = 1; i < int(AddFiles.size()); ++i) {
         const QString addPath = AddFiles.at(i);
         const QString addFullPath = platform::programPath(addPath);
-        if (addPath.isEmpty() || !FileExists(addFullPath))
+        if (addPath.isEmpty())
             continue;
+        if (!FileExists(addFullPath)) {
+            // A missing additional file is passed over; one that is there but no regular
+            // file (a pipe, a device) or cannot be read is reported.
+            QByteArray ignored;
+            QString error;
+            if (QFileInfo::exists(addFullPath)
+                && !platform::readWholeFile(addFullPath, &ignored, &error))
+                ui::MsgBox(
+                    error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Get_XML_File"));
+            continue;
+        }
         const QString addText = Get_XML_File(addPath);
         // An additional file is asked its own password; one without a check value is
         // deciphered with the calendar's.
@@ -956,6 +1008,7 @@ void ReadCalendarFile(const QString &path)
             addRefused = !given.accepted;
         }
         QList<CalendarRecord> added;
+        const ReadingFile readingAdded(addPath);
         const RecordCut addCut = Get_XMLRecords(addText, added, addPassword);
         if (addCut.undecipherable > 0 && !addRefused)
             ui::MsgBox(openFailedText(addPath));
@@ -979,10 +1032,12 @@ void ReadCalendarFile(const QString &path)
         CalendarRecords.append(builtIn);
     }
 
+    // A record of the open file that was left out keeps the file from being written over.
     qint32 failedAt = 0;
     if (!Get_XMLData(CalendarRecords, 1, upperBound(CalendarRecords), &failedAt)
         && failedAt <= fileRecords)
         whole = false;
+
     LastOccurrenceUpdate = platform::Now();
 
     if (!whole)

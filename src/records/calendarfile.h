@@ -46,6 +46,10 @@ struct RecordCut
     bool complete = true;
     // Enciphered bodies that did not decipher to a record (left out, not reported here).
     int undecipherable = 0;
+    // Numbers of the records left out for want of their end.
+    QList<int> skipped;
+    // "</corvessa>" follows the last record.
+    bool tail = true;
 };
 // Cuts the record bodies of the text into RawXML of records 1..n, sizing the array anew to
 // 0..n by the bodies cut (so it never holds records without a body). A body without
@@ -54,10 +58,9 @@ RecordCut Get_XMLRecords(
     const QString &text, QList<CalendarRecord> &records, const QString &password);
 
 // Sets every stored field and the uid of records first..last from their RawXML, then
-// collects the event categories. A record that cannot be parsed is reported (title
-// "Get_XMLData"); the pass stops there, that record and the unparsed ones after it (up to
-// last) are removed from the array, the categories are not collected, *failedAt (when
-// given) receives its index, and the result is false.
+// collects the event categories. Records that cannot be parsed are removed from the array
+// and reported together (title "Get_XMLData", each with its file and number in it);
+// *failedAt (when given) receives the index of the first, and the result is false.
 bool Get_XMLData(
     QList<CalendarRecord> &records, qint32 first, qint32 last, qint32 *failedAt = nullptr);
 

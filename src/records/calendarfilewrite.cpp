@@ -290,8 +290,15 @@ bool Write_XMLData(const QString &path, QList<CalendarRecord> &records, qint32 c
     text += QLatin1String(FileTail);
 
     QString error;
-    if (!platform::makeBackupCopy(fullPath, &error)
-        || !platform::writeFileSafely(fullPath, platform::toCp1252(text), &error)) {
+    switch (saveDataBytes(fullPath, platform::toCp1252(text), true, &error)) {
+    case SaveOutcome::Written:
+        break;
+    case SaveOutcome::SavedBeside:
+        // What the other program wrote is what the calendar holds from now on.
+        ReadCalendarFile(path);
+        runAddBirthdayEvents();
+        return false;
+    case SaveOutcome::Failed:
         ui::ErrorMessage(ProcedureName, ErrorPathAccess, platform::saveFailedText(path, error));
         return false;
     }
@@ -304,12 +311,14 @@ bool NewCalendarFile(const QString &path)
 {
     const QString fullPath = platform::programPath(path);
     QString error;
-    if (!platform::writeFileSafely(fullPath,
-            platform::toCp1252(fileHead(CalendarDoctype) + QLatin1String(FileTail)), &error)) {
+    const QByteArray bytes
+        = platform::toCp1252(fileHead(CalendarDoctype) + QLatin1String(FileTail));
+    if (!platform::writeFileSafely(fullPath, bytes, &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;
     }
+    platform::rememberFileStamp(fullPath, bytes);
     return true;
 }
 

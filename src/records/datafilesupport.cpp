@@ -1,5 +1,6 @@
 #include "records/datafilesupport.h"
 
+#include "platform/cp1252.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "records/scanner.h"
@@ -91,51 +92,170 @@ QString canonicalDataPath(const QString &path)
     return QDir::cleanPath(QFileInfo(platform::programPath(path)).absoluteFilePath());
 }
 
-bool cutRecordBodies(
-    const QString &text, const QString &element, const QString &procedure, QStringList *bodies)
+namespace {
+
+QString &fileBeingRead()
 {
-    bodies->clear();
+    static QString path;
+    return path;
+}
+
+// The tag stands alone on its line (blanks and tabs around it only).
+bool aloneOnLine(QStringView text, qsizetype at, qsizetype length)
+{
+    for (qsizetype i = at - 1; i >= 0 && text.at(i) != u'\n'; --i) {
+        if (text.at(i) != u' ' && text.at(i) != u'\t' && text.at(i) != u'\r')
+            return false;
+    }
+    for (qsizetype i = at + length; i < text.size() && text.at(i) != u'\n'; ++i) {
+        if (text.at(i) != u' ' && text.at(i) != u'\t' && text.at(i) != u'\r')
+            return false;
+    }
+    return true;
+}
+
+QList<qsizetype> tagPositions(QStringView text, const QString &tag, bool lineMode)
+{
+    QList<qsizetype> positions;
+    for (qsizetype at = text.indexOf(tag); at >= 0; at = text.indexOf(tag, at + 1)) {
+        if (!lineMode || aloneOnLine(text, at, tag.size()))
+            positions.append(at);
+    }
+    return positions;
+}
+
+} // namespace
+
+qsizetype lineAloneTag(QStringView text, QStringView tag, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(tag, from); at >= 0; at = text.indexOf(tag, at + 1)) {
+        if (aloneOnLine(text, at, tag.size()))
+            return at;
+    }
+    return -1;
+}
+
+QString elementOnItsLine(const QString &body, const QString &openTag, const QString &closeTag)
+{
+    const qsizetype open = body.indexOf(openTag);
+    if (open < 0)
+        return QString();
+    const qsizetype contentStart = open + openTag.size();
+    qsizetype lineEnd = body.indexOf(QLatin1Char('\n'), contentStart);
+    if (lineEnd < 0)
+        lineEnd = body.size();
+    // The writers put such an element on one line: its end is the last close tag there, so
+    // that a close tag inside the text of an older file does not cut it short.
+    const qsizetype last = QStringView(body).left(lineEnd).lastIndexOf(closeTag);
+    const qsizetype end = last >= contentStart ? last : body.indexOf(closeTag, contentStart);
+    if (end < contentStart)
+        return QString();
+    return trimBlanks(body.mid(contentStart, end - contentStart));
+}
+
+ReadingFile::ReadingFile(const QString &path)
+    : m_previous(fileBeingRead())
+{
+    fileBeingRead() = path;
+}
+
+ReadingFile::~ReadingFile()
+{
+    fileBeingRead() = m_previous;
+}
+
+QString ReadingFile::path()
+{
+    return fileBeingRead();
+}
+
+QString numberList(const QList<int> &numbers)
+{
+    QStringList texts;
+    for (const int n : numbers)
+        texts.append(QString::number(n));
+    return texts.join(QStringLiteral(", "));
+}
+
+RecordBodies cutBodies(const QString &text, const QString &element)
+{
+    RecordBodies result;
     if (text.isEmpty())
-        return true;
+        return result;
     const QString openTag = QLatin1Char('<') + element + QLatin1Char('>');
     const QString closeTag = QStringLiteral("</") + element + QLatin1Char('>');
-    qsizetype position = 0;
-    for (;;) {
-        const qsizetype start = text.indexOf(openTag, position);
-        if (start < 0)
+    // Files written by the program put every record tag on a line of its own; a tag inside
+    // a stored text (files of earlier versions did not neutralise them) never is. Where the
+    // file shows that structure, only such tags count, and the texts read as texts.
+    const QList<qsizetype> anyOpen = tagPositions(text, openTag, false);
+    bool lineMode = false;
+    for (const qsizetype at : anyOpen) {
+        if (aloneOnLine(text, at, openTag.size())) {
+            lineMode = true;
             break;
+        }
+    }
+    const QList<qsizetype> opens = lineMode ? tagPositions(text, openTag, true) : anyOpen;
+    const QList<qsizetype> closes = tagPositions(text, closeTag, lineMode);
+
+    qsizetype position = 0;
+    qsizetype nextClose = 0;
+    for (qsizetype k = 0; k < opens.size(); ++k) {
+        const qsizetype start = opens.at(k);
         const qsizetype contentStart = start + openTag.size();
-        const qsizetype end = text.indexOf(closeTag, contentStart);
-        // An element without its end, or one whose end belongs to a later element, would
-        // lose its text or merge two records into one.
-        const qsizetype nextOpen = text.indexOf(openTag, contentStart);
-        if (end < 0 || (nextOpen >= 0 && nextOpen < end)) {
-            ui::ErrorMessage(procedure, ErrorInvalidArgument,
-                QStringLiteral("Die Datei ist beschädigt: ein Eintrag %1 ist nicht "
-                               "mit %2 abgeschlossen. Nur die Einträge davor wurden "
-                               "gelesen; die Datei wird nicht überschrieben.")
-                    .arg(openTag, closeTag));
-            return false;
+        while (nextClose < closes.size() && closes.at(nextClose) < contentStart)
+            ++nextClose;
+        const qsizetype end = nextClose < closes.size() ? closes.at(nextClose) : -1;
+        const qsizetype following = k + 1 < opens.size() ? opens.at(k + 1) : -1;
+        // A record without its end would take in the next one: it is left out, and the
+        // reading goes on with the next record.
+        if (end < 0 || (following >= 0 && following < end)) {
+            result.skipped.append(int(k + 1));
+            continue;
         }
         QStringView body = QStringView(text).mid(contentStart, end - contentStart);
         while (!body.isEmpty() && body.front() == QLatin1Char(' '))
             body = body.mid(1);
         while (!body.isEmpty() && body.back() == QLatin1Char(' '))
             body.chop(1);
-        bodies->append(body.toString());
+        result.bodies.append(body.toString());
         position = end + closeTag.size();
         TagStartPos = qint32(start + 1);
         TagEndPos = qint32(end + 1);
     }
     // A file cut off between two records would otherwise lose its later records without a
     // word.
-    if (text.indexOf(QLatin1String(FileTail).trimmed(), position) < 0) {
-        ui::ErrorMessage(procedure, ErrorPastEndOfFile,
-            QStringLiteral("Die Datei ist unvollständig: ihr Ende </corvessa> fehlt. "
-                           "Die Datei wird nicht überschrieben."));
-        return false;
-    }
-    return true;
+    result.tail = text.indexOf(QLatin1String(FileTail).trimmed(), position) >= 0;
+    return result;
+}
+
+bool cutRecordBodies(
+    const QString &text, const QString &element, const QString &procedure, QStringList *bodies)
+{
+    RecordBodies cut = cutBodies(text, element);
+    *bodies = std::move(cut.bodies);
+    const QList<int> &skipped = cut.skipped;
+    const bool tail = cut.tail;
+    const QString closeTag = QStringLiteral("</") + element + QLatin1Char('>');
+    const QString file
+        = ReadingFile::path().isEmpty() ? QString() : ReadingFile::path() + QLatin1Char(' ');
+    if (skipped.isEmpty() && tail)
+        return true;
+    QString description = QStringLiteral("Die Datei %1ist beschädigt.").arg(file);
+    if (!skipped.isEmpty())
+        description += (skipped.size() == 1
+                ? QStringLiteral(" Der Eintrag Nr. %1 ist nicht mit %2 abgeschlossen und "
+                                 "wurde nicht gelesen.")
+                : QStringLiteral(" Die Einträge Nr. %1 sind nicht mit %2 abgeschlossen und "
+                                 "wurden nicht gelesen."))
+                           .arg(numberList(skipped), closeTag);
+    if (!tail)
+        description += QStringLiteral(" Die Datei ist unvollständig: ihr Ende </corvessa> fehlt.");
+    description += QStringLiteral(" Alle anderen Einträge wurden gelesen; die Datei wird nicht "
+                                  "überschrieben (Speichern unter ist möglich).");
+    ui::ErrorMessage(
+        procedure, skipped.isEmpty() ? ErrorPastEndOfFile : ErrorInvalidArgument, description);
+    return false;
 }
 
 qint32 nextFreeId(qint32 largest, const QSet<qint32> &used)
@@ -238,6 +358,104 @@ QString neutraliseTags(const QString &text, const QStringList &names, const QStr
         }
         result += isTag ? replacement : QStringLiteral("<");
         position = lt + 1;
+    }
+    return result;
+}
+
+namespace {
+
+// The tag test of neutraliseTags: after "<" (and "/") one of the names and ">".
+bool isSearchedTag(QStringView afterLt, const QStringList &names)
+{
+    qsizetype nameStart = 0;
+    if (!afterLt.isEmpty() && afterLt.front() == u'/')
+        nameStart = 1;
+    for (const QString &name : names) {
+        if (afterLt.mid(nameStart).startsWith(name) && nameStart + name.size() < afterLt.size()
+            && afterLt.at(nameStart + name.size()) == u'>')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+qsizetype storedReference(QStringView text, QString *character)
+{
+    if (!text.startsWith(u"&#"))
+        return 0;
+    const qsizetype semicolon = text.left(10).indexOf(u';');
+    if (semicolon < 3)
+        return 0;
+    uint code = 0;
+    for (const QChar c : text.mid(2, semicolon - 2)) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        code = code * 10 + (c.unicode() - u'0');
+    }
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    const char32_t c = code;
+    const QString decoded = QString::fromUcs4(&c, 1);
+    // Only what the writer makes: characters outside the code page, and the escaped "&".
+    if (code != '&' && (decoded.size() == 1 && platform::fitsCp1252(decoded)))
+        return 0;
+    if (character)
+        *character = decoded;
+    return semicolon + 1;
+}
+
+QString protectText(const QString &text, const QStringList &names, const QString &replacement)
+{
+    const bool entity = replacement.startsWith(QLatin1Char('&'));
+    QString escaped;
+    if (text.contains(QLatin1Char('&'))) {
+        escaped.reserve(text.size() + 8);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QStringView rest = QStringView(text).mid(i);
+            // An "&" that the reader would take for something the writer made.
+            const bool ambiguous = rest.front() == u'&'
+                && (storedReference(rest, nullptr) > 0
+                    || (entity && rest.startsWith(replacement)
+                        && isSearchedTag(rest.mid(replacement.size()), names)));
+            if (ambiguous)
+                escaped += QLatin1String("&#38;");
+            else
+                escaped += rest.front();
+        }
+    } else {
+        escaped = text;
+    }
+    return neutraliseTags(escaped, names, replacement);
+}
+
+QString restoreText(const QString &stored, const QStringList &names, const QString &replacement)
+{
+    if (!stored.contains(QLatin1Char('&')) && !stored.contains(replacement))
+        return stored;
+    QString result;
+    result.reserve(stored.size());
+    const QChar lead = replacement.front();
+    for (qsizetype i = 0; i < stored.size();) {
+        const QStringView rest = QStringView(stored).mid(i);
+        const QChar c = rest.front();
+        if (c == u'&') {
+            QString character;
+            const qsizetype length = storedReference(rest, &character);
+            if (length > 0) {
+                result += character;
+                i += length;
+                continue;
+            }
+        }
+        if (c == lead && rest.startsWith(replacement)
+            && isSearchedTag(rest.mid(replacement.size()), names)) {
+            result += QLatin1Char('<');
+            i += replacement.size();
+            continue;
+        }
+        result += c;
+        ++i;
     }
     return result;
 }

@@ -37,17 +37,51 @@ bool refuseBlockedWrite(const WriteBlock &block, const QString &path);
 // that two spellings of one file compare equal.
 QString canonicalDataPath(const QString &path);
 
+// The file a reader is reading, for its messages; set for the lifetime of the object.
+class ReadingFile
+{
+public:
+    explicit ReadingFile(const QString &path);
+    ~ReadingFile();
+    static QString path();
+
+private:
+    QString m_previous;
+};
+
+// The first tag at or after from that stands alone on its line; -1 when none.
+qsizetype lineAloneTag(QStringView text, QStringView tag, qsizetype from = 0);
+// The trimmed content of the first element of a record body written on one line
+// ("<name>text</name>"): up to the last close tag on that line, else up to the first one.
+QString elementOnItsLine(const QString &body, const QString &openTag, const QString &closeTag);
+
+// "3, 7, 12"
+QString numberList(const QList<int> &numbers);
+
+struct RecordBodies
+{
+    QStringList bodies;
+    // Numbers (from 1, in file order) of the records left out for want of their end.
+    QList<int> skipped;
+    // "</corvessa>" follows the last record (or the text is empty).
+    bool tail = true;
+};
+// The cutting of cutRecordBodies, without its message.
+RecordBodies cutBodies(const QString &text, const QString &element);
+
 // Cuts the record elements <element>..</element> of a file text into their inner texts
-// (trimmed of blanks), in file order. An element without its end, one whose end belongs to
-// a later element, or a text whose "</corvessa>" is missing after the last record is
-// reported under the procedure's name; the cutting ends there and the result is false. The
-// empty text is whole and holds no records.
+// (trimmed of blanks), in file order. Where the file puts its record tags on lines of their
+// own, tags inside texts are taken as text. A record without its end (one whose end
+// belongs to a later record) is left out and the reading goes on; the records left out and
+// a missing "</corvessa>" after the last record are reported in one message under the
+// procedure's name, naming the file, and the result is false. The empty text is whole and
+// holds no records.
 bool cutRecordBodies(
     const QString &text, const QString &element, const QString &procedure, QStringList *bodies);
 // As cutRecordBodies, into records 1..n of a freshly sized array, each body in RawXML.
-template<typename Record>
-bool cutRecordsInto(const QString &text, const QString &element, const QString &procedure,
-    QList<Record> &records)
+template <typename Record>
+bool cutRecordsInto(
+    const QString &text, const QString &element, const QString &procedure, QList<Record> &records)
 {
     QStringList bodies;
     const bool whole = cutRecordBodies(text, element, procedure, &bodies);
@@ -76,5 +110,17 @@ QString minuteText(platform::OleDate date);
 // for each of the names) replaced by the replacement ("&lt;" in texts shown as HTML, "\'3c"
 // in RTF), so that the file reads back the same records. Other "<" stay.
 QString neutraliseTags(const QString &text, const QStringList &names, const QString &replacement);
+
+// What a stored text holds as written by protectText and the file's code page, turned back:
+// "&#38;" and references to characters outside Windows-1252 become the characters, the
+// replacement before a searched tag becomes "<". Everything else stays, so that files of
+// earlier versions read as before.
+QString restoreText(const QString &stored, const QStringList &names, const QString &replacement);
+// neutraliseTags, after writing as "&#38;" every "&" that restoreText would otherwise take
+// for a reference or a neutralised tag, so that restoreText gives the text back exactly.
+QString protectText(const QString &text, const QStringList &names, const QString &replacement);
+// The length of a reference at the start of the text that restoreText turns back (and its
+// character); 0 when there is none.
+qsizetype storedReference(QStringView text, QString *character);
 
 } // namespace records

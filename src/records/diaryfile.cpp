@@ -14,6 +14,8 @@
 #include "records/sorts.h"
 #include "records/textcipher.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace records {
@@ -60,7 +62,9 @@ QString readDiaryText(const QString &path, TextState *state)
 {
     *state = TextState::Read;
     const QString fullPath = platform::programPath(path);
-    if (!FileExists(fullPath)) {
+    // A file that is there but cannot be read (no permission, a pipe, a device) is reported
+    // below and never replaced by a new one.
+    if (!FileExists(fullPath) && !QFileInfo::exists(fullPath)) {
         ui::MsgBox(QStringLiteral("Tagebuchdatei nicht gefunden: ") + path
                 + QStringLiteral("\r\nBitte neue Datei anlegen oder\r\nrichtige Datei in "
                                  "'Tools - Optionen' einstellen"),
@@ -71,7 +75,7 @@ QString readDiaryText(const QString &path, TextState *state)
     }
     QString text;
     QString error;
-    if (!readDataFile(fullPath, &text, &error)) {
+    if (!readDataFile(fullPath, &text, &error, true)) {
         ui::ErrorMessage(QStringLiteral("Get_XML_Text"), ErrorDeviceIo, error);
         DiaryLoaded = false;
         *state = TextState::Unreadable;
@@ -168,8 +172,8 @@ bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
         SetCipherKey(DiaryPassword);
     first = std::max(first, 1);
     last = std::min(last, qint32(upperBound(records)));
-    int undated = 0;
-    int undeciphered = 0;
+    QList<int> undated;
+    QList<int> undeciphered;
     for (int i = first; i <= last; ++i) {
         DiaryRecord &entry = records[i];
         const QString &body = entry.RawXML;
@@ -178,7 +182,7 @@ bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
                 GetTagContent(body, QStringLiteral("<date>"), QStringLiteral("</date>")), &date))
             entry.EntryDate = date;
         else
-            ++undated;
+            undated.append(i);
 
         const QString text
             = GetTagContent(body, QStringLiteral("<RTFText>"), QStringLiteral("</RTFText>"));
@@ -186,19 +190,19 @@ bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
             = GetTagContent(body, QStringLiteral("<title>"), QStringLiteral("</title>"));
         if (encrypted) {
             QString plain;
-            if (decipher(text, &plain))
-                entry.RTFText = plain;
-            else
-                ++undeciphered;
+            bool whole = decipher(text, &plain);
+            entry.RTFText = whole ? plain : QString();
             if (!title.isEmpty()) {
                 if (decipher(title, &plain))
                     entry.Title = plain;
                 else
-                    ++undeciphered;
+                    whole = false;
             }
+            if (!whole)
+                undeciphered.append(i);
         } else {
-            entry.RTFText = text;
-            entry.Title = title;
+            entry.RTFText = restoreText(text, searchedElements(), QStringLiteral("\\'3c"));
+            entry.Title = restoreText(title, searchedElements(), QStringLiteral("&lt;"));
         }
 
         // A missing or unreadable day of the last change becomes the present moment.
@@ -209,22 +213,30 @@ bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
     }
     // An entry without its day or its text would be written back without them: the diary is
     // kept from being overwritten instead.
-    if (undated > 0)
+    if (!undated.isEmpty())
         ui::ErrorMessage(QStringLiteral("Get_diaryXMLData"), ErrorTypeMismatch,
-            QStringLiteral("%1 Tagebucheinträge haben kein lesbares Datum. Die "
-                           "Datei wird nicht überschrieben.")
-                .arg(undated));
-    if (undeciphered > 0)
+            QStringLiteral("%1 Tagebucheinträge haben kein lesbares Datum (Nr. %2). Die "
+                           "Datei %3 wird nicht überschrieben.")
+                .arg(undated.size())
+                .arg(numberList(undated), ReadingFile::path()));
+    // An entry whose text does not decipher holds nothing that could be shown: it is left
+    // out and stays only in the file, which is not written over.
+    if (!undeciphered.isEmpty()) {
         ui::ErrorMessage(QStringLiteral("Get_diaryXMLData"), ErrorInvalidArgument,
-            QStringLiteral("%1 verschlüsselte Texte des Tagebuchs konnten nicht "
-                           "entschlüsselt werden. Die Datei wird nicht "
+            QStringLiteral("%1 verschlüsselte Tagebucheinträge konnten nicht entschlüsselt "
+                           "werden und wurden ausgelassen (Nr. %2). Die Datei %3 wird nicht "
                            "überschrieben.")
-                .arg(undeciphered));
-    return undated == 0 && undeciphered == 0;
+                .arg(undeciphered.size())
+                .arg(numberList(undeciphered), ReadingFile::path()));
+        for (qsizetype k = undeciphered.size() - 1; k >= 0; --k)
+            records.remove(undeciphered.at(k));
+    }
+    return undated.isEmpty() && undeciphered.isEmpty();
 }
 
 void ReadDiaryFile(const QString &path)
 {
+    const ReadingFile reading(path);
     DiaryTreeFilled = false;
     // Opening a file ends the block of the one before; what is read now decides anew.
     diaryBlock().clear();
@@ -287,9 +299,9 @@ bool Write_diaryXMLData(const QString &path, const QList<DiaryRecord> &records)
                 storedTitle = BlowfishEncryptString(StringToBytes(title)).toBase64();
         } else {
             bytes += platform::toCp1252(
-                neutraliseTags(rtf, searchedElements(), QStringLiteral("\\'3c")));
+                protectText(rtf, searchedElements(), QStringLiteral("\\'3c")));
             storedTitle = platform::toCp1252(
-                neutraliseTags(title, searchedElements(), QStringLiteral("&lt;")));
+                protectText(title, searchedElements(), QStringLiteral("&lt;")));
         }
         bytes += "</RTFText>\r\n";
         if (!title.isEmpty())
@@ -300,12 +312,17 @@ bool Write_diaryXMLData(const QString &path, const QList<DiaryRecord> &records)
 
     const QString fullPath = platform::programPath(path);
     QString error;
-    if (!platform::makeBackupCopy(fullPath, &error)
-        || !platform::writeFileSafely(fullPath, bytes, &error)) {
-        ui::ErrorMessage(WriterName, ErrorPathFileAccess, platform::saveFailedText(path, error));
+    switch (saveDataBytes(fullPath, bytes, true, &error)) {
+    case SaveOutcome::Written:
+        return true;
+    case SaveOutcome::SavedBeside:
+        ReadDiaryFile(path);
         return false;
+    case SaveOutcome::Failed:
+        break;
     }
-    return true;
+    ui::ErrorMessage(WriterName, ErrorPathFileAccess, platform::saveFailedText(path, error));
+    return false;
 }
 
 bool NewDiaryFile(const QString &path)
@@ -316,11 +333,13 @@ bool NewDiaryFile(const QString &path)
             + QStringLiteral("</encrypted>\r\n\r\n");
     text += QLatin1String(FileTail);
     QString error;
-    if (!platform::writeFileSafely(platform::programPath(path), platform::toCp1252(text), &error)) {
+    const QByteArray bytes = platform::toCp1252(text);
+    if (!platform::writeFileSafely(platform::programPath(path), bytes, &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;
     }
+    platform::rememberFileStamp(platform::programPath(path), bytes);
     if (diaryBlock().blocks(path))
         diaryBlock().clear();
     return true;

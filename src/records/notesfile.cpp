@@ -13,6 +13,7 @@
 #include "records/sorts.h"
 #include "settings/settings.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 namespace records {
@@ -43,12 +44,15 @@ const QStringList &searchedElements()
 
 enum class TextState { Read, Missing, NotNotes, Unreadable };
 
-QString readNotesText(const QString &path, const QString &kind, TextState *state)
+QString readNotesText(
+    const QString &path, const QString &kind, TextState *state, bool rememberStamp = false)
 {
     *state = TextState::Read;
     const bool notes = kind == QLatin1String("notes");
     const QString fullPath = platform::programPath(path);
-    if (!FileExists(fullPath)) {
+    // A file that is there but cannot be read (no permission, a pipe, a device) is reported
+    // below and never replaced by a new one.
+    if (!FileExists(fullPath) && !QFileInfo::exists(fullPath)) {
         if (notes)
             ui::MsgBox(QStringLiteral("Datei mit Notizen nicht gefunden: ") + path
                     + QStringLiteral("\r\nBitte neue Datei anlegen oder\r\nrichtige Datei "
@@ -59,7 +63,7 @@ QString readNotesText(const QString &path, const QString &kind, TextState *state
     }
     QString text;
     QString error;
-    if (!readDataFile(fullPath, &text, &error)) {
+    if (!readDataFile(fullPath, &text, &error, rememberStamp)) {
         ui::ErrorMessage(QStringLiteral("NewGetXMLFile"), ErrorDeviceIo, error);
         *state = TextState::Unreadable;
         return QString();
@@ -97,7 +101,7 @@ QSet<QString> uidsOf(const QList<NoteRecord> &records)
 QString content(const QString &body, const char *name)
 {
     const QLatin1StringView tag(name);
-    return GetTagContent(body, QLatin1Char('<') + tag + QLatin1Char('>'),
+    return elementOnItsLine(body, QLatin1Char('<') + tag + QLatin1Char('>'),
         QStringLiteral("</") + tag + QLatin1Char('>'));
 }
 
@@ -140,16 +144,21 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
     QList<int> withoutId;
     QSet<QString> takenUids;
     bool uidsCollected = false;
+    // A uid that an earlier note holds is replaced.
+    QSet<QString> seenUids;
     int undated = 0;
     for (int i = first, k = 1; i <= last; ++i, ++k) {
         NoteRecord &note = records[i];
         const QString body = texts.value(k);
         if (!readDateText(content(body, "date"), &note.EntryDate))
             ++undated;
-        note.RTFText = content(body, "RTFText");
-        note.Title = content(body, "title");
+        note.RTFText
+            = restoreText(content(body, "RTFText"), searchedElements(), QStringLiteral("\\'3c"));
+        note.Title
+            = restoreText(content(body, "title"), searchedElements(), QStringLiteral("&lt;"));
         readDateText(content(body, "lastupdate"), &note.LastUpdate);
-        note.Category = content(body, "category");
+        note.Category
+            = restoreText(content(body, "category"), searchedElements(), QStringLiteral("&lt;"));
 
         // The first note with an id keeps it; notes without one and later notes with the
         // same id get new ids after the pass, above every id of the file.
@@ -167,7 +176,10 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
         else
             seenIds.insert(note.Id);
 
-        note.Uid = trimBlanks(content(body, "uid"));
+        note.Uid = restoreText(
+            trimBlanks(content(body, "uid")), searchedElements(), QStringLiteral("&lt;"));
+        if (!note.Uid.isEmpty() && seenUids.contains(note.Uid))
+            note.Uid.clear();
         if (note.Uid.isEmpty()) {
             if (!uidsCollected) {
                 takenUids = uidsOf(records);
@@ -177,6 +189,7 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
                     + platform::Format(note.EntryDate, QStringLiteral("yyyy-mm-dd hh:nn:ss")),
                 &takenUids);
         }
+        seenUids.insert(note.Uid);
     }
     QSet<qint32> used;
     qint32 largest = 0;
@@ -202,18 +215,21 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
     // being overwritten instead.
     if (undated > 0)
         ui::ErrorMessage(QStringLiteral("NewGetXMLData"), ErrorTypeMismatch,
-            QStringLiteral("%1 Notizen haben kein lesbares Datum. Die Datei wird "
+            QStringLiteral("%1 Notizen haben kein lesbares Datum. Die Datei %2 wird "
                            "nicht überschrieben.")
-                .arg(undated));
+                .arg(undated)
+                .arg(ReadingFile::path()));
     return undated == 0;
 }
 
 void ReadNotesFile(const QString &path, QList<NoteRecord> &records)
 {
+    const ReadingFile reading(path);
     // Opening a file ends the block of the one before; what is read now decides anew.
     notesBlock().clear();
     TextState state = TextState::Read;
-    const QString text = readNotesText(path, QStringLiteral("notes"), &state);
+    const QString text
+        = readNotesText(path, QStringLiteral("notes"), &state, &records == &NoteRecords);
     QStringList texts;
     bool whole = state != TextState::Unreadable;
     if (!NewGetXMLRecords(text, texts, QStringLiteral("notes")))
@@ -234,39 +250,45 @@ bool Write_notesXMLData(const QString &path, const QList<NoteRecord> &records)
         const NoteRecord &note = records.at(i);
         text += QLatin1String("  <notes-record>\r\n");
         appendElement(text, "id", QString::number(note.Id));
-        appendElement(text, "uid", neutraliseTags(trimBlanks(note.Uid), searchedElements(), lt));
+        appendElement(text, "uid", protectText(trimBlanks(note.Uid), searchedElements(), lt));
+        appendElement(text, "title", protectText(trimBlanks(note.Title), searchedElements(), lt));
         appendElement(
-            text, "title", neutraliseTags(trimBlanks(note.Title), searchedElements(), lt));
-        appendElement(
-            text, "category", neutraliseTags(trimBlanks(note.Category), searchedElements(), lt));
+            text, "category", protectText(trimBlanks(note.Category), searchedElements(), lt));
         appendElement(text, "date", minuteText(note.EntryDate));
         appendElement(text, "lastupdate", minuteText(note.LastUpdate));
         appendElement(text, "RTFText",
-            neutraliseTags(trimBlanks(note.RTFText), searchedElements(), QStringLiteral("\\'3c")));
+            protectText(trimBlanks(note.RTFText), searchedElements(), QStringLiteral("\\'3c")));
         text += QLatin1String("  </notes-record>\r\n\r\n");
     }
     text += QLatin1String(FileTail);
 
     const QString fullPath = platform::programPath(path);
     QString error;
-    if (!platform::makeBackupCopy(fullPath, &error)
-        || !platform::writeFileSafely(fullPath, platform::toCp1252(text), &error)) {
-        ui::ErrorMessage(QStringLiteral("Write_notesXMLData"), ErrorPathFileAccess,
-            platform::saveFailedText(path, error));
+    switch (saveDataBytes(fullPath, platform::toCp1252(text), true, &error)) {
+    case SaveOutcome::Written:
+        return true;
+    case SaveOutcome::SavedBeside:
+        ReadNotesFile(path, NoteRecords);
         return false;
+    case SaveOutcome::Failed:
+        break;
     }
-    return true;
+    ui::ErrorMessage(QStringLiteral("Write_notesXMLData"), ErrorPathFileAccess,
+        platform::saveFailedText(path, error));
+    return false;
 }
 
 bool NewNotesFile(const QString &path)
 {
     const QString text = fileHead(NotesDoctype) + QLatin1String(FileTail);
     QString error;
-    if (!platform::writeFileSafely(platform::programPath(path), platform::toCp1252(text), &error)) {
+    const QByteArray bytes = platform::toCp1252(text);
+    if (!platform::writeFileSafely(platform::programPath(path), bytes, &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;
     }
+    platform::rememberFileStamp(platform::programPath(path), bytes);
     if (notesBlock().blocks(path))
         notesBlock().clear();
     return true;

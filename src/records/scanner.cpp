@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace records {
 
 qint16 FileNumber = 0;
@@ -27,7 +29,7 @@ qint16 nextFileNumber()
 QString fileHead(const char *doctype)
 {
     return QString::fromLatin1(XmlDeclaration) + QStringLiteral("\r\n")
-            + QString::fromLatin1(doctype) + QStringLiteral("\r\n\r\n<corvessa>\r\n\r\n");
+        + QString::fromLatin1(doctype) + QStringLiteral("\r\n\r\n<corvessa>\r\n\r\n");
 }
 
 QString trimBlanks(const QString &text)
@@ -46,36 +48,131 @@ QString trimBlanks(const QString &text)
 bool FileExists(const QString &path)
 {
     FileNumber = nextFileNumber();
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    // Checked before opening: opening a pipe would wait for a writer.
+    if (!platform::isRegularFile(path))
         return false;
     QFile file(path);
     return file.open(QIODevice::ReadOnly);
 }
 
-bool readDataFile(const QString &path, QString *text, QString *error)
+namespace {
+
+// Well-formed UTF-8 (RFC 3629) holding at least one multi-byte sequence. Text in Windows-1252
+// with its accented letters standing alone fails at the first of them.
+bool isMultiByteUtf8(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    bool multiByte = false;
+    for (qsizetype i = 0; i < size;) {
+        const uchar lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        uchar low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + length > size || data[i + 1] < low || data[i + 1] > high)
+            return false;
+        for (int k = 2; k < length; ++k) {
+            if (data[i + k] < 0x80 || data[i + k] > 0xBF)
+                return false;
+        }
+        multiByte = true;
+        i += length;
+    }
+    return multiByte;
+}
+
+} // namespace
+
+QString decodeDataBytes(const QByteArray &bytes)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    if (bytes.startsWith(bom)) {
+        // Marked as UTF-8: read so when the bytes hold it (plain ASCII included).
+        const QByteArray rest = bytes.mid(3);
+        const bool ascii
+            = std::all_of(rest.begin(), rest.end(), [](char c) { return uchar(c) < 0x80; });
+        return ascii || isMultiByteUtf8(rest) ? QString::fromUtf8(rest)
+                                              : platform::fromCp1252(rest);
+    }
+    if (isMultiByteUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    return platform::fromCp1252(bytes);
+}
+
+bool readDataFile(const QString &path, QString *text, QString *error, bool rememberStamp)
 {
     QByteArray bytes;
     if (!platform::readWholeFile(path, &bytes, error)) {
         text->clear();
         return false;
     }
-    *text = platform::fromCp1252(bytes);
+    *text = decodeDataBytes(bytes);
+    if (rememberStamp)
+        platform::rememberFileStamp(path, bytes);
     return true;
+}
+
+SaveOutcome saveDataBytes(const QString &path, const QByteArray &bytes, bool backup, QString *error)
+{
+    QByteArray current;
+    if (platform::changedSinceRead(path, &current)) {
+        const QString beside = platform::conflictPath(path);
+        if (!platform::writeFileSafely(beside, bytes, error))
+            return SaveOutcome::Failed;
+        ui::MsgBox(QStringLiteral("Die Datei %1 wurde inzwischen von einem anderen Programm "
+                                  "geändert. Sie bleibt so, wie sie jetzt ist, und wird neu "
+                                  "eingelesen.\r\nIhre Fassung wurde daneben gespeichert: %2")
+                       .arg(path, beside),
+            ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Datei speichern"));
+        return SaveOutcome::SavedBeside;
+    }
+    // The backup copy is made of the bytes just compared, when they were read.
+    if (backup
+        && !(current.isEmpty() || !QFileInfo::exists(path)
+                ? platform::makeBackupCopy(path, error)
+                : platform::writeFileSafely(path + QStringLiteral(".bak"), current, error)))
+        return SaveOutcome::Failed;
+    if (!platform::writeFileSafely(path, bytes, error))
+        return SaveOutcome::Failed;
+    platform::rememberFileStamp(path, bytes);
+    return SaveOutcome::Written;
 }
 
 bool writeDataFile(const QString &path, const QString &text)
 {
     QString error;
-    if (!platform::makeBackupCopy(path, &error)
-        || !platform::writeFileSafely(path, platform::toCp1252(text), &error)) {
+    const SaveOutcome outcome = saveDataBytes(path, platform::toCp1252(text), true, &error);
+    if (outcome == SaveOutcome::SavedBeside)
+        return false;
+    if (outcome == SaveOutcome::Failed) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
-                   QStringLiteral("Datei speichern"));
+            QStringLiteral("Datei speichern"));
         return false;
     }
     return true;
 }
 
-QString Get_XML_File(const QString &path)
+QString Get_XML_File(const QString &path, bool rememberStamp)
 {
     // A relative path is taken from the program folder, whatever the current folder is.
     const QString fullPath = platform::programPath(path);
@@ -83,18 +180,24 @@ QString Get_XML_File(const QString &path)
     if (FileExists(fullPath)) {
         FileNumber = nextFileNumber();
         QString error;
-        if (!readDataFile(fullPath, &text, &error)) {
+        if (!readDataFile(fullPath, &text, &error, rememberStamp)) {
             ui::ErrorMessage(QStringLiteral("Get_XML_Text"), 57, error);
             return text;
         }
+    } else if (QFileInfo::exists(fullPath)) {
+        QByteArray ignored;
+        QString error;
+        platform::readWholeFile(fullPath, &ignored, &error);
+        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Get_XML_File"));
+        return text;
     } else {
         ui::MsgBox(QStringLiteral("Datei nicht gefunden: ") + path, ui::Buttons::Ok,
-                   ui::Icon::Critical, QStringLiteral("Get_XML_File"));
+            ui::Icon::Critical, QStringLiteral("Get_XML_File"));
     }
     if (!text.contains(QLatin1String(XmlDeclaration))
         || !text.contains(QLatin1String(CalendarDoctype))) {
-        ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT XML Datei: ") + path,
-                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+        ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT XML Datei: ") + path, ui::Buttons::Ok,
+            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         text.clear();
     }
     return text;

@@ -17,7 +17,8 @@ extern qint32 RecordCounter;
 // The lines every data file begins with, and its last line.
 inline constexpr const char *XmlDeclaration = "<?xml version=\"1.0\"?>";
 inline constexpr const char *CalendarDoctype = "<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">";
-inline constexpr const char *AddressDoctype = "<!DOCTYPE corvessa SYSTEM \"corvessa-address2.dtd\">";
+inline constexpr const char *AddressDoctype
+    = "<!DOCTYPE corvessa SYSTEM \"corvessa-address2.dtd\">";
 inline constexpr const char *DiaryDoctype = "<!DOCTYPE corvessa SYSTEM \"corvessa-diary.dtd\">";
 inline constexpr const char *NotesDoctype = "<!DOCTYPE corvessa SYSTEM \"corvessa-notes.dtd\">";
 // The five head lines of a data file with the given DOCTYPE line, each ended by CR LF.
@@ -27,13 +28,33 @@ inline constexpr const char *FileTail = "</corvessa>\r\n";
 // The whole content of a calendar-kind file (calendar, additional calendar, special days),
 // or "" with a message when it is missing or of another kind. A relative path is taken
 // from the program folder.
-QString Get_XML_File(const QString &path);
-// The file can be opened for reading.
+// With rememberStamp the file is the one in memory from now on: a later write checks that
+// nobody changed it meanwhile.
+QString Get_XML_File(const QString &path, bool rememberStamp = false);
+// The path names a regular file that can be opened for reading (a pipe or a device is
+// never opened).
 bool FileExists(const QString &path);
-// Reads a data file whole as Windows-1252 text; false (and "") when it cannot be read.
-bool readDataFile(const QString &path, QString *text, QString *error = nullptr);
-// Writes a data file whole as Windows-1252 (characters outside it as numeric references),
-// safely, after the ".bak" copy. Reports a failure with the standard message.
+// Reads a data file whole; false (and "") when it cannot be read, with a reason that names
+// the file. The bytes are Windows-1252, unless they are valid UTF-8 holding multi-byte
+// sequences or begin with the UTF-8 byte order mark (a file saved by a text editor). With
+// rememberStamp the file is the one in memory from now on (see saveDataBytes).
+bool readDataFile(
+    const QString &path, QString *text, QString *error = nullptr, bool rememberStamp = false);
+// The text of a data file's bytes, as readDataFile decodes them.
+QString decodeDataBytes(const QByteArray &bytes);
+
+enum class SaveOutcome { Written, SavedBeside, Failed };
+// The one way data files are written. When another program changed the file since this
+// program read or wrote it, the file stays as it is: the bytes go beside it under a name
+// that says so ("kalender (Konflikt 2026-12-14 12-00).cvk"), the user is told both names,
+// and the result is SavedBeside (the caller reads the file again). Otherwise the ".bak"
+// copy is made (when backup) and the file written safely. error receives the reason of a
+// failure, which the caller reports.
+SaveOutcome saveDataBytes(
+    const QString &path, const QByteArray &bytes, bool backup, QString *error);
+// Writes a data file whole as Windows-1252 (characters outside it as numeric references)
+// through saveDataBytes, after the ".bak" copy. Reports a failure with the standard
+// message; true only when the file was written.
 bool writeDataFile(const QString &path, const QString &text);
 
 // The trimmed content between the first opening tag and the next closing tag.

@@ -1,5 +1,6 @@
 #include "settings/settingsstore.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cmath>
@@ -154,8 +155,12 @@ void UserSettingsStore::remove(const QString &name)
 bool UserSettingsStore::commit(QString *error)
 {
     m_settings->sync();
-    if (m_settings->status() == QSettings::NoError)
+    if (m_settings->status() == QSettings::NoError) {
+        // The settings name the user's files and hold the diary's protection: private.
+        QFile::setPermissions(
+            m_settings->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return true;
+    }
     if (error)
         *error = m_settings->status() == QSettings::AccessError
             ? QStringLiteral("Zugriff verweigert")

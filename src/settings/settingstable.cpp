@@ -493,8 +493,11 @@ void loadEntry(const Entry &entry, const SettingsStore &store)
         platform::OleDate date = 0;
         if ((entry.flags & IsoDate) && !platform::parseIsoDate(text, &date))
             text = defaultValue.toString();
-        if (entry.flags & TestedPath)
+        if (entry.flags & TestedPath) {
             DefaultIfMissing(text, defaultValue.toString());
+            // Stored relative to the program folder when shipped with the program.
+            text = platform::programPath(text);
+        }
         **v = text;
     }
 }
@@ -518,7 +521,9 @@ void saveEntry(const Entry &entry, SettingsStore &store)
     } else if (auto *v = std::get_if<double *>(&entry.variable)) {
         store.setValue(name, realText(**v));
     } else if (auto *v = std::get_if<QString *>(&entry.variable)) {
-        store.setValue(name, **v);
+        // A file shipped with the program is stored relative to its folder, so that a moved
+        // or updated program still finds it.
+        store.setValue(name, (entry.flags & TestedPath) ? platform::programRelativePath(**v) : **v);
     }
 }
 

@@ -1,14 +1,22 @@
 #include "platform/safefile.h"
 #include "testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 TEST(SafeFile, WritesAndKeepsABackupOfTheOldContent)
 {
-    const QString path = testsupport::freshFolder(QStringLiteral("safe1")) + QStringLiteral("/f.cvk");
+    const QString path
+        = testsupport::freshFolder(QStringLiteral("safe1")) + QStringLiteral("/f.cvk");
     ASSERT_TRUE(platform::makeBackupCopy(path)); // nothing to copy yet
     ASSERT_TRUE(platform::writeFileSafely(path, "alt"));
     ASSERT_TRUE(platform::makeBackupCopy(path));
@@ -30,8 +38,8 @@ TEST(SafeFile, FailingWriteLeavesTheOldFileWholeAndNoTemporaryFile)
     EXPECT_EQ(testsupport::readBytes(path), QByteArray(10000, 'a'));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList { QStringLiteral("f.cvk") });
     EXPECT_EQ(platform::saveFailedText(path, error),
-              QStringLiteral("Datei konnte nicht gespeichert werden: ") + path + QStringLiteral(" (")
-                      + error + QLatin1Char(')'));
+        QStringLiteral("Datei konnte nicht gespeichert werden: ") + path + QStringLiteral(" (")
+            + error + QLatin1Char(')'));
 }
 
 TEST(SafeFile, WriteIntoAMissingFolderFails)
@@ -39,6 +47,163 @@ TEST(SafeFile, WriteIntoAMissingFolderFails)
     QString error;
     EXPECT_FALSE(platform::writeFileSafely(QStringLiteral("/nonexistent-folder/x/f"), "x", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+QFileDevice::Permissions ownerOnly()
+{
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser;
+}
+
+TEST(SafeFile, FilesAndBackupCopiesArePrivateWhateverTheUmask)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("safe-modes"));
+    const QString path = folder + QStringLiteral("/tagebuch.cvt");
+    const mode_t previous = ::umask(0);
+    testsupport::writeBytes(path, "alt");
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther);
+    EXPECT_TRUE(platform::makeBackupCopy(path));
+    EXPECT_TRUE(platform::writeFileSafely(path, "neu"));
+    ::umask(previous);
+    EXPECT_EQ(QFile::permissions(path), ownerOnly());
+    EXPECT_EQ(QFile::permissions(path + QStringLiteral(".bak")), ownerOnly());
+
+    const QString made = folder + QStringLiteral("/a/b");
+    ASSERT_TRUE(platform::makePrivateFolder(made));
+    for (const QString &step : { folder + QStringLiteral("/a"), made }) {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(step).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << step.toStdString();
+    }
+}
+
+TEST(SafeFile, FailedWritesSayWhyInGerman)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("safe-reasons"));
+    const QString path = folder + QStringLiteral("/f.cvk");
+    testsupport::writeBytes(path, "alt");
+    QString error;
+
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(platform::writeFileSafely(path, "neu", &error));
+        EXPECT_EQ(error, QStringLiteral("Die Datei ist schreibgeschützt"));
+    }
+    QFile::setPermissions(path, ownerOnly());
+
+    EXPECT_FALSE(platform::writeFileSafely(folder + QStringLiteral("/fehlt/f.cvk"), "x", &error));
+    EXPECT_EQ(error, QStringLiteral("Der Ordner fehlt"));
+
+    if (::geteuid() != 0) {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_FALSE(platform::writeFileSafely(path, "neu", &error));
+        EXPECT_EQ(error, QStringLiteral("Keine Berechtigung zum Schreiben in diesem Ordner"));
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    platform::setFailingWritesForTest(true);
+    EXPECT_FALSE(platform::writeFileSafely(path, "neu", &error));
+    platform::setFailingWritesForTest(false);
+    EXPECT_EQ(error, QStringLiteral("Der Datenträger ist voll"));
+    EXPECT_EQ(testsupport::readBytes(path), QByteArray("alt"));
+}
+
+TEST(SafeFile, PipesDevicesAndHugeFilesAreNotRead)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("safe-special"));
+    const QString fifo = folder + QStringLiteral("/pipe.cvk");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString sparse = folder + QStringLiteral("/gross.cvk");
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(platform::MaxReadSize + 1));
+    }
+    for (const QString &path : { fifo, QStringLiteral("/dev/zero"), sparse, folder }) {
+        QByteArray bytes;
+        QString error;
+        EXPECT_FALSE(platform::readWholeFile(path, &bytes, &error)) << path.toStdString();
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_TRUE(bytes.isEmpty());
+        EXPECT_EQ(platform::isRegularFile(path), path == sparse);
+    }
+}
+
+TEST(SafeFile, StaleTemporaryFilesOfOurOwnNamingAreRemoved)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("safe-stale"));
+    const QString ours
+        = platform::temporaryFileNameFor(QStringLiteral("kalender.cvk")) + QStringLiteral("aZ09xy");
+    const QStringList others { QStringLiteral("kalender.cvk"), QStringLiteral("kalender.cvk.bak"),
+        QStringLiteral(".kalender.cvk.swp"), QStringLiteral("kalender.cvk.tmp") };
+    testsupport::writeBytes(folder + QLatin1Char('/') + ours, "halb");
+    for (const QString &name : others)
+        testsupport::writeBytes(folder + QLatin1Char('/') + name, "x");
+    EXPECT_EQ(platform::removeStaleTemporaryFiles(folder), QStringList { ours });
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList expected = others;
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}
+
+// A program killed in the middle of saving leaves the old or the new file whole; what it
+// left besides is removed at the next start.
+TEST(SafeFile, KillWhileSavingLeavesOneWholeFile)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("safe-kill"));
+    const QString path = folder + QStringLiteral("/kalender.cvk");
+    const QByteArray first(4 << 20, 'a');
+    const QByteArray second(6 << 20, 'b');
+    ASSERT_TRUE(platform::writeFileSafely(path, first));
+    for (int delay : { 5, 20, 60 }) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int round = 0;; ++round)
+                platform::writeFileSafely(path, round % 2 ? first : second);
+        }
+        ::usleep(useconds_t(delay) * 1000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const QByteArray left = testsupport::readBytes(path);
+        EXPECT_TRUE(left == first || left == second) << left.size();
+        platform::removeStaleTemporaryFiles(folder);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+            QStringList { QStringLiteral("kalender.cvk") });
+    }
+}
+
+TEST(SafeFile, StampNoticesAnOutsideChangeButNotATouch)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("safe-stamp"));
+    const QString path = folder + QStringLiteral("/n.cvn");
+    testsupport::writeBytes(path, "eins");
+    EXPECT_FALSE(platform::changedSinceRead(path)); // never read: nothing to compare
+    platform::rememberFileStamp(path, "eins");
+    EXPECT_FALSE(platform::changedSinceRead(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(
+        QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    file.close();
+    EXPECT_FALSE(platform::changedSinceRead(path));
+    testsupport::writeBytes(path, "zwei"); // same size, other bytes
+    EXPECT_TRUE(platform::changedSinceRead(path));
+    EXPECT_EQ(platform::conflictPath(path),
+        folder + QStringLiteral("/n (Konflikt 2026-03-14 09-30).cvn"));
+    testsupport::writeBytes(folder + QStringLiteral("/n (Konflikt 2026-03-14 09-30).cvn"), "x");
+    EXPECT_EQ(platform::conflictPath(path),
+        folder + QStringLiteral("/n (Konflikt 2026-03-14 09-30 2).cvn"));
+    platform::forgetFileStamp(path);
 }
 
 } // namespace

@@ -17,11 +17,11 @@ struct BrokenCase
     bool blocked;
 };
 
-// The read brought exactly the case's message.
+// The read brought exactly the case's message (messageStart is a part of it).
 inline void expectTheOneReport(const ui::ScriptedDialogs &dialogs, const BrokenCase &c)
 {
     ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join('|').toStdString();
     EXPECT_EQ(dialogs.messages[0].title, QString::fromUtf8(c.messageTitle));
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QString::fromUtf8(c.messageStart)))
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromUtf8(c.messageStart)))
         << dialogs.messages[0].text.toStdString();
 }

@@ -1,3 +1,4 @@
+#include "brokenfilecase.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
@@ -11,7 +12,6 @@
 #include "records/scanner.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
-#include "brokenfilecase.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -93,7 +93,8 @@ TEST_F(AddressFile, CurrentFormatReadsAndWritesBackByteForByte)
     EXPECT_EQ(j.Label[3], QString());
     EXPECT_EQ(j.Number[4], QStringLiteral("juergen@example.org"));
     EXPECT_EQ(j.Street, QStringLiteral("Domstraße 12"));
-    EXPECT_EQ(j.Note, QStringLiteral("Erste Zeile<br/>zweite Zeile mit &#322; und €"));
+    // The reference in the file stands for a character outside the code page.
+    EXPECT_EQ(j.Note, QStringLiteral("Erste Zeile<br/>zweite Zeile mit ł und €"));
     EXPECT_EQ(j.Custom[1], QStringLiteral("Schuhgröße 43"));
     EXPECT_EQ(j.Custom[4], QStringLiteral("Gärtner"));
     EXPECT_EQ(j.PrimaryPhoneIndex, 2);
@@ -288,12 +289,14 @@ TEST_P(BrokenAddressFile, ReportsKeepsTheFileAndReadsNoPhantoms)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenAddressFile,
-    testing::Values(BrokenCase { "CutOffInLastRecord", "address/truncated.cva",
-                        "Get_addressXMLRecords", "Die Datei ist beschädigt", 1, true },
+    testing::Values(
+        BrokenCase { "CutOffInLastRecord", "address/truncated.cva", "Get_addressXMLRecords",
+            "Der Eintrag Nr. 2 ist nicht mit </address-record> abgeschlossen", 1, true },
         BrokenCase { "RecordWithoutEndInTheMiddle", "address/broken-middle.cva",
-            "Get_addressXMLRecords", "Die Datei ist beschädigt", 0, true },
+            "Get_addressXMLRecords",
+            "Der Eintrag Nr. 1 ist nicht mit </address-record> abgeschlossen", 1, true },
         BrokenCase { "CutOffBetweenRecords", "address/cut-between.cva", "Get_addressXMLRecords",
-            "Die Datei ist unvollständig", 1, true },
+            "Die Datei ist unvollständig: ihr Ende </corvessa> fehlt", 1, true },
         BrokenCase { "DiaryFile", "diary/plain.cvt", "Datei öffnen",
             "Keine gültige Corvessa ZT Adressen Datei: ", 0, false }),
     [](const testing::TestParamInfo<BrokenCase> &info) { return std::string(info.param.name); });
@@ -355,7 +358,7 @@ TEST_F(AddressFile, WriterFollowsTheElementRules)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join('|').toStdString();
     ASSERT_EQ(records::upperBound(AddressRecords), 2);
     EXPECT_EQ(AddressRecords[1].Note,
-        QStringLiteral("Zeile mit &lt;/note> und &lt;address-record> darin<br/>"));
+        QStringLiteral("Zeile mit </note> und <address-record> darin<br/>"));
     EXPECT_EQ(AddressRecords[1].ShowBirthday, -1);
     EXPECT_EQ(AddressRecords[1].Category, QStringLiteral("Nicht abgelegt"));
     EXPECT_EQ(AddressRecords[2].LastUpdate,

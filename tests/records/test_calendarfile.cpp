@@ -60,11 +60,11 @@ const ExpectedRecord EveryKind[] = {
     { 4, "Aufgabe", 0, "todo", "date", 46082, 46082, 0, 1, False, False, 0, 0, 0,
         "Steuererklärung abgeben" },
     { 5, "Nicht abgelegt", 0, "daily", "10", 46083 + 7.25 / 24, 46083 + 7.75 / 24, 0, 0, False,
-        False, 0, 0, -5, "Joggen &#322;&#261;ka" },
+        False, 0, 0, -5, "Joggen łąka" },
     { 6, "Nicht abgelegt", 0, "daily", "none", 46083 + 8.0 / 24, 46083 + 8.0 / 24, 0, 0, False,
         False, 2, 1, 0, "Zeitung lesen" },
     { 7, "Nicht abgelegt", 0, "weekly", "date", 46083 + 19.0 / 24, 46203 + 20.5 / 24, 0, 0, True,
-        False, 0, 0, 0, "Chorprobe, Stück &lt;record> üben" },
+        False, 0, 0, 0, "Chorprobe, Stück <record> üben" },
     { 8, "Nicht abgelegt", 5, "monthly_exact", "none", 46053, 46053, 0, 0, False, False, 3, 0, 0,
         "Miete überweisen" },
     { 9, "Sonstiges", 0, "monthly_variable", "24", 46052, 46052, 0, 0, False, False, 0, 0, 0,
@@ -268,15 +268,20 @@ TEST_F(CalendarRead, DamagedAndForeignFiles)
     {
         const char *file; // nullptr: a file that does not exist
         QStringList titles;
-        int records;
+        QList<int> ids; // of the records read, in order
         bool writable;
     } cases[] = {
-        { nullptr, { QStringLiteral("Get_XML_File"), QStringLiteral("Datei öffnen") }, 0, true },
-        { "address.cva", { QStringLiteral("Datei öffnen") }, 0, true },
-        { "foreign.txt", { QStringLiteral("Datei öffnen") }, 0, true },
-        { "truncated.cvk", { QStringLiteral("Get_XMLRecords") }, 4, false },
-        { "unclosed.cvk", { QStringLiteral("Get_XMLRecords") }, 2, false },
-        { "overflow.cvk", { QStringLiteral("Get_XMLData") }, 5, false },
+        { nullptr, { QStringLiteral("Get_XML_File"), QStringLiteral("Datei öffnen") }, {}, true },
+        { "address.cva", { QStringLiteral("Datei öffnen") }, {}, true },
+        { "foreign.txt", { QStringLiteral("Datei öffnen") }, {}, true },
+        // Cut off in the fifth record: the four before are read.
+        { "truncated.cvk", { QStringLiteral("Get_XMLRecords") }, { 1, 2, 3, 4 }, false },
+        // The third record has no end: every other record is read.
+        { "unclosed.cvk", { QStringLiteral("Get_XMLRecords") },
+            { 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, false },
+        // The sixth record's id is out of range: it alone is left out.
+        { "overflow.cvk", { QStringLiteral("Get_XMLData") }, { 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12 },
+            false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file ? c.file : "missing");
@@ -289,9 +294,15 @@ TEST_F(CalendarRead, DamagedAndForeignFiles)
         for (const ui::Message &m : dialogs.messages)
             titles.append(m.title);
         EXPECT_EQ(titles, c.titles) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
-        ASSERT_EQ(upperBound(CalendarRecords), c.records);
-        for (int i = 1; i <= c.records; ++i)
-            EXPECT_EQ(CalendarRecords.at(i).Id, i);
+        QList<int> ids;
+        for (int i = 1; i <= upperBound(CalendarRecords); ++i)
+            ids.append(CalendarRecords.at(i).Id);
+        EXPECT_EQ(ids, c.ids);
+        // Each report names the file it is about.
+        for (const ui::Message &m : dialogs.messages) {
+            EXPECT_TRUE(m.text.contains(c.file ? path : QStringLiteral("fehlt.cvk")))
+                << m.text.toStdString();
+        }
         EXPECT_EQ(calendarWritable(path), c.writable);
 
         dialogs.clear();

@@ -194,15 +194,9 @@ TEST_F(CalendarWrite, TextsWithTheReadersTagsAndForeignCharactersReadBack)
     EXPECT_EQ(AddFiles, QStringList { QString() });
     ASSERT_EQ(upperBound(CalendarRecords), 2);
     const CalendarRecord &back = CalendarRecords.at(1);
-    // Texts are HTML: the "<" of a searched tag stays neutralised and shows the same.
-    EXPECT_EQ(back.Text,
-        QStringLiteral("Vortrag über &lt;record> und &lt;/text> und "
-                       "&lt;summary>, <b>fett</b>, &#321;ód&#378;, "
-                       "&#128512;"))
-        << back.Text.toStdString();
-    EXPECT_EQ(back.Summary,
-        QStringLiteral("&lt;addfile>x&lt;/addfile> &lt;uid>0123456789abcdef"
-                       "0123456789abcdef&lt;uid/>"));
+    // Texts come back as they were written, tags and foreign characters included.
+    EXPECT_EQ(back.Text, r.Text) << back.Text.toStdString();
+    EXPECT_EQ(back.Summary, r.Summary);
     EXPECT_NE(back.Uid, QStringLiteral("0123456789abcdef0123456789abcdef"));
     // Plain fields come back exactly.
     EXPECT_EQ(back.Category, r.Category);

@@ -1,3 +1,4 @@
+#include "brokenfilecase.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
@@ -7,7 +8,6 @@
 #include "records/diaryfile.h"
 #include "records/passwordprompt.h"
 #include "records/protection.h"
-#include "brokenfilecase.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -198,7 +198,7 @@ TEST_P(BrokenDiaryFile, ReportsAndKeepsTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenDiaryFile,
     testing::Values(BrokenCase { "CutOff", "diary/truncated.cvt", "Get_diaryXMLRecords",
-                        "Die Datei ist beschädigt", 1, true },
+                        "Der Eintrag Nr. 2 ist nicht mit </diary-record> abgeschlossen", 1, true },
         BrokenCase { "UnreadableDate", "diary/undated.cvt", "Get_diaryXMLData",
             "1 Tagebucheinträge haben kein lesbares Datum", 2, true },
         BrokenCase { "NotesFile", "notes/notes.cvn", "Datei öffnen",
@@ -232,7 +232,10 @@ TEST_F(DiaryFile, BodyThatDoesNotDecipherBlocksTheDiary)
     records::ReadDiaryFile(path);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Get_diaryXMLData"));
-    EXPECT_EQ(records::upperBound(DiaryRecords), 3);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("(Nr. 1)")));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(path));
+    // The entry that does not decipher is left out; the others are read.
+    EXPECT_EQ(records::upperBound(DiaryRecords), 2);
     EXPECT_TRUE(records::diaryFileBlocked());
     EXPECT_FALSE(records::Write_diaryXMLData(path, DiaryRecords));
     EXPECT_EQ(testsupport::readBytes(path), bytes);
@@ -271,11 +274,10 @@ TEST_F(DiaryFile, TagsInsidePlainTextsDoNotCutEntries)
     records::ReadDiaryFile(path);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join('|').toStdString();
     ASSERT_EQ(records::upperBound(DiaryRecords), 2);
-    EXPECT_EQ(DiaryRecords[1].RTFText,
-        QStringLiteral("{\\rtf1 a \\'3c/RTFText> b \\'3ctitle>c\\'3c/title>}"));
-    EXPECT_EQ(DiaryRecords[1].Title, QStringLiteral("&lt;date>Titel"));
+    EXPECT_EQ(DiaryRecords[1].RTFText, QStringLiteral("{\\rtf1 a </RTFText> b <title>c</title>}"));
+    EXPECT_EQ(DiaryRecords[1].Title, QStringLiteral("<date>Titel"));
     EXPECT_EQ(DiaryRecords[1].EntryDate, platform::DateSerial(2025, 4, 1));
-    EXPECT_EQ(DiaryRecords[2].RTFText, QStringLiteral("{\\rtf1 \\'3cdiary-record> zwei}"));
+    EXPECT_EQ(DiaryRecords[2].RTFText, QStringLiteral("{\\rtf1 <diary-record> zwei}"));
 }
 
 TEST_F(DiaryFile, DeleteDiaryRecord)

@@ -1,3 +1,4 @@
+#include "brokenfilecase.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
@@ -6,7 +7,6 @@
 #include "records/calendarrecord.h"
 #include "records/notesfile.h"
 #include "settings/categories.h"
-#include "brokenfilecase.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -147,7 +147,7 @@ TEST_P(BrokenNotesFile, ReportsAndKeepsTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenNotesFile,
     testing::Values(BrokenCase { "CutOff", "notes/truncated.cvn", "NewGetXMLRecords",
-                        "Die Datei ist beschädigt", 1, true },
+                        "Der Eintrag Nr. 2 ist nicht mit </notes-record> abgeschlossen", 1, true },
         BrokenCase { "DiaryFile", "diary/plain.cvt", "Datei öffnen",
             "Keine gültige Corvessa ZT Notizen Datei: ", 0, false }),
     [](const testing::TestParamInfo<BrokenCase> &info) { return std::string(info.param.name); });
@@ -210,7 +210,8 @@ TEST_F(NotesFile, WriterDropsSecondsAndBlanksAndNeutralisesTags)
     ASSERT_EQ(records::upperBound(NoteRecords), 1);
     EXPECT_EQ(NoteRecords[1].EntryDate, at(2008, 5, 3, 14, 20));
     EXPECT_EQ(NoteRecords[1].Uid, QStringLiteral("0123456789abcdef0123456789abcdef"));
-    EXPECT_EQ(NoteRecords[1].RTFText, QStringLiteral("{\\rtf1 \\'3c/RTFText> \\'3cnotes-record>}"));
+    EXPECT_EQ(NoteRecords[1].RTFText, QStringLiteral("{\\rtf1 </RTFText> <notes-record>}"));
+    EXPECT_EQ(NoteRecords[1].Title, QStringLiteral("Titel mit <date> drin"));
 }
 
 TEST_F(NotesFile, DeleteNoteRecord)

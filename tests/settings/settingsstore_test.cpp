@@ -415,3 +415,35 @@ TEST_F(SettingsTest, SingleWritesReachTheStore)
     LoadSettings();
     EXPECT_EQ(SettingLastLoadedDate, "2026-03-13");
 }
+
+// Style sheets and the clock picture shipped with the program are stored relative to the
+// program folder, so that a moved or updated program still finds them.
+TEST_F(SettingsTest, ShippedFilesAreStoredRelativeToTheProgramFolder)
+{
+    LoadSettings();
+    const QString shippedSheet = platform::programPath(QStringLiteral("css/week-user.css"));
+    SettingCSSWeekFile = shippedSheet;
+    const QString ownSheet
+        = testsupport::freshFolder(QStringLiteral("ownsheet")) + QStringLiteral("/mein.css");
+    testsupport::writeBytes(ownSheet, "body {}");
+    SettingCSSDayFile = ownSheet;
+    SaveSettings();
+    {
+        const QSettings store = settingstest::userStore();
+        EXPECT_EQ(QFile::permissions(store.fileName()),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                | QFileDevice::WriteUser);
+        EXPECT_EQ(store.value(QStringLiteral("CSSWeekFile")).toString(),
+            QStringLiteral("css/week-user.css"));
+        EXPECT_EQ(store.value(QStringLiteral("ClockFilename")).toString(),
+            QStringLiteral("graphics/uhr-glas-blau.gif"));
+        EXPECT_EQ(store.value(QStringLiteral("CSSDayFile")).toString(), ownSheet);
+    }
+    // Read back as full paths in the program folder.
+    SettingCSSWeekFile.clear();
+    LoadSettings();
+    EXPECT_EQ(SettingCSSWeekFile, shippedSheet);
+    EXPECT_EQ(SettingCSSDayFile, ownSheet);
+    EXPECT_EQ(
+        SettingClockFilename, platform::programPath(QStringLiteral("graphics/uhr-glas-blau.gif")));
+}
