@@ -51,17 +51,16 @@ bool isWeb(const QString &label, const QString &number)
         || lower.contains(QLatin1String("www"));
 }
 
-// A typed text as the address file holds it: characters outside Windows-1252 as numeric
-// character references, so that memory and file agree and person keys stay equal.
+// The reader turns the file's character references back into characters and the writer
+// encodes them again, so the form shows and stores the texts as they are in memory.
 QString asStored(const QString &text)
 {
-    return platform::fitsCp1252(text) ? text : platform::fromCp1252(platform::toCp1252(text));
+    return text;
 }
 
-// A stored text as the form shows it.
 QString asShown(const QString &text)
 {
-    return decodeCharacterReferences(text);
+    return text;
 }
 
 QString phoneLabel(int i)

@@ -290,22 +290,21 @@ TEST_F(AddressList, MarkupQuotesAndForeignLettersRoundTripAndShowEscaped)
     const QString category = QStringLiteral("Fö<r>derverein \"Ł\"");
     load({ person(name, QStringLiteral("Kowalska"), day(1990, 1, 2), category) });
     ASSERT_EQ(records::upperBound(AddressRecords), 1);
-    // The file keeps the letter outside Windows-1252 as a reference; nothing else changes.
-    EXPECT_EQ(AddressRecords[1].FirstName, QStringLiteral("<b>\"&#321;ucja\" & 'Ola'</b>"));
-    EXPECT_EQ(addresses::decodeCharacterReferences(AddressRecords[1].FirstName), name);
-    EXPECT_EQ(addresses::decodeCharacterReferences(AddressRecords[1].Category), category);
+    // Read back from the file, the texts are as they were written.
+    EXPECT_EQ(AddressRecords[1].FirstName, name);
+    EXPECT_EQ(AddressRecords[1].Category, category);
     addresses::Show_Configurable_Address_List(QStringLiteral("userlist"));
     // The page shows the letter itself and every piece of markup as text.
     EXPECT_TRUE(page().contains(
-        QStringLiteral("Kowalska, &lt;b&gt;&quot;&#321;ucja&quot; &amp; 'Ola'&lt;/b&gt;")))
+        QStringLiteral("Kowalska, &lt;b&gt;&quot;Łucja&quot; &amp; 'Ola'&lt;/b&gt;")))
         << page().toStdString();
     EXPECT_TRUE(page().contains(
-        QStringLiteral("<option>Fö&lt;r&gt;derverein &quot;&#321;&quot;</option>")));
+        QStringLiteral("<option>Fö&lt;r&gt;derverein &quot;Ł&quot;</option>")));
     EXPECT_FALSE(page().contains(QStringLiteral("<b>\"")));
     mainwindow::SearchString = QStringLiteral("łucja");
     addresses::SearchAddress();
     EXPECT_TRUE(page().contains(QStringLiteral("<h1>1 Datensätze gefunden</h1>")));
     EXPECT_TRUE(page().contains(
-        QStringLiteral("<span style=\"color:black; background-color:yellow;\">&#321;ucja</span>")))
+        QStringLiteral("<span style=\"color:black; background-color:yellow;\">Łucja</span>")))
         << page().toStdString();
 }
