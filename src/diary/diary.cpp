@@ -1,4 +1,5 @@
 #include "diary/diary.h"
+#include "diary/entrypage.h"
 
 #include "compute/dateformats.h"
 #include "compute/elementids.h"
@@ -95,12 +96,6 @@ QString isoDay(OleDate date)
 QString userDate(OleDate date)
 {
     return platform::Format(platform::DatePartOnly(date), compute::DateFormat);
-}
-
-QString graphic(const QString &name)
-{
-    return QStringLiteral("file://") + platform::programFolder() + QStringLiteral("/graphics/")
-        + name;
 }
 
 void writeWrongPasswordPage()
@@ -387,68 +382,19 @@ void Show_Diary(OleDate &date)
     treeControl().selectNode(dayKey(entry.EntryDate));
     QString html = entryHtml(entry);
     ConvertMailHTTP(html);
-    const QString N = QString::number(n);
-    const QString D = platform::Format(entry.EntryDate, QStringLiteral("dddddd"));
-    const QString T = views::escapeHtml(settings::SettingDiaryTitle);
-    const QString blank = graphic(QStringLiteral("blank.gif"));
-    auto spacer = [&](const char *cls, int width) {
-        return QStringLiteral("<td class='%1'><img src='%2' border='0' width='%3' height='1' "
-                              "alt=' '></td>")
-            .arg(QLatin1String(cls), blank)
-            .arg(width);
-    };
-    document.writeln(u"<table border='0' cellpadding='0' cellspacing='0' width='100%'>");
-    document.writeln(u"<tr>");
-    document.writeln(u"<td colspan='3' width='100%'>");
-    document.writeln(QStringLiteral("<div class='diary-headline' ><img src='")
-        + graphic(QStringLiteral("diary/neu.gif"))
-        + QStringLiteral("' border='0' alt='neuer Eintrag' class='navigate' id='diary_input' "
-                         "style='cursor:pointer;'>&nbsp;&nbsp;<span class='diary-headline'>")
-        + T + QStringLiteral("</span>&nbsp;&nbsp;<img src='")
-        + graphic(QStringLiteral("diary/suchen.gif"))
-        + QStringLiteral("' border='0' alt='Suchen' class='navigate' id='diary_search'  "
-                         "style='cursor:pointer;'></div>"));
-    document.writeln(u"</td>");
-    document.writeln(u"</tr>");
-    document.writeln(u"<tr>");
-    document.writeln(u"<td style='vertical-align:top;'>");
-    document.writeln(u"<table class='diary-inlinetable' border='0' cellpadding='0' "
-                     u"cellspacing='0' height='100%'>");
-    document.writeln(u"<tr>");
-    document.writeln(spacer("td-obenlinks", 62));
-    document.writeln(u"<td class='td-obenmitte'>");
-    document.writeln(QStringLiteral("<div class='entry-headline'><img src='")
-        + graphic(QStringLiteral("diary/bearbeiten.gif"))
-        + QStringLiteral("' border='0' alt='bearbeiten' class='navigate' id='diary_ed_") + N
-        + QStringLiteral("'>&nbsp;&nbsp;<span id='diary_ed_") + N + QStringLiteral("'>") + D
-        + QStringLiteral("</span>&nbsp;&nbsp;<img src='")
-        + graphic(QStringLiteral("diary/loeschen.gif"))
-        + QStringLiteral("' border='0' alt='löschen' class='navigate' id='diary_del_") + N
-        + QStringLiteral("'></div>"));
-    document.writeln(u"</td>");
-    document.writeln(spacer("td-obenrechts", 76));
-    document.writeln(u"</tr>");
-    document.writeln(u"<tr>");
-    document.writeln(spacer("td-links", 62));
-    document.writeln(u"<td class='td-mitte'>");
-    document.writeln(QStringLiteral("<div class='title'>") + views::escapeHtml(entry.Title)
-        + QStringLiteral("</div>"));
-    document.writeln(html);
-    document.writeln(u"</td>");
-    document.writeln(spacer("td-rechts", 76));
-    document.writeln(u"</tr>");
-    document.writeln(u"<tr>");
-    document.writeln(spacer("td-untenlinks", 62));
-    document.writeln(spacer("td-untenmitte", 1));
-    document.writeln(spacer("td-untenrechts", 76));
-    document.writeln(u"</tr>");
-    document.writeln(u"</table>");
-    document.writeln(u"</td>");
-    document.writeln(u"</tr>");
-    document.writeln(u"<tr></tr>");
-    document.writeln(u"</table>");
-    document.writeln(u"</body></html>");
-    document.close();
+    const QString number = QString::number(n);
+    EntryPage page;
+    page.headline = views::escapeHtml(settings::SettingDiaryTitle);
+    page.newId = QStringLiteral("diary_input");
+    page.searchId = QStringLiteral("diary_search");
+    page.editId = QStringLiteral("diary_ed_") + number;
+    page.deleteId = QStringLiteral("diary_del_") + number;
+    page.dateText = platform::Format(entry.EntryDate, QStringLiteral("dddddd"));
+    page.title = entry.Title;
+    page.html = html;
+    page.leftWidth = 62;
+    page.rightWidth = 76;
+    writeEntryPage(document, page);
     treeControl().focusTree();
 }
 

@@ -1,4 +1,5 @@
 #include "diary/notes.h"
+#include "diary/entrypage.h"
 
 #include "compute/dateformats.h"
 #include "compute/elementids.h"
@@ -42,12 +43,6 @@ OleDate dayOf(OleDate date)
 QString userDate(OleDate date)
 {
     return platform::Format(platform::DatePartOnly(date), compute::DateFormat);
-}
-
-QString graphic(const QString &name)
-{
-    return QStringLiteral("file://") + platform::programFolder() + QStringLiteral("/graphics/")
-        + name;
 }
 
 qint32 positionOf(qint32 id)
@@ -279,67 +274,19 @@ void Show_Notes(qint32 &id)
     QString html = RtfToHtml(note.RTFText);
     compute::ExpandWikiLinks(html);
     ConvertMailHTTP(html);
-    const QString N = QString::number(id);
-    const QString D = platform::Format(note.EntryDate, QStringLiteral("dddddd - hh:nn"));
-    const QString blank = graphic(QStringLiteral("blank.gif"));
-    auto spacer = [&](const char *cls, int width) {
-        return QStringLiteral("<td class='%1'><img src='%2' border='0' width='%3' height='1' "
-                              "alt=' '></td>")
-            .arg(QLatin1String(cls), blank)
-            .arg(width);
-    };
-    document.writeln(u"<table border='0' cellpadding='0' cellspacing='0' width='100%'>");
-    document.writeln(u"<tr>");
-    document.writeln(u"<td colspan='3' width='100%'>");
-    document.writeln(QStringLiteral("<div class='diary-headline' ><img src='")
-        + graphic(QStringLiteral("diary/neu.gif"))
-        + QStringLiteral("' border='0' alt='neuer Eintrag' class='navigate' id='notes_input' "
-                         "style='cursor:pointer;'>&nbsp;&nbsp;<span class='diary-headline'>"
-                         "Notizen</span>&nbsp;&nbsp;<img src='")
-        + graphic(QStringLiteral("diary/suchen.gif"))
-        + QStringLiteral("' border='0' alt='Suchen' class='navigate' id='notes_search'  "
-                         "style='cursor:pointer;'></div>"));
-    document.writeln(u"</td>");
-    document.writeln(u"</tr>");
-    document.writeln(u"<tr>");
-    document.writeln(u"<td style='vertical-align:top;'>");
-    document.writeln(u"<table class='diary-inlinetable' border='0' cellpadding='0' "
-                     u"cellspacing='0' height='100%'>");
-    document.writeln(u"<tr>");
-    document.writeln(spacer("td-obenlinks", 59));
-    document.writeln(u"<td class='td-obenmitte'>");
-    document.writeln(QStringLiteral("<div class='entry-headline'><img src='")
-        + graphic(QStringLiteral("diary/bearbeiten.gif"))
-        + QStringLiteral("' border='0' alt='bearbeiten' class='navigate' id='notes_edit_") + N
-        + QStringLiteral("'>&nbsp;&nbsp;<span id='notes_edit_") + N + QStringLiteral("'>") + D
-        + QStringLiteral("</span>&nbsp;&nbsp;<img src='")
-        + graphic(QStringLiteral("diary/loeschen.gif"))
-        + QStringLiteral("' border='0' alt='löschen' class='navigate' id='notes_delete_") + N
-        + QStringLiteral("'></div>"));
-    document.writeln(u"</td>");
-    document.writeln(spacer("td-obenrechts", 56));
-    document.writeln(u"</tr>");
-    document.writeln(u"<tr>");
-    document.writeln(spacer("td-links", 59));
-    document.writeln(u"<td class='td-mitte'>");
-    document.writeln(QStringLiteral("<div class='title'>") + views::escapeHtml(note.Title)
-        + QStringLiteral("</div>"));
-    document.writeln(html);
-    document.writeln(u"</td>");
-    document.writeln(spacer("td-rechts", 56));
-    document.writeln(u"</tr>");
-    document.writeln(u"<tr>");
-    document.writeln(spacer("td-untenlinks", 59));
-    document.writeln(spacer("td-untenmitte", 1));
-    document.writeln(spacer("td-untenrechts", 56));
-    document.writeln(u"</tr>");
-    document.writeln(u"</table>");
-    document.writeln(u"</td>");
-    document.writeln(u"</tr>");
-    document.writeln(u"<tr></tr>");
-    document.writeln(u"</table>");
-    document.writeln(u"</body></html>");
-    document.close();
+    const QString number = QString::number(id);
+    EntryPage page;
+    page.headline = QStringLiteral("Notizen");
+    page.newId = QStringLiteral("notes_input");
+    page.searchId = QStringLiteral("notes_search");
+    page.editId = QStringLiteral("notes_edit_") + number;
+    page.deleteId = QStringLiteral("notes_delete_") + number;
+    page.dateText = platform::Format(note.EntryDate, QStringLiteral("dddddd - hh:nn"));
+    page.title = note.Title;
+    page.html = html;
+    page.leftWidth = 59;
+    page.rightWidth = 56;
+    writeEntryPage(document, page);
 }
 
 void SearchNotes()
