@@ -1,5 +1,6 @@
 #include "diary/diary.h"
 #include "diary/entrypage.h"
+#include "mainwindow/commands.h"
 
 #include "compute/dateformats.h"
 #include "compute/elementids.h"
@@ -549,6 +550,15 @@ void Diary_show_from_to_Click()
 {
     DateRangeCaption = QStringLiteral("Tagebuch: Bereich anzeigen");
     DiaryShowFromTo();
+}
+
+void export_diary_html_Click()
+{
+    DateRangeCaption = QStringLiteral("Tagebuch nach HTML exportieren");
+    DiaryShowFromTo();
+    // Only a confirmed range is exported; the page now shows it.
+    if (!DialogCancelled)
+        mainwindow::runCommand(QStringLiteral("File_Export_HTML"));
 }
 
 void DiaryShowFromTo()

@@ -105,6 +105,8 @@ void Diary_new_entry_Click();
 void Diary_show_Click();
 void Diary_show_from_to_Click();
 void DiaryShowFromTo();
+// The diary's range page, exported as HTML when the range was confirmed.
+void export_diary_html_Click();
 void Diary_search_Click();
 void diary_change_password_Click();
 void DiaryTree_Edit_Click();

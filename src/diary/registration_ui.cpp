@@ -211,6 +211,7 @@ void registerDiary(mainwindow::MainForm &window)
         QStringLiteral("File_import_diary_ZT"), [owner] { File_import_diary_ZT_Click(owner); });
     mainwindow::registerCommand(
         QStringLiteral("export_diary_rtf"), [owner] { showExportDiary(owner); });
+    mainwindow::registerCommand(QStringLiteral("export_diary_html"), export_diary_html_Click);
     mainwindow::registerCommand(QStringLiteral("tools_global_search"), tools_global_search_Click);
     mainwindow::registerCommand(QStringLiteral("notes_new"), notes_new_Click);
     mainwindow::registerCommand(QStringLiteral("notes_display"), notes_display_Click);

@@ -13,8 +13,10 @@
 #include "settings/settings.h"
 #include "testsupport.h"
 
+#include "mainwindow/commands.h"
 #include <QDir>
 #include <deque>
+
 #include <gtest/gtest.h>
 
 using platform::DateSerial;
@@ -326,6 +328,29 @@ TEST_F(Diary, EntryPageShowsTheEntryOfTheDay)
     DiaryRecords = QList<records::DiaryRecord>(1);
     diary::Show_Diary(first);
     EXPECT_TRUE(page().contains(QStringLiteral("<h3>Kein Eintrag im Tagebuch vorhanden</h3>")));
+}
+
+// The HTML export of the diary exports the range page only when the range was confirmed.
+TEST_F(Diary, HtmlExportFollowsAConfirmedRange)
+{
+    records::DiaryLoaded = true;
+    DiaryRecords = QList<records::DiaryRecord>(2);
+    DiaryRecords[1].EntryDate = DateSerial(2024, 1, 2);
+    DiaryRecords[1].RTFText = QStringLiteral("{\\rtf1\\pard erster\\par}");
+    int exports = 0;
+    mainwindow::registerCommand(QStringLiteral("File_Export_HTML"), [&exports] { ++exports; });
+    for (const bool confirm : { false, true }) {
+        diary::diaryDialogs().Diary_Date_Dialog = [confirm] {
+            EXPECT_EQ(diary::DateRangeCaption, QStringLiteral("Tagebuch nach HTML exportieren"));
+            mainwindow::DateRangeFrom = DateSerial(2024, 1, 1);
+            mainwindow::DateRangeTo = DateSerial(2024, 12, 31);
+            diary::DialogCancelled = !confirm;
+        };
+        diary::export_diary_html_Click();
+    }
+    mainwindow::registerCommand(QStringLiteral("File_Export_HTML"), nullptr);
+    EXPECT_EQ(exports, 1);
+    EXPECT_TRUE(page().contains(QStringLiteral("erster")));
 }
 
 // A deletion acts only on the entry the page showed, and then shows the one after it.
