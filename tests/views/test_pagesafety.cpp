@@ -14,6 +14,7 @@
 #include "diary/diary.h"
 #include "diary/globalsearch.h"
 #include "diary/notes.h"
+#include "editing/recordtexts.h"
 #include "mainwindow/history.h"
 #include "mainwindow/prompts.h"
 #include "platform/htmlview_ui.h"
@@ -126,6 +127,15 @@ QVariant evaluate(HtmlView &view, const QString &script)
     return result;
 }
 
+void writeMainPage(const QString &page)
+{
+    platform::HtmlDocument &document = platform::mainDocument();
+    document.open();
+    document.clear();
+    document.write(page);
+    document.close();
+}
+
 void sendMouse(QWidget *target, QEvent::Type type, QPoint point)
 {
     const Qt::MouseButtons held
@@ -171,7 +181,8 @@ protected:
             = record(QStringLiteral("todo"), at(2026, 3, 1, 0, 0), HostileMarkup);
         task.Id = 6;
         records::CalendarRecords = calendar({ meeting, task });
-        compute::BuildDisplayTexts(records::CalendarRecords, 1, 2, platform::Now(), false);
+        records::CalendarRecords[0] = meeting; // the record being edited
+        compute::BuildDisplayTexts(records::CalendarRecords, 0, 2, platform::Now(), false);
 
         records::AddressRecord person;
         person.FirstName = HostileMarkup;
@@ -512,6 +523,9 @@ TEST_F(PageSafety, CalendarPagesKeepTextsFromChoosingActions)
             } },
         { "Aufgabenliste", [] { views::Show_Todo_List(); } },
         { "Suche im Kalender", [] { views::SearchText(); } },
+        // The record editor's previews of the text and the summary being edited.
+        { "Vorschau Text", [] { writeMainPage(editing::BuildTextPreview()); } },
+        { "Vorschau Kurztext", [] { writeMainPage(editing::BuildSummaryPreview()); } },
     };
     for (const auto &[name, write] : pages) {
         write();
