@@ -91,7 +91,7 @@ const QStringList HostileIds { QStringLiteral("file:///etc/passwd"),
 const QRegularExpression &programTextId()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^((edit|todo-ed|todo_ed|list)_[56]_0(_\\d{4}-\\d\\d-\\d\\d)?|diary_ed_1_0|"
+        QStringLiteral("^((edit|todo-ed|list)_[56]_0(_\\d{4}-\\d\\d-\\d\\d)?|diary_ed_1_0|"
                        "notes_edit_4711(_0)?)$"));
     return pattern;
 }
