@@ -25,6 +25,19 @@ const QRegularExpression &liftingPosition()
     return pattern;
 }
 
+// Declarations that move or enlarge a box beyond its place in the text (a scaled or shifted
+// element, or one pulled over its neighbours by a negative margin), so that it could lie
+// over the page and catch clicks meant for the program's own elements.
+const QRegularExpression &coveringDeclaration()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("(?<![\\w-])(?:-[a-z]+-)?(?:transform|translate|scale|rotate|zoom|"
+                       "perspective)\\s*:[^;}\"']*"
+                       "|(?<![\\w-])margin[\\w-]*\\s*:[^;}\"']*-\\s*[0-9.][^;}\"']*"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
 // CSS whose meaning a plain look cannot tell: escapes and comments can spell "position"
 // any way they like.
 bool hidesItsMeaning(QStringView css)
@@ -41,6 +54,7 @@ QString safeStyle(const QString &css, bool *keep)
     *keep = true;
     QString result = css;
     result.replace(liftingPosition(), QStringLiteral("position:static"));
+    result.remove(coveringDeclaration());
     return result;
 }
 

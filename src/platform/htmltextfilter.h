@@ -4,7 +4,8 @@
 // markup shown on the program's pages, but a click on a page acts on the clicked element's
 // id. So that no text can choose an action, a text's own ids and names are left out when it
 // is put on a page, and its styles cannot lay an element over the page: fixed, absolute and
-// sticky positions are dropped (in style attributes and style elements). The stored text is
+// sticky positions are dropped, as are transforms, zooms and negative margins (in style
+// attributes and style elements). The stored text is
 // never changed; only what is shown.
 
 #include <QString>

@@ -31,6 +31,16 @@ const FilterCase Cases[] = {
     { "<span style=\"position&colon;fixed\">x</span>", "<span>x</span>" },
     { "<style>span{position:fixed;top:0}</style>x", "<style>span{position:static;top:0}</style>x" },
     { "<style>span{posi\\tion:fixed}</style>x", "<style></style>x" },
+    // A box scaled, shifted or pulled over the page by a negative margin.
+    { "<span style=\"display:inline-block;transform:scale(200)\">x</span>",
+        "<span style=\"display:inline-block;\">x</span>" },
+    { "<span style=\"zoom:50;-webkit-transform:none;rotate:1deg\">x</span>",
+        "<span style=\";;\">x</span>" },
+    { "<span style=\"margin-top:-2000px;margin:0 -5em;margin-left:4px\">x</span>",
+        "<span style=\";;margin-left:4px\">x</span>" },
+    { "<span style=\"text-transform:uppercase\">x</span>",
+        "<span style=\"text-transform:uppercase\">x</span>" },
+    { "<style>a{transform:scale(9)}</style>", "<style>a{}</style>" },
     // A tag or quote left open would swallow the page's markup after the text.
     { "<span title=\"open", "&lt;span title=\"open" },
     { "a <span id=x", "a &lt;span id=x" },
