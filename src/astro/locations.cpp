@@ -230,13 +230,17 @@ QString numberForBox(double value)
 
 void ComputeTodayAstro()
 {
+    ComputeAstroFor(platform::Now());
+}
+
+void ComputeAstroFor(OleDate moment)
+{
     if (settings::Locations.isEmpty())
         return;
     const LocationRecord &home = settings::Locations.at(0);
     const PlaceClock clock = PlaceClock::followingZone(home, summerTimeZone());
-    const OleDate now = platform::Now();
-    ComputeMoonPhase(home, clock, compute::TodayAstro, now);
-    ComputeRiseSet(home, clock, compute::TodayAstro, now);
+    ComputeMoonPhase(home, clock, compute::TodayAstro, moment);
+    ComputeRiseSet(home, clock, compute::TodayAstro, moment);
 }
 
 void ComputeTodayMoon()

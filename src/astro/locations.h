@@ -4,6 +4,7 @@
 // with the settings) and the cities of the shipped locations file "cities.dat", read once at
 // start. A file that is missing or damaged leaves the home location alone.
 
+#include "platform/oledate.h"
 #include "settings/location.h"
 
 #include <QByteArray>
@@ -44,6 +45,8 @@ QString numberForBox(double value);
 // the present moment.
 void ComputeTodayAstro();
 void ComputeTodayMoon();
+// The same for the day of a moment (the day view shows the values of the day it shows).
+void ComputeAstroFor(platform::OleDate moment);
 
 // The number (1 to 41) of the moon picture for an age in days, and its file in the program
 // folder for the picture set.

@@ -1,5 +1,6 @@
 #include "views/dayview.h"
 
+#include "astro/locations.h"
 #include "compute/daylists.h"
 #include "compute/displaytexts.h"
 #include "compute/elementids.h"
@@ -166,6 +167,8 @@ void Show_Day(OleDate &day)
     const OleDate whole = platform::DatePartOnly(day);
     auto &records = records::CalendarRecords;
     const qint32 last = records::upperBound(records);
+    // Sun and moon placeholders in the texts show the values of the day shown.
+    astro::ComputeAstroFor(whole + platform::TimePartOnly(platform::Now()));
     compute::ComputeHolidayDates(platform::Year(whole));
     compute::ComputeNextOccurrences(records, 1, last, whole);
     compute::BuildDisplayTexts(records, 1, last, whole, true);

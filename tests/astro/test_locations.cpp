@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "settings/settings.h"
 #include "testsupport.h"
+#include "views/dayview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -393,4 +394,22 @@ TEST_F(AstroTest, DialogShowsTheHomeLocationAndTakesACity)
     form.findChild<QPushButton *>(QStringLiteral("ButtonCalcList"))->click();
     EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Falscher Breitengrad") });
     EXPECT_EQ(form.result(), 0);
+}
+
+// The day view shows the sun and moon of the day it shows, not of today.
+TEST_F(AstroTest, DayViewComputesTheSunOfTheDayShown)
+{
+    const OleDate timeOfDay = platform::TimePartOnly(platform::Now());
+    OleDate december = platform::DateSerial(2024, 12, 21);
+    ComputeAstroFor(december + timeOfDay);
+    const OleDate decemberRise = compute::TodayAstro.SunRise;
+    OleDate june = platform::DateSerial(2024, 6, 21);
+    ComputeAstroFor(june + timeOfDay);
+    const OleDate juneRise = compute::TodayAstro.SunRise;
+    ASSERT_NE(juneRise, decemberRise);
+
+    views::Show_Day(december);
+    EXPECT_EQ(compute::TodayAstro.SunRise, decemberRise);
+    views::Show_Day(june);
+    EXPECT_EQ(compute::TodayAstro.SunRise, juneRise);
 }
