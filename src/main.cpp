@@ -91,6 +91,9 @@ int main(int argc, char **argv)
     if (qtTranslator.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslator);
+    // The program speaks German whatever the desktop's language: month and day names in the
+    // date pickers' calendars, numbers in the input fields.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     ui::QtDialogs dialogs;
     ui::setDialogService(&dialogs);

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace astro {
@@ -180,7 +181,9 @@ QLineEdit *AstroForm::resultBox(const QString &name)
     auto *edit = new QLineEdit(this);
     edit->setObjectName(name);
     edit->setReadOnly(true);
-    edit->setFixedWidth(110);
+    // Wide enough for the longest moon phase name in the window's font.
+    const int text = edit->fontMetrics().horizontalAdvance(QStringLiteral("Abnehmende Sichel"));
+    edit->setFixedWidth(std::max(110, text + 16));
     return edit;
 }
 

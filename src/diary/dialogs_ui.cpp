@@ -175,17 +175,21 @@ public:
         setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         setMinimumSize(mainwindow::twipsToPixels(7800), mainwindow::twipsToPixels(4000));
         auto *layout = new QVBoxLayout(this);
+        // Two rows: the font row, then the editing buttons, so that none hides behind the
+        // toolbar's overflow arrow at the dialog's smallest width.
+        auto *fontBar = new QToolBar(this);
         auto *toolbar = new QToolBar(this);
-        m_font = new QFontComboBox(toolbar);
-        m_size = new QComboBox(toolbar);
+        m_font = new QFontComboBox(fontBar);
+        m_size = new QComboBox(fontBar);
         for (int size = 6; size <= 80; size += 2)
             m_size->addItem(QString::number(size));
         m_size->setEditable(true);
-        toolbar->addWidget(m_font);
-        toolbar->addWidget(m_size);
+        fontBar->addWidget(m_font);
+        fontBar->addWidget(m_size);
         m_box = new RichTextBox(this);
+        QToolBar *row = fontBar;
         auto button = [&](const QString &text, const QString &tip, auto slot) {
-            QAction *action = toolbar->addAction(text);
+            QAction *action = row->addAction(text);
             action->setToolTip(tip);
             connect(action, &QAction::triggered, this, slot);
             return action;
@@ -198,16 +202,19 @@ public:
             if (color.isValid())
                 m_box->setSelColor(color);
         });
-        button(QStringLiteral("✂"), QStringLiteral("Ausschneiden"), [this] {
+        // Words, not symbols: the symbols for copy, paste and clock are missing from many
+        // desktop fonts and showed as empty boxes.
+        row = toolbar;
+        button(QStringLiteral("Ausschneiden"), QStringLiteral("Ausschneiden"), [this] {
             QApplication::clipboard()->setText(
                 m_box->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
             m_box->textCursor().removeSelectedText();
         });
-        button(QStringLiteral("⎘"), QStringLiteral("Kopieren"), [this] {
+        button(QStringLiteral("Kopieren"), QStringLiteral("Kopieren"), [this] {
             QApplication::clipboard()->setText(
                 m_box->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
         });
-        button(QStringLiteral("📋"), QStringLiteral("Einfügen"),
+        button(QStringLiteral("Einfügen"), QStringLiteral("Einfügen"),
             [this] { m_box->setSelText(QApplication::clipboard()->text()); });
         button(QStringLiteral("F"), QStringLiteral("Fett"), [this] {
             m_box->setSelBold(!(m_box->currentCharFormat().fontWeight() >= QFont::DemiBold));
@@ -225,7 +232,7 @@ public:
             m_box->setSelBullet(m_box->textCursor().currentList() == nullptr);
             m_box->setFocus();
         });
-        button(QStringLiteral("🕑"), QStringLiteral("Zeitstempel einfügen"), [this] {
+        button(QStringLiteral("Zeit"), QStringLiteral("Zeitstempel einfügen"), [this] {
             m_box->setSelText(QStringLiteral(" ")
                 + platform::Format(platform::Now(), QStringLiteral("hh:nn:ss"))
                 + QStringLiteral(" "));
@@ -246,6 +253,7 @@ public:
             m_box->setFocus();
             m_box->setSelFont(QString(), size.toDouble());
         });
+        layout->addWidget(fontBar);
         layout->addWidget(toolbar);
         m_noteMode = EntryEditMode == u"note";
         if (m_noteMode) {

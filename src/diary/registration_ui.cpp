@@ -11,8 +11,10 @@
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/pendingservices.h"
+#include "mainwindow/pictures_ui.h"
 #include "mainwindow/tray.h"
 #include "mainwindow/viewdispatcher.h"
+#include "platform/folders.h"
 #include "platform/messages.h"
 #include "records/appstate.h"
 #include "records/notesfile.h"
@@ -98,15 +100,28 @@ public:
     }
     void setNotesIcons(const QString &grouping) override
     {
-        const std::pair<QToolButton *, const char *> buttons[]
-            = { { m_sortTitle, "title" }, { m_sortTime, "month" }, { m_sortCategory, "category" } };
+        const struct
+        {
+            QToolButton *button;
+            const char *kind;
+            const char *picture;
+        } buttons[] = { { m_sortTitle, "title", "sort-title" },
+            { m_sortTime, "month", "sort-time" }, { m_sortCategory, "category", "sort-category" } };
         if (grouping != u"title" && grouping != u"month" && grouping != u"category")
             return;
-        for (const auto &[button, kind] : buttons) {
-            if (!button)
+        for (const auto &b : buttons) {
+            if (!b.button)
                 continue;
-            button->setCheckable(true);
-            button->setChecked(grouping == QLatin1String(kind));
+            const bool pressed = grouping == QLatin1String(b.kind);
+            b.button->setCheckable(true);
+            b.button->setChecked(pressed);
+            // The shipped pictures, the pressed one for the order in use.
+            const QPixmap picture = mainwindow::loadPicture(platform::programFolder()
+                    + QStringLiteral("/graphics/system/") + QLatin1String(b.picture)
+                    + (pressed ? QStringLiteral("-pressed.gif") : QStringLiteral(".gif")),
+                b.button->devicePixelRatioF());
+            if (!picture.isNull())
+                b.button->setIcon(QIcon(picture));
         }
     }
     void connectSortButtons(QToolButton *title, QToolButton *time, QToolButton *category)

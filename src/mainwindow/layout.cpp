@@ -1,5 +1,7 @@
 #include "mainwindow/layout.h"
 
+#include <algorithm>
+
 namespace mainwindow {
 
 namespace {
@@ -49,12 +51,16 @@ Layout computeLayout(const LayoutInput &in)
     Builder b;
     double htmlTop = in.TB + 75;
     double htmlLeft = 75;
-    double htmlHeight = in.SH - 500;
+    // A toolbar taller than the classic one (larger pictures, a scaled screen) would push
+    // the bottom of the page and of the tree's buttons out of the window: they end at its
+    // bottom edge at the latest.
+    double htmlHeight = std::min(in.SH - 500, in.SH - htmlTop);
     double htmlWidth = in.SW - in.CW - 225;
 
     if (isTreePage(in.displayMode)) {
         const double treeTop = in.TB + 75;
-        const double treeHeight = in.SH - 500 - in.DH;
+        // The notes' order buttons sit 20 twips lower than the arrows.
+        const double treeHeight = std::min(in.SH - 500, in.SH - treeTop - 20) - in.DH;
         b.show(Control::TreeView, true);
         b.set(Control::TreeView, Property::Top, treeTop);
         b.set(Control::TreeView, Property::Left, 75);

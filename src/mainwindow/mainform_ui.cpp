@@ -33,6 +33,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -1064,6 +1065,12 @@ void MainForm::loadMoonPicture(const QString &path)
 void MainForm::setMoonLabel(const QString &text)
 {
     m_labelMoon->setText(text);
+    // A long phase name ("Abnehmender Mond") is set smaller rather than cut at both ends.
+    QFont font = m_client->font();
+    const int room = m_labelMoon->width() - 2;
+    while (font.pointSizeF() > 6.0 && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    m_labelMoon->setFont(font);
 }
 
 namespace {

@@ -132,6 +132,21 @@ TEST(Layout, TreePagesShowTheTreeAndTheNotesPagesTheirSortButtons)
         });
 }
 
+TEST(Layout, ATallToolbarKeepsThePageAndTheTreeButtonsInsideTheWindow)
+{
+    // 36-pixel toolbar: 540 twips.
+    LayoutInput in = window(20);
+    in.TB = 540;
+    const Layout layout = computeLayout(in);
+    ASSERT_TRUE(layout.complete);
+    const auto at = [&layout](Control c, Property p) { return valueOf(layout, c, p).value_or(-1); };
+    EXPECT_EQ(at(Control::html_display, Property::Top), 615);
+    EXPECT_EQ(
+        at(Control::html_display, Property::Top) + at(Control::html_display, Property::Height),
+        in.SH);
+    EXPECT_EQ(at(Control::SortTitle, Property::Top) + in.DH, in.SH);
+}
+
 TEST(Layout, ATooSmallWindowStopsAtTheFirstNegativeSize)
 {
     const struct

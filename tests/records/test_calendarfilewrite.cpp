@@ -82,6 +82,10 @@ TEST_F(CalendarWrite, FixturesReadAndWriteBackByteForByte)
         ReadCalendarFile(source);
         EXPECT_TRUE(dialogs.texts().isEmpty());
         EXPECT_GT(upperBound(CalendarRecords), 0);
+        // The day view, the lists and the reminders show the short text: the editor always
+        // stores one, and so does the shipped sample; the fixture keeps records without one.
+        for (qint32 i = 1; source == name && i <= upperBound(CalendarRecords); ++i)
+            EXPECT_FALSE(CalendarRecords.at(i).Summary.trimmed().isEmpty()) << i;
         const QString copy = dir + QStringLiteral("/kopie.cvk");
         ASSERT_TRUE(Write_XMLData(copy, CalendarRecords, upperBound(CalendarRecords)));
         EXPECT_EQ(testsupport::readBytes(copy), testsupport::readBytes(source));
