@@ -1,6 +1,5 @@
 #include "exchange/imports_ui.h"
 
-#include "diary/diary.h"
 #include "exchange/addressmerge_ui.h"
 #include "exchange/csvimport_ui.h"
 #include "exchange/importcommands_ui.h"
@@ -74,14 +73,6 @@ void registerImports(mainwindow::MainForm &window)
             File_Export_HTML_Click(w, w->htmlDisplay()->document());
     });
     // A range of the diary as HTML: the range page is drawn, then exported as the shown page.
-    registerCommand(QStringLiteral("export_diary_html"), [w] {
-        if (!w || !w->htmlDisplay())
-            return;
-        diary::DateRangeCaption = QStringLiteral("Tagebuch nach HTML exportieren");
-        diary::DiaryShowFromTo();
-        if (!diary::DialogCancelled)
-            File_Export_HTML_Click(w, w->htmlDisplay()->document());
-    });
     registerCommand(QStringLiteral("File_Print_display"), [w] {
         if (w)
             File_Print_display_Click(w->htmlDisplay());
