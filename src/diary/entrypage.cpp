@@ -3,12 +3,18 @@
 #include "platform/folders.h"
 #include "views/pageframe.h"
 
+#include <QUrl>
+
 namespace diary {
 
 QString graphic(const QString &name)
 {
-    return QStringLiteral("file://") + platform::programFolder() + QStringLiteral("/graphics/")
-        + name;
+    // Encoded as a URL and for an attribute, so that a program folder with blanks, "#" or
+    // quotes in its name still names the picture.
+    const QString url
+        = QUrl::fromLocalFile(platform::programFolder() + QStringLiteral("/graphics/") + name)
+              .toString(QUrl::FullyEncoded);
+    return url.toHtmlEscaped().replace(u'\'', QLatin1String("&#39;"));
 }
 
 void writeEntryPage(platform::HtmlDocument &document, const EntryPage &page)

@@ -3,6 +3,7 @@
 #include "mainwindow/history.h"
 #include "mainwindow/prompts.h"
 #include "mainwindow/viewdispatcher.h"
+#include "platform/folders.h"
 #include "platform/htmldocument.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
@@ -328,6 +329,22 @@ TEST_F(Diary, EntryPageShowsTheEntryOfTheDay)
     DiaryRecords = QList<records::DiaryRecord>(1);
     diary::Show_Diary(first);
     EXPECT_TRUE(page().contains(QStringLiteral("<h3>Kein Eintrag im Tagebuch vorhanden</h3>")));
+}
+
+// The pictures of the page are named as URLs, also from a folder with blanks, "#" or quotes.
+TEST_F(Diary, PicturesFromAnOddProgramFolder)
+{
+    records::DiaryLoaded = true;
+    DiaryRecords = QList<records::DiaryRecord>(2);
+    DiaryRecords[1].EntryDate = DateSerial(2024, 1, 2);
+    DiaryRecords[1].RTFText = QStringLiteral("{\\rtf1\\pard erster\\par}");
+    platform::setProgramFolder(QStringLiteral("/opt/a b'c#d"));
+    OleDate first = DateSerial(2024, 1, 2);
+    diary::Show_Diary(first);
+    platform::setProgramFolder(QStringLiteral(CORVESSA_PROGRAM_DIR));
+    EXPECT_TRUE(page().contains(
+        QStringLiteral("src='file:///opt/a%20b&#39;c%23d/graphics/diary/neu.gif'")))
+        << page().toStdString();
 }
 
 // The HTML export of the diary exports the range page only when the range was confirmed.
