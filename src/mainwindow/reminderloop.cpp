@@ -138,10 +138,17 @@ void composeTrayToolTip(OleDate now)
     TrayToolTip = platform::StripTags(tip);
 }
 
-// The moment as "yyyymmddhhnn" (or "yyyymmdd"), as the date layer formats it. Written out
-// by hand: the rebuild makes three of these per record, and the general formatter would
-// take most of the rebuild's time on a large calendar.
-QString stamp(OleDate moment, bool withTime)
+// The fields of a moment as the date layer gives them, the year held to four digits.
+struct MomentFields
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+};
+
+MomentFields momentFields(OleDate moment)
 {
     constexpr qint64 SecondsPerDay = 86400;
     const double value = std::isfinite(moment) ? moment : 0.0;
@@ -150,8 +157,19 @@ QString stamp(OleDate moment, bool withTime)
     if (total % SecondsPerDay < 0)
         --day;
     const qint64 second = total - day * SecondsPerDay;
-    int year = 0, month = 0, dayOfMonth = 0;
-    QDate(1899, 12, 30).addDays(day).getDate(&year, &month, &dayOfMonth);
+    MomentFields fields;
+    QDate(1899, 12, 30).addDays(day).getDate(&fields.year, &fields.month, &fields.day);
+    fields.year = std::clamp(fields.year, 0, 9999);
+    fields.hour = int(second / 3600);
+    fields.minute = int(second / 60 % 60);
+    return fields;
+}
+
+// The moment as "yyyymmddhhnn" (or "yyyymmdd"), as the date layer formats it. Written out
+// by hand: the general formatter would take most of the time on a large calendar.
+QString stamp(OleDate moment, bool withTime)
+{
+    const MomentFields fields = momentFields(moment);
     QChar text[12];
     int length = 0;
     const auto put = [&](int value, int digits) {
@@ -159,14 +177,22 @@ QString stamp(OleDate moment, bool withTime)
             text[length + d] = QLatin1Char(char('0' + value % 10));
         length += digits;
     };
-    put(std::clamp(year, 0, 9999), 4);
-    put(month, 2);
-    put(dayOfMonth, 2);
+    put(fields.year, 4);
+    put(fields.month, 2);
+    put(fields.day, 2);
     if (withTime) {
-        put(int(second / 3600), 2);
-        put(int(second / 60 % 60), 2);
+        put(fields.hour, 2);
+        put(fields.minute, 2);
     }
     return QString(text, length);
+}
+
+// The same digits as one number, which orders as the text does.
+qint64 stampNumber(OleDate moment, bool withTime)
+{
+    const MomentFields fields = momentFields(moment);
+    const qint64 date = qint64(fields.year) * 10000 + fields.month * 100 + fields.day;
+    return withTime ? date * 10000 + fields.hour * 100 + fields.minute : date;
 }
 
 // SortKeyFold, skipped for the common key that has nothing to fold.
@@ -179,23 +205,69 @@ QString folded(const QString &key)
     return key;
 }
 
-// The calendar in the order of the keys the rebuild gave: the Shell sort of the record
-// sorts, run over the keys alone, then the records moved once into their places.
+// alarmSortKey in parts: compared part by part they order as the key's text does, without
+// the text being built for every record at every rebuild.
+struct AlarmOrder
+{
+    qint64 alarm = 0;
+    qint64 next = 0;
+    qint32 priority = 0;
+    qint64 start = 0;
+    QString summary; // trimmed, lower case, folded
+    int index = 0;
+};
+
+AlarmOrder alarmOrder(const CalendarRecord &record, int index)
+{
+    return { stampNumber(record.AlarmTime, true), stampNumber(record.NextOccurrence, true),
+        record.Priority, stampNumber(record.StartDate, false),
+        folded(record.DisplaySummary.trimmed().toLower()), index };
+}
+
+QString priorityText(qint32 priority)
+{
+    return (priority >= 0 ? QStringLiteral(" ") : QString()) + QString::number(priority);
+}
+
+// The sign of the comparison of the two keys' texts.
+int compareAlarmOrder(const AlarmOrder &a, const AlarmOrder &b)
+{
+    if (a.alarm != b.alarm)
+        return a.alarm < b.alarm ? -1 : 1;
+    if (a.next != b.next)
+        return a.next < b.next ? -1 : 1;
+    if (a.priority == b.priority) {
+        if (a.start != b.start)
+            return a.start < b.start ? -1 : 1;
+        return a.summary.compare(b.summary);
+    }
+    const QString pa = priorityText(a.priority);
+    const QString pb = priorityText(b.priority);
+    if (pa.size() == pb.size())
+        return pa.compare(pb);
+    // Priorities of different widths: the texts after them meet the digits of the start.
+    const QChar zero(u'0');
+    return (pa + QStringLiteral("%1").arg(a.start, 8, 10, zero) + a.summary)
+        .compare(pb + QStringLiteral("%1").arg(b.start, 8, 10, zero) + b.summary);
+}
+
+// The calendar in alarm order: the Shell sort of the record sorts, run over the keys alone,
+// then the records moved once into their places.
 void sortByAlarmKeys(bool ascending)
 {
     const int n = records::upperBound(CalendarRecords);
-    QList<std::pair<QString, int>> order(n + 1);
+    QList<AlarmOrder> order(n + 1);
     for (int i = 1; i <= n; ++i)
-        order[i] = { CalendarRecords.at(i).SortKey.toString(), i };
-    records::shellSort(order, n, [ascending](const auto &a, const auto &b) {
-        const int c = a.first.compare(b.first);
+        order[i] = alarmOrder(CalendarRecords.at(i), i);
+    records::shellSort(order, n, [ascending](const AlarmOrder &a, const AlarmOrder &b) {
+        const int c = compareAlarmOrder(a, b);
         return ascending ? c > 0 : c < 0;
     });
     QList<CalendarRecord> sorted;
     sorted.reserve(n + 1);
     sorted.append(std::move(CalendarRecords[0]));
     for (int i = 1; i <= n; ++i)
-        sorted.append(std::move(CalendarRecords[order.at(i).second]));
+        sorted.append(std::move(CalendarRecords[order.at(i).index]));
     CalendarRecords = std::move(sorted);
 }
 
@@ -211,8 +283,6 @@ void rebuild(ReminderHost &host, bool held)
     if (held) {
         sortDeferred = true;
     } else {
-        for (int i = 1; i <= n; ++i)
-            CalendarRecords[i].SortKey = alarmSortKey(CalendarRecords.at(i));
         sortByAlarmKeys(EventListSortAscending);
         sortDeferred = false;
     }

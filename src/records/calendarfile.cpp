@@ -22,6 +22,7 @@
 #include <QSet>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace records {
 
@@ -584,14 +585,20 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
     if (textLine >= 0)
         textsStart = std::min(textsStart, textLine);
     const TagIndex<BodyTagCount> tags(whole.left(textsStart), BodyTags);
-    const TagIndex<BodyTagCount> allTags(whole, BodyTags);
+    // The whole body is indexed only for a text without its own tag lines.
+    std::optional<TagIndex<BodyTagCount>> allTags;
+    const auto wholeContent = [&](size_t tag, QLatin1String closeTag) {
+        if (!allTags)
+            allTags.emplace(whole, BodyTags);
+        return allTags->content(tag, closeTag);
+    };
     const auto textBlock = [&](qsizetype line, QStringView open, QStringView close, size_t tag,
                                QLatin1String closeTag) -> QStringView {
         if (line < 0)
-            return allTags.content(tag, closeTag);
+            return wholeContent(tag, closeTag);
         const qsizetype end = lineAloneTag(whole, close, line + open.size());
         if (end < 0)
-            return allTags.content(tag, closeTag);
+            return wholeContent(tag, closeTag);
         return trimmedBlanks(whole.mid(line + open.size(), end - line - open.size()));
     };
 
