@@ -158,8 +158,19 @@ MomentFields momentFields(OleDate moment)
         --day;
     const qint64 second = total - day * SecondsPerDay;
     MomentFields fields;
-    QDate(1899, 12, 30).addDays(day).getDate(&fields.year, &fields.month, &fields.day);
-    fields.year = std::clamp(fields.year, 0, 9999);
+    // The proleptic Gregorian calendar from the day count, without a date object: the
+    // rebuild takes three of these per record.
+    const qint64 z = day + 693899; // days from 0000-03-01
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 dayOfEra = z - era * 146097;
+    const qint64 yearOfEra
+        = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shifted = (5 * dayOfYear + 2) / 153;
+    fields.day = int(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    fields.month = int(shifted < 10 ? shifted + 3 : shifted - 9);
+    const qint64 year = yearOfEra + era * 400 + (fields.month <= 2 ? 1 : 0);
+    fields.year = int(std::clamp<qint64>(year, 0, 9999));
     fields.hour = int(second / 3600);
     fields.minute = int(second / 60 % 60);
     return fields;
@@ -213,15 +224,32 @@ struct AlarmOrder
     qint64 next = 0;
     qint32 priority = 0;
     qint64 start = 0;
-    QString summary; // trimmed, lower case, folded
+    const QString *display = nullptr; // the record's DisplaySummary
     int index = 0;
+    // Trimmed, lower case and folded, made only when the parts before it are equal.
+    mutable QString summary;
+    mutable bool summaryMade = false;
+
+    const QString &key() const
+    {
+        if (!summaryMade) {
+            summary = folded(display->trimmed().toLower());
+            summaryMade = true;
+        }
+        return summary;
+    }
 };
 
 AlarmOrder alarmOrder(const CalendarRecord &record, int index)
 {
-    return { stampNumber(record.AlarmTime, true), stampNumber(record.NextOccurrence, true),
-        record.Priority, stampNumber(record.StartDate, false),
-        folded(record.DisplaySummary.trimmed().toLower()), index };
+    AlarmOrder order;
+    order.alarm = stampNumber(record.AlarmTime, true);
+    order.next = stampNumber(record.NextOccurrence, true);
+    order.priority = record.Priority;
+    order.start = stampNumber(record.StartDate, false);
+    order.display = &record.DisplaySummary;
+    order.index = index;
+    return order;
 }
 
 QString priorityText(qint32 priority)
@@ -239,7 +267,7 @@ int compareAlarmOrder(const AlarmOrder &a, const AlarmOrder &b)
     if (a.priority == b.priority) {
         if (a.start != b.start)
             return a.start < b.start ? -1 : 1;
-        return a.summary.compare(b.summary);
+        return a.key().compare(b.key());
     }
     const QString pa = priorityText(a.priority);
     const QString pb = priorityText(b.priority);
@@ -247,8 +275,8 @@ int compareAlarmOrder(const AlarmOrder &a, const AlarmOrder &b)
         return pa.compare(pb);
     // Priorities of different widths: the texts after them meet the digits of the start.
     const QChar zero(u'0');
-    return (pa + QStringLiteral("%1").arg(a.start, 8, 10, zero) + a.summary)
-        .compare(pb + QStringLiteral("%1").arg(b.start, 8, 10, zero) + b.summary);
+    return (pa + QStringLiteral("%1").arg(a.start, 8, 10, zero) + a.key())
+        .compare(pb + QStringLiteral("%1").arg(b.start, 8, 10, zero) + b.key());
 }
 
 // The calendar in alarm order: the Shell sort of the record sorts, run over the keys alone,
