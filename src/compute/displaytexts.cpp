@@ -5,6 +5,7 @@
 #include "platform/htmltextfilter.h"
 #include "records/scanner.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace compute {
@@ -17,8 +18,13 @@ using records::CalendarRecord;
 // "hh:mm" of the time of day, as the pattern "hh:mm" gives it.
 void appendClockTime(QString &out, OleDate time)
 {
-    const int hour = platform::Hour(time);
-    const int minute = platform::Minute(time);
+    // The second of the day as the date layer rounds it, without its general split.
+    constexpr qint64 SecondsPerDay = 86400;
+    const double value = std::isfinite(time) ? std::clamp(time, -1.0e8, 1.0e8) : 0.0;
+    const qint64 total = std::llround(value * double(SecondsPerDay));
+    const qint64 second = ((total % SecondsPerDay) + SecondsPerDay) % SecondsPerDay;
+    const int hour = int(second / 3600);
+    const int minute = int(second / 60 % 60);
     const QChar digits[] = { QChar(u'0' + hour / 10), QChar(u'0' + hour % 10), QChar(u':'),
         QChar(u'0' + minute / 10), QChar(u'0' + minute % 10) };
     out.append(digits, 5);
@@ -56,7 +62,10 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
     const bool withPrefix = !noTimePrefix && records.at(index).AddTime == records::True;
     const bool hasTags = stored.contains(u'<');
     // The time prefix holds no "[", so a wiki link can only come from the stored text.
-    const bool hasLinks = QStringView(stored).contains(u"[[");
+    bool hasLinks = false;
+    for (qsizetype at = stored.indexOf(u'['); at >= 0 && !hasLinks;
+         at = stored.indexOf(u'[', at + 1))
+        hasLinks = at + 1 < stored.size() && stored.at(at + 1) == u'[';
     // Most texts are plain: they are shown as stored, without a copy.
     if (!withPrefix && !hasTags && !hasLinks)
         return stored;
