@@ -242,11 +242,29 @@ QString GetAttributeValue(const QString &text, const QString &name)
 
 QString &NormalizeXMLText(QString &text)
 {
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
+    // Line breaks out, runs of blanks as one, blanks trimmed; in one pass, and without a
+    // copy for the common text that needs none of it. Every text of a file read comes here.
+    const qsizetype n = text.size();
+    const QChar *chars = text.constData();
+    qsizetype i = 0;
+    while (i < n && chars[i] != u'\r' && chars[i] != u'\n'
+        && !(chars[i] == u' ' && i + 1 < n && chars[i + 1] == u' '))
+        ++i;
+    if (i < n) {
+        QString joined;
+        joined.reserve(n);
+        joined.append(chars, i);
+        for (; i < n; ++i) {
+            const QChar c = chars[i];
+            if (c == u'\r' || c == u'\n')
+                continue;
+            if (c == u' ' && !joined.isEmpty() && joined.back() == u' ')
+                continue;
+            joined.append(c);
+        }
+        text = std::move(joined);
+    }
     text = trimBlanks(text);
-    while (text.contains(QLatin1String("  ")))
-        text.replace(QLatin1String("  "), QLatin1String(" "));
     return text;
 }
 
