@@ -242,27 +242,27 @@ QString GetAttributeValue(const QString &text, const QString &name)
 
 QString &NormalizeXMLText(QString &text)
 {
-    // Line breaks out, runs of blanks as one, blanks trimmed; in one pass, and without a
-    // copy for the common text that needs none of it. Every text of a file read comes here.
+    // Line breaks out, runs of blanks as one, blanks trimmed; in one pass over the text in
+    // place, and without a copy for the common text that needs none of it. Every text of a
+    // file read comes here.
     const qsizetype n = text.size();
-    const QChar *chars = text.constData();
     qsizetype i = 0;
-    while (i < n && chars[i] != u'\r' && chars[i] != u'\n'
-        && !(chars[i] == u' ' && i + 1 < n && chars[i + 1] == u' '))
-        ++i;
+    {
+        const QChar *chars = text.constData();
+        while (i < n && chars[i] != u'\r' && chars[i] != u'\n'
+            && !(chars[i] == u' ' && i + 1 < n && chars[i + 1] == u' '))
+            ++i;
+    }
     if (i < n) {
-        QString joined;
-        joined.reserve(n);
-        joined.append(chars, i);
+        QChar *chars = text.data();
+        qsizetype kept = i;
         for (; i < n; ++i) {
             const QChar c = chars[i];
-            if (c == u'\r' || c == u'\n')
+            if (c == u'\r' || c == u'\n' || (c == u' ' && kept > 0 && chars[kept - 1] == u' '))
                 continue;
-            if (c == u' ' && !joined.isEmpty() && joined.back() == u' ')
-                continue;
-            joined.append(c);
+            chars[kept++] = c;
         }
-        text = std::move(joined);
+        text.truncate(kept);
     }
     text = trimBlanks(text);
     return text;
