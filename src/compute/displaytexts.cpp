@@ -5,6 +5,7 @@
 #include "platform/htmltextfilter.h"
 #include "records/scanner.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace compute {
@@ -15,33 +16,42 @@ using platform::OleDate;
 using records::CalendarRecord;
 
 // "hh:mm" of the time of day, as the pattern "hh:mm" gives it.
-QString clockTime(OleDate time)
+void appendClockTime(QString &out, OleDate time)
 {
-    const int hour = platform::Hour(time);
-    const int minute = platform::Minute(time);
+    // The second of the day as the date layer rounds it, without its general split.
+    constexpr qint64 SecondsPerDay = 86400;
+    const double value = std::isfinite(time) ? std::clamp(time, -1.0e8, 1.0e8) : 0.0;
+    const qint64 total = std::llround(value * double(SecondsPerDay));
+    const qint64 second = ((total % SecondsPerDay) + SecondsPerDay) % SecondsPerDay;
+    const int hour = int(second / 3600);
+    const int minute = int(second / 60 % 60);
     const QChar digits[] = { QChar(u'0' + hour / 10), QChar(u'0' + hour % 10), QChar(u':'),
         QChar(u'0' + minute / 10), QChar(u'0' + minute % 10) };
-    return QString(digits, 5);
+    out.append(digits, 5);
 }
 
 // "08:15 " or, with the end time, "08:15 - 09:30 : ". An overnight record shown for its
 // second day starts at midnight; shown for its first day it ends at midnight when its end
-// time lies before its start time.
-QString timePrefix(const CalendarRecord &record, bool noTimePrefix)
+// time lies before its start time. Appended in place: every record of a rebuild has one.
+void appendTimePrefix(QString &out, const CalendarRecord &record)
 {
-    if (noTimePrefix || record.AddTime != records::True)
-        return QString();
     const bool overnight = record.RecurrenceKind == QLatin1String("overnight");
     const bool sameDay = std::floor(record.LastOccurrence) == std::floor(record.NextOccurrence);
-    QString prefix
-        = overnight && !sameDay ? QStringLiteral("00:00 ") : clockTime(record.StartTime) + u' ';
-    if (record.AddEndTime == records::True) {
-        if (overnight && sameDay && record.EndTime < record.StartTime)
-            prefix += QStringLiteral("- 23:59 : ");
-        else
-            prefix += QStringLiteral("- ") + clockTime(record.EndTime) + QStringLiteral(" : ");
+    if (overnight && !sameDay) {
+        out += QLatin1String("00:00 ");
+    } else {
+        appendClockTime(out, record.StartTime);
+        out += u' ';
     }
-    return prefix;
+    if (record.AddEndTime == records::True) {
+        if (overnight && sameDay && record.EndTime < record.StartTime) {
+            out += QLatin1String("- 23:59 : ");
+        } else {
+            out += QLatin1String("- ");
+            appendClockTime(out, record.EndTime);
+            out += QLatin1String(" : ");
+        }
+    }
 }
 
 } // namespace
@@ -49,32 +59,48 @@ QString timePrefix(const CalendarRecord &record, bool noTimePrefix)
 QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QString &stored,
     OleDate refDate, bool noTimePrefix)
 {
-    const QString prefix = timePrefix(records.at(index), noTimePrefix);
+    const bool withPrefix = !noTimePrefix && records.at(index).AddTime == records::True;
     const bool hasTags = stored.contains(u'<');
+    // The time prefix holds no "[", so a wiki link can only come from the stored text.
+    bool hasLinks = false;
+    for (qsizetype at = stored.indexOf(u'['); at >= 0 && !hasLinks;
+         at = stored.indexOf(u'[', at + 1))
+        hasLinks = at + 1 < stored.size() && stored.at(at + 1) == u'[';
     // Most texts are plain: they are shown as stored, without a copy.
-    if (prefix.isEmpty() && !hasTags && !stored.contains(QLatin1String("[[")))
+    if (!withPrefix && !hasTags && !hasLinks)
         return stored;
     // A text's own ids, names and lifting positions never reach a page: only the program
     // chooses what a click does.
-    QString display = prefix + (hasTags ? platform::withoutActionAttributes(stored) : stored);
-    if (hasTags) {
-        // Each tag handled is removed from the work text, so the next tag is always its
-        // first "<"; values put into the display text are never scanned again.
-        QString work = display;
-        records::TagStartPos = 1;
-        records::TagEndPos = 1;
-        for (;;) {
-            const qsizetype open = work.indexOf(u'<');
-            if (open < 0)
-                break;
-            const qsizetype close = work.indexOf(u'>', open);
-            if (close < 0)
-                break;
-            records::TagStartPos = qint32(open + 1);
-            records::TagEndPos = qint32(close + 1);
-            const QString tag = work.mid(open, close - open + 1);
-            ExpandPlaceholder(records, index, refDate, work, display, tag);
-        }
+    const QString shown = hasTags ? platform::withoutActionAttributes(stored) : stored;
+    QString display;
+    if (withPrefix) {
+        display.reserve(shown.size() + 24);
+        appendTimePrefix(display, records.at(index));
+        display += shown;
+    } else {
+        display = shown;
+    }
+    if (!hasTags) {
+        if (hasLinks)
+            ExpandWikiLinks(display);
+        return display;
+    }
+    // Each tag handled is removed from the work text, so the next tag is always its
+    // first "<"; values put into the display text are never scanned again.
+    QString work = display;
+    records::TagStartPos = 1;
+    records::TagEndPos = 1;
+    for (;;) {
+        const qsizetype open = work.indexOf(u'<');
+        if (open < 0)
+            break;
+        const qsizetype close = work.indexOf(u'>', open);
+        if (close < 0)
+            break;
+        records::TagStartPos = qint32(open + 1);
+        records::TagEndPos = qint32(close + 1);
+        const QString tag = work.mid(open, close - open + 1);
+        ExpandPlaceholder(records, index, refDate, work, display, tag);
     }
     if (display.contains(QLatin1String("[[")))
         ExpandWikiLinks(display);

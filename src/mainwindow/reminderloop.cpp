@@ -138,10 +138,17 @@ void composeTrayToolTip(OleDate now)
     TrayToolTip = platform::StripTags(tip);
 }
 
-// The moment as "yyyymmddhhnn" (or "yyyymmdd"), as the date layer formats it. Written out
-// by hand: the rebuild makes three of these per record, and the general formatter would
-// take most of the rebuild's time on a large calendar.
-QString stamp(OleDate moment, bool withTime)
+// The fields of a moment as the date layer gives them, the year held to four digits.
+struct MomentFields
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+};
+
+MomentFields momentFields(OleDate moment)
 {
     constexpr qint64 SecondsPerDay = 86400;
     const double value = std::isfinite(moment) ? moment : 0.0;
@@ -150,8 +157,30 @@ QString stamp(OleDate moment, bool withTime)
     if (total % SecondsPerDay < 0)
         --day;
     const qint64 second = total - day * SecondsPerDay;
-    int year = 0, month = 0, dayOfMonth = 0;
-    QDate(1899, 12, 30).addDays(day).getDate(&year, &month, &dayOfMonth);
+    MomentFields fields;
+    // The proleptic Gregorian calendar from the day count, without a date object: the
+    // rebuild takes three of these per record.
+    const qint64 z = day + 693899; // days from 0000-03-01
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 dayOfEra = z - era * 146097;
+    const qint64 yearOfEra
+        = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shifted = (5 * dayOfYear + 2) / 153;
+    fields.day = int(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    fields.month = int(shifted < 10 ? shifted + 3 : shifted - 9);
+    const qint64 year = yearOfEra + era * 400 + (fields.month <= 2 ? 1 : 0);
+    fields.year = int(std::clamp<qint64>(year, 0, 9999));
+    fields.hour = int(second / 3600);
+    fields.minute = int(second / 60 % 60);
+    return fields;
+}
+
+// The moment as "yyyymmddhhnn" (or "yyyymmdd"), as the date layer formats it. Written out
+// by hand: the general formatter would take most of the time on a large calendar.
+QString stamp(OleDate moment, bool withTime)
+{
+    const MomentFields fields = momentFields(moment);
     QChar text[12];
     int length = 0;
     const auto put = [&](int value, int digits) {
@@ -159,14 +188,22 @@ QString stamp(OleDate moment, bool withTime)
             text[length + d] = QLatin1Char(char('0' + value % 10));
         length += digits;
     };
-    put(std::clamp(year, 0, 9999), 4);
-    put(month, 2);
-    put(dayOfMonth, 2);
+    put(fields.year, 4);
+    put(fields.month, 2);
+    put(fields.day, 2);
     if (withTime) {
-        put(int(second / 3600), 2);
-        put(int(second / 60 % 60), 2);
+        put(fields.hour, 2);
+        put(fields.minute, 2);
     }
     return QString(text, length);
+}
+
+// The same digits as one number, which orders as the text does.
+qint64 stampNumber(OleDate moment, bool withTime)
+{
+    const MomentFields fields = momentFields(moment);
+    const qint64 date = qint64(fields.year) * 10000 + fields.month * 100 + fields.day;
+    return withTime ? date * 10000 + fields.hour * 100 + fields.minute : date;
 }
 
 // SortKeyFold, skipped for the common key that has nothing to fold.
@@ -179,23 +216,86 @@ QString folded(const QString &key)
     return key;
 }
 
-// The calendar in the order of the keys the rebuild gave: the Shell sort of the record
-// sorts, run over the keys alone, then the records moved once into their places.
+// alarmSortKey in parts: compared part by part they order as the key's text does, without
+// the text being built for every record at every rebuild.
+struct AlarmOrder
+{
+    qint64 alarm = 0;
+    qint64 next = 0;
+    qint32 priority = 0;
+    qint64 start = 0;
+    const QString *display = nullptr; // the record's DisplaySummary
+    int index = 0;
+    // Trimmed, lower case and folded, made only when the parts before it are equal.
+    mutable QString summary;
+    mutable bool summaryMade = false;
+
+    const QString &key() const
+    {
+        if (!summaryMade) {
+            summary = folded(display->trimmed().toLower());
+            summaryMade = true;
+        }
+        return summary;
+    }
+};
+
+AlarmOrder alarmOrder(const CalendarRecord &record, int index)
+{
+    AlarmOrder order;
+    order.alarm = stampNumber(record.AlarmTime, true);
+    order.next = stampNumber(record.NextOccurrence, true);
+    order.priority = record.Priority;
+    order.start = stampNumber(record.StartDate, false);
+    order.display = &record.DisplaySummary;
+    order.index = index;
+    return order;
+}
+
+QString priorityText(qint32 priority)
+{
+    return (priority >= 0 ? QStringLiteral(" ") : QString()) + QString::number(priority);
+}
+
+// The sign of the comparison of the two keys' texts.
+int compareAlarmOrder(const AlarmOrder &a, const AlarmOrder &b)
+{
+    if (a.alarm != b.alarm)
+        return a.alarm < b.alarm ? -1 : 1;
+    if (a.next != b.next)
+        return a.next < b.next ? -1 : 1;
+    if (a.priority == b.priority) {
+        if (a.start != b.start)
+            return a.start < b.start ? -1 : 1;
+        return a.key().compare(b.key());
+    }
+    const QString pa = priorityText(a.priority);
+    const QString pb = priorityText(b.priority);
+    if (pa.size() == pb.size())
+        return pa.compare(pb);
+    // Priorities of different widths: the texts after them meet the digits of the start.
+    const QChar zero(u'0');
+    return (pa + QStringLiteral("%1").arg(a.start, 8, 10, zero) + a.key())
+        .compare(pb + QStringLiteral("%1").arg(b.start, 8, 10, zero) + b.key());
+}
+
+// The calendar in alarm order: the Shell sort of the record sorts, run over the keys alone,
+// then the records moved once into their places.
 void sortByAlarmKeys(bool ascending)
 {
     const int n = records::upperBound(CalendarRecords);
-    QList<std::pair<QString, int>> order(n + 1);
+    QList<AlarmOrder> order(n + 1);
     for (int i = 1; i <= n; ++i)
-        order[i] = { CalendarRecords.at(i).SortKey.toString(), i };
-    records::shellSort(order, n, [ascending](const auto &a, const auto &b) {
-        const int c = a.first.compare(b.first);
+        order[i] = alarmOrder(CalendarRecords.at(i), i);
+    records::shellSort(order, n, [ascending](const AlarmOrder &a, const AlarmOrder &b) {
+        const int c = compareAlarmOrder(a, b);
         return ascending ? c > 0 : c < 0;
     });
     QList<CalendarRecord> sorted;
     sorted.reserve(n + 1);
     sorted.append(std::move(CalendarRecords[0]));
     for (int i = 1; i <= n; ++i)
-        sorted.append(std::move(CalendarRecords[order.at(i).second]));
+        sorted.append(std::move(CalendarRecords[order.at(i).index]));
     CalendarRecords = std::move(sorted);
 }
 
@@ -211,8 +311,6 @@ void rebuild(ReminderHost &host, bool held)
     if (held) {
         sortDeferred = true;
     } else {
-        for (int i = 1; i <= n; ++i)
-            CalendarRecords[i].SortKey = alarmSortKey(CalendarRecords.at(i));
         sortByAlarmKeys(EventListSortAscending);
         sortDeferred = false;
     }

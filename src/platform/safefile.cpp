@@ -2,7 +2,6 @@
 
 #include "platform/clock.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -11,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -315,6 +315,65 @@ bool makePrivateFolder(const QString &folder)
 
 // --- Stamps ----------------------------------------------------------------------------
 
+namespace {
+
+struct DiskState
+{
+    bool found = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+};
+
+DiskState diskState(const QString &path)
+{
+    DiskState state;
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return state;
+    state.found = true;
+    state.size = qint64(info.st_size);
+    state.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    state.changedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    state.inode = quint64(info.st_ino);
+    state.device = quint64(info.st_dev);
+    return state;
+}
+
+// The real time, not the program's clock: file times are real.
+qint64 realNowNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Longer than the coarsest file time step of the usual file systems.
+constexpr qint64 SettledNs = qint64(3) * 1000000000;
+
+// The guard tells another program's change from the bytes the program read or wrote; it
+// needs no protection against a deliberate collision, so a fast hash serves.
+QByteArray digestOf(const QByteArray &bytes)
+{
+    const QByteArrayView view(bytes);
+    const quint64 parts[]
+        = { quint64(qHash(view, size_t(0x5a17c0de))), quint64(qHash(view, size_t(0x2b9e4f31))) };
+    return QByteArray(reinterpret_cast<const char *>(parts), sizeof parts);
+}
+
+bool sameDiskState(const FileStamp &stamp, const DiskState &state)
+{
+    return state.found && state.size == stamp.size && state.modifiedNs == stamp.modifiedNs
+        && state.changedNs == stamp.changedNs && state.inode == stamp.inode
+        && state.device == stamp.device;
+}
+
+} // namespace
+
 FileStamp stampOfBytes(const QString &path, const QByteArray &bytes)
 {
     FileStamp stamp;
@@ -322,7 +381,16 @@ FileStamp stampOfBytes(const QString &path, const QByteArray &bytes)
     stamp.exists = info.exists();
     stamp.size = bytes.size();
     stamp.modified = info.lastModified().toMSecsSinceEpoch();
-    stamp.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+    stamp.digest = digestOf(bytes);
+    const DiskState state = diskState(path);
+    if (state.found && state.size == stamp.size) {
+        stamp.modifiedNs = state.modifiedNs;
+        stamp.changedNs = state.changedNs;
+        stamp.inode = state.inode;
+        stamp.device = state.device;
+        const qint64 age = realNowNs() - state.changedNs;
+        stamp.settled = age > SettledNs;
+    }
     return stamp;
 }
 
@@ -340,8 +408,8 @@ bool changedSinceRead(const QString &path, QByteArray *current)
 {
     if (current)
         current->clear();
-    const auto known = stamps().constFind(stampKey(path));
-    if (known == stamps().constEnd())
+    const auto known = stamps().find(stampKey(path));
+    if (known == stamps().end())
         return false;
     const QFileInfo info(path);
     if (!info.exists())
@@ -349,13 +417,31 @@ bool changedSinceRead(const QString &path, QByteArray *current)
         return false;
     if (!known->exists)
         return true;
-    // The bytes decide, so that a file touched but not changed is no conflict; the size
-    // tells most changes at once.
+    // A settled file that the file system shows unchanged holds the same bytes; otherwise
+    // the bytes decide, so that a file touched but not changed is no conflict.
+    const DiskState state = diskState(path);
+    if (known->settled && sameDiskState(*known, state))
+        return false;
+    if (state.found && state.size != known->size)
+        return true;
     QByteArray bytes;
     if (!readWholeFile(path, &bytes))
         return false;
-    const bool changed = bytes.size() != known->size
-        || QCryptographicHash::hash(bytes, QCryptographicHash::Md5) != known->digest;
+    const bool changed = bytes.size() != known->size || digestOf(bytes) != known->digest;
+    if (!changed) {
+        // The same bytes: from now on the file system's word is enough once it settled.
+        // Only when nothing changed while it was read.
+        const DiskState after = diskState(path);
+        if (after.found && after.size == known->size && after.modifiedNs == state.modifiedNs
+            && after.changedNs == state.changedNs && after.inode == state.inode
+            && after.device == state.device) {
+            known->modifiedNs = after.modifiedNs;
+            known->changedNs = after.changedNs;
+            known->inode = after.inode;
+            known->device = after.device;
+            known->settled = realNowNs() - after.changedNs > SettledNs;
+        }
+    }
     if (current)
         *current = std::move(bytes);
     return changed;

@@ -51,6 +51,15 @@ struct FileStamp
     qint64 size = 0;
     qint64 modified = 0; // milliseconds since the epoch
     QByteArray digest;
+    // What the file system told of the file when the stamp was taken. When the file had
+    // not changed for a while before (settled), the same size, times and file number later
+    // mean the same bytes; otherwise a change in the same clock tick could hide, and the
+    // bytes are compared.
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool settled = false;
 };
 FileStamp stampOfBytes(const QString &path, const QByteArray &bytes);
 // Remembers the stamp of the file as just read (bytes as read) or written.

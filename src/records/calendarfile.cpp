@@ -22,6 +22,7 @@
 #include <QSet>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace records {
 
@@ -265,12 +266,23 @@ public:
         , m_tags(tags)
     {
         m_first.fill(-1);
+        static_assert(N <= 32);
+        // The tags by their second character, so that each "<" is checked against those
+        // that can begin there only.
+        std::array<quint32, 128> bySecond {};
+        for (size_t t = 0; t < N; ++t)
+            bySecond[uchar(tags[t].at(1).toLatin1()) & 127] |= quint32(1) << t;
         size_t found = 0;
         for (qsizetype at = text.indexOf(u'<'); at >= 0 && at + 1 < text.size() && found < N;
              at = text.indexOf(u'<', at + 1)) {
-            const QChar second = text.at(at + 1);
+            const char16_t second = text.at(at + 1).unicode();
+            if (second >= 128)
+                continue;
+            const quint32 candidates = bySecond[second];
+            if (candidates == 0)
+                continue;
             for (size_t t = 0; t < N; ++t) {
-                if (m_first[t] < 0 && QLatin1Char(tags[t].at(1)) == second
+                if ((candidates & (quint32(1) << t)) != 0 && m_first[t] < 0
                     && text.mid(at).startsWith(tags[t])) {
                     m_first[t] = at;
                     ++found;
@@ -584,14 +596,20 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
     if (textLine >= 0)
         textsStart = std::min(textsStart, textLine);
     const TagIndex<BodyTagCount> tags(whole.left(textsStart), BodyTags);
-    const TagIndex<BodyTagCount> allTags(whole, BodyTags);
+    // The whole body is indexed only for a text without its own tag lines.
+    std::optional<TagIndex<BodyTagCount>> allTags;
+    const auto wholeContent = [&](size_t tag, QLatin1String closeTag) {
+        if (!allTags)
+            allTags.emplace(whole, BodyTags);
+        return allTags->content(tag, closeTag);
+    };
     const auto textBlock = [&](qsizetype line, QStringView open, QStringView close, size_t tag,
                                QLatin1String closeTag) -> QStringView {
         if (line < 0)
-            return allTags.content(tag, closeTag);
+            return wholeContent(tag, closeTag);
         const qsizetype end = lineAloneTag(whole, close, line + open.size());
         if (end < 0)
-            return allTags.content(tag, closeTag);
+            return wholeContent(tag, closeTag);
         return trimmedBlanks(whole.mid(line + open.size(), end - line - open.size()));
     };
 

@@ -242,11 +242,29 @@ QString GetAttributeValue(const QString &text, const QString &name)
 
 QString &NormalizeXMLText(QString &text)
 {
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
+    // Line breaks out, runs of blanks as one, blanks trimmed; in one pass over the text in
+    // place, and without a copy for the common text that needs none of it. Every text of a
+    // file read comes here.
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    {
+        const QChar *chars = text.constData();
+        while (i < n && chars[i] != u'\r' && chars[i] != u'\n'
+            && !(chars[i] == u' ' && i + 1 < n && chars[i + 1] == u' '))
+            ++i;
+    }
+    if (i < n) {
+        QChar *chars = text.data();
+        qsizetype kept = i;
+        for (; i < n; ++i) {
+            const QChar c = chars[i];
+            if (c == u'\r' || c == u'\n' || (c == u' ' && kept > 0 && chars[kept - 1] == u' '))
+                continue;
+            chars[kept++] = c;
+        }
+        text.truncate(kept);
+    }
     text = trimBlanks(text);
-    while (text.contains(QLatin1String("  ")))
-        text.replace(QLatin1String("  "), QLatin1String(" "));
     return text;
 }
 
