@@ -16,16 +16,16 @@ QStringList specialDayItems(const QString &daysText, bool *malformed)
     bool bad = false;
     QSet<QString> seen;
     QStringList items;
-    const QStringList pieces = daysText.split(u'|');
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QString &piece = pieces.at(i);
-        // The piece after the last "|" is empty in a well-formed text.
-        if (piece.isEmpty()) {
-            bad = bad || (i + 1 < pieces.size() && !daysText.isEmpty());
+    const QStringList fields = daysText.split(u'|');
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QString &field = fields.at(i);
+        // Every day ends with "|", so only the text after the last one may be empty.
+        if (field.isEmpty()) {
+            bad = bad || (i + 1 < fields.size() && !daysText.isEmpty());
             continue;
         }
-        const QDate date = QDate::fromString(piece, QStringLiteral("yyyyMMdd"));
-        if (piece.size() != 8 || !date.isValid()) {
+        const QDate date = QDate::fromString(field, QStringLiteral("yyyyMMdd"));
+        if (field.size() != 8 || !date.isValid()) {
             bad = true;
             continue;
         }

@@ -21,7 +21,7 @@ QStringList specialDayItems(const QString &daysText, bool *malformed = nullptr);
 // The days text of the items ("yyyy-mm-dd"), in their order.
 QString specialDaysText(const QStringList &items);
 
-// The items with every day from..to (date parts) added that they lack. False, with the
+// The items with every day from..to (whole days) added that they lack. False, with the
 // items unchanged, when the range is longer than MaxSpecialDayRange days (a message says
 // so); an end before the start adds nothing.
 bool addSpecialDayRange(QStringList &items, platform::OleDate from, platform::OleDate to);

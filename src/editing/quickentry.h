@@ -60,8 +60,8 @@ QString timeText(OleDate time);
 // The latest end of a day's appointment: 23:59.
 OleDate latestEnd();
 
-// The list of recent appointment texts: the pieces of the setting, each ended by "|"; a
-// last piece without its "|" does not count.
+// The list of recent appointment texts: the entries of the setting, each ended by "|"; a
+// last entry without its "|" does not count.
 QStringList recentEventTexts();
 
 // What the appointment quick entry stores.
