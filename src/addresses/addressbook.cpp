@@ -184,26 +184,6 @@ QString escapeForPage(const QString &text)
     return keepCharacterReferences(out);
 }
 
-QString decodeCharacterReferences(const QString &text)
-{
-    if (!text.contains(QLatin1String("&#")))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype length = 0;
-        const int value = characterReferenceAt(text, i, &length);
-        if (value >= 0) {
-            const char32_t code = char32_t(value);
-            out += QString::fromUcs4(&code, 1);
-            i += length - 1;
-            continue;
-        }
-        out += text.at(i);
-    }
-    return out;
-}
-
 QString birthdayKeyText(OleDate birthday)
 {
     QString text;

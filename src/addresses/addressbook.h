@@ -6,6 +6,7 @@
 // their openers.
 
 #include "platform/oledate.h"
+#include "platform/textutils.h"
 #include "records/addressrecord.h"
 
 #include <QList>
@@ -92,8 +93,8 @@ void setEditorSavedRecords(QList<records::AddressRecord> *saved);
 QString keepCharacterReferences(const QString &escapedHtml);
 // Plain text escaped for a page, its numeric character references kept.
 QString escapeForPage(const QString &text);
-// The editor shows and stores the characters themselves (the writer encodes them again).
-QString decodeCharacterReferences(const QString &text);
+// References that a text still holds are shown as characters.
+using platform::decodeCharacterReferences;
 
 // The birthday options: a "#rrggbb" text read into red + 256 green + 65536 blue (a missing
 // or unreadable pair counts 0).

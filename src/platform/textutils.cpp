@@ -133,4 +133,33 @@ QString ChooseIcon(const QString &currentPath, const OpenFileDialog &openDialog)
     return QString();
 }
 
+QString decodeCharacterReferences(const QString &text)
+{
+    if (!text.contains(QLatin1String("&#")))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i) == u'&' && i + 2 < text.size() && text.at(i + 1) == u'#') {
+            const bool hex = text.at(i + 2) == u'x' || text.at(i + 2) == u'X';
+            const qsizetype digitsFrom = i + (hex ? 3 : 2);
+            const qsizetype end = text.indexOf(u';', digitsFrom);
+            if (end > digitsFrom && end - digitsFrom <= 8) {
+                bool ok = false;
+                const uint code = text.mid(digitsFrom, end - digitsFrom).toUInt(&ok, hex ? 16 : 10);
+                if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                    const char32_t character = code;
+                    result += QString::fromUcs4(&character, 1);
+                    i = end + 1;
+                    continue;
+                }
+            }
+        }
+        result += text.at(i);
+        ++i;
+    }
+    return result;
+}
+
 } // namespace platform

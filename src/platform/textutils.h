@@ -25,6 +25,9 @@ QString CapitalizeFirst(const QString &text);
 QString FileNameOfPath(const QString &path);
 // Removes every tag ("<" up to the next ">") and collapses runs of blanks to one.
 QString StripTags(const QString &text);
+// Numeric character references ("&#321;", "&#x141;") turned into their characters; other
+// text, and references that name no character, stay as they are.
+QString decodeCharacterReferences(const QString &text);
 
 // The choice of an icon file. The opener shows the file dialog for a request and answers
 // the chosen path, or nullopt when it was cancelled.
