@@ -12,7 +12,6 @@
 #include "mainwindow/prompts.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/htmldocument.h"
-#include "platform/htmltextfilter.h"
 #include "platform/textutils.h"
 #include "records/addressname.h"
 #include "records/addressrecord.h"
@@ -53,13 +52,10 @@ int calendarSection(platform::HtmlDocument &document, const QString &search, con
         if (!hit)
             continue;
         ++hits;
-        // The marking may fall into a quoted value that holds ">", where its quote would
-        // turn the rest of the value into markup: the marked text is filtered once more.
         auto element = [&](const QString &text) {
             QString html = QStringLiteral("<span class='always' style='color:")
                 + views::safeColor(r.Color) + QStringLiteral(";'>")
-                + platform::withoutActionAttributes(platform::HighlightSearchText(text, search))
-                + QStringLiteral("</span>");
+                + platform::HighlightSearchText(text, search) + QStringLiteral("</span>");
             return compute::AddElementIds(html, QStringLiteral("edit"), r.Id, r.SourceIndex, 0);
         };
         document.writeln(u"<p><table cellpadding='4' cellspacing='0' border='0' style='width: "

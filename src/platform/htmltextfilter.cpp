@@ -68,6 +68,15 @@ struct Attribute
     enum class Kind { Other, Action, Style } kind = Kind::Other;
 };
 
+bool holdsAngle(const QString &text, const Attribute &attribute)
+{
+    if (attribute.valueBegin < 0)
+        return false;
+    const QStringView value
+        = QStringView(text).mid(attribute.valueBegin, attribute.valueEnd - attribute.valueBegin);
+    return value.contains(u'<') || value.contains(u'>');
+}
+
 bool nameIs(QStringView name, QLatin1StringView wanted)
 {
     return name.compare(wanted, Qt::CaseInsensitive) == 0;
@@ -157,7 +166,8 @@ QString withoutActionAttributes(const QString &html)
         Attribute attribute;
         bool touched = false;
         while (readAttribute(html, scan, &attribute))
-            touched = touched || attribute.kind != Attribute::Kind::Other;
+            touched = touched || attribute.kind != Attribute::Kind::Other
+                || holdsAngle(html, attribute);
         if (scan >= n) {
             // A tag or quote left open would take in the markup that follows the text on
             // the page, and with it whatever the next text says: it is shown as text.
@@ -173,8 +183,20 @@ QString withoutActionAttributes(const QString &html)
             copied = nameEnd;
             qsizetype at = nameEnd;
             while (readAttribute(html, at, &attribute)) {
-                if (attribute.kind == Attribute::Kind::Other)
+                if (attribute.kind == Attribute::Kind::Other) {
+                    if (holdsAngle(html, attribute)) {
+                        // The value keeps its meaning (a browser decodes the references),
+                        // but no later look for "<" and ">" can take a part of it for a tag.
+                        out += QStringView(html).mid(copied, attribute.valueBegin - copied);
+                        QString value = html.mid(
+                            attribute.valueBegin, attribute.valueEnd - attribute.valueBegin);
+                        value.replace(u'<', QLatin1String("&lt;"));
+                        value.replace(u'>', QLatin1String("&gt;"));
+                        out += value;
+                        copied = attribute.valueEnd;
+                    }
                     continue;
+                }
                 out += QStringView(html).mid(copied, attribute.begin - copied);
                 while (!out.isEmpty() && isSpace(out.back()))
                     out.chop(1);

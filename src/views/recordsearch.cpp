@@ -6,7 +6,6 @@
 #include "mainwindow/prompts.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/htmldocument.h"
-#include "platform/htmltextfilter.h"
 #include "records/calendarrecord.h"
 #include "settings/settings.h"
 #include "views/inlinerules.h"
@@ -208,12 +207,8 @@ void SearchText()
             continue;
         ++found;
         const auto element = [&](const QString &text) {
-            // The marking reads tags from "<" to ">" and may fall into a quoted value that
-            // holds ">", where its quote would turn the rest of the value into markup: the
-            // marked text is filtered once more.
             QString html = QStringLiteral("<span class='always' style='color:") + safeColor(r.Color)
-                + QStringLiteral(";'>")
-                + platform::withoutActionAttributes(highlightVisible(text, search))
+                + QStringLiteral(";'>") + highlightVisible(text, search)
                 + QStringLiteral("</span>");
             return compute::AddElementIds(html, QStringLiteral("edit"), r.Id, r.SourceIndex, 0);
         };

@@ -18,7 +18,9 @@ const FilterCase Cases[] = {
     { "<SPAN ID='https://example.test' Name=mailto:a@b>x</SPAN>", "<SPAN>x</SPAN>" },
     { "<img src=\"a.png\" id=file:x name=\"y\">", "<img src=\"a.png\">" },
     { "<span title=\"id=ok > still title\" id=x>t</span>",
-        "<span title=\"id=ok > still title\">t</span>" },
+        "<span title=\"id=ok &gt; still title\">t</span>" },
+    // A tag inside a value can no longer be taken for one by a later look for tags.
+    { "<span title=\"x> <b id=y>\">t</span>", "<span title=\"x&gt; &lt;b id=y&gt;\">t</span>" },
     { "<span style=\"color:red; position: fixed; top:0\">x</span>",
         "<span style=\"color:red; position:static; top:0\">x</span>" },
     { "<span style='POSITION:Absolute;width:100%'>x</span>",
