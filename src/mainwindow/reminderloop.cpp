@@ -22,6 +22,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace mainwindow {
@@ -216,87 +217,276 @@ QString folded(const QString &key)
     return key;
 }
 
+// The day numbers of 0001-01-01 and 9999-01-01: between them the key's four year digits
+// hold every moment as it is.
+constexpr qint64 FirstDayOfYear1 = -693593;
+constexpr qint64 FirstDayOfYear9999 = 2958101;
+constexpr qint64 MinutesPerDay = 1440;
+
+qint64 floorDivide(qint64 value, qint64 divisor)
+{
+    const qint64 quotient = value / divisor;
+    return value % divisor < 0 ? quotient - 1 : quotient;
+}
+
+// A number that orders and ties as stampNumber does, made without the calendar: the minute
+// (or the day) itself. The years the stamp clamps to 0000 or 9999 keep their clamped order
+// below and above all others, by the stamp's month, day and time.
+qint64 orderNumber(OleDate moment, bool withTime)
+{
+    const double value = std::isfinite(moment) ? moment : 0.0;
+    const qint64 total = std::llround(value * 86400.0);
+    const qint64 day = floorDivide(total, 86400);
+    if (day >= FirstDayOfYear1 && day < FirstDayOfYear9999)
+        return withTime ? floorDivide(total, 60) : day;
+    const MomentFields fields = momentFields(moment);
+    const qint64 monthDay = fields.month * 100 + fields.day;
+    const qint64 tail = withTime ? monthDay * 10000 + fields.hour * 100 + fields.minute : monthDay;
+    if (fields.year == 0) // below every later key: the tail stays under 20,000,000
+        return (withTime ? FirstDayOfYear1 * MinutesPerDay : FirstDayOfYear1) - 20000000 + tail;
+    return (withTime ? FirstDayOfYear9999 * MinutesPerDay : FirstDayOfYear9999) + tail;
+}
+
 // alarmSortKey in parts: compared part by part they order as the key's text does, without
-// the text being built for every record at every rebuild.
+// the text being built for every record at every rebuild. Small, so the sort moves it
+// cheaply; the record stays where it is until the order is known.
 struct AlarmOrder
 {
     qint64 alarm = 0;
     qint64 next = 0;
-    qint32 priority = 0;
     qint64 start = 0;
-    const QString *display = nullptr; // the record's DisplaySummary
+    qint32 priority = 0;
     int index = 0;
-    // Trimmed, lower case and folded, made only when the parts before it are equal.
-    mutable QString summary;
-    mutable bool summaryMade = false;
-
-    const QString &key() const
-    {
-        if (!summaryMade) {
-            summary = folded(display->trimmed().toLower());
-            summaryMade = true;
-        }
-        return summary;
-    }
 };
-
-AlarmOrder alarmOrder(const CalendarRecord &record, int index)
-{
-    AlarmOrder order;
-    order.alarm = stampNumber(record.AlarmTime, true);
-    order.next = stampNumber(record.NextOccurrence, true);
-    order.priority = record.Priority;
-    order.start = stampNumber(record.StartDate, false);
-    order.display = &record.DisplaySummary;
-    order.index = index;
-    return order;
-}
 
 QString priorityText(qint32 priority)
 {
     return (priority >= 0 ? QStringLiteral(" ") : QString()) + QString::number(priority);
 }
 
-// The sign of the comparison of the two keys' texts.
-int compareAlarmOrder(const AlarmOrder &a, const AlarmOrder &b)
+class AlarmOrderComparer
 {
-    if (a.alarm != b.alarm)
-        return a.alarm < b.alarm ? -1 : 1;
-    if (a.next != b.next)
-        return a.next < b.next ? -1 : 1;
-    if (a.priority == b.priority) {
-        if (a.start != b.start)
-            return a.start < b.start ? -1 : 1;
-        return a.key().compare(b.key());
+public:
+    explicit AlarmOrderComparer(int n)
+        : m_summaries(size_t(n) + 1)
+        , m_made(size_t(n) + 1, false)
+    {
     }
-    const QString pa = priorityText(a.priority);
-    const QString pb = priorityText(b.priority);
-    if (pa.size() == pb.size())
-        return pa.compare(pb);
-    // Priorities of different widths: the texts after them meet the digits of the start.
-    const QChar zero(u'0');
-    return (pa + QStringLiteral("%1").arg(a.start, 8, 10, zero) + a.key())
-        .compare(pb + QStringLiteral("%1").arg(b.start, 8, 10, zero) + b.key());
-}
+
+    // The sign of the comparison of the two keys' texts.
+    int compare(const AlarmOrder &a, const AlarmOrder &b)
+    {
+        if (a.alarm != b.alarm)
+            return a.alarm < b.alarm ? -1 : 1;
+        if (a.next != b.next)
+            return a.next < b.next ? -1 : 1;
+        if (a.priority == b.priority) {
+            if (a.start != b.start)
+                return a.start < b.start ? -1 : 1;
+            return summary(a.index).compare(summary(b.index));
+        }
+        const QString pa = priorityText(a.priority);
+        const QString pb = priorityText(b.priority);
+        if (pa.size() == pb.size())
+            return pa.compare(pb);
+        // Priorities of different widths: the texts after them meet the digits of the start.
+        const QChar zero(u'0');
+        const qint64 startA = stampNumber(CalendarRecords.at(a.index).StartDate, false);
+        const qint64 startB = stampNumber(CalendarRecords.at(b.index).StartDate, false);
+        return (pa + QStringLiteral("%1").arg(startA, 8, 10, zero) + summary(a.index))
+            .compare(pb + QStringLiteral("%1").arg(startB, 8, 10, zero) + summary(b.index));
+    }
+
+private:
+    // Trimmed, lower case and folded, made only when the parts before it are equal.
+    const QString &summary(int index)
+    {
+        if (!m_made[size_t(index)]) {
+            m_summaries[size_t(index)]
+                = folded(CalendarRecords.at(index).DisplaySummary.trimmed().toLower());
+            m_made[size_t(index)] = true;
+        }
+        return m_summaries[size_t(index)];
+    }
+
+    std::vector<QString> m_summaries;
+    std::vector<bool> m_made;
+};
 
 // The calendar in alarm order: the Shell sort of the record sorts, run over the keys alone,
-// then the records moved once into their places.
+// then each record that changes its place moved once, along the cycles of the order.
 void sortByAlarmKeys(bool ascending)
 {
     const int n = records::upperBound(CalendarRecords);
     QList<AlarmOrder> order(n + 1);
-    for (int i = 1; i <= n; ++i)
-        order[i] = alarmOrder(CalendarRecords.at(i), i);
-    records::shellSort(order, n, [ascending](const AlarmOrder &a, const AlarmOrder &b) {
-        const int c = compareAlarmOrder(a, b);
+    for (int i = 1; i <= n; ++i) {
+        const CalendarRecord &record = CalendarRecords.at(i);
+        AlarmOrder &key = order[i];
+        key.alarm = orderNumber(record.AlarmTime, true);
+        key.next = orderNumber(record.NextOccurrence, true);
+        key.start = orderNumber(record.StartDate, false);
+        key.priority = record.Priority;
+        key.index = i;
+    }
+    AlarmOrderComparer comparer(n);
+    records::shellSort(order, n, [&comparer, ascending](const AlarmOrder &a, const AlarmOrder &b) {
+        const int c = comparer.compare(a, b);
         return ascending ? c > 0 : c < 0;
     });
-    QList<CalendarRecord> sorted;
-    sorted.reserve(n + 1);
-    sorted.append(std::move(CalendarRecords[0]));
-    for (int i = 1; i <= n; ++i)
-        sorted.append(std::move(CalendarRecords[order.at(i).index]));
-    CalendarRecords = std::move(sorted);
+    int firstMoved = 1;
+    while (firstMoved <= n && order.at(firstMoved).index == firstMoved)
+        ++firstMoved;
+    if (firstMoved > n)
+        return; // already in order: the common rebuild after a small change
+    CalendarRecord *records = CalendarRecords.data();
+    std::vector<bool> placed(size_t(n) + 1, false);
+    for (int i = firstMoved; i <= n; ++i) {
+        if (placed[size_t(i)] || order.at(i).index == i)
+            continue;
+        CalendarRecord held = std::move(records[i]);
+        int to = i;
+        for (;;) {
+            placed[size_t(to)] = true;
+            const int from = order.at(to).index;
+            if (from == i)
+                break;
+            records[to] = std::move(records[from]);
+            to = from;
+        }
+        records[to] = std::move(held);
+    }
+}
+
+// The display texts the rebuild gave a record whose texts hold neither tags nor links, with
+// everything they were made from. Such a text is the stored text, with the time before it
+// when the record shows its time; so while these inputs stay, so does the text. The stored
+// texts are kept shared: a text changed in place is detached from the kept one and so never
+// looks the same.
+struct DisplayMemo
+{
+    QString text;
+    QString summary;
+    QString recurrenceKind;
+    QString displayText;
+    QString displaySummary;
+    OleDate startTime = 0;
+    OleDate endTime = 0;
+    records::Flag addTime = 0;
+    records::Flag addEndTime = 0;
+    bool overnight = false;
+    bool sameDay = false;
+    quint32 rebuild = 0;
+};
+
+struct DisplayMemoKey
+{
+    const QChar *text;
+    const QChar *summary;
+    bool operator==(const DisplayMemoKey &other) const
+    {
+        return text == other.text && summary == other.summary;
+    }
+};
+
+size_t qHash(const DisplayMemoKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, quintptr(key.text), quintptr(key.summary));
+}
+
+// Found by the stored texts themselves, so that the pages' own sorts of the calendar between
+// two rebuilds lose nothing.
+QHash<DisplayMemoKey, DisplayMemo> &displayMemos()
+{
+    static QHash<DisplayMemoKey, DisplayMemo> memos;
+    return memos;
+}
+quint32 rebuildCount = 0;
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
+}
+
+bool sameDayShown(const CalendarRecord &record)
+{
+    return std::floor(record.LastOccurrence) == std::floor(record.NextOccurrence);
+}
+
+// True when the memo was made from what the record holds now, as far as its texts read it.
+bool memoFits(const DisplayMemo &memo, const CalendarRecord &record)
+{
+    if (!sameText(memo.text, record.Text) || !sameText(memo.summary, record.Summary)
+        || memo.addTime != record.AddTime)
+        return false;
+    if (record.AddTime != records::True)
+        return true;
+    if (!sameText(memo.recurrenceKind, record.RecurrenceKind)
+        || !sameBits(memo.startTime, record.StartTime) || memo.addEndTime != record.AddEndTime)
+        return false;
+    if (record.AddEndTime == records::True && !sameBits(memo.endTime, record.EndTime))
+        return false;
+    return !memo.overnight || memo.sameDay == sameDayShown(record);
+}
+
+// What the display texts make of a tag or a "[[" link depends on more than the record.
+bool plainText(const QString &text)
+{
+    if (text.contains(u'<'))
+        return false;
+    for (qsizetype at = text.indexOf(u'['); at >= 0; at = text.indexOf(u'[', at + 1)) {
+        if (at + 1 < text.size() && text.at(at + 1) == u'[')
+            return false;
+    }
+    return true;
+}
+
+// BuildDisplayTexts over the whole calendar, for now and with the time, taking the texts of
+// the last rebuild where they were made from the same inputs. The records are built in
+// their order, as the whole pass does, so the placeholders read the same neighbours.
+void buildDisplayTexts(OleDate now)
+{
+    auto &memos = displayMemos();
+    const quint32 rebuild = ++rebuildCount;
+    const int n = records::upperBound(CalendarRecords);
+    for (int i = 1; i <= n; ++i) {
+        {
+            CalendarRecord &record = CalendarRecords[i];
+            const auto found = memos.find({ record.Text.constData(), record.Summary.constData() });
+            if (found != memos.end() && memoFits(*found, record)) {
+                found->rebuild = rebuild;
+                if (!sameText(record.DisplayText, found->displayText))
+                    record.DisplayText = found->displayText;
+                if (!sameText(record.DisplaySummary, found->displaySummary))
+                    record.DisplaySummary = found->displaySummary;
+                continue;
+            }
+        }
+        compute::BuildDisplayTexts(CalendarRecords, i, i, now, false);
+        const CalendarRecord &record = CalendarRecords.at(i);
+        if (!plainText(record.Text) || !plainText(record.Summary))
+            continue;
+        DisplayMemo &memo = memos[{ record.Text.constData(), record.Summary.constData() }];
+        memo.text = record.Text;
+        memo.summary = record.Summary;
+        memo.recurrenceKind = record.RecurrenceKind;
+        memo.displayText = record.DisplayText;
+        memo.displaySummary = record.DisplaySummary;
+        memo.startTime = record.StartTime;
+        memo.endTime = record.EndTime;
+        memo.addTime = record.AddTime;
+        memo.addEndTime = record.AddEndTime;
+        memo.overnight = record.RecurrenceKind == QLatin1String("overnight");
+        memo.sameDay = sameDayShown(record);
+        memo.rebuild = rebuild;
+    }
+    // The memos of records gone or changed go, and with them the texts they hold.
+    if (memos.size() > n)
+        memos.removeIf([rebuild](const auto &entry) { return entry.value().rebuild != rebuild; });
 }
 
 // Recomputes every record for now, decides today's alarms, finds the next alarm moment,
@@ -306,7 +496,7 @@ void rebuild(ReminderHost &host, bool held)
     const OleDate now = platform::Now();
     const int n = records::upperBound(CalendarRecords);
     compute::ComputeNextOccurrences(CalendarRecords, 1, n, now);
-    compute::BuildDisplayTexts(CalendarRecords, 1, n, now, false);
+    buildDisplayTexts(now);
     NextAlarmTime = earliestArmedAlarm();
     if (held) {
         sortDeferred = true;
