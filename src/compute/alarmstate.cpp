@@ -36,13 +36,11 @@ OleDate occurrenceFrom(const records::CalendarRecord &record, double day)
 
 bool ringsAlarms(const records::CalendarRecord &record)
 {
-    return record.RecurrenceKind != QLatin1String("always")
-        && record.RecurrenceKind != QLatin1String("todo");
-}
-
-qint64 wholeSeconds(OleDate moment)
-{
-    return std::llround(moment * 86400.0);
+    // The length first: most kinds are told by it alone.
+    const QString &kind = record.RecurrenceKind;
+    if (kind.size() == 6)
+        return kind != QLatin1String("always");
+    return kind.size() != 4 || kind != QLatin1String("todo");
 }
 
 OccurrenceAlarm nextOccurrenceAlarm(const records::CalendarRecord &record, OleDate after)

@@ -17,6 +17,8 @@
 #include <QList>
 #include <QString>
 
+#include <cmath>
+
 namespace compute {
 
 using platform::OleDate;
@@ -30,7 +32,21 @@ bool ringsAlarms(const records::CalendarRecord &record);
 
 // Moments compared in whole seconds: the clock gives whole seconds and leads are whole
 // minutes, so rounding keeps an alarm due exactly now from ringing or not by float noise.
-qint64 wholeSeconds(OleDate moment);
+// Halves round away from zero, as std::llround does; inline, because the reminder loop
+// takes several per record at every rebuild.
+inline qint64 wholeSeconds(OleDate moment)
+{
+    const double seconds = moment * 86400.0;
+    // Below 2^52 the fraction is exact; beyond (and for NaN) the library decides.
+    if (std::abs(seconds) < 4503599627370496.0) {
+        const qint64 whole = qint64(seconds);
+        const double fraction = seconds - double(whole);
+        if (fraction >= 0.5)
+            return whole + 1;
+        return fraction <= -0.5 ? whole - 1 : whole;
+    }
+    return std::llround(seconds);
+}
 
 struct OccurrenceAlarm
 {

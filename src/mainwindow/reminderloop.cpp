@@ -65,8 +65,7 @@ using compute::wholeSeconds;
 
 bool neverRings(const CalendarRecord &record)
 {
-    return record.RecurrenceKind == QLatin1String("todo")
-        || record.RecurrenceKind == QLatin1String("always");
+    return !compute::ringsAlarms(record);
 }
 
 bool isArmed(const CalendarRecord &record)
@@ -120,9 +119,10 @@ void composeTrayToolTip(OleDate now)
 
     // The record whose alarm comes first, wherever it stands in the calendar.
     int nearest = 0;
+    const qint64 nowSeconds = wholeSeconds(now);
     for (int i = 1; i <= n; ++i) {
         const CalendarRecord &record = CalendarRecords.at(i);
-        if (!isArmed(record) || wholeSeconds(record.AlarmTime) <= wholeSeconds(now))
+        if (!isArmed(record) || wholeSeconds(record.AlarmTime) <= nowSeconds)
             continue;
         if (nearest == 0 || record.AlarmTime < CalendarRecords.at(nearest).AlarmTime)
             nearest = i;
@@ -153,7 +153,7 @@ MomentFields momentFields(OleDate moment)
 {
     constexpr qint64 SecondsPerDay = 86400;
     const double value = std::isfinite(moment) ? moment : 0.0;
-    const qint64 total = std::llround(value * double(SecondsPerDay));
+    const qint64 total = wholeSeconds(value);
     qint64 day = total / SecondsPerDay;
     if (total % SecondsPerDay < 0)
         --day;
@@ -223,22 +223,19 @@ constexpr qint64 FirstDayOfYear1 = -693593;
 constexpr qint64 FirstDayOfYear9999 = 2958101;
 constexpr qint64 MinutesPerDay = 1440;
 
-qint64 floorDivide(qint64 value, qint64 divisor)
-{
-    const qint64 quotient = value / divisor;
-    return value % divisor < 0 ? quotient - 1 : quotient;
-}
-
 // A number that orders and ties as stampNumber does, made without the calendar: the minute
 // (or the day) itself. The years the stamp clamps to 0000 or 9999 keep their clamped order
 // below and above all others, by the stamp's month, day and time.
 qint64 orderNumber(OleDate moment, bool withTime)
 {
-    const double value = std::isfinite(moment) ? moment : 0.0;
-    const qint64 total = std::llround(value * 86400.0);
-    const qint64 day = floorDivide(total, 86400);
-    if (day >= FirstDayOfYear1 && day < FirstDayOfYear9999)
-        return withTime ? floorDivide(total, 60) : day;
+    constexpr qint64 First = FirstDayOfYear1 * 86400;
+    const qint64 total = wholeSeconds(std::isfinite(moment) ? moment : 0.0);
+    if (total >= First && total < FirstDayOfYear9999 * 86400) {
+        // Counted from the first second of year 1, so that the division rounds down.
+        const quint64 since = quint64(total - First);
+        return withTime ? FirstDayOfYear1 * MinutesPerDay + qint64(since / 60)
+                        : FirstDayOfYear1 + qint64(since / 86400);
+    }
     const MomentFields fields = momentFields(moment);
     const qint64 monthDay = fields.month * 100 + fields.day;
     const qint64 tail = withTime ? monthDay * 10000 + fields.hour * 100 + fields.minute : monthDay;
@@ -329,10 +326,18 @@ void sortByAlarmKeys(bool ascending)
         key.index = i;
     }
     AlarmOrderComparer comparer(n);
-    records::shellSort(order, n, [&comparer, ascending](const AlarmOrder &a, const AlarmOrder &b) {
+    const auto outOfOrder = [&comparer, ascending](const AlarmOrder &a, const AlarmOrder &b) {
         const int c = comparer.compare(a, b);
         return ascending ? c > 0 : c < 0;
-    });
+    };
+    // The Shell sort exchanges only elements out of order, so it leaves a calendar in order
+    // as it is; and whether it is in order, its neighbours tell.
+    bool inOrder = true;
+    for (int i = 1; i < n && inOrder; ++i)
+        inOrder = !outOfOrder(order.at(i), order.at(i + 1));
+    if (inOrder)
+        return;
+    records::shellSort(order, n, outOfOrder);
     int firstMoved = 1;
     while (firstMoved <= n && order.at(firstMoved).index == firstMoved)
         ++firstMoved;
@@ -375,7 +380,7 @@ struct DisplayMemo
     records::Flag addEndTime = 0;
     bool overnight = false;
     bool sameDay = false;
-    quint32 rebuild = 0;
+    mutable quint32 rebuild = 0; // the last rebuild that took it
 };
 
 struct DisplayMemoKey
@@ -436,10 +441,10 @@ bool memoFits(const DisplayMemo &memo, const CalendarRecord &record)
 // What the display texts make of a tag or a "[[" link depends on more than the record.
 bool plainText(const QString &text)
 {
-    if (text.contains(u'<'))
-        return false;
-    for (qsizetype at = text.indexOf(u'['); at >= 0; at = text.indexOf(u'[', at + 1)) {
-        if (at + 1 < text.size() && text.at(at + 1) == u'[')
+    const ushort *c = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        if (c[at] == u'<' || (c[at] == u'[' && at + 1 < size && c[at + 1] == u'['))
             return false;
     }
     return true;
@@ -453,6 +458,8 @@ void buildDisplayTexts(OleDate now)
     auto &memos = displayMemos();
     const quint32 rebuild = ++rebuildCount;
     const int n = records::upperBound(CalendarRecords);
+    if (memos.capacity() < n)
+        memos.reserve(n);
     for (int i = 1; i <= n; ++i) {
         {
             CalendarRecord &record = CalendarRecords[i];
