@@ -36,11 +36,14 @@ OleDate occurrenceFrom(const records::CalendarRecord &record, double day)
 
 bool ringsAlarms(const records::CalendarRecord &record)
 {
-    // The length first: most kinds are told by it alone.
+    // Told by the length and the first letter, for most kinds without a comparison of texts;
+    // the reminder loop asks for every record at every rebuild.
     const QString &kind = record.RecurrenceKind;
-    if (kind.size() == 6)
+    if (kind.size() == 6 && kind.front() == u'a')
         return kind != QLatin1String("always");
-    return kind.size() != 4 || kind != QLatin1String("todo");
+    if (kind.size() == 4 && kind.front() == u't')
+        return kind != QLatin1String("todo");
+    return true;
 }
 
 OccurrenceAlarm nextOccurrenceAlarm(const records::CalendarRecord &record, OleDate after)

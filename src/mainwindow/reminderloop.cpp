@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace mainwindow {
 
@@ -226,22 +228,126 @@ constexpr qint64 MinutesPerDay = 1440;
 // A number that orders and ties as stampNumber does, made without the calendar: the minute
 // (or the day) itself. The years the stamp clamps to 0000 or 9999 keep their clamped order
 // below and above all others, by the stamp's month, day and time.
-qint64 orderNumber(OleDate moment, bool withTime)
+// orderNumber of a moment outside those years.
+[[gnu::noinline]] qint64 clampedOrderNumber(OleDate moment, bool withTime)
 {
-    constexpr qint64 First = FirstDayOfYear1 * 86400;
-    const qint64 total = wholeSeconds(std::isfinite(moment) ? moment : 0.0);
-    if (total >= First && total < FirstDayOfYear9999 * 86400) {
-        // Counted from the first second of year 1, so that the division rounds down.
-        const quint64 since = quint64(total - First);
-        return withTime ? FirstDayOfYear1 * MinutesPerDay + qint64(since / 60)
-                        : FirstDayOfYear1 + qint64(since / 86400);
-    }
     const MomentFields fields = momentFields(moment);
     const qint64 monthDay = fields.month * 100 + fields.day;
     const qint64 tail = withTime ? monthDay * 10000 + fields.hour * 100 + fields.minute : monthDay;
     if (fields.year == 0) // below every later key: the tail stays under 20,000,000
         return (withTime ? FirstDayOfYear1 * MinutesPerDay : FirstDayOfYear1) - 20000000 + tail;
     return (withTime ? FirstDayOfYear9999 * MinutesPerDay : FirstDayOfYear9999) + tail;
+}
+
+inline qint64 orderNumber(OleDate moment, bool withTime)
+{
+    constexpr qint64 First = FirstDayOfYear1 * 86400;
+    const qint64 total = wholeSeconds(std::isfinite(moment) ? moment : 0.0);
+    if (total < First || total >= FirstDayOfYear9999 * 86400)
+        return clampedOrderNumber(moment, withTime);
+    // Counted from the first second of year 1, so that the division rounds down.
+    const quint64 since = quint64(total - First);
+    return withTime ? FirstDayOfYear1 * MinutesPerDay + qint64(since / 60)
+                    : FirstDayOfYear1 + qint64(since / 86400);
+}
+
+// The display texts the rebuild gave a record whose texts hold neither tags nor links, with
+// everything they were made from. Such a text is the stored text, with the time before it
+// when the record shows its time; so while these inputs stay, so does the text. The stored
+// texts are kept shared: a text changed in place is detached from the kept one and so never
+// looks the same.
+struct DisplayMemo
+{
+    QString text;
+    QString summary;
+    QString recurrenceKind;
+    QString displayText;
+    QString displaySummary;
+    OleDate startTime = 0;
+    OleDate endTime = 0;
+    records::Flag addTime = 0;
+    records::Flag addEndTime = 0;
+    bool overnight = false;
+    bool sameDay = false;
+    mutable quint32 rebuild = 0; // the last rebuild that took it
+};
+
+struct DisplayMemoKey
+{
+    const QChar *text;
+    const QChar *summary;
+    bool operator==(const DisplayMemoKey &other) const
+    {
+        return text == other.text && summary == other.summary;
+    }
+};
+
+struct DisplayMemoHash
+{
+    size_t operator()(const DisplayMemoKey &key) const
+    {
+        return size_t(qHashMulti(0, quintptr(key.text), quintptr(key.summary)));
+    }
+};
+
+// Found by the stored texts themselves, so that the pages' own sorts of the calendar between
+// two rebuilds lose nothing. A node map: the places below point into it.
+std::unordered_map<DisplayMemoKey, DisplayMemo, DisplayMemoHash> &displayMemos()
+{
+    static std::unordered_map<DisplayMemoKey, DisplayMemo, DisplayMemoHash> memos;
+    return memos;
+}
+// The memo of the record at each place of the calendar as the last rebuild left it (null
+// for none), tried first: a calendar nobody sorted since needs no search.
+std::vector<const DisplayMemo *> &displayMemoPlaces()
+{
+    static std::vector<const DisplayMemo *> places;
+    return places;
+}
+quint32 rebuildCount = 0;
+
+// The same characters in the same place: a kept text shares them until either is changed.
+bool sameText(const QString &a, const QString &b)
+{
+    return a.data_ptr().data() == b.data_ptr().data() && a.size() == b.size();
+}
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
+}
+
+bool sameDayShown(const CalendarRecord &record)
+{
+    return std::floor(record.LastOccurrence) == std::floor(record.NextOccurrence);
+}
+
+// True when the memo was made from what the record holds now, as far as its texts read it.
+bool memoFits(const DisplayMemo &memo, const CalendarRecord &record)
+{
+    if (!sameText(memo.text, record.Text) || !sameText(memo.summary, record.Summary)
+        || memo.addTime != record.AddTime)
+        return false;
+    if (record.AddTime != records::True)
+        return true;
+    if (!sameText(memo.recurrenceKind, record.RecurrenceKind)
+        || !sameBits(memo.startTime, record.StartTime) || memo.addEndTime != record.AddEndTime)
+        return false;
+    if (record.AddEndTime == records::True && !sameBits(memo.endTime, record.EndTime))
+        return false;
+    return !memo.overnight || memo.sameDay == sameDayShown(record);
+}
+
+// What the display texts make of a tag or a "[[" link depends on more than the record.
+bool plainText(const QString &text)
+{
+    const ushort *c = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        if (c[at] == u'<' || (c[at] == u'[' && at + 1 < size && c[at + 1] == u'['))
+            return false;
+    }
+    return true;
 }
 
 // alarmSortKey in parts: compared part by part they order as the key's text does, without
@@ -344,11 +450,15 @@ void sortByAlarmKeys(bool ascending)
     if (firstMoved > n)
         return; // already in order: the common rebuild after a small change
     CalendarRecord *records = CalendarRecords.data();
+    // The memos of the display texts keep to their records' places.
+    auto &memoPlaces = displayMemoPlaces();
+    memoPlaces.resize(size_t(n) + 1, nullptr);
     std::vector<bool> placed(size_t(n) + 1, false);
     for (int i = firstMoved; i <= n; ++i) {
         if (placed[size_t(i)] || order.at(i).index == i)
             continue;
         CalendarRecord held = std::move(records[i]);
+        const DisplayMemo *heldMemo = memoPlaces[size_t(i)];
         int to = i;
         for (;;) {
             placed[size_t(to)] = true;
@@ -356,98 +466,12 @@ void sortByAlarmKeys(bool ascending)
             if (from == i)
                 break;
             records[to] = std::move(records[from]);
+            memoPlaces[size_t(to)] = memoPlaces[size_t(from)];
             to = from;
         }
         records[to] = std::move(held);
+        memoPlaces[size_t(to)] = heldMemo;
     }
-}
-
-// The display texts the rebuild gave a record whose texts hold neither tags nor links, with
-// everything they were made from. Such a text is the stored text, with the time before it
-// when the record shows its time; so while these inputs stay, so does the text. The stored
-// texts are kept shared: a text changed in place is detached from the kept one and so never
-// looks the same.
-struct DisplayMemo
-{
-    QString text;
-    QString summary;
-    QString recurrenceKind;
-    QString displayText;
-    QString displaySummary;
-    OleDate startTime = 0;
-    OleDate endTime = 0;
-    records::Flag addTime = 0;
-    records::Flag addEndTime = 0;
-    bool overnight = false;
-    bool sameDay = false;
-    mutable quint32 rebuild = 0; // the last rebuild that took it
-};
-
-struct DisplayMemoKey
-{
-    const QChar *text;
-    const QChar *summary;
-    bool operator==(const DisplayMemoKey &other) const
-    {
-        return text == other.text && summary == other.summary;
-    }
-};
-
-size_t qHash(const DisplayMemoKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, quintptr(key.text), quintptr(key.summary));
-}
-
-// Found by the stored texts themselves, so that the pages' own sorts of the calendar between
-// two rebuilds lose nothing.
-QHash<DisplayMemoKey, DisplayMemo> &displayMemos()
-{
-    static QHash<DisplayMemoKey, DisplayMemo> memos;
-    return memos;
-}
-quint32 rebuildCount = 0;
-
-bool sameText(const QString &a, const QString &b)
-{
-    return a.constData() == b.constData() && a.size() == b.size();
-}
-
-bool sameBits(double a, double b)
-{
-    return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
-}
-
-bool sameDayShown(const CalendarRecord &record)
-{
-    return std::floor(record.LastOccurrence) == std::floor(record.NextOccurrence);
-}
-
-// True when the memo was made from what the record holds now, as far as its texts read it.
-bool memoFits(const DisplayMemo &memo, const CalendarRecord &record)
-{
-    if (!sameText(memo.text, record.Text) || !sameText(memo.summary, record.Summary)
-        || memo.addTime != record.AddTime)
-        return false;
-    if (record.AddTime != records::True)
-        return true;
-    if (!sameText(memo.recurrenceKind, record.RecurrenceKind)
-        || !sameBits(memo.startTime, record.StartTime) || memo.addEndTime != record.AddEndTime)
-        return false;
-    if (record.AddEndTime == records::True && !sameBits(memo.endTime, record.EndTime))
-        return false;
-    return !memo.overnight || memo.sameDay == sameDayShown(record);
-}
-
-// What the display texts make of a tag or a "[[" link depends on more than the record.
-bool plainText(const QString &text)
-{
-    const ushort *c = text.utf16();
-    const qsizetype size = text.size();
-    for (qsizetype at = 0; at < size; ++at) {
-        if (c[at] == u'<' || (c[at] == u'[' && at + 1 < size && c[at + 1] == u'['))
-            return false;
-    }
-    return true;
 }
 
 // BuildDisplayTexts over the whole calendar, for now and with the time, taking the texts of
@@ -456,20 +480,27 @@ bool plainText(const QString &text)
 void buildDisplayTexts(OleDate now)
 {
     auto &memos = displayMemos();
+    auto &places = displayMemoPlaces();
     const quint32 rebuild = ++rebuildCount;
     const int n = records::upperBound(CalendarRecords);
-    if (memos.capacity() < n)
-        memos.reserve(n);
+    places.resize(size_t(n) + 1, nullptr);
     for (int i = 1; i <= n; ++i) {
         {
             CalendarRecord &record = CalendarRecords[i];
-            const auto found = memos.find({ record.Text.constData(), record.Summary.constData() });
-            if (found != memos.end() && memoFits(*found, record)) {
-                found->rebuild = rebuild;
-                if (!sameText(record.DisplayText, found->displayText))
-                    record.DisplayText = found->displayText;
-                if (!sameText(record.DisplaySummary, found->displaySummary))
-                    record.DisplaySummary = found->displaySummary;
+            const DisplayMemo *memo = places[size_t(i)];
+            if (memo == nullptr || !memoFits(*memo, record)) {
+                const auto found
+                    = memos.find({ record.Text.constData(), record.Summary.constData() });
+                memo = found != memos.end() && memoFits(found->second, record) ? &found->second
+                                                                               : nullptr;
+            }
+            places[size_t(i)] = memo;
+            if (memo != nullptr) {
+                memo->rebuild = rebuild;
+                if (!sameText(record.DisplayText, memo->displayText))
+                    record.DisplayText = memo->displayText;
+                if (!sameText(record.DisplaySummary, memo->displaySummary))
+                    record.DisplaySummary = memo->displaySummary;
                 continue;
             }
         }
@@ -490,10 +521,14 @@ void buildDisplayTexts(OleDate now)
         memo.overnight = record.RecurrenceKind == QLatin1String("overnight");
         memo.sameDay = sameDayShown(record);
         memo.rebuild = rebuild;
+        places[size_t(i)] = &memo;
     }
-    // The memos of records gone or changed go, and with them the texts they hold.
-    if (memos.size() > n)
-        memos.removeIf([rebuild](const auto &entry) { return entry.value().rebuild != rebuild; });
+    // The memos of records gone or changed go, and with them the texts they hold; no place
+    // points to one of them, since every place was set in this rebuild.
+    if (memos.size() > size_t(n)) {
+        std::erase_if(
+            memos, [rebuild](const auto &entry) { return entry.second.rebuild != rebuild; });
+    }
 }
 
 // Recomputes every record for now, decides today's alarms, finds the next alarm moment,
@@ -859,6 +894,8 @@ void setReminderLoopSwitch(std::function<void(bool running)> handler)
 void resetReminderLoop(OleDate watchingSince)
 {
     compute::clearAlarmMemory();
+    displayMemos().clear();
+    displayMemoPlaces().clear();
     compute::AlarmHorizon = watchingSince > 0 ? watchingSince : platform::Now();
     loopDay = platform::Date();
     modalDialogs = 0;
