@@ -443,12 +443,24 @@ void sortByAlarmKeys(bool ascending)
         inOrder = !outOfOrder(order.at(i), order.at(i + 1));
     if (inOrder)
         return;
-    records::shellSort(order, n, outOfOrder);
+    // Where no two keys are equal there is only one order, which any sort finds, the Shell
+    // sort too, which ends with a pass at the gap 1; a faster sort finds it sooner. Equal
+    // keys keep the places the Shell sort gives them.
+    QList<AlarmOrder> sorted = order;
+    std::sort(sorted.begin() + 1, sorted.end(),
+        [&outOfOrder](const AlarmOrder &a, const AlarmOrder &b) { return outOfOrder(b, a); });
+    bool unique = true;
+    for (int i = 1; i < n && unique; ++i)
+        unique = comparer.compare(sorted.at(i), sorted.at(i + 1)) != 0;
+    if (unique)
+        order = std::move(sorted);
+    else
+        records::shellSort(order, n, outOfOrder);
     int firstMoved = 1;
     while (firstMoved <= n && order.at(firstMoved).index == firstMoved)
         ++firstMoved;
     if (firstMoved > n)
-        return; // already in order: the common rebuild after a small change
+        return;
     CalendarRecord *records = CalendarRecords.data();
     // The memos of the display texts keep to their records' places.
     auto &memoPlaces = displayMemoPlaces();

@@ -15,6 +15,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -47,7 +48,7 @@ public:
 
 // Many records that tie on the alarm and the occurrence, with priorities of different
 // widths and signs, summaries that fold, differ only in case or blanks, or are empty.
-void makeRecords(int count, unsigned seed)
+void makeRecords(int count, unsigned seed, bool distinct = false)
 {
     std::mt19937 random(seed);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
@@ -70,6 +71,8 @@ void makeRecords(int count, unsigned seed)
         r.Id = i;
         r.Uid = QString::number(i);
         r.Summary = QString::fromUtf8(summaries[pick(13)]);
+        if (distinct)
+            r.Summary += QString::number(i);
         r.Text = QStringLiteral("Text %1").arg(pick(5));
         switch (pick(4)) {
         case 0:
@@ -227,6 +230,23 @@ TEST_F(ReminderOrderTest, RebuildSortsByTheKeyTextAndKeepsDisplayTextsCurrent)
         platform::Clock::set(Moment.addSecs(20));
         rebuildAndCheck(ascending, "later");
         platform::Clock::set(Moment);
+    }
+}
+
+TEST_F(ReminderOrderTest, CalendarSortedMeanwhileByAPage)
+{
+    for (const bool distinct : { true, false }) {
+        SCOPED_TRACE(distinct);
+        makeRecords(300, 5, distinct);
+        resetReminderLoop();
+        rebuildAndCheck(false, "first");
+        // A page sorts the calendar its own way; the next rebuild starts from that order.
+        std::mt19937 random(9);
+        std::shuffle(CalendarRecords.begin() + 1, CalendarRecords.end(), random);
+        CalendarRecords[3].Text += QStringLiteral(" geändert");
+        rebuildAndCheck(false, "shuffled");
+        std::reverse(CalendarRecords.begin() + 1, CalendarRecords.end());
+        rebuildAndCheck(true, "reversed, ascending");
     }
 }
 
