@@ -1,7 +1,8 @@
 // One tick of the reminder loop over 10,000 calendar records: when nothing changed (the
 // common second) and when the calendar changed (the tick rebuilds the alarm state, sorts
-// the calendar and composes the tooltip). The clock stands at 2026-05-06 10:00; the quiet
-// ticks run within that second, so no alarm comes due between them.
+// the calendar and composes the tooltip), also after a page sorted the calendar its own way
+// (as the pages do when they are drawn after a change). The clock stands at 2026-05-06
+// 10:00; the quiet ticks run within that second, so no alarm comes due between them.
 
 #include "benchtiming.h"
 #include "compute/alarmstate.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDate>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -135,8 +137,23 @@ int main(int argc, char **argv)
     }
     changedMs /= Changed;
 
+    // A page's own order, here the file order, as the tick finds it after a redraw.
+    double resortedMs = 0;
+    for (int i = 0; i < Changed; ++i) {
+        std::sort(records::CalendarRecords.begin() + 1, records::CalendarRecords.end(),
+            [](const records::CalendarRecord &a, const records::CalendarRecord &b) {
+                return a.Id < b.Id;
+            });
+        records::AlarmsCurrent = 0;
+        start = std::chrono::steady_clock::now();
+        Timer1_Timer(host);
+        resortedMs += millisecondsSince(start);
+    }
+    resortedMs /= Changed;
+
     bench::row("reminder tick, nothing changed, 10,000 records", quietMs, 0.1);
     bench::row("reminder tick, calendar changed, 10,000 records", changedMs, 10);
+    bench::row("reminder tick, calendar changed and sorted by a page, 10,000 records", resortedMs);
     bench::row("first reminder tick, calendar in file order", firstMs);
     return 0;
 }
