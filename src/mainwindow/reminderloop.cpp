@@ -569,7 +569,7 @@ constexpr double ClockSetBack = 3.0 / 24.0;
 
 qint64 realNow()
 {
-    return platform::Clock::now().toMSecsSinceEpoch();
+    return platform::Clock::msecsSinceEpoch();
 }
 
 bool alarmPending(OleDate now, qint64 nowMs)

@@ -53,6 +53,13 @@ qint64 Clock::localSecondsSinceEpoch()
     return utcSeconds + s.offsetSeconds;
 }
 
+qint64 Clock::msecsSinceEpoch()
+{
+    ClockState &s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.set ? s.moment.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
 void Clock::set(const QDateTime &moment)
 {
     ClockState &s = state();

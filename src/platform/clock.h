@@ -18,6 +18,10 @@ public:
     // minute, since it can change only on a minute's boundary; the pages ask the clock
     // thousands of times a drawing.
     static qint64 localSecondsSinceEpoch();
+    // The current moment as milliseconds since 1970-01-01 00:00 UTC (the set moment's when a
+    // test set one): now().toMSecsSinceEpoch() without the two conversions through the
+    // local time, which the reminder loop would pay every second.
+    static qint64 msecsSinceEpoch();
     // Tests: fix the clock at a moment; it stands still until advanced or set again.
     static void set(const QDateTime &moment);
     // Moves a set clock on (or back, for a negative count); on the system clock it fixes the

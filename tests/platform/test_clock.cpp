@@ -85,3 +85,29 @@ TEST_F(ClockTest, AdvancingTheSystemClockFixesIt)
     EXPECT_LE(fixed, after.addSecs(3600));
     EXPECT_EQ(Clock::now(), fixed);
 }
+
+TEST_F(ClockTest, MillisecondsSinceTheEpochInUniversalTime)
+{
+    // The tests run with TZ=Europe/Berlin: one hour ahead in winter, two in summer.
+    struct Case
+    {
+        QDateTime local;
+        QDateTime utc;
+    } const cases[] = {
+        { QDateTime(QDate(2026, 3, 14), QTime(9, 30)),
+            QDateTime(QDate(2026, 3, 14), QTime(8, 30), Qt::UTC) },
+        { QDateTime(QDate(2026, 7, 1), QTime(12, 0, 0, 250)),
+            QDateTime(QDate(2026, 7, 1), QTime(10, 0, 0, 250), Qt::UTC) },
+    };
+    for (const Case &c : cases) {
+        Clock::set(c.local);
+        EXPECT_EQ(Clock::msecsSinceEpoch(), c.utc.toMSecsSinceEpoch()) << c.local.toString().toStdString();
+    }
+
+    Clock::useSystemClock();
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = Clock::msecsSinceEpoch();
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    EXPECT_LE(before, now);
+    EXPECT_LE(now, after);
+}
