@@ -101,7 +101,8 @@ TEST_F(ClockTest, MillisecondsSinceTheEpochInUniversalTime)
     };
     for (const Case &c : cases) {
         Clock::set(c.local);
-        EXPECT_EQ(Clock::msecsSinceEpoch(), c.utc.toMSecsSinceEpoch()) << c.local.toString().toStdString();
+        EXPECT_EQ(Clock::msecsSinceEpoch(), c.utc.toMSecsSinceEpoch())
+            << c.local.toString().toStdString();
     }
 
     Clock::useSystemClock();
