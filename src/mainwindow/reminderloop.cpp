@@ -225,10 +225,9 @@ constexpr qint64 FirstDayOfYear1 = -693593;
 constexpr qint64 FirstDayOfYear9999 = 2958101;
 constexpr qint64 MinutesPerDay = 1440;
 
-// A number that orders and ties as stampNumber does, made without the calendar: the minute
-// (or the day) itself. The years the stamp clamps to 0000 or 9999 keep their clamped order
-// below and above all others, by the stamp's month, day and time.
-// orderNumber of a moment outside those years.
+// orderNumber of a moment outside those years: the stamp clamps its year to 0000 or 9999,
+// so it keeps its clamped order below and above all others, by the stamp's month, day and
+// time.
 [[gnu::noinline]] qint64 clampedOrderNumber(OleDate moment, bool withTime)
 {
     const MomentFields fields = momentFields(moment);
@@ -239,6 +238,8 @@ constexpr qint64 MinutesPerDay = 1440;
     return (withTime ? FirstDayOfYear9999 * MinutesPerDay : FirstDayOfYear9999) + tail;
 }
 
+// A number that orders and ties as stampNumber does, made without the calendar: the minute
+// (or the day) itself.
 inline qint64 orderNumber(OleDate moment, bool withTime)
 {
     constexpr qint64 First = FirstDayOfYear1 * 86400;
