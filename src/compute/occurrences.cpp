@@ -204,8 +204,15 @@ public:
         return day > MaxDay ? Beyond : day;
     }
 
+    // An occurrence that indexFrom computed on its way, so that it need not be computed again.
+    struct Known
+    {
+        qint64 k = -1;
+        Day day = 0;
+    };
+
     // The index of the first occurrence on or after the day.
-    qint64 indexFrom(const DayPoint &point) const
+    qint64 indexFrom(const DayPoint &point, Known *known = nullptr) const
     {
         const Day day = point.day;
         if (day <= m.start)
@@ -217,17 +224,17 @@ public:
         case Kind::EveryNDays:
             if (m.interval == 1)
                 return day - m.start;
-            return (day - m.start + m.interval - 1) / m.interval;
+            return quotient(day - m.start + m.interval - 1, m.interval);
         case Kind::WorkingDays:
             return workingDayNumber(firstWorkingDayFrom(day)) - m.firstNumber;
         case Kind::Weekly: {
             const quint64 sinceMonday = quint64(day - m.week0Monday);
             const quint64 week = sinceMonday / 7;
             const int weekday = int(sinceMonday % 7) + 1;
-            const quint64 interval = quint64(m.interval);
-            const quint64 seriesWeek = interval == 1 ? week : week / interval;
+            const qint64 seriesWeek
+                = m.interval == 1 ? qint64(week) : quotient(qint64(week), m.interval);
             qint64 g;
-            if (interval == 1 || week % interval == 0)
+            if (seriesWeek * m.interval == qint64(week))
                 g = qint64(seriesWeek) * m.chosenCount + m.chosenBefore[weekday];
             else
                 g = (qint64(seriesWeek) + 1) * m.chosenCount;
@@ -235,7 +242,7 @@ public:
         }
         case Kind::Exact: {
             const qint64 months = point.month - m.startMonth;
-            const qint64 k = m.interval == 1 ? months : months / m.interval;
+            const qint64 k = m.interval == 1 ? months : quotient(months, m.interval);
             const qint64 month = m.startMonth + k * m.interval;
             if (month < point.month)
                 return k + 1;
@@ -245,14 +252,28 @@ public:
         }
         case Kind::Variable: {
             const qint64 months = point.month - m.startMonth;
-            const qint64 k = std::max<qint64>(1, (months + m.interval - 1) / m.interval);
-            return at(k) < day ? k + 1 : k;
+            const qint64 k = std::max<qint64>(1, quotient(months + m.interval - 1, m.interval));
+            const Day occurrence = at(k);
+            if (known)
+                *known = { k, occurrence };
+            return occurrence < day ? k + 1 : k;
         }
         }
         return 0;
     }
 
 private:
+    // a / b for a >= 0 and b >= 1. The numbers here are small, and a division in 32 bits takes
+    // a fraction of the time of one in 64 bits.
+    static qint64 quotient(qint64 a, qint64 b)
+    {
+        if (a < b)
+            return 0;
+        if (a <= 0xffffffff) // then b is too
+            return quint32(a) / quint32(b);
+        return a / b;
+    }
+
     static Numbers make(Kind kind, Day start, qint64 interval, bool skipBackward)
     {
         Numbers s;
@@ -360,8 +381,21 @@ struct Reference
     }
 };
 
-// The last occurrence that the end rule and the date range allow, kept with the series.
-void settleEnd(CompiledRule::Series &numbers, const End &end, const CalendarRecord &record)
+// The occurrence k or the last before it that is no exception, looking back over at most as
+// many occurrences as there are exceptions; -1 when none is left.
+template <typename At>
+qint64 lastNotExcepted(qint64 k, const ExceptionList &exceptions, const At &at)
+{
+    const qint64 skipLimit = exceptions.skipLimit();
+    for (qint64 n = 0; k >= 0 && n < skipLimit && exceptions.contains(at(k)); ++n)
+        --k;
+    return k;
+}
+
+// The last occurrence that the end rule and the date range allow, and the one a series falls
+// back to when no occurrence from the reference day on may be taken, kept with the series.
+void settleEnd(CompiledRule::Series &numbers, const End &end, const CalendarRecord &record,
+    const ExceptionList &exceptions)
 {
     const Series series(numbers);
     qint64 upper = series.indexFrom(pointOf(Beyond)) - 1; // the last occurrence in the range
@@ -382,6 +416,19 @@ void settleEnd(CompiledRule::Series &numbers, const End &end, const CalendarReco
     numbers.upper = upper;
     numbers.hasEnd = hasEnd;
     numbers.endMoment = endMoment;
+    if (upper < 0)
+        return;
+    numbers.upperDay = series.at(upper);
+    // An excepted final occurrence leaves the last one that took place, or none.
+    qint64 fallback = upper;
+    if (series.skipsExceptionsBackward() && !exceptions.isEmpty()) {
+        const auto at = [&series](qint64 k) { return series.at(k); };
+        const qint64 j = lastNotExcepted(upper, exceptions, at);
+        if (j >= 0 && !exceptions.contains(series.at(j)))
+            fallback = j;
+    }
+    numbers.fallback = fallback;
+    numbers.fallbackDay = series.at(fallback);
 }
 
 // Next and previous occurrence of a series for the reference date, with the end rule, the
@@ -395,44 +442,30 @@ Outcome runSeries(const CompiledRule::Series &numbers, const Reference &referenc
     if (upper < 0)
         return { start, start }; // no occurrence at all: the start stands for the series
 
-    const qint64 skipLimit = exceptions.skipLimit();
-    auto lastNotExcepted = [&](qint64 k) {
-        for (qint64 n = 0; k >= 0 && n < skipLimit && exceptions.contains(series.at(k)); ++n)
-            --k;
-        return k;
-    };
-    auto previous = [&](qint64 k) {
-        qint64 j = k - 1;
-        if (series.skipsExceptionsBackward() && !exceptions.isEmpty())
-            j = lastNotExcepted(j);
-        return j >= 0 ? series.at(j) : start;
-    };
-    // When no occurrence from the reference day on may be taken.
-    auto fallback = [&]() {
-        if (!series.skipsExceptionsBackward() || exceptions.isEmpty())
-            return upper;
-        const qint64 j = lastNotExcepted(upper);
-        return j >= 0 && !exceptions.contains(series.at(j)) ? j : upper;
-    };
-
+    // A series that has ended keeps its final occurrence, also as the previous one.
+    const Outcome ended { numbers.fallbackDay, numbers.fallbackDay };
     const Day referenceDay = reference.point.day;
-    qint64 k = series.indexFrom(reference.point);
-    const bool ended = numbers.hasEnd
-        && (k > upper
-            || (k == upper && series.at(k) == referenceDay && numbers.endMoment < reference.date));
-    if (ended) {
-        // The final occurrence is also the previous one; an excepted final occurrence
-        // leaves the last one that took place, or no next occurrence.
-        const Day final = series.at(fallback());
-        return { final, final };
-    }
+    if (numbers.hasEnd && referenceDay > numbers.upperDay)
+        return ended;
+
+    // indexFrom may know one occurrence already.
+    Series::Known known;
+    auto at = [&](qint64 j) { return j == known.k ? known.day : series.at(j); };
+    qint64 k = series.indexFrom(reference.point, &known);
+    // On the final day, it ends at the end moment.
+    if (numbers.hasEnd && k == upper && at(k) == referenceDay && numbers.endMoment < reference.date)
+        return ended;
     if (!exceptions.isEmpty()) {
-        for (qint64 n = 0; k <= upper && n < skipLimit && exceptions.contains(series.at(k)); ++n)
+        const qint64 skipLimit = exceptions.skipLimit();
+        for (qint64 n = 0; k <= upper && n < skipLimit && exceptions.contains(at(k)); ++n)
             ++k;
     }
     if (k > upper)
-        k = fallback();
-    return { series.at(k), previous(k) };
+        k = numbers.fallback;
+    qint64 j = k - 1;
+    if (series.skipsExceptionsBackward() && !exceptions.isEmpty())
+        j = lastNotExcepted(j, exceptions, at);
+    return { at(k), j >= 0 ? at(j) : start };
 }
 
 enum class RecurrenceKind {
@@ -643,7 +676,7 @@ CompiledRule::Series seriesOf(
     default:
         return numbers; // no series
     }
-    settleEnd(numbers, end, record);
+    settleEnd(numbers, end, record, ExceptionList(rule.exceptionDays));
     return numbers;
 }
 
@@ -795,8 +828,10 @@ void ComputeNextOccurrences(QList<records::CalendarRecord> &records, qint32 firs
         return;
     // The clock is asked only when an alarm is undecided, and then once for the whole range.
     Pass pass { Reference(referenceDate) };
+    // Through the array's own pointer: QList's operator[] would check for sharing each time.
+    CalendarRecord *const array = records.data();
     for (qint64 i = from; i <= to; ++i)
-        computeRecord(records[i], pass);
+        computeRecord(array[i], pass);
 }
 
 } // namespace compute

@@ -79,10 +79,15 @@ struct CompiledRule
         int startDayOfMonth = 1;
         Variable rule;
         // The index of the last occurrence that the end rule and the date range allow, -1 for
-        // none; with an end rule (hasEnd), the moment it ends.
+        // none, and its day; with an end rule (hasEnd), the moment it ends. The fallback is the
+        // occurrence taken when none from the reference day on may be: the last one that is no
+        // exception.
         qint64 upper = -1;
+        qint64 upperDay = 0;
         bool hasEnd = false;
         OleDate endMoment = 0;
+        qint64 fallback = -1;
+        qint64 fallbackDay = 0;
     };
     Series series;
 };
