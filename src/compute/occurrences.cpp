@@ -681,11 +681,8 @@ CompiledRule::Series seriesOf(
 }
 
 // The record's rule as numbers, made anew when one of its texts or fields changed.
-const CompiledRule &compiledRule(CalendarRecord &record)
+std::shared_ptr<CompiledRule> compile(const CalendarRecord &record)
 {
-    const CompiledRule *rule = record.Rule.get();
-    if (rule && madeFrom(*rule, record))
-        return *rule;
     auto fresh = std::make_shared<CompiledRule>();
     fresh->recurrenceKind = record.RecurrenceKind;
     fresh->endKind = record.EndKind;
@@ -712,8 +709,17 @@ const CompiledRule &compiledRule(CalendarRecord &record)
     fresh->endDay = std::floor(record.EndDate);
     if (fresh->startInRange && end.rule != EndRule::Invalid)
         fresh->series = seriesOf(*fresh, record, Day(fresh->startDay), end);
-    record.Rule = fresh;
-    return *fresh;
+    return fresh;
+}
+
+// The rule kept with the record, made anew when one of its texts or fields changed.
+const CompiledRule &compiledRule(CalendarRecord &record)
+{
+    const CompiledRule *rule = record.Rule.get();
+    if (rule && madeFrom(*rule, record))
+        return *rule;
+    record.Rule = compile(record);
+    return *record.Rule;
 }
 
 // "always" and "todo": due on every day from the series start on.
@@ -745,10 +751,15 @@ struct Pass
     bool today = false; // whether the reference date is today
 };
 
-void computeRecord(CalendarRecord &record, Pass &pass)
+struct Occurrences
 {
-    const Reference &reference = pass.reference;
-    const CompiledRule &rule = compiledRule(record);
+    OleDate next;
+    OleDate last;
+};
+
+Occurrences occurrencesOf(
+    const CalendarRecord &record, const CompiledRule &rule, const Reference &reference)
+{
     const RecurrenceKind kind = RecurrenceKind(rule.kind);
     Outcome result { Day(0), Day(0) };
     bool ruled = false;
@@ -789,8 +800,15 @@ void computeRecord(CalendarRecord &record, Pass &pass)
     if (kind == RecurrenceKind::Overnight && next != last) {
         next = std::floor(next);
     }
-    record.NextOccurrence = next;
-    record.LastOccurrence = last;
+    return { next, last };
+}
+
+void computeRecord(CalendarRecord &record, Pass &pass)
+{
+    const Reference &reference = pass.reference;
+    const Occurrences occurrences = occurrencesOf(record, compiledRule(record), reference);
+    record.NextOccurrence = occurrences.next;
+    record.LastOccurrence = occurrences.last;
 
     if (record.AlarmTime == 0 && record.AlarmSnoozed == 0) {
         if (!pass.nowRead) {
@@ -811,11 +829,12 @@ platform::OleDate nextOccurrenceOf(
 {
     if (!std::isfinite(referenceDate))
         return 0;
-    records::CalendarRecord copy = record;
-    copy.AlarmTime = -1; // no alarm decision for the copy
-    Pass pass { Reference(referenceDate) };
-    computeRecord(copy, pass);
-    return copy.NextOccurrence;
+    const Reference reference(referenceDate);
+    const CompiledRule *kept = record.Rule.get();
+    if (kept && madeFrom(*kept, record))
+        return occurrencesOf(record, *kept, reference).next;
+    // The record stays as it is, so a rule that it does not keep yet is made for this call.
+    return occurrencesOf(record, *compile(record), reference).next;
 }
 
 void ComputeNextOccurrences(QList<records::CalendarRecord> &records, qint32 first, qint32 last,

@@ -107,9 +107,14 @@ TEST(OccurrenceCache, EveryChangedFieldIsReadAgain)
                 computed(list, reference); // the rule is now kept with the record
                 change.apply(list[0]);
                 const Answer expected = fresh(list[0], reference);
+                // Asked for one record, with the rule it keeps now out of date, then current.
+                EXPECT_EQ(compute::nextOccurrenceOf(list[0], reference), expected.next)
+                    << kind << ", changed " << change.what;
                 EXPECT_EQ(computed(list, reference), expected)
                     << kind << ", changed " << change.what << ", reference "
                     << Epoch.addDays(qint64(reference)).toString(Qt::ISODate).toStdString();
+                EXPECT_EQ(compute::nextOccurrenceOf(list[0], reference), expected.next)
+                    << kind << ", changed " << change.what;
             }
         }
     }
