@@ -179,9 +179,10 @@ public:
             break;
         }
         case Kind::Weekly: {
-            const quint64 g = quint64(k + m.chosenBeforeStart);
-            const quint64 count = quint64(m.chosenCount);
-            const quint64 seriesWeek = count == 1 ? g : g / count;
+            // k <= MaxIndex: the division runs in 32 bits.
+            const quint32 g = quint32(k + m.chosenBeforeStart);
+            const quint32 count = quint32(m.chosenCount);
+            const quint32 seriesWeek = count == 1 ? g : g / count;
             const int weekday = m.chosen[count == 1 ? 0 : g % count];
             day = m.week0Monday + 7 * m.interval * Day(seriesWeek) + weekday - 1;
             break;
