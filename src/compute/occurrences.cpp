@@ -585,6 +585,15 @@ bool sameValue(OleDate a, OleDate b)
     return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
 }
 
+// The weekday flags compared as two 64-bit words (operator== of the array calls memcmp).
+bool sameWeekdays(const std::array<records::Flag, 8> &a, const std::array<records::Flag, 8> &b)
+{
+    using Words = std::array<quint64, 2>;
+    const Words x = std::bit_cast<Words>(a);
+    const Words y = std::bit_cast<Words>(b);
+    return x[0] == y[0] && x[1] == y[1];
+}
+
 // Intervals below 1 (a hand-edited file) read as 1, so that every rule makes progress.
 qint64 intervalOf(qint32 value)
 {
@@ -627,7 +636,7 @@ bool madeFrom(const CompiledRule &rule, const CalendarRecord &record)
         return false;
     switch (kind) {
     case RecurrenceKind::Weekly:
-        return rule.weekdays == record.Weekdays;
+        return sameWeekdays(rule.weekdays, record.Weekdays);
     case RecurrenceKind::MonthlyVariable:
         return sameText(rule.monthlyCount, record.MonthlyCount)
             && sameText(rule.monthlyWeekday, record.MonthlyWeekday);
