@@ -1,12 +1,14 @@
 #include "compute/occurrences.h"
 
 #include "compute/alarmstate.h"
+#include "compute/occurrencedays.h"
 #include "platform/vbnum.h"
 #include "records/appstate.h"
 
 #include <QStringView>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace compute {
@@ -15,100 +17,29 @@ namespace {
 
 using platform::OleDate;
 using records::CalendarRecord;
+using records::CompiledRule;
+using namespace days;
 
-// A whole day of the date type: the day count from 1899-12-30.
-using Day = qint64;
-
-constexpr qint64 EpochToUnixDays = 25569; // 1899-12-30 to 1970-01-01
-constexpr Day FirstMonday = 2; // 1900-01-01
-
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    qint64 q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
-
-qint64 floorMod(qint64 a, qint64 b)
-{
-    return a - floorDiv(a, b) * b;
-}
-
-// The proleptic Gregorian calendar, as the date layer has it, computed here directly
-// because the per-day lists run the engine some thirty times over all records per page.
-Day daysFromCivil(qint64 y, int m, int d)
-{
-    y -= m <= 2;
-    const qint64 era = floorDiv(y, 400);
-    const qint64 yoe = y - era * 400;
-    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 + EpochToUnixDays;
-}
-
-struct Civil
-{
-    qint64 year;
-    int month;
-    int day;
-};
-
-Civil civilFromDays(Day day)
-{
-    const qint64 z = day - EpochToUnixDays + 719468;
-    const qint64 era = floorDiv(z, 146097);
-    const qint64 doe = z - era * 146097;
-    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const qint64 mp = (5 * doy + 2) / 153;
-    const int d = int(doy - (153 * mp + 2) / 5 + 1);
-    const int m = int(mp < 10 ? mp + 3 : mp - 9);
-    return { yoe + era * 400 + (m <= 2 ? 1 : 0), m, d };
-}
-
-const Day MinDay = daysFromCivil(100, 1, 1);
-const Day MaxDay = daysFromCivil(9999, 12, 31);
+constexpr Day MinDay = daysFromCivil(100, 1, 1);
+constexpr Day MaxDay = daysFromCivil(9999, 12, 31);
 // Past the date range: occurrences there do not exist.
-const Day Beyond = MaxDay + 1;
-constexpr qint64 MinMonth = 100 * 12;
+constexpr Day Beyond = MaxDay + 1;
 constexpr qint64 MaxMonth = 9999 * 12 + 11;
 // Every rule advances at least one day per occurrence, so no occurrence with a larger index
 // lies inside the date range; the limit also keeps the index arithmetic inside 64 bits.
 constexpr qint64 MaxIndex = 10'000'000;
 
-// 1 = Monday .. 7 = Sunday.
-int weekdayOf(Day day)
+// std::floor, for the values of the date type: a conversion to a whole number and back is a
+// few instructions, where floor is a longer sequence. Values beyond the exact range of the
+// conversion, infinities and NaN go to floor itself.
+double floorOf(double value)
 {
-    return int(floorMod(day + 5, 7)) + 1;
-}
-
-bool isLeapYear(qint64 y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int daysInMonth(qint64 y, int m)
-{
-    static constexpr int lengths[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-    return m == 2 && isLeapYear(y) ? 29 : lengths[m - 1];
-}
-
-// Months counted as 12 x year + month - 1.
-qint64 monthIndexOf(Day day)
-{
-    const Civil c = civilFromDays(day);
-    return c.year * 12 + c.month - 1;
-}
-
-Day dayInMonth(qint64 monthIndex, int dayOfMonth)
-{
-    return daysFromCivil(floorDiv(monthIndex, 12), int(floorMod(monthIndex, 12)) + 1, dayOfMonth);
-}
-
-int daysInMonthIndex(qint64 monthIndex)
-{
-    return daysInMonth(floorDiv(monthIndex, 12), int(floorMod(monthIndex, 12)) + 1);
+    if (!(std::fabs(value) < 1e15))
+        return std::floor(value);
+    const double whole = double(qint64(value)); // rounded toward zero
+    if (whole == value)
+        return value; // also keeps the sign of -0.0, as floor does
+    return whole > value ? whole - 1 : whole;
 }
 
 Day clampDay(Day day)
@@ -121,7 +52,23 @@ Day dayOf(OleDate value)
 {
     if (std::isnan(value))
         return MinDay - 1;
-    return Day(std::clamp(std::floor(value), double(MinDay - 1), double(Beyond)));
+    return Day(std::clamp(floorOf(value), double(MinDay - 1), double(Beyond)));
+}
+
+// A day with its month, as the monthly and yearly rules compare with it.
+struct DayPoint
+{
+    Day day;
+    qint64 month; // monthIndexOf
+    int dayOfMonth;
+};
+
+// Of a day held to the date range or just outside it.
+DayPoint pointOf(Day day)
+{
+    day = clampDay(day);
+    const Civil c = civilFromDays(day);
+    return { day, monthIndexOf(c), c.day };
 }
 
 // The excepted days of a record, as the engine keeps them: day numbers in ascending order.
@@ -149,66 +96,70 @@ enum class DayKind { Day, WorkingDay, WeekendDay, NamedWeekday };
 
 // A rule's occurrences as a sequence at(0) < at(1) < ..., at(0) the first occurrence on or
 // after the series start. Each position is computed directly from the series start, never
-// from an earlier occurrence, so a day clamped to a short month does not drift.
+// from an earlier occurrence, so a day clamped to a short month does not drift. The numbers
+// are made once per rule (make...) and kept in the record's compiled rule.
 class Series
 {
 public:
-    enum class Kind { EveryNDays, WorkingDays, Weekly, Exact, Variable };
+    enum class Kind { None, EveryNDays, WorkingDays, Weekly, Exact, Variable };
+    using Numbers = CompiledRule::Series;
 
-    static Series everyNDays(Day start, qint64 interval)
+    explicit Series(const Numbers &numbers)
+        : m(numbers)
     {
-        return Series(Kind::EveryNDays, start, interval, true);
     }
 
-    static Series workingDays(Day start)
+    static Numbers everyNDays(Day start, qint64 interval)
     {
-        Series s(Kind::WorkingDays, start, 1, true);
-        s.m_firstNumber = workingDayNumber(firstWorkingDayFrom(start));
+        return make(Kind::EveryNDays, start, interval, true);
+    }
+
+    static Numbers workingDays(Day start)
+    {
+        Numbers s = make(Kind::WorkingDays, start, 1, true);
+        s.firstNumber = workingDayNumber(firstWorkingDayFrom(start));
         return s;
     }
 
     // weekdays: bit d set for a chosen weekday d (1 = Monday .. 7 = Sunday).
-    static Series weekly(Day start, qint64 interval, unsigned weekdays)
+    static Numbers weekly(Day start, qint64 interval, unsigned weekdays)
     {
-        Series s(Kind::Weekly, start, interval, false);
-        s.m_week0Monday = start - (weekdayOf(start) - 1);
-        for (int d = 1; d <= 7; ++d) {
-            if (weekdays & (1u << d)) {
-                s.m_chosen[s.m_chosenCount++] = d;
+        Numbers s = make(Kind::Weekly, start, interval, false);
+        s.week0Monday = start - (weekdayOf(start) - 1);
+        for (int d = 1; d <= 8; ++d) {
+            s.chosenBefore[d] = qint8(s.chosenCount);
+            if (d <= 7 && (weekdays & (1u << d))) {
+                s.chosen[s.chosenCount++] = qint8(d);
                 if (d < weekdayOf(start))
-                    ++s.m_chosenBeforeStart;
+                    ++s.chosenBeforeStart;
             }
         }
         return s;
     }
 
-    static Series exact(Day start, qint64 intervalMonths)
+    static Numbers exact(Day start, qint64 intervalMonths)
     {
-        Series s(Kind::Exact, start, intervalMonths, true);
+        Numbers s = make(Kind::Exact, start, intervalMonths, true);
         const Civil c = civilFromDays(start);
-        s.m_startMonth = c.year * 12 + c.month - 1;
-        s.m_startDayOfMonth = c.day;
+        s.startMonth = monthIndexOf(c);
+        s.startDayOfMonth = c.day;
         return s;
     }
 
-    static Series variable(
-        Day start, qint64 periodMonths, DayKind kind, int ordinal, bool lastOfMonth, int weekday)
+    static Numbers variable(Day start, qint64 periodMonths, const CompiledRule::Variable &rule)
     {
-        Series s(Kind::Variable, start, periodMonths, false);
-        s.m_startMonth = monthIndexOf(start);
-        s.m_dayKind = kind;
-        s.m_ordinal = ordinal;
-        s.m_lastOfMonth = lastOfMonth;
-        s.m_weekday = weekday;
+        Numbers s = make(Kind::Variable, start, periodMonths, false);
+        s.startMonth = monthIndexOf(civilFromDays(start));
+        s.rule = rule;
         return s;
     }
 
-    Day start() const { return m_start; }
+    Day start() const { return m.start; }
 
     // Whether the previous occurrence passes over excepted days, and whether a series
     // whose remaining occurrences are all excepted falls back to its last occurrence that
     // is no exception (true) or stays on its final, excepted one (false).
-    bool skipsExceptionsBackward() const { return m_skipBackward; }
+    bool skipsExceptionsBackward() const { return m.skipsExceptionsBackward; }
 
     // The occurrence with index k (k >= 0), or Beyond when it lies past the date range.
     Day at(qint64 k) const
@@ -216,82 +167,122 @@ public:
         if (k > MaxIndex)
             return Beyond;
         Day day = Beyond;
-        switch (m_kind) {
+        switch (Kind(m.kind)) {
+        case Kind::None:
+            break;
         case Kind::EveryNDays:
-            day = m_start + k * m_interval;
+            day = m.start + k * m.interval;
             break;
         case Kind::WorkingDays: {
-            const qint64 n = m_firstNumber + k;
-            day = FirstMonday + floorDiv(n, 5) * 7 + floorMod(n, 5);
+            const quint64 n = quint64(m.firstNumber + k);
+            day = WeekAnchor + Day(n / 5 * 7 + n % 5);
             break;
         }
         case Kind::Weekly: {
-            const qint64 g = k + m_chosenBeforeStart;
-            const qint64 seriesWeek = g / m_chosenCount;
-            day = m_week0Monday + 7 * m_interval * seriesWeek + m_chosen[g % m_chosenCount] - 1;
+            // k <= MaxIndex: the division runs in 32 bits.
+            const quint32 g = quint32(k + m.chosenBeforeStart);
+            const quint32 count = quint32(m.chosenCount);
+            const quint32 seriesWeek = count == 1 ? g : g / count;
+            const int weekday = m.chosen[count == 1 ? 0 : g % count];
+            day = m.week0Monday + 7 * m.interval * Day(seriesWeek) + weekday - 1;
             break;
         }
         case Kind::Exact: {
-            const qint64 month = m_startMonth + k * m_interval;
+            const qint64 month = m.startMonth + k * m.interval;
             if (month > MaxMonth)
                 return Beyond;
-            day = dayInMonth(month, std::min(m_startDayOfMonth, daysInMonthIndex(month)));
+            const Civil c = monthOf(month);
+            day = daysFromCivil(
+                c.year, c.month, std::min(m.startDayOfMonth, daysInMonth(c.year, c.month)));
             break;
         }
         case Kind::Variable:
             if (k == 0)
-                return m_start;
-            day = ruleDay(m_startMonth + k * m_interval);
+                return m.start;
+            day = ruleDay(m.startMonth + k * m.interval);
             break;
         }
         return day > MaxDay ? Beyond : day;
     }
 
-    // The index of the first occurrence on or after the day.
-    qint64 indexFrom(Day day) const
+    // An occurrence that indexFrom computed on its way, so that it need not be computed again.
+    struct Known
     {
-        day = clampDay(day);
-        if (day <= m_start)
+        qint64 k = -1;
+        Day day = 0;
+    };
+
+    // The index of the first occurrence on or after the day.
+    qint64 indexFrom(const DayPoint &point, Known *known = nullptr) const
+    {
+        const Day day = point.day;
+        if (day <= m.start)
             return 0;
-        switch (m_kind) {
+        // From here on day > start, so every difference below is positive.
+        switch (Kind(m.kind)) {
+        case Kind::None:
+            break;
         case Kind::EveryNDays:
-            return floorDiv(day - m_start + m_interval - 1, m_interval);
+            if (m.interval == 1)
+                return day - m.start;
+            return quotient(day - m.start + m.interval - 1, m.interval);
         case Kind::WorkingDays:
-            return workingDayNumber(firstWorkingDayFrom(day)) - m_firstNumber;
+            return workingDayNumber(firstWorkingDayFrom(day)) - m.firstNumber;
         case Kind::Weekly: {
-            const qint64 week = floorDiv(day - m_week0Monday, 7);
-            const int weekday = int(day - m_week0Monday - 7 * week) + 1;
+            const quint64 sinceMonday = quint64(day - m.week0Monday);
+            const quint64 week = sinceMonday / 7;
+            const int weekday = int(sinceMonday % 7) + 1;
+            const qint64 seriesWeek
+                = m.interval == 1 ? qint64(week) : quotient(qint64(week), m.interval);
             qint64 g;
-            if (floorMod(week, m_interval) == 0) {
-                int rank = 0;
-                while (rank < m_chosenCount && m_chosen[rank] < weekday)
-                    ++rank;
-                g = week / m_interval * m_chosenCount + rank;
-            } else {
-                g = (floorDiv(week, m_interval) + 1) * m_chosenCount;
-            }
-            return g - m_chosenBeforeStart;
+            if (seriesWeek * m.interval == qint64(week))
+                g = qint64(seriesWeek) * m.chosenCount + m.chosenBefore[weekday];
+            else
+                g = (qint64(seriesWeek) + 1) * m.chosenCount;
+            return g - m.chosenBeforeStart;
         }
         case Kind::Exact: {
-            const qint64 k = floorDiv(monthIndexOf(day) - m_startMonth, m_interval);
-            return at(k) < day ? k + 1 : k;
+            const qint64 months = point.month - m.startMonth;
+            const qint64 k = m.interval == 1 ? months : quotient(months, m.interval);
+            const qint64 month = m.startMonth + k * m.interval;
+            if (month < point.month)
+                return k + 1;
+            // The occurrence of k lies in the day's own month (or beyond the range).
+            return std::min(m.startDayOfMonth, daysInMonthIndex(month)) < point.dayOfMonth ? k + 1
+                                                                                           : k;
         }
         case Kind::Variable: {
-            const qint64 months = monthIndexOf(day) - m_startMonth;
-            const qint64 k = std::max<qint64>(1, floorDiv(months + m_interval - 1, m_interval));
-            return at(k) < day ? k + 1 : k;
+            const qint64 months = point.month - m.startMonth;
+            const qint64 k = std::max<qint64>(1, quotient(months + m.interval - 1, m.interval));
+            const Day occurrence = at(k);
+            if (known)
+                *known = { k, occurrence };
+            return occurrence < day ? k + 1 : k;
         }
         }
         return 0;
     }
 
 private:
-    Series(Kind kind, Day start, qint64 interval, bool skipBackward)
-        : m_kind(kind)
-        , m_start(start)
-        , m_interval(interval)
-        , m_skipBackward(skipBackward)
+    // a / b for a >= 0 and b >= 1. The numbers here are small, and a division in 32 bits takes
+    // a fraction of the time of one in 64 bits.
+    static qint64 quotient(qint64 a, qint64 b)
     {
+        if (a < b)
+            return 0;
+        if (a <= 0xffffffff) // then b is too
+            return quint32(a) / quint32(b);
+        return a / b;
+    }
+
+    static Numbers make(Kind kind, Day start, qint64 interval, bool skipBackward)
+    {
+        Numbers s;
+        s.kind = int(kind);
+        s.start = start;
+        s.interval = interval;
+        s.skipsExceptionsBackward = skipBackward;
+        return s;
     }
 
     static Day firstWorkingDayFrom(Day day)
@@ -300,11 +291,11 @@ private:
         return weekday == 6 ? day + 2 : weekday == 7 ? day + 1 : day;
     }
 
-    // Working days numbered without gaps from the first Monday of the date type.
+    // Working days numbered without gaps from the week anchor (a Monday).
     static qint64 workingDayNumber(Day workingDay)
     {
-        const qint64 d = workingDay - FirstMonday;
-        return floorDiv(d, 7) * 5 + floorMod(d, 7);
+        const quint64 d = quint64(workingDay - WeekAnchor);
+        return qint64(d / 7 * 5 + d % 7);
     }
 
     // The day the rule takes in a month: the ordinal (1 to 4) or the last day of its kind.
@@ -312,23 +303,25 @@ private:
     {
         if (month > MaxMonth)
             return Beyond;
-        const Day first = dayInMonth(month, 1);
-        const Day last = first + daysInMonthIndex(month) - 1;
+        const Civil c = monthOf(month);
+        const Day first = daysFromCivil(c.year, c.month, 1);
+        const Day last = first + daysInMonth(c.year, c.month) - 1;
+        const CompiledRule::Variable &rule = m.rule;
         auto working = [](Day d) { return weekdayOf(d) <= 5; };
-        switch (m_dayKind) {
+        switch (DayKind(rule.dayKind)) {
         case DayKind::Day:
-            return m_lastOfMonth ? last : first + m_ordinal - 1;
+            return rule.last ? last : first + rule.ordinal - 1;
         case DayKind::WorkingDay:
         case DayKind::WeekendDay: {
-            const bool wantWorking = m_dayKind == DayKind::WorkingDay;
-            if (m_lastOfMonth) {
+            const bool wantWorking = DayKind(rule.dayKind) == DayKind::WorkingDay;
+            if (rule.last) {
                 Day d = last;
                 while (working(d) != wantWorking)
                     --d;
                 return d;
             }
             Day d = first - 1;
-            for (int found = 0; found < m_ordinal;) {
+            for (int found = 0; found < rule.ordinal;) {
                 ++d;
                 if (working(d) == wantWorking)
                     ++found;
@@ -336,31 +329,15 @@ private:
             return d;
         }
         case DayKind::NamedWeekday:
-            if (m_lastOfMonth)
-                return last - floorMod(weekdayOf(last) - m_weekday, 7);
-            return first + floorMod(m_weekday - weekdayOf(first), 7) + 7 * (m_ordinal - 1);
+            // Weekday differences taken modulo 7 from a positive value.
+            if (rule.last)
+                return last - (weekdayOf(last) - rule.weekday + 7) % 7;
+            return first + (rule.weekday - weekdayOf(first) + 7) % 7 + 7 * (rule.ordinal - 1);
         }
         return first;
     }
 
-    Kind m_kind;
-    Day m_start;
-    qint64 m_interval; // days, weeks or months
-    bool m_skipBackward;
-    // Working days
-    qint64 m_firstNumber = 0;
-    // Weekly
-    Day m_week0Monday = 0;
-    int m_chosen[7] = {};
-    int m_chosenCount = 0;
-    int m_chosenBeforeStart = 0;
-    // Exact and variable
-    qint64 m_startMonth = 0;
-    int m_startDayOfMonth = 1;
-    DayKind m_dayKind = DayKind::Day;
-    int m_ordinal = 1;
-    bool m_lastOfMonth = false;
-    int m_weekday = 1;
+    const Numbers &m;
 };
 
 enum class EndRule { None, Count, Date, Invalid };
@@ -392,13 +369,37 @@ struct Outcome
     Day last;
 };
 
-// Next and previous occurrence of a series for the reference date, with the end rule, the
-// exceptions and the date range.
-Outcome runSeries(const Series &series, const End &end, const CalendarRecord &record,
-    OleDate referenceDate, Day referenceDay, const ExceptionList &exceptions)
+// The reference of a pass over the records, worked out once for all of them.
+struct Reference
 {
-    const Day start = series.start();
-    qint64 upper = series.indexFrom(Beyond) - 1; // the last occurrence in the date range
+    OleDate date;
+    DayPoint point; // its day
+
+    explicit Reference(OleDate value)
+        : date(value)
+        , point(pointOf(dayOf(value)))
+    {
+    }
+};
+
+// The occurrence k or the last before it that is no exception, looking back over at most as
+// many occurrences as there are exceptions; -1 when none is left.
+template <typename At>
+qint64 lastNotExcepted(qint64 k, const ExceptionList &exceptions, const At &at)
+{
+    const qint64 skipLimit = exceptions.skipLimit();
+    for (qint64 n = 0; k >= 0 && n < skipLimit && exceptions.contains(at(k)); ++n)
+        --k;
+    return k;
+}
+
+// The last occurrence that the end rule and the date range allow, and the one a series falls
+// back to when no occurrence from the reference day on may be taken, kept with the series.
+void settleEnd(CompiledRule::Series &numbers, const End &end, const CalendarRecord &record,
+    const ExceptionList &exceptions)
+{
+    const Series series(numbers);
+    qint64 upper = series.indexFrom(pointOf(Beyond)) - 1; // the last occurrence in the range
     bool hasEnd = false;
     OleDate endMoment = 0;
     if (end.rule == EndRule::Count && end.count - 1 <= upper) {
@@ -406,52 +407,66 @@ Outcome runSeries(const Series &series, const End &end, const CalendarRecord &re
         hasEnd = true;
         endMoment = series.at(upper) + (record.StartDate - std::floor(record.StartDate));
     } else if (end.rule == EndRule::Date) {
-        const qint64 lastUntilEnd = series.indexFrom(dayOf(record.EndDate) + 1) - 1;
+        const qint64 lastUntilEnd = series.indexFrom(pointOf(dayOf(record.EndDate) + 1)) - 1;
         if (lastUntilEnd <= upper) {
             upper = lastUntilEnd;
             hasEnd = true;
             endMoment = record.EndDate;
         }
     }
+    numbers.upper = upper;
+    numbers.hasEnd = hasEnd;
+    numbers.endMoment = endMoment;
+    if (upper < 0)
+        return;
+    numbers.upperDay = series.at(upper);
+    // An excepted final occurrence leaves the last one that took place, or none.
+    qint64 fallback = upper;
+    if (series.skipsExceptionsBackward() && !exceptions.isEmpty()) {
+        const auto at = [&series](qint64 k) { return series.at(k); };
+        const qint64 j = lastNotExcepted(upper, exceptions, at);
+        if (j >= 0 && !exceptions.contains(series.at(j)))
+            fallback = j;
+    }
+    numbers.fallback = fallback;
+    numbers.fallbackDay = series.at(fallback);
+}
+
+// Next and previous occurrence of a series for the reference date, with the end rule, the
+// exceptions and the date range.
+Outcome runSeries(const CompiledRule::Series &numbers, const Reference &reference,
+    const ExceptionList &exceptions)
+{
+    const Series series(numbers);
+    const Day start = series.start();
+    const qint64 upper = numbers.upper;
     if (upper < 0)
         return { start, start }; // no occurrence at all: the start stands for the series
 
-    const qint64 skipLimit = exceptions.skipLimit();
-    auto lastNotExcepted = [&](qint64 k) {
-        for (qint64 n = 0; k >= 0 && n < skipLimit && exceptions.contains(series.at(k)); ++n)
-            --k;
-        return k;
-    };
-    auto previous = [&](qint64 k) {
-        qint64 j = k - 1;
-        if (series.skipsExceptionsBackward() && !exceptions.isEmpty())
-            j = lastNotExcepted(j);
-        return j >= 0 ? series.at(j) : start;
-    };
-    // When no occurrence from the reference day on may be taken.
-    auto fallback = [&]() {
-        if (!series.skipsExceptionsBackward() || exceptions.isEmpty())
-            return upper;
-        const qint64 j = lastNotExcepted(upper);
-        return j >= 0 && !exceptions.contains(series.at(j)) ? j : upper;
-    };
+    // A series that has ended keeps its final occurrence, also as the previous one.
+    const Outcome ended { numbers.fallbackDay, numbers.fallbackDay };
+    const Day referenceDay = reference.point.day;
+    if (numbers.hasEnd && referenceDay > numbers.upperDay)
+        return ended;
 
-    qint64 k = series.indexFrom(referenceDay);
-    const bool ended = hasEnd
-        && (k > upper || (k == upper && series.at(k) == referenceDay && endMoment < referenceDate));
-    if (ended) {
-        // The final occurrence is also the previous one; an excepted final occurrence
-        // leaves the last one that took place, or no next occurrence.
-        const qint64 j = fallback();
-        return { series.at(j), series.at(j) };
-    }
+    // indexFrom may know one occurrence already.
+    Series::Known known;
+    auto at = [&](qint64 j) { return j == known.k ? known.day : series.at(j); };
+    qint64 k = series.indexFrom(reference.point, &known);
+    // On the final day, it ends at the end moment.
+    if (numbers.hasEnd && k == upper && at(k) == referenceDay && numbers.endMoment < reference.date)
+        return ended;
     if (!exceptions.isEmpty()) {
-        for (qint64 n = 0; k <= upper && n < skipLimit && exceptions.contains(series.at(k)); ++n)
+        const qint64 skipLimit = exceptions.skipLimit();
+        for (qint64 n = 0; k <= upper && n < skipLimit && exceptions.contains(at(k)); ++n)
             ++k;
     }
     if (k > upper)
-        k = fallback();
-    return { series.at(k), previous(k) };
+        k = numbers.fallback;
+    qint64 j = k - 1;
+    if (series.skipsExceptionsBackward() && !exceptions.isEmpty())
+        j = lastNotExcepted(j, exceptions, at);
+    return { at(k), j >= 0 ? at(j) : start };
 }
 
 enum class RecurrenceKind {
@@ -528,12 +543,6 @@ records::CompiledRule::Variable readVariable(const QString &count, const QString
         weekdayNumberOf(weekday) };
 }
 
-Series variableSeries(Day start, qint64 periodMonths, const records::CompiledRule::Variable &rule)
-{
-    return Series::variable(
-        start, periodMonths, DayKind(rule.dayKind), rule.ordinal, rule.last, rule.weekday);
-}
-
 // Every "yyyy-mm-dd" of the list that names a day of the date range, wherever it stands,
 // so that a hand-edited list without separators still excepts its days.
 std::vector<Day> readExceptionDays(const QString &text)
@@ -564,39 +573,25 @@ std::vector<Day> readExceptionDays(const QString &text)
 
 // Two texts are the same text when they share their characters: the rule keeps shared
 // copies of the record's texts, so a record's text that was changed no longer shares them.
+// (The characters' address is compared as stored, without the null check of constData.)
 bool sameText(const QString &a, const QString &b)
 {
-    return a.constData() == b.constData() && a.size() == b.size();
+    return a.data_ptr().data() == b.data_ptr().data() && a.size() == b.size();
 }
 
-// The record's rule as numbers, made anew when one of its texts changed.
-const records::CompiledRule &compiledRule(CalendarRecord &record)
+// Date values compared as stored, so that a NaN is the same as itself.
+bool sameValue(OleDate a, OleDate b)
 {
-    const records::CompiledRule *rule = record.Rule.get();
-    if (rule && sameText(rule->recurrenceKind, record.RecurrenceKind)
-        && sameText(rule->endKind, record.EndKind) && sameText(rule->exceptions, record.Exceptions)
-        && sameText(rule->monthlyCount, record.MonthlyCount)
-        && sameText(rule->monthlyWeekday, record.MonthlyWeekday)
-        && sameText(rule->yearlyCount, record.YearlyCount)
-        && sameText(rule->yearlyWeekday, record.YearlyWeekday))
-        return *rule;
-    auto fresh = std::make_shared<records::CompiledRule>();
-    fresh->recurrenceKind = record.RecurrenceKind;
-    fresh->endKind = record.EndKind;
-    fresh->exceptions = record.Exceptions;
-    fresh->monthlyCount = record.MonthlyCount;
-    fresh->monthlyWeekday = record.MonthlyWeekday;
-    fresh->yearlyCount = record.YearlyCount;
-    fresh->yearlyWeekday = record.YearlyWeekday;
-    fresh->kind = int(readKind(record.RecurrenceKind));
-    const End end = readEnd(record.EndKind);
-    fresh->endRule = int(end.rule);
-    fresh->endCount = end.count;
-    fresh->exceptionDays = readExceptionDays(record.Exceptions);
-    fresh->monthly = readVariable(record.MonthlyCount, record.MonthlyWeekday);
-    fresh->yearly = readVariable(record.YearlyCount, record.YearlyWeekday);
-    record.Rule = fresh;
-    return *fresh;
+    return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
+}
+
+// The weekday flags compared as two 64-bit words (operator== of the array calls memcmp).
+bool sameWeekdays(const std::array<records::Flag, 8> &a, const std::array<records::Flag, 8> &b)
+{
+    using Words = std::array<quint64, 2>;
+    const Words x = std::bit_cast<Words>(a);
+    const Words y = std::bit_cast<Words>(b);
+    return x[0] == y[0] && x[1] == y[1];
 }
 
 // Intervals below 1 (a hand-edited file) read as 1, so that every rule makes progress.
@@ -605,112 +600,207 @@ qint64 intervalOf(qint32 value)
     return std::max<qint32>(1, value);
 }
 
+// The interval field that a kind reads; 0 for kinds without one.
+qint32 intervalField(const CalendarRecord &record, RecurrenceKind kind)
+{
+    switch (kind) {
+    case RecurrenceKind::Daily:
+        return record.DailyInterval;
+    case RecurrenceKind::Weekly:
+        return record.WeeklyInterval;
+    case RecurrenceKind::MonthlyExact:
+        return record.MonthlyExactInterval;
+    case RecurrenceKind::YearlyExact:
+        return record.YearlyExactInterval;
+    case RecurrenceKind::MonthlyVariable:
+        return record.MonthlyVariableInterval;
+    case RecurrenceKind::YearlyVariable:
+        return record.YearlyVariableInterval;
+    default:
+        return 0;
+    }
+}
+
+// Whether the rule was made from the record as it is now: from the same texts, and from the
+// same values of the fields that its kind reads. (A field that the kind does not read may
+// change freely; once the kind text changes, everything is read anew.)
+bool madeFrom(const CompiledRule &rule, const CalendarRecord &record)
+{
+    const RecurrenceKind kind = RecurrenceKind(rule.kind);
+    if (!sameText(rule.recurrenceKind, record.RecurrenceKind)
+        || !sameText(rule.endKind, record.EndKind) || !sameText(rule.exceptions, record.Exceptions)
+        || !sameValue(rule.startDate, record.StartDate)
+        || rule.interval != intervalField(record, kind))
+        return false;
+    if (EndRule(rule.endRule) == EndRule::Date && !sameValue(rule.endDate, record.EndDate))
+        return false;
+    switch (kind) {
+    case RecurrenceKind::Weekly:
+        return sameWeekdays(rule.weekdays, record.Weekdays);
+    case RecurrenceKind::MonthlyVariable:
+        return sameText(rule.monthlyCount, record.MonthlyCount)
+            && sameText(rule.monthlyWeekday, record.MonthlyWeekday);
+    case RecurrenceKind::YearlyVariable:
+        return sameText(rule.yearlyCount, record.YearlyCount)
+            && sameText(rule.yearlyWeekday, record.YearlyWeekday);
+    default:
+        return true;
+    }
+}
+
+// The series of a rule whose start lies in the date range, with its end settled.
+CompiledRule::Series seriesOf(
+    const CompiledRule &rule, const CalendarRecord &record, Day start, const End &end)
+{
+    CompiledRule::Series numbers;
+    switch (RecurrenceKind(rule.kind)) {
+    case RecurrenceKind::Daily:
+        numbers = record.DailyInterval < 1 ? Series::workingDays(start)
+                                           : Series::everyNDays(start, record.DailyInterval);
+        break;
+    case RecurrenceKind::Weekly: {
+        unsigned weekdays = 0;
+        for (int d = 1; d <= 7; ++d) {
+            if (record.Weekdays[d] != 0)
+                weekdays |= 1u << d;
+        }
+        // Without a chosen weekday the start's weekday is the rule's.
+        if (weekdays == 0)
+            weekdays = 1u << weekdayOf(start);
+        numbers = Series::weekly(start, intervalOf(record.WeeklyInterval), weekdays);
+        break;
+    }
+    case RecurrenceKind::MonthlyExact:
+        numbers = Series::exact(start, intervalOf(record.MonthlyExactInterval));
+        break;
+    case RecurrenceKind::YearlyExact:
+        numbers = Series::exact(start, 12 * intervalOf(record.YearlyExactInterval));
+        break;
+    case RecurrenceKind::MonthlyVariable:
+        numbers = Series::variable(start, intervalOf(record.MonthlyVariableInterval), rule.monthly);
+        break;
+    case RecurrenceKind::YearlyVariable:
+        numbers
+            = Series::variable(start, 12 * intervalOf(record.YearlyVariableInterval), rule.yearly);
+        break;
+    default:
+        return numbers; // no series
+    }
+    settleEnd(numbers, end, record, ExceptionList(rule.exceptionDays));
+    return numbers;
+}
+
+// The record's rule as numbers, made anew when one of its texts or fields changed.
+std::shared_ptr<CompiledRule> compile(const CalendarRecord &record)
+{
+    auto fresh = std::make_shared<CompiledRule>();
+    fresh->recurrenceKind = record.RecurrenceKind;
+    fresh->endKind = record.EndKind;
+    fresh->exceptions = record.Exceptions;
+    fresh->monthlyCount = record.MonthlyCount;
+    fresh->monthlyWeekday = record.MonthlyWeekday;
+    fresh->yearlyCount = record.YearlyCount;
+    fresh->yearlyWeekday = record.YearlyWeekday;
+    fresh->startDate = record.StartDate;
+    fresh->endDate = record.EndDate;
+    fresh->weekdays = record.Weekdays;
+    const RecurrenceKind kind = readKind(record.RecurrenceKind);
+    fresh->kind = int(kind);
+    fresh->interval = intervalField(record, kind);
+    const End end = readEnd(record.EndKind);
+    fresh->endRule = int(end.rule);
+    fresh->endCount = end.count;
+    fresh->exceptionDays = readExceptionDays(record.Exceptions);
+    fresh->monthly = readVariable(record.MonthlyCount, record.MonthlyWeekday);
+    fresh->yearly = readVariable(record.YearlyCount, record.YearlyWeekday);
+    fresh->startDay = std::floor(record.StartDate);
+    // A start outside the date range (damaged data) keeps the presets.
+    fresh->startInRange = fresh->startDay >= double(MinDay) && fresh->startDay <= double(MaxDay);
+    fresh->endDay = std::floor(record.EndDate);
+    if (fresh->startInRange && end.rule != EndRule::Invalid)
+        fresh->series = seriesOf(*fresh, record, Day(fresh->startDay), end);
+    return fresh;
+}
+
+// The rule kept with the record, made anew when one of its texts or fields changed.
+const CompiledRule &compiledRule(CalendarRecord &record)
+{
+    const CompiledRule *rule = record.Rule.get();
+    if (rule && madeFrom(*rule, record))
+        return *rule;
+    record.Rule = compile(record);
+    return *record.Rule;
+}
+
 // "always" and "todo": due on every day from the series start on.
 Outcome openEnded(
-    const CalendarRecord &record, const End &end, OleDate referenceDate, Day referenceDay)
+    const CalendarRecord &record, const CompiledRule &rule, const Reference &reference)
 {
-    const Outcome open { referenceDay, referenceDay - 1 };
-    if (end.rule == EndRule::Count) {
-        const OleDate finalMoment = record.StartDate + double(end.count - 1);
-        if (finalMoment < referenceDate) {
+    const Day referenceDay = reference.point.day;
+    if (EndRule(rule.endRule) == EndRule::Count) {
+        const OleDate finalMoment = record.StartDate + double(rule.endCount - 1);
+        if (finalMoment < reference.date) {
             const Day finalDay = Day(std::floor(finalMoment));
             return { finalDay, finalDay };
         }
-    } else if (end.rule == EndRule::Date) {
-        if (double(referenceDay) > std::floor(record.EndDate)) {
+    } else if (EndRule(rule.endRule) == EndRule::Date) {
+        if (double(referenceDay) > rule.endDay) {
             const Day endDay = dayOf(record.EndDate);
             return { endDay, endDay };
         }
     }
-    return open;
+    return { referenceDay, referenceDay - 1 };
 }
 
-void computeRecord(CalendarRecord &record, OleDate referenceDate, Day referenceDay, OleDate *now)
+// What a pass over the records shares: the reference, and the clock, read at most once.
+struct Pass
 {
-    const OleDate startDay = std::floor(record.StartDate);
+    Reference reference;
+    bool nowRead = false;
+    OleDate now = 0;
+    bool today = false; // whether the reference date is today
+};
+
+struct Occurrences
+{
+    OleDate next;
+    OleDate last;
+};
+
+Occurrences occurrencesOf(
+    const CalendarRecord &record, const CompiledRule &rule, const Reference &reference)
+{
+    const RecurrenceKind kind = RecurrenceKind(rule.kind);
     Outcome result { Day(0), Day(0) };
     bool ruled = false;
-    const records::CompiledRule &rule = compiledRule(record);
-    const RecurrenceKind kind = RecurrenceKind(rule.kind);
-    // A start outside the date range (damaged data) keeps the presets.
-    const bool startInRange = startDay >= double(MinDay) && startDay <= double(MaxDay);
-    if (startInRange && kind != RecurrenceKind::None) {
-        const Day start = Day(startDay);
-        const ExceptionList exceptions(rule.exceptionDays);
+    if (rule.startInRange && kind != RecurrenceKind::None) {
+        const Day start = Day(rule.startDay);
         if (kind == RecurrenceKind::Overnight) {
-            if (start < referenceDay) {
+            if (start < reference.point.day) {
                 result = { start + 1, start };
                 ruled = true;
             }
-        } else {
-            const End end { EndRule(rule.endRule), rule.endCount };
-            if (end.rule != EndRule::Invalid) {
-                ruled = true;
-                switch (kind) {
-                case RecurrenceKind::OpenEnded:
-                    result = openEnded(record, end, referenceDate, referenceDay);
-                    break;
-                case RecurrenceKind::Daily: {
-                    const Series series = record.DailyInterval < 1
-                        ? Series::workingDays(start)
-                        : Series::everyNDays(start, record.DailyInterval);
-                    result
-                        = runSeries(series, end, record, referenceDate, referenceDay, exceptions);
-                    break;
-                }
-                case RecurrenceKind::Weekly: {
-                    unsigned weekdays = 0;
-                    for (int d = 1; d <= 7; ++d) {
-                        if (record.Weekdays[d] != 0)
-                            weekdays |= 1u << d;
-                    }
-                    // Without a chosen weekday the start's weekday is the rule's.
-                    if (weekdays == 0)
-                        weekdays = 1u << weekdayOf(start);
-                    result = runSeries(
-                        Series::weekly(start, intervalOf(record.WeeklyInterval), weekdays), end,
-                        record, referenceDate, referenceDay, exceptions);
-                    break;
-                }
-                case RecurrenceKind::MonthlyExact:
-                case RecurrenceKind::YearlyExact: {
-                    const qint64 months = kind == RecurrenceKind::MonthlyExact
-                        ? intervalOf(record.MonthlyExactInterval)
-                        : 12 * intervalOf(record.YearlyExactInterval);
-                    result = runSeries(Series::exact(start, months), end, record, referenceDate,
-                        referenceDay, exceptions);
-                    break;
-                }
-                case RecurrenceKind::MonthlyVariable:
-                    result
-                        = runSeries(variableSeries(start,
-                                        intervalOf(record.MonthlyVariableInterval), rule.monthly),
-                            end, record, referenceDate, referenceDay, exceptions);
-                    break;
-                case RecurrenceKind::YearlyVariable:
-                    result = runSeries(
-                        variableSeries(
-                            start, 12 * intervalOf(record.YearlyVariableInterval), rule.yearly),
-                        end, record, referenceDate, referenceDay, exceptions);
-                    break;
-                default:
-                    ruled = false;
-                    break;
-                }
-            }
+        } else if (EndRule(rule.endRule) != EndRule::Invalid) {
+            ruled = true;
+            if (kind == RecurrenceKind::OpenEnded)
+                result = openEnded(record, rule, reference);
+            else
+                result = runSeries(rule.series, reference, ExceptionList(rule.exceptionDays));
         }
     }
 
     // The common tail: never before the series start, an excepted next day means no next
     // occurrence, the start time as time of day.
-    OleDate next = ruled ? double(result.next) : record.StartDate;
-    OleDate last = ruled ? double(result.last) : record.StartDate;
-    if (startDay > std::floor(last))
-        last = record.StartDate;
-    if (startDay > std::floor(next))
-        next = record.StartDate;
-    next = std::floor(next);
-    last = std::floor(last);
+    OleDate next;
+    OleDate last;
+    if (ruled) {
+        // Both days and the start are whole days of the date range here.
+        const Day start = Day(rule.startDay);
+        next = double(std::max(result.next, start));
+        last = double(std::max(result.last, start));
+    } else {
+        next = last = floorOf(record.StartDate);
+    }
     if (!rule.exceptionDays.empty() && next >= double(MinDay) && next <= double(MaxDay)
         && ExceptionList(rule.exceptionDays).contains(Day(next)))
         next = 0;
@@ -720,13 +810,25 @@ void computeRecord(CalendarRecord &record, OleDate referenceDate, Day referenceD
     if (kind == RecurrenceKind::Overnight && next != last) {
         next = std::floor(next);
     }
-    record.NextOccurrence = next;
-    record.LastOccurrence = last;
+    return { next, last };
+}
+
+void computeRecord(CalendarRecord &record, Pass &pass)
+{
+    const Reference &reference = pass.reference;
+    const Occurrences occurrences = occurrencesOf(record, compiledRule(record), reference);
+    record.NextOccurrence = occurrences.next;
+    record.LastOccurrence = occurrences.last;
 
     if (record.AlarmTime == 0 && record.AlarmSnoozed == 0) {
-        if (std::isnan(*now))
-            *now = platform::Now();
-        decideAlarm(record, referenceDate, *now);
+        if (!pass.nowRead) {
+            pass.now = platform::Now();
+            pass.nowRead = true;
+            pass.today = std::floor(reference.date) == std::floor(pass.now);
+        }
+        // Alarms are decided on a pass for today only; that is known once per pass.
+        if (pass.today)
+            decideAlarm(record, reference.date, pass.now);
     }
 }
 
@@ -737,11 +839,12 @@ platform::OleDate nextOccurrenceOf(
 {
     if (!std::isfinite(referenceDate))
         return 0;
-    records::CalendarRecord copy = record;
-    copy.AlarmTime = -1; // no alarm decision for the copy
-    OleDate now = std::nan("");
-    computeRecord(copy, referenceDate, dayOf(referenceDate), &now);
-    return copy.NextOccurrence;
+    const Reference reference(referenceDate);
+    const CompiledRule *kept = record.Rule.get();
+    if (kept && madeFrom(*kept, record))
+        return occurrencesOf(record, *kept, reference).next;
+    // The record stays as it is, so a rule that it does not keep yet is made for this call.
+    return occurrencesOf(record, *compile(record), reference).next;
 }
 
 void ComputeNextOccurrences(QList<records::CalendarRecord> &records, qint32 first, qint32 last,
@@ -752,11 +855,12 @@ void ComputeNextOccurrences(QList<records::CalendarRecord> &records, qint32 firs
     const qint64 to = std::min<qint64>(last, qint64(records.size()) - 1);
     if (from > to || !std::isfinite(referenceDate))
         return;
-    const Day referenceDay = dayOf(referenceDate);
-    // Asked only when an alarm is undecided, and then once for the whole range.
-    OleDate now = std::nan("");
+    // The clock is asked only when an alarm is undecided, and then once for the whole range.
+    Pass pass { Reference(referenceDate) };
+    // Through the array's own pointer: QList's operator[] would check for sharing each time.
+    CalendarRecord *const array = records.data();
     for (qint64 i = from; i <= to; ++i)
-        computeRecord(records[i], referenceDate, referenceDay, &now);
+        computeRecord(array[i], pass);
 }
 
 } // namespace compute

@@ -25,8 +25,9 @@ inline constexpr Flag True = -1;
 inline constexpr Flag False = 0;
 
 // Run time: a record's rule as numbers, made by the recurrence engine from the rule's texts
-// the first time it needs them. It keeps those texts (shared, not copied), so the engine
-// sees at once when any of them became another text, and makes the numbers anew.
+// and the record's dates and intervals the first time it needs them. It keeps those texts
+// (shared, not copied) and numbers, so the engine sees at once when any of them changed, and
+// makes the numbers anew.
 struct CompiledRule
 {
     QString recurrenceKind;
@@ -36,6 +37,10 @@ struct CompiledRule
     QString monthlyWeekday;
     QString yearlyCount;
     QString yearlyWeekday;
+    OleDate startDate = 0;
+    OleDate endDate = 0;
+    qint32 interval = 0; // the interval field of the kind
+    std::array<Flag, 8> weekdays {};
 
     int kind = 0;
     int endRule = 0;
@@ -50,6 +55,41 @@ struct CompiledRule
     };
     Variable monthly;
     Variable yearly;
+
+    // The record's start as a day, and whether it lies in the date range.
+    double startDay = 0;
+    bool startInRange = false;
+    double endDay = 0; // the day of the end date
+
+    // The occurrences as a series numbered from 0 at the start, for the kinds that have one
+    // (series.kind > 0); only the engine reads these.
+    struct Series
+    {
+        int kind = 0;
+        qint64 start = 0;
+        qint64 interval = 1; // days, weeks or months
+        bool skipsExceptionsBackward = false;
+        qint64 firstNumber = 0; // working days
+        qint64 week0Monday = 0; // weekly
+        std::array<qint8, 7> chosen {}; // weekly: the chosen weekdays, ascending
+        std::array<qint8, 9> chosenBefore {}; // weekly: how many chosen weekdays precede one
+        int chosenCount = 0;
+        int chosenBeforeStart = 0;
+        qint64 startMonth = 0; // monthly and yearly
+        int startDayOfMonth = 1;
+        Variable rule;
+        // The index of the last occurrence that the end rule and the date range allow, -1 for
+        // none, and its day; with an end rule (hasEnd), the moment it ends. The fallback is the
+        // occurrence taken when none from the reference day on may be: the last one that is no
+        // exception.
+        qint64 upper = -1;
+        qint64 upperDay = 0;
+        bool hasEnd = false;
+        OleDate endMoment = 0;
+        qint64 fallback = -1;
+        qint64 fallbackDay = 0;
+    };
+    Series series;
 };
 
 struct CalendarRecord
