@@ -1,5 +1,6 @@
 #include "records/calendarfile.h"
 
+#include "platform/cp1252.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
@@ -808,6 +809,289 @@ void calendarFileChosen()
 
 // --- Reading -----------------------------------------------------------------------------
 
+namespace {
+
+// A calendar file as the program writes it is read in pieces: decoded, cut into record
+// bodies and hashed as it comes, so that a large file is never held whole in memory. The
+// result is that of Get_XML_File and cutBodies on the whole text; a file that does not
+// show the program's own layout (a first "<record>" that is not alone on its line, text
+// that may be UTF-8, no valid head) or that cannot be read is left to those.
+struct StreamedCalendar
+{
+    QString head; // the text before the first "<record>"
+    RecordBodies cut;
+};
+
+constexpr QLatin1String StreamOpen("<record>");
+constexpr QLatin1String StreamClose("</record>");
+constexpr QLatin1String StreamTail("</corvessa>");
+
+// The line without the blanks, tabs and CRs around it.
+QStringView strippedLine(QStringView line)
+{
+    qsizetype first = 0;
+    qsizetype last = line.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; };
+    while (first < last && blank(line.at(first)))
+        ++first;
+    while (last > first && blank(line.at(last - 1)))
+        --last;
+    return line.mid(first, last - first);
+}
+
+// The first byte at or above 0x80 decides the code page of the whole file: one that
+// cannot begin a UTF-8 sequence means Windows-1252 (decodeDataBytes then takes the bytes
+// so); one that does may mean UTF-8, which only the whole file tells.
+enum class FirstHighByte { None, Cp1252, Undecided };
+FirstHighByte firstHighByte(const uchar *data, qsizetype size)
+{
+    qsizetype i = 0;
+    while (i < size && data[i] < 0x80)
+        ++i;
+    if (i == size)
+        return FirstHighByte::None;
+    const uchar lead = data[i];
+    int length = 0;
+    uchar low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return FirstHighByte::Cp1252;
+    }
+    if (i + length > size)
+        return FirstHighByte::Undecided; // the sequence goes on in the next piece
+    if (data[i + 1] < low || data[i + 1] > high)
+        return FirstHighByte::Cp1252;
+    for (int k = 2; k < length; ++k) {
+        if (data[i + k] < 0x80 || data[i + k] > 0xBF)
+            return FirstHighByte::Cp1252;
+    }
+    return FirstHighByte::Undecided;
+}
+
+class CalendarStreamCutter
+{
+public:
+    explicit CalendarStreamCutter(StreamedCalendar &out)
+        : m_out(out)
+    {
+    }
+
+    // Takes the next piece of the file's bytes; false when the file must be read whole.
+    bool take(const char *data, qsizetype size)
+    {
+        if (!m_codePageKnown) {
+            switch (firstHighByte(reinterpret_cast<const uchar *>(data), size)) {
+            case FirstHighByte::None:
+                break;
+            case FirstHighByte::Cp1252:
+                m_codePageKnown = true;
+                break;
+            case FirstHighByte::Undecided:
+                return false;
+            }
+        }
+        platform::appendFromCp1252(m_pending, data, size);
+        if (!cutLines(false))
+            return false;
+        // What was dealt with goes; the open record's body and a started line stay.
+        qsizetype keep = m_lineStart;
+        if (m_inRecord)
+            keep = std::min(keep, m_bodyStart);
+        if (m_inHead)
+            keep = 0;
+        if (keep > 0) {
+            m_pending.remove(0, keep);
+            m_consumed += keep;
+            m_lineStart -= keep;
+            m_bodyStart -= keep;
+            m_openAt -= keep;
+        }
+        return true;
+    }
+
+    // The end of the file; false when it must be read whole.
+    bool finish()
+    {
+        if (!cutLines(true))
+            return false;
+        if (m_inHead) {
+            // No record at all: the whole text is the head.
+            if (!validHead(m_pending))
+                return false;
+            m_out.head = m_pending;
+        }
+        if (m_inRecord)
+            skipOpenRecord(m_pending.size());
+        m_out.cut.tail = m_tailSeen;
+        m_pending = QString();
+        return true;
+    }
+
+private:
+    static bool validHead(const QString &head)
+    {
+        return head.contains(QLatin1String(XmlDeclaration))
+            && head.contains(QLatin1String(CalendarDoctype));
+    }
+
+    // The record begun by the last open tag has no end of its own: it is left out, and a
+    // "</corvessa>" in it still counts as the file's end.
+    void skipOpenRecord(qsizetype end)
+    {
+        m_out.cut.skipped.append(m_opens);
+        if (QStringView(m_pending).mid(m_bodyStart, end - m_bodyStart).contains(StreamTail))
+            m_tailSeen = true;
+        m_inRecord = false;
+    }
+
+    bool cutLines(bool atEnd)
+    {
+        const QStringView text(m_pending);
+        while (m_lineStart < text.size()) {
+            qsizetype lineEnd = text.indexOf(u'\n', m_lineStart);
+            if (lineEnd < 0) {
+                if (!atEnd)
+                    return true;
+                lineEnd = text.size();
+            }
+            const QStringView line = text.mid(m_lineStart, lineEnd - m_lineStart);
+            if (!cutLine(line))
+                return false;
+            m_lineStart = lineEnd < text.size() ? lineEnd + 1 : lineEnd;
+        }
+        return true;
+    }
+
+    bool cutLine(QStringView line)
+    {
+        const qsizetype lineStart = m_lineStart;
+        if (m_inHead) {
+            const qsizetype at = line.indexOf(StreamOpen);
+            if (at < 0) {
+                if (line.contains(StreamTail))
+                    m_tailSeen = true;
+                return true;
+            }
+            // The first record tag decides the layout: alone on its line, as the program
+            // writes it, every record tag is looked for on lines of its own.
+            if (strippedLine(line) != StreamOpen)
+                return false;
+            m_out.head = m_pending.left(lineStart + at);
+            if (!validHead(m_out.head))
+                return false;
+            m_inHead = false;
+        }
+        const QStringView tag = strippedLine(line);
+        if (tag == StreamOpen) {
+            if (m_inRecord)
+                skipOpenRecord(lineStart);
+            ++m_opens;
+            m_inRecord = true;
+            m_openAt = lineStart + line.indexOf(StreamOpen);
+            m_bodyStart = m_openAt + StreamOpen.size();
+            return true;
+        }
+        if (tag == StreamClose) {
+            if (!m_inRecord)
+                return true;
+            const qsizetype end = lineStart + line.indexOf(StreamClose);
+            QStringView body = QStringView(m_pending).mid(m_bodyStart, end - m_bodyStart);
+            while (!body.isEmpty() && body.front() == u' ')
+                body = body.mid(1);
+            while (!body.isEmpty() && body.back() == u' ')
+                body.chop(1);
+            m_out.cut.bodies.append(body.toString());
+            TagStartPos = qint32(m_consumed + m_openAt + 1);
+            TagEndPos = qint32(m_consumed + end + 1);
+            m_inRecord = false;
+            m_tailSeen = false;
+            return true;
+        }
+        return noTagLine(line);
+    }
+
+    bool noTagLine(QStringView line)
+    {
+        // Inside a record a "</corvessa>" counts only when the record is left out.
+        if (!m_inRecord && line.contains(StreamTail))
+            m_tailSeen = true;
+        return true;
+    }
+
+    StreamedCalendar &m_out;
+    QString m_pending; // decoded text from the first byte still needed
+    qint64 m_consumed = 0; // characters dropped before m_pending
+    qsizetype m_lineStart = 0; // in m_pending
+    qsizetype m_bodyStart = 0; // in m_pending, while in a record
+    qsizetype m_openAt = 0;
+    int m_opens = 0;
+    bool m_codePageKnown = false;
+    bool m_inHead = true;
+    bool m_inRecord = false;
+    bool m_tailSeen = false;
+};
+
+// Reads the file as Get_XML_File and cuts its bodies as cutBodies would; false (nothing
+// reported) when the file must be read whole instead.
+bool streamCalendarFile(const QString &path, bool rememberStamp, StreamedCalendar *out)
+{
+    const QString fullPath = platform::programPath(path);
+    if (!FileExists(fullPath))
+        return false;
+    FileNumber = qint16(FileNumber % 255 + 1);
+    CalendarStreamCutter cutter(*out);
+    platform::ContentDigest digest;
+    bool streamed = true;
+    const bool read = platform::readFileInPieces(fullPath, [&](const char *data, qsizetype size) {
+        digest.add(data, size);
+        streamed = cutter.take(data, size);
+        return streamed;
+    });
+    if (!read || !streamed || !cutter.finish())
+        return false;
+    if (rememberStamp)
+        platform::rememberFileStamp(fullPath, digest.size(), digest.result());
+    return true;
+}
+
+// Get_XML_File and Get_XMLRecords in one: the head of the file (for its additional files
+// and check value) and its records, cut; the password is asked for between the two.
+struct LoadedFile
+{
+    QString head;
+    RecordBodies cut;
+    bool empty = false; // no text came (Get_XML_File gave "")
+};
+
+LoadedFile loadCalendarText(const QString &path, bool rememberStamp)
+{
+    LoadedFile loaded;
+    StreamedCalendar streamed;
+    if (streamCalendarFile(path, rememberStamp, &streamed)) {
+        loaded.head = std::move(streamed.head);
+        loaded.cut = std::move(streamed.cut);
+        return loaded;
+    }
+    const QString text = Get_XML_File(path, rememberStamp);
+    loaded.empty = text.isEmpty();
+    TagStartPos = 1;
+    TagEndPos = 1;
+    loaded.cut = cutBodies(text, QStringLiteral("record"));
+    loaded.head = headOf(text).toString();
+    return loaded;
+}
+
+} // namespace
+
 void Get_AddFiles(const QString &text)
 {
     AddFiles = QStringList { QString() };
@@ -844,14 +1128,14 @@ qint32 Count_XMLRecords(const QString &text)
     return RecordCounter;
 }
 
-RecordCut Get_XMLRecords(
-    const QString &text, QList<CalendarRecord> &records, const QString &password)
+namespace {
+
+// Get_XMLRecords on bodies already cut.
+RecordCut takeRecordBodies(
+    RecordBodies &cut, QList<CalendarRecord> &records, const QString &password)
 {
     RecordCut result;
     bool keySet = false;
-    TagStartPos = 1;
-    TagEndPos = 1;
-    RecordBodies cut = cutBodies(text, QStringLiteral("record"));
     QList<QString> bodies;
     bodies.reserve(cut.bodies.size());
     for (QString &body : cut.bodies) {
@@ -894,10 +1178,26 @@ RecordCut Get_XMLRecords(
         ui::ErrorMessage(QStringLiteral("Get_XMLRecords"), ErrorInvalidArgument, description);
     }
     result.count = int(bodies.size());
-    resizeFresh(records, result.count);
+    // Sized anew; the array's storage is used again when no one else holds it, so that a
+    // large calendar read again does not take fresh memory for it.
+    records.clear();
+    records.resize(result.count + 1);
+    if (records.capacity() > 2 * records.size())
+        records.squeeze();
     for (int i = 0; i < result.count; ++i)
         records[i + 1].RawXML = std::move(bodies[i]);
     return result;
+}
+
+} // namespace
+
+RecordCut Get_XMLRecords(
+    const QString &text, QList<CalendarRecord> &records, const QString &password)
+{
+    TagStartPos = 1;
+    TagEndPos = 1;
+    RecordBodies cut = cutBodies(text, QStringLiteral("record"));
+    return takeRecordBodies(cut, records, password);
 }
 
 bool Get_XMLData(QList<CalendarRecord> &records, qint32 first, qint32 last, qint32 *failedAt)
@@ -953,19 +1253,19 @@ void ReadCalendarFile(const QString &path)
     const ReadingFile reading(path);
     const QString fullPath = platform::programPath(path);
     bool whole = true;
-    const QString text = Get_XML_File(path, true);
-    if (text.isEmpty()) {
+    LoadedFile loaded = loadCalendarText(path, true);
+    if (loaded.empty) {
         // A file that is there but cannot be opened was not read, so it must not be
         // replaced by what the calendar holds now.
         const QFileInfo info(fullPath);
         if (info.isFile() && !FileExists(fullPath))
             whole = false;
     }
-    Get_AddFiles(text);
+    Get_AddFiles(loaded.head);
 
     // Protection follows the file: its check value asks for the password unless the one in
     // memory matches it; a file without one is not protected.
-    const QString checkValue = checkValueOf(text);
+    const QString checkValue = checkValueOf(loaded.head);
     bool refused = false;
     if (checkValue.isEmpty()) {
         clearCalendarProtection();
@@ -986,7 +1286,8 @@ void ReadCalendarFile(const QString &path)
     }
 
     // Sized by the bodies cut, not by the count of "<record>" texts.
-    const RecordCut cut = Get_XMLRecords(text, CalendarRecords, CalendarPassword);
+    const RecordCut cut = takeRecordBodies(loaded.cut, CalendarRecords, CalendarPassword);
+    loaded = LoadedFile();
     if (!cut.complete)
         whole = false;
     if (cut.undecipherable > 0) {
@@ -1013,12 +1314,12 @@ void ReadCalendarFile(const QString &path)
                     error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Get_XML_File"));
             continue;
         }
-        const QString addText = Get_XML_File(addPath);
+        LoadedFile addLoaded = loadCalendarText(addPath, false);
         // An additional file is asked its own password; one without a check value is
         // deciphered with the calendar's.
         QString addPassword = CalendarPassword;
         bool addRefused = false;
-        const QString addCheck = checkValueOf(addText);
+        const QString addCheck = checkValueOf(addLoaded.head);
         if (!addCheck.isEmpty()) {
             const FilePassword given = passwordForFile(addFullPath, addCheck, CalendarPassword,
                 PasswordCaptionCalendar + QStringLiteral(": ") + QFileInfo(addPath).fileName());
@@ -1027,7 +1328,7 @@ void ReadCalendarFile(const QString &path)
         }
         QList<CalendarRecord> added;
         const ReadingFile readingAdded(addPath);
-        const RecordCut addCut = Get_XMLRecords(addText, added, addPassword);
+        const RecordCut addCut = takeRecordBodies(addLoaded.cut, added, addPassword);
         if (addCut.undecipherable > 0 && !addRefused)
             ui::MsgBox(openFailedText(addPath));
         CalendarRecordCount = upperBound(CalendarRecords);
