@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 #include <array>
 #include <limits>
@@ -31,6 +32,18 @@ const QString BuiltInEntryMarker = QStringLiteral("Corvessa ZT eingebauter Gebur
 const QString BuiltInEntryLink = QStringLiteral("https://www.example.org/corvessa-zt/");
 
 namespace {
+
+// The position of the first ch at or after from, -1 when none: the library's vectorised
+// search, called directly, as the parts searched are short and many.
+qsizetype indexOfChar(QStringView text, char16_t ch, qsizetype from = 0)
+{
+    from = std::max<qsizetype>(from, 0);
+    if (from >= text.size())
+        return -1;
+    const QStringView rest = text.mid(from);
+    const char16_t *hit = QtPrivate::qustrchr(rest, ch);
+    return hit == rest.utf16() + rest.size() ? -1 : from + (hit - rest.utf16());
+}
 
 // The error numbers of the platform's runtime, so that the messages read like those of the
 // other readers.
@@ -106,7 +119,8 @@ qsizetype nextRecordTag(QStringView text, qsizetype from, bool *closing)
 {
     static const QLatin1String open("<record>");
     static const QLatin1String close("</record>");
-    for (qsizetype at = text.indexOf(u'<', from); at >= 0; at = text.indexOf(u'<', at + 1)) {
+    for (qsizetype at = indexOfChar(text, u'<', from); at >= 0;
+         at = indexOfChar(text, u'<', at + 1)) {
         const QStringView rest = text.mid(at);
         if (rest.size() > 1 && rest.at(1) == u'r' && rest.startsWith(open)) {
             *closing = false;
@@ -199,7 +213,6 @@ struct ParsePass
     QSet<qint32> ids; // ids of the open file's records parsed so far
     qint32 largestId = 0; // the largest id in the calendar, as NewEventId sees it
     QSet<QString> uids;
-    QString stamp; // time stamp of the new uids
 };
 
 QStringView trimmedBlanks(QStringView text)
@@ -223,8 +236,10 @@ qsizetype find(QStringView text, QLatin1String needle, qsizetype from = 0)
     const char16_t first = char16_t(uchar(needle.at(0).toLatin1()));
     const char16_t *data = text.utf16();
     for (qsizetype at = from; at <= last; ++at) {
-        if (data[at] != first)
-            continue;
+        // The first character is looked for with the library's vectorised search.
+        at = indexOfChar(text, first, at);
+        if (at < 0 || at > last)
+            return -1;
         qsizetype k = 1;
         while (k < needle.size() && data[at + k] == char16_t(uchar(needle.at(k).toLatin1())))
             ++k;
@@ -241,10 +256,10 @@ QStringView attribute(QStringView text, QLatin1String name)
     const qsizetype at = find(text, name);
     if (at < 0)
         return QStringView();
-    const qsizetype open = text.indexOf(u'"', at);
+    const qsizetype open = indexOfChar(text, u'"', at);
     if (open < 0)
         return QStringView();
-    const qsizetype close = text.indexOf(u'"', open + 1);
+    const qsizetype close = indexOfChar(text, u'"', open + 1);
     if (close < 0)
         return QStringView();
     return trimmedBlanks(text.mid(open + 1, close - open - 1));
@@ -274,8 +289,8 @@ public:
         for (size_t t = 0; t < N; ++t)
             bySecond[uchar(tags[t].at(1).toLatin1()) & 127] |= quint32(1) << t;
         size_t found = 0;
-        for (qsizetype at = text.indexOf(u'<'); at >= 0 && at + 1 < text.size() && found < N;
-             at = text.indexOf(u'<', at + 1)) {
+        for (qsizetype at = indexOfChar(text, u'<'); at >= 0 && at + 1 < text.size() && found < N;
+             at = indexOfChar(text, u'<', at + 1)) {
             const char16_t second = text.at(at + 1).unicode();
             if (second >= 128)
                 continue;
@@ -493,7 +508,7 @@ bool readRule(QStringView rule, CalendarRecord &record, ParseError *error)
             const qsizetype at = find(days, QLatin1String("<weekday"), from);
             if (at < 0)
                 break;
-            const qsizetype end = days.indexOf(u'>', at);
+            const qsizetype end = indexOfChar(days, u'>', at);
             if (end < 0) {
                 error->number = ErrorInvalidArgument;
                 error->description = QStringLiteral("Ein Element <weekday> ist nicht mit "
@@ -583,6 +598,23 @@ QString flatText(QStringView stored)
     return restorePlainText(NormalizeXMLText(text));
 }
 
+// A run-time uid for a record read without one: 32 lower-case hexadecimal digits, as the
+// uids made for new records, from 128 random bits. Such a uid is never written to the file
+// and only tells the records of this session apart, so it needs no digest behind it.
+QString randomUid()
+{
+    static const char16_t digits[] = u"0123456789abcdef";
+    quint64 bits[2];
+    QRandomGenerator::global()->fillRange(bits);
+    QString uid(32, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(uid.data());
+    for (const quint64 part : bits) {
+        for (int shift = 60; shift >= 0; shift -= 4)
+            *out++ = digits[(part >> shift) & 15];
+    }
+    return uid;
+}
+
 bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
 {
     // The texts come last, each between tag lines of its own. Where the body shows them so,
@@ -621,7 +653,7 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
         uid = storedUid.toString();
     } else {
         do {
-            uid = newDigestUid(pass.stamp);
+            uid = randomUid();
         } while (pass.uids.contains(uid));
     }
     record.Uid = uid;
@@ -957,7 +989,7 @@ private:
     {
         const QStringView text(m_pending);
         while (m_lineStart < text.size()) {
-            qsizetype lineEnd = text.indexOf(u'\n', m_lineStart);
+            qsizetype lineEnd = indexOfChar(text, u'\n', m_lineStart);
             if (lineEnd < 0) {
                 if (!atEnd)
                     return true;
@@ -1204,7 +1236,6 @@ bool Get_XMLData(QList<CalendarRecord> &records, qint32 first, qint32 last, qint
 {
     last = std::min(last, upperBound(records));
     ParsePass pass;
-    pass.stamp = platform::Format(platform::Now(), QStringLiteral("yyyymmddhhnnss"));
     // New ids are larger than every id of the calendar, as NewEventId hands them out.
     for (int i = 1; i <= upperBound(CalendarRecords); ++i)
         pass.largestId = std::max(pass.largestId, CalendarRecords.at(i).Id);
