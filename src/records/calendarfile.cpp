@@ -1072,10 +1072,14 @@ private:
     bool m_tailSeen = false;
 };
 
+bool pieceReading = true;
+
 // Reads the file as Get_XML_File and cuts its bodies as cutBodies would; false (nothing
 // reported) when the file must be read whole instead.
 bool streamCalendarFile(const QString &path, bool rememberStamp, StreamedCalendar *out)
 {
+    if (!pieceReading)
+        return false;
     const QString fullPath = platform::programPath(path);
     if (!FileExists(fullPath))
         return false;
@@ -1123,6 +1127,11 @@ LoadedFile loadCalendarText(const QString &path, bool rememberStamp)
 }
 
 } // namespace
+
+void setPieceReadingForTest(bool enabled)
+{
+    pieceReading = enabled;
+}
 
 void Get_AddFiles(const QString &text)
 {
