@@ -1293,6 +1293,12 @@ void ReadCalendarFile(const QString &path)
     const ReadingFile reading(path);
     const QString fullPath = platform::programPath(path);
     bool whole = true;
+    // The bodies of the records read before are needed by nothing once the file is read
+    // again; they go first, so that the new bodies take their memory instead of more.
+    if (CalendarRecords.isDetached()) {
+        for (CalendarRecord &record : CalendarRecords)
+            record.RawXML = QString();
+    }
     LoadedFile loaded = loadCalendarText(path, true);
     if (loaded.empty) {
         // A file that is there but cannot be opened was not read, so it must not be
