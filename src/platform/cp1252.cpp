@@ -5,6 +5,10 @@
 #include <charconv>
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -187,7 +191,24 @@ void appendFromCp1252(QString &text, const char *bytes, qsizetype size)
     text.resize(used + size);
     char16_t *dst = reinterpret_cast<char16_t *>(text.data()) + used;
     const uchar *src = reinterpret_cast<const uchar *>(bytes);
-    for (qsizetype i = 0; i < size; ++i)
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time while they are plain ASCII, the bulk of every data file: they
+    // widen to their characters unchanged.
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= size) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        if (_mm_movemask_epi8(chunk) != 0) {
+            for (const qsizetype end = i + 16; i < end; ++i)
+                dst[i] = kDecode[src[i]];
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i + 8), _mm_unpackhi_epi8(chunk, zero));
+        i += 16;
+    }
+#endif
+    for (; i < size; ++i)
         dst[i] = kDecode[src[i]];
 }
 

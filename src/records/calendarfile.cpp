@@ -45,6 +45,17 @@ qsizetype indexOfChar(QStringView text, char16_t ch, qsizetype from = 0)
     return hit == rest.utf16() + rest.size() ? -1 : from + (hit - rest.utf16());
 }
 
+bool startsWithAscii(const char16_t *text, qsizetype size, QLatin1String ascii)
+{
+    if (size < ascii.size())
+        return false;
+    for (qsizetype k = 0; k < ascii.size(); ++k) {
+        if (text[k] != char16_t(uchar(ascii.at(k).toLatin1())))
+            return false;
+    }
+    return true;
+}
+
 // The error numbers of the platform's runtime, so that the messages read like those of the
 // other readers.
 constexpr int ErrorInvalidArgument = 5;
@@ -433,19 +444,67 @@ bool number(QStringView text, Int *value, const char *element, ParseError *error
     return false;
 }
 
+// The six numbers of a start or end element as the writer lays it out (a date line and a
+// time line of plain numbers), read in one go; false for any other form. Where it holds,
+// the attributes searched by their names give the same numbers.
+bool writtenMoment(QStringView part, qint32 values[6])
+{
+    const char16_t *chars = part.utf16();
+    const qsizetype size = part.size();
+    qsizetype i = 0;
+    const auto skipSpace = [&] {
+        while (i < size
+            && (chars[i] == u' ' || chars[i] == u'\r' || chars[i] == u'\n' || chars[i] == u'\t'))
+            ++i;
+    };
+    const auto literal = [&](QLatin1String text) {
+        if (!startsWithAscii(chars + i, size - i, text))
+            return false;
+        i += text.size();
+        return true;
+    };
+    const auto digits = [&](qint32 *value) {
+        const qsizetype first = i;
+        qint32 number = 0;
+        while (i < size && i - first < 9 && chars[i] >= u'0' && chars[i] <= u'9')
+            number = number * 10 + (chars[i++] - u'0');
+        *value = number;
+        return i > first && i - first < 9;
+    };
+    skipSpace();
+    if (!literal(QLatin1String("<date year=\"")) || !digits(&values[0])
+        || !literal(QLatin1String("\" month=\"")) || !digits(&values[1])
+        || !literal(QLatin1String("\" day=\"")) || !digits(&values[2])
+        || !literal(QLatin1String("\" />")))
+        return false;
+    skipSpace();
+    return literal(QLatin1String("<time hour=\"")) && digits(&values[3])
+        && literal(QLatin1String("\" minute=\"")) && digits(&values[4])
+        && literal(QLatin1String("\" second=\"")) && digits(&values[5])
+        && literal(QLatin1String("\" />"));
+}
+
 // A date and time from the year, month, day, hour, minute and second attributes of a
 // start or end element. An absent attribute counts 0, an absent year 100.
 bool readMoment(QStringView part, const char *element, platform::OleDate *date,
     platform::OleDate *time, ParseError *error)
 {
     qint32 year = 100, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    const QStringView yearText = attribute(part, QLatin1String("year"));
-    if ((!yearText.isEmpty() && !number(yearText, &year, element, error))
-        || !number(attribute(part, QLatin1String("month")), &month, element, error)
-        || !number(attribute(part, QLatin1String("day")), &day, element, error)
-        || !number(attribute(part, QLatin1String("hour")), &hour, element, error)
-        || !number(attribute(part, QLatin1String("minute")), &minute, element, error)
-        || !number(attribute(part, QLatin1String("second")), &second, element, error))
+    qint32 written[6];
+    if (writtenMoment(part, written)) {
+        year = written[0];
+        month = written[1];
+        day = written[2];
+        hour = written[3];
+        minute = written[4];
+        second = written[5];
+    } else if (const QStringView yearText = attribute(part, QLatin1String("year"));
+               (!yearText.isEmpty() && !number(yearText, &year, element, error))
+               || !number(attribute(part, QLatin1String("month")), &month, element, error)
+               || !number(attribute(part, QLatin1String("day")), &day, element, error)
+               || !number(attribute(part, QLatin1String("hour")), &hour, element, error)
+               || !number(attribute(part, QLatin1String("minute")), &minute, element, error)
+               || !number(attribute(part, QLatin1String("second")), &second, element, error))
         return false;
     bool ok = false;
     const platform::OleDate day0 = platform::DateSerial(year, month, day, &ok);
@@ -598,6 +657,40 @@ QString flatText(QStringView stored)
     return restorePlainText(NormalizeXMLText(text));
 }
 
+// The tag stands alone on its line (blanks, tabs and CRs around it only), as lineAloneTag
+// tells.
+bool tagAloneAt(QStringView text, qsizetype at, qsizetype length)
+{
+    const char16_t *chars = text.utf16();
+    for (qsizetype i = at - 1; i >= 0 && chars[i] != u'\n'; --i) {
+        if (chars[i] != u' ' && chars[i] != u'\t' && chars[i] != u'\r')
+            return false;
+    }
+    for (qsizetype i = at + length; i < text.size() && chars[i] != u'\n'; ++i) {
+        if (chars[i] != u' ' && chars[i] != u'\t' && chars[i] != u'\r')
+            return false;
+    }
+    return true;
+}
+
+// lineAloneTag for "<summary>" and "<text>" at once, in one pass over the body's "<".
+void firstTextLines(QStringView body, qsizetype *summaryLine, qsizetype *textLine)
+{
+    static constexpr QLatin1String summary("<summary>");
+    static constexpr QLatin1String text("<text>");
+    const char16_t *chars = body.utf16();
+    for (qsizetype at = indexOfChar(body, u'<'); at >= 0 && (*summaryLine < 0 || *textLine < 0);
+         at = indexOfChar(body, u'<', at + 1)) {
+        const qsizetype rest = body.size() - at;
+        if (*summaryLine < 0 && startsWithAscii(chars + at, rest, summary)
+            && tagAloneAt(body, at, summary.size()))
+            *summaryLine = at;
+        else if (*textLine < 0 && startsWithAscii(chars + at, rest, text)
+            && tagAloneAt(body, at, text.size()))
+            *textLine = at;
+    }
+}
+
 // A run-time uid for a record read without one: 32 lower-case hexadecimal digits, as the
 // uids made for new records, from 128 random bits. Such a uid is never written to the file
 // and only tells the records of this session apart, so it needs no digest behind it.
@@ -621,8 +714,9 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
     // the other elements are looked for before them only, and a text's end is its own
     // close tag line: tags inside the texts of older files are then read as text.
     const QStringView whole(record.RawXML);
-    const qsizetype summaryLine = lineAloneTag(whole, u"<summary>");
-    const qsizetype textLine = lineAloneTag(whole, u"<text>");
+    qsizetype summaryLine = -1;
+    qsizetype textLine = -1;
+    firstTextLines(whole, &summaryLine, &textLine);
     qsizetype textsStart = whole.size();
     if (summaryLine >= 0)
         textsStart = summaryLine;
@@ -858,17 +952,40 @@ constexpr QLatin1String StreamOpen("<record>");
 constexpr QLatin1String StreamClose("</record>");
 constexpr QLatin1String StreamTail("</corvessa>");
 
-// The line without the blanks, tabs and CRs around it.
-QStringView strippedLine(QStringView line)
+bool blankOfLine(char16_t c)
 {
-    qsizetype first = 0;
-    qsizetype last = line.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; };
-    while (first < last && blank(line.at(first)))
-        ++first;
-    while (last > first && blank(line.at(last - 1)))
-        --last;
-    return line.mid(first, last - first);
+    return c == u' ' || c == u'\t' || c == u'\r';
+}
+
+// The record tag that stands alone on the line (blanks, tabs and CRs around it only), and
+// where; most lines are told apart by their first character that is not blank.
+enum class LineTag { None, Open, Close };
+LineTag recordTagAlone(QStringView line, qsizetype *at)
+{
+    const char16_t *chars = line.utf16();
+    const qsizetype size = line.size();
+    qsizetype i = 0;
+    while (i < size && blankOfLine(chars[i]))
+        ++i;
+    if (i == size || chars[i] != u'<')
+        return LineTag::None;
+    LineTag tag = LineTag::None;
+    qsizetype end = i;
+    if (startsWithAscii(chars + i, size - i, StreamOpen)) {
+        tag = LineTag::Open;
+        end = i + StreamOpen.size();
+    } else if (startsWithAscii(chars + i, size - i, StreamClose)) {
+        tag = LineTag::Close;
+        end = i + StreamClose.size();
+    } else {
+        return LineTag::None;
+    }
+    for (; end < size; ++end) {
+        if (!blankOfLine(chars[end]))
+            return LineTag::None;
+    }
+    *at = i;
+    return tag;
 }
 
 // The first byte at or above 0x80 decides the code page of the whole file: one that
@@ -1015,27 +1132,28 @@ private:
             }
             // The first record tag decides the layout: alone on its line, as the program
             // writes it, every record tag is looked for on lines of its own.
-            if (strippedLine(line) != StreamOpen)
+            qsizetype alone = 0;
+            if (recordTagAlone(line, &alone) != LineTag::Open || alone != at)
                 return false;
             m_out.head = m_pending.left(lineStart + at);
             if (!validHead(m_out.head))
                 return false;
             m_inHead = false;
         }
-        const QStringView tag = strippedLine(line);
-        if (tag == StreamOpen) {
+        qsizetype at = 0;
+        switch (recordTagAlone(line, &at)) {
+        case LineTag::Open:
             if (m_inRecord)
                 skipOpenRecord(lineStart);
             ++m_opens;
             m_inRecord = true;
-            m_openAt = lineStart + line.indexOf(StreamOpen);
+            m_openAt = lineStart + at;
             m_bodyStart = m_openAt + StreamOpen.size();
             return true;
-        }
-        if (tag == StreamClose) {
+        case LineTag::Close: {
             if (!m_inRecord)
                 return true;
-            const qsizetype end = lineStart + line.indexOf(StreamClose);
+            const qsizetype end = lineStart + at;
             QStringView body = QStringView(m_pending).mid(m_bodyStart, end - m_bodyStart);
             while (!body.isEmpty() && body.front() == u' ')
                 body = body.mid(1);
@@ -1047,6 +1165,9 @@ private:
             m_inRecord = false;
             m_tailSeen = false;
             return true;
+        }
+        case LineTag::None:
+            break;
         }
         return noTagLine(line);
     }
