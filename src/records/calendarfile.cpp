@@ -310,7 +310,7 @@ public:
                 continue;
             for (size_t t = 0; t < N; ++t) {
                 if ((candidates & (quint32(1) << t)) != 0 && m_first[t] < 0
-                    && text.mid(at).startsWith(tags[t])) {
+                    && startsWithAscii(text.utf16() + at, text.size() - at, tags[t])) {
                     m_first[t] = at;
                     ++found;
                 }
