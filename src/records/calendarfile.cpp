@@ -23,6 +23,9 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <array>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <optional>
 
@@ -33,16 +36,28 @@ const QString BuiltInEntryLink = QStringLiteral("https://www.example.org/corvess
 
 namespace {
 
-// The position of the first ch at or after from, -1 when none: the library's vectorised
-// search, called directly, as the parts searched are short and many.
-qsizetype indexOfChar(QStringView text, char16_t ch, qsizetype from = 0)
+// The position of the first ch at or after from, -1 when none. The parts searched are
+// short and many, so the search is made here, eight characters at a time, rather than
+// through the library's general one.
+inline qsizetype indexOfChar(QStringView text, char16_t ch, qsizetype from = 0)
 {
-    from = std::max<qsizetype>(from, 0);
-    if (from >= text.size())
-        return -1;
-    const QStringView rest = text.mid(from);
-    const char16_t *hit = QtPrivate::qustrchr(rest, ch);
-    return hit == rest.utf16() + rest.size() ? -1 : from + (hit - rest.utf16());
+    const char16_t *chars = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = std::max<qsizetype>(from, 0);
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi16(short(ch));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(eight, wanted));
+        if (hits != 0)
+            return i + qCountTrailingZeroBits(uint(hits)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (chars[i] == ch)
+            return i;
+    }
+    return -1;
 }
 
 bool startsWithAscii(const char16_t *text, qsizetype size, QLatin1String ascii)
@@ -295,24 +310,28 @@ public:
         m_first.fill(-1);
         static_assert(N <= 32);
         // The tags by their second character, so that each "<" is checked against those
-        // that can begin there only.
-        std::array<quint32, 128> bySecond {};
-        for (size_t t = 0; t < N; ++t)
-            bySecond[uchar(tags[t].at(1).toLatin1()) & 127] |= quint32(1) << t;
-        size_t found = 0;
-        for (qsizetype at = indexOfChar(text, u'<'); at >= 0 && at + 1 < text.size() && found < N;
+        // that can begin there only; made once for each list of tags.
+        static const std::array<QLatin1String, N> *madeFor = nullptr;
+        static std::array<quint32, 128> bySecond {};
+        if (madeFor != &tags) {
+            bySecond.fill(0);
+            for (size_t t = 0; t < N; ++t)
+                bySecond[uchar(tags[t].at(1).toLatin1()) & 127] |= quint32(1) << t;
+            madeFor = &tags;
+        }
+        const char16_t *chars = text.utf16();
+        quint32 missing = N == 32 ? ~quint32(0) : (quint32(1) << N) - 1;
+        for (qsizetype at = indexOfChar(text, u'<'); at >= 0 && at + 1 < text.size() && missing;
              at = indexOfChar(text, u'<', at + 1)) {
-            const char16_t second = text.at(at + 1).unicode();
+            const char16_t second = chars[at + 1];
             if (second >= 128)
                 continue;
-            const quint32 candidates = bySecond[second];
-            if (candidates == 0)
-                continue;
-            for (size_t t = 0; t < N; ++t) {
-                if ((candidates & (quint32(1) << t)) != 0 && m_first[t] < 0
-                    && startsWithAscii(text.utf16() + at, text.size() - at, tags[t])) {
-                    m_first[t] = at;
-                    ++found;
+            for (quint32 candidates = bySecond[second] & missing; candidates;
+                 candidates &= candidates - 1) {
+                const int t = qCountTrailingZeroBits(candidates);
+                if (startsWithAscii(chars + at, text.size() - at, tags[size_t(t)])) {
+                    m_first[size_t(t)] = at;
+                    missing &= ~(quint32(1) << t);
                 }
             }
         }
