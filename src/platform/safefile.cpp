@@ -266,8 +266,9 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
 
 namespace {
 
-// The pieces in which large files are read, copied and compared.
-constexpr qsizetype ChunkSize = qsizetype(1) << 20;
+// The pieces in which large files are read, copied and compared: small enough to stay in
+// the processor's cache while they are worked on.
+constexpr qsizetype ChunkSize = qsizetype(1) << 18;
 
 // Opens a regular file for reading; false, with the reason, otherwise.
 bool openRegularFile(const QString &path, int *fd, qint64 *size, QString *error)

@@ -79,7 +79,7 @@ QString saveFailedText(const QString &path, const QString &reason);
 // Reads a whole regular file; false, with a German reason naming the file, when it cannot
 // be opened or read, is not a regular file, or is larger than MaxReadSize.
 bool readWholeFile(const QString &path, QByteArray *bytes, QString *error = nullptr);
-// Reads a regular file piece by piece (pieces of at most 1 MiB, in a buffer used again),
+// Reads a regular file piece by piece (pieces of 256 KiB, in a buffer used again),
 // handing every piece to take, which may stop the reading by returning false. Fails as
 // readWholeFile does.
 bool readFileInPieces(const QString &path, const std::function<bool(const char *, qsizetype)> &take,

@@ -23,6 +23,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <array>
+#include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -1077,7 +1078,12 @@ public:
         if (m_inHead)
             keep = 0;
         if (keep > 0) {
-            m_pending.remove(0, keep);
+            // Moved to the front of the same buffer, which keeps its room for the next
+            // piece: a buffer taken anew for every piece would cost fresh memory each time.
+            char16_t *chars = reinterpret_cast<char16_t *>(m_pending.data());
+            const qsizetype rest = m_pending.size() - keep;
+            std::memmove(chars, chars + keep, size_t(rest) * sizeof(char16_t));
+            m_pending.truncate(rest);
             m_consumed += keep;
             m_lineStart -= keep;
             m_bodyStart -= keep;

@@ -211,7 +211,7 @@ void appendBody(Out &out, const CalendarRecord &record, platform::OleDate endDat
 
 // The file is handed on in pieces of about this size, so that a large calendar is never
 // held whole in memory.
-constexpr qsizetype PieceSize = qsizetype(1) << 20;
+constexpr qsizetype PieceSize = qsizetype(1) << 18;
 
 } // namespace
 

@@ -201,8 +201,8 @@ TEST_F(CalendarPieces, HandMadeLayoutsReadAsTheWholeText)
 
 TEST_F(CalendarPieces, PieceBoundariesFallAnywhere)
 {
-    // The reader takes 1 MiB at a time: a record, a tag line, a line end and a UTF-8
-    // sequence are put across the boundary in turn.
+    // The reader takes 256 KiB at a time (1 MiB is a boundary too): a record, a tag line, a line
+    // end and a UTF-8 sequence are put across the boundary in turn.
     const QByteArray head = calendarFile({}).replace("</corvessa>\r\n", "");
     const QByteArray record = "  <record>\r\n"
         + body(QStringLiteral("    <text>\n      Stra\u00dfe\n    </text>"))
