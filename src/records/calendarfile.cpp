@@ -29,6 +29,7 @@
 #endif
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace records {
 
@@ -234,10 +235,38 @@ struct ParseError
     QString description;
 };
 
+// The ids seen in one pass. Ids are mostly small and dense: those are kept as bits, which
+// a large calendar looks up far faster than a hash.
+class IdSet
+{
+public:
+    bool contains(qint32 id) const
+    {
+        if (id > 0 && id < DenseLimit)
+            return size_t(id) / 64 < m_bits.size() && (m_bits[size_t(id) / 64] >> (id % 64)) & 1;
+        return m_others.contains(id);
+    }
+    void insert(qint32 id)
+    {
+        if (id > 0 && id < DenseLimit) {
+            if (size_t(id) / 64 >= m_bits.size())
+                m_bits.resize(std::max(size_t(id) / 64 + 1, m_bits.size() * 2), 0);
+            m_bits[size_t(id) / 64] |= quint64(1) << (id % 64);
+            return;
+        }
+        m_others.insert(id);
+    }
+
+private:
+    static constexpr qint32 DenseLimit = qint32(1) << 24;
+    std::vector<quint64> m_bits;
+    QSet<qint32> m_others;
+};
+
 // State of one pass of Get_XMLData: ids and uids handed out so far.
 struct ParsePass
 {
-    QSet<qint32> ids; // ids of the open file's records parsed so far
+    IdSet ids; // ids of the open file's records parsed so far
     qint32 largestId = 0; // the largest id in the calendar, as NewEventId sees it
     QSet<QString> uids;
 };
@@ -763,15 +792,20 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
     // A uid is kept only when it has its full length and no earlier record holds it.
     const QStringView storedUid = tags.content(Uid, QLatin1String("<uid/>"));
     QString uid;
+    bool generated = false;
     if (storedUid.size() == 32 && !pass.uids.contains(storedUid.toString())) {
         uid = storedUid.toString();
     } else {
+        generated = true;
         do {
             uid = randomUid();
         } while (pass.uids.contains(uid));
     }
     record.Uid = uid;
-    pass.uids.insert(uid);
+    // A uid made here is 128 random bits: no later record holds it but by a chance that
+    // never comes, so only the uids read from the file are kept for the test.
+    if (!generated)
+        pass.uids.insert(uid);
 
     record.Exceptions
         = restorePlainText(tags.content(Exceptions, QLatin1String("</exceptions>")).toString());
@@ -1230,6 +1264,9 @@ bool streamCalendarFile(const QString &path, bool rememberStamp, StreamedCalenda
     if (!FileExists(fullPath))
         return false;
     FileNumber = qint16(FileNumber % 255 + 1);
+    // Room for the bodies at once (a record takes some hundred bytes), so that the list
+    // does not grow step by step through ever larger copies.
+    out->cut.bodies.reserve(qsizetype(std::min<qint64>(QFileInfo(fullPath).size() / 400, 1 << 22)));
     CalendarStreamCutter cutter(*out);
     platform::ContentDigest digest;
     bool streamed = true;
@@ -1323,9 +1360,10 @@ RecordCut takeRecordBodies(
 {
     RecordCut result;
     bool keySet = false;
-    QList<QString> bodies;
-    bodies.reserve(cut.bodies.size());
-    for (QString &body : cut.bodies) {
+    // The bodies kept move to the front of the same list.
+    QStringList &bodies = cut.bodies;
+    qsizetype kept = 0;
+    for (QString &body : bodies) {
         // Every plain body holds a start element; an enciphered one is a line of base64.
         if (find(body, QLatin1String("<start>")) < 0) {
             if (!password.isEmpty()) {
@@ -1342,8 +1380,11 @@ RecordCut takeRecordBodies(
                 continue;
             }
         }
-        bodies.append(std::move(body));
+        if (&bodies[kept] != &body)
+            bodies[kept] = std::move(body);
+        ++kept;
     }
+    bodies.resize(kept);
     // A record without its end, or whose end belongs to a later record, would merge
     // records or take in the rest of the file: it is left out, the others are read.
     result.skipped = cut.skipped;
