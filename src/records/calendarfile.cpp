@@ -24,6 +24,7 @@
 #include <QSet>
 #include <array>
 #include <cstring>
+#include <deque>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -996,10 +997,30 @@ namespace {
 // result is that of Get_XML_File and cutBodies on the whole text; a file that does not
 // show the program's own layout (a first "<record>" that is not alone on its line, text
 // that may be UTF-8, no valid head) or that cannot be read is left to those.
+// Record bodies as cut, for takeRecordBodies. They are kept in a deque: its small blocks
+// come back from memory the program already holds, where one list of a large calendar's
+// bodies would be memory taken afresh at every read.
+struct CutBodies
+{
+    std::deque<QString> bodies;
+    QList<int> skipped;
+    bool tail = true;
+};
+
+CutBodies fromRecordBodies(RecordBodies &&cut)
+{
+    CutBodies result;
+    for (QString &body : cut.bodies)
+        result.bodies.push_back(std::move(body));
+    result.skipped = std::move(cut.skipped);
+    result.tail = cut.tail;
+    return result;
+}
+
 struct StreamedCalendar
 {
     QString head; // the text before the first "<record>"
-    RecordBodies cut;
+    CutBodies cut;
 };
 
 constexpr QLatin1String StreamOpen("<record>");
@@ -1218,7 +1239,7 @@ private:
                 body = body.mid(1);
             while (!body.isEmpty() && body.back() == u' ')
                 body.chop(1);
-            m_out.cut.bodies.append(body.toString());
+            m_out.cut.bodies.push_back(body.toString());
             TagStartPos = qint32(m_consumed + m_openAt + 1);
             TagEndPos = qint32(m_consumed + end + 1);
             m_inRecord = false;
@@ -1264,9 +1285,6 @@ bool streamCalendarFile(const QString &path, bool rememberStamp, StreamedCalenda
     if (!FileExists(fullPath))
         return false;
     FileNumber = qint16(FileNumber % 255 + 1);
-    // Room for the bodies at once (a record takes some hundred bytes), so that the list
-    // does not grow step by step through ever larger copies.
-    out->cut.bodies.reserve(qsizetype(std::min<qint64>(QFileInfo(fullPath).size() / 400, 1 << 22)));
     CalendarStreamCutter cutter(*out);
     platform::ContentDigest digest;
     bool streamed = true;
@@ -1287,7 +1305,7 @@ bool streamCalendarFile(const QString &path, bool rememberStamp, StreamedCalenda
 struct LoadedFile
 {
     QString head;
-    RecordBodies cut;
+    CutBodies cut;
     bool empty = false; // no text came (Get_XML_File gave "")
 };
 
@@ -1304,7 +1322,7 @@ LoadedFile loadCalendarText(const QString &path, bool rememberStamp)
     loaded.empty = text.isEmpty();
     TagStartPos = 1;
     TagEndPos = 1;
-    loaded.cut = cutBodies(text, QStringLiteral("record"));
+    loaded.cut = fromRecordBodies(cutBodies(text, QStringLiteral("record")));
     loaded.head = headOf(text).toString();
     return loaded;
 }
@@ -1355,13 +1373,12 @@ qint32 Count_XMLRecords(const QString &text)
 namespace {
 
 // Get_XMLRecords on bodies already cut.
-RecordCut takeRecordBodies(
-    RecordBodies &cut, QList<CalendarRecord> &records, const QString &password)
+RecordCut takeRecordBodies(CutBodies &cut, QList<CalendarRecord> &records, const QString &password)
 {
     RecordCut result;
     bool keySet = false;
     // The bodies kept move to the front of the same list.
-    QStringList &bodies = cut.bodies;
+    std::deque<QString> &bodies = cut.bodies;
     qsizetype kept = 0;
     for (QString &body : bodies) {
         // Every plain body holds a start element; an enciphered one is a line of base64.
@@ -1424,7 +1441,7 @@ RecordCut Get_XMLRecords(
 {
     TagStartPos = 1;
     TagEndPos = 1;
-    RecordBodies cut = cutBodies(text, QStringLiteral("record"));
+    CutBodies cut = fromRecordBodies(cutBodies(text, QStringLiteral("record")));
     return takeRecordBodies(cut, records, password);
 }
 
