@@ -127,7 +127,21 @@ void encodeInto(QByteArray &out, QStringView text, WriteMissing writeMissing)
     char *dst = out.data();
     qsizetype i = 0;
     for (;;) {
-        // Runs of plain ASCII, the bulk of every file, go through a tight loop.
+        // Runs of plain ASCII, the bulk of every file, go sixteen at a time, then through a
+        // tight loop.
+#ifdef __SSE2__
+        const __m128i high = _mm_set1_epi16(short(0xFF80));
+        while (i + 16 <= n) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+            const __m128i outside = _mm_and_si128(_mm_or_si128(a, b), high);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + used), _mm_packus_epi16(a, b));
+            used += 16;
+            i += 16;
+        }
+#endif
         while (i < n && units[i] < 0x80)
             dst[used++] = char(units[i++]);
         if (i == n)
