@@ -137,12 +137,17 @@ QString Base64EncodeString(const QByteArray &bytes)
 QByteArray Base64DecodeString(const QString &text)
 {
     static const std::array<int, 256> table = makeDecodeTable();
-    QByteArray result;
-    result.reserve(text.size() * 3 / 4);
+    // Written straight into a buffer of the largest size the text can give: every record
+    // of a protected calendar comes through here.
+    QByteArray result(text.size() / 4 * 3 + 3, Qt::Uninitialized);
+    char *out = result.data();
+    const char16_t *chars = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
     int group[4];
     int filled = 0;
-    for (const QChar c : text) {
-        const int value = c.unicode() < 256 ? table[c.unicode()] : Skip;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i];
+        const int value = c < 256 ? table[c] : Skip;
         if (value == Skip)
             continue;
         group[filled++] = value;
@@ -151,14 +156,15 @@ QByteArray Base64DecodeString(const QString &text)
         filled = 0;
         // A padding mark standing where a value belongs counts as 0.
         const int v0 = group[0] & 63, v1 = group[1] & 63, v2 = group[2] & 63, v3 = group[3] & 63;
-        result.append(char((v0 << 2) | (v1 >> 4)));
+        *out++ = char((v0 << 2) | (v1 >> 4));
         if (group[2] == Padding)
             continue;
-        result.append(char(((v1 & 15) << 4) | (v2 >> 2)));
+        *out++ = char(((v1 & 15) << 4) | (v2 >> 2));
         if (group[3] == Padding)
             continue;
-        result.append(char(((v2 & 3) << 6) | v3));
+        *out++ = char(((v2 & 3) << 6) | v3);
     }
+    result.truncate(out - result.constData());
     return result;
 }
 
