@@ -1002,7 +1002,15 @@ namespace {
 // bodies would be memory taken afresh at every read.
 struct CutBodies
 {
-    std::deque<QString> bodies;
+    struct Body
+    {
+        QString text;
+        // A body of ASCII without "<" (the base64 line of a protected record) is held as
+        // its bytes instead, in half the memory.
+        QByteArray ascii;
+        bool isAscii = false;
+    };
+    std::deque<Body> bodies;
     QList<int> skipped;
     bool tail = true;
 };
@@ -1011,7 +1019,7 @@ CutBodies fromRecordBodies(RecordBodies &&cut)
 {
     CutBodies result;
     for (QString &body : cut.bodies)
-        result.bodies.push_back(std::move(body));
+        result.bodies.push_back({ std::move(body), QByteArray(), false });
     result.skipped = std::move(cut.skipped);
     result.tail = cut.tail;
     return result;
@@ -1239,7 +1247,7 @@ private:
                 body = body.mid(1);
             while (!body.isEmpty() && body.back() == u' ')
                 body.chop(1);
-            m_out.cut.bodies.push_back(body.toString());
+            m_out.cut.bodies.push_back(cutBody(body));
             TagStartPos = qint32(m_consumed + m_openAt + 1);
             TagEndPos = qint32(m_consumed + end + 1);
             m_inRecord = false;
@@ -1250,6 +1258,20 @@ private:
             break;
         }
         return noTagLine(line);
+    }
+
+    static CutBodies::Body cutBody(QStringView body)
+    {
+        bool ascii = true;
+        for (const QChar c : body) {
+            if (c.unicode() >= 0x80 || c == u'<') {
+                ascii = false;
+                break;
+            }
+        }
+        if (ascii)
+            return { QString(), body.toLatin1(), true };
+        return { body.toString(), QByteArray(), false };
     }
 
     bool noTagLine(QStringView line)
@@ -1378,30 +1400,33 @@ RecordCut takeRecordBodies(CutBodies &cut, QList<CalendarRecord> &records, const
     RecordCut result;
     bool keySet = false;
     // The bodies kept move to the front of the same list.
-    std::deque<QString> &bodies = cut.bodies;
+    std::deque<CutBodies::Body> &bodies = cut.bodies;
     qsizetype kept = 0;
-    for (QString &body : bodies) {
+    for (CutBodies::Body &body : bodies) {
         // Every plain body holds a start element; an enciphered one is a line of base64.
-        if (find(body, QLatin1String("<start>")) < 0) {
+        if (body.isAscii || find(body.text, QLatin1String("<start>")) < 0) {
             if (!password.isEmpty()) {
                 if (!keySet)
                     keySet = SetCipherKey(password);
-                const std::optional<QString> plain = DecryptText(body);
+                const std::optional<QString> plain
+                    = body.isAscii ? DecryptLatin1Text(body.ascii) : DecryptText(body.text);
                 if (!plain || !plain->contains(QLatin1String("<start>"))) {
                     ++result.undecipherable;
                     continue;
                 }
-                body = *plain;
-            } else if (!body.contains(QLatin1Char('<'))) {
+                body.text = *plain;
+                body.ascii = QByteArray();
+                body.isAscii = false;
+            } else if (body.isAscii || !body.text.contains(QLatin1Char('<'))) {
                 ++result.undecipherable;
                 continue;
             }
         }
-        if (&bodies[kept] != &body)
-            bodies[kept] = std::move(body);
+        if (&bodies[size_t(kept)] != &body)
+            bodies[size_t(kept)] = std::move(body);
         ++kept;
     }
-    bodies.resize(kept);
+    bodies.resize(size_t(kept));
     // A record without its end, or whose end belongs to a later record, would merge
     // records or take in the rest of the file: it is left out, the others are read.
     result.skipped = cut.skipped;
@@ -1430,7 +1455,7 @@ RecordCut takeRecordBodies(CutBodies &cut, QList<CalendarRecord> &records, const
     if (records.capacity() > 2 * records.size())
         records.squeeze();
     for (int i = 0; i < result.count; ++i)
-        records[i + 1].RawXML = std::move(bodies[i]);
+        records[i + 1].RawXML = std::move(bodies[size_t(i)].text);
     return result;
 }
 
