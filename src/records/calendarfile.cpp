@@ -445,6 +445,42 @@ const std::array<QLatin1String, RuleTagCount> RuleTags = { QLatin1String("<overn
     QLatin1String("<yearly_exact"), QLatin1String("<yearly_variable"),
     QLatin1String("<days_before"), QLatin1String("<alarm_before"), QLatin1String("<days_after") };
 
+// Texts that many records hold alike (category, colour, icon, rule words) are kept once: a
+// record takes an equal text of the records just read, which shares its memory, instead of
+// a copy of its own. Cleared after each pass, so that it holds on to nothing.
+class SharedTexts
+{
+public:
+    QString get(QStringView text)
+    {
+        if (text.isEmpty())
+            return text.toString();
+        for (const QString &recent : m_recent) {
+            if (recent.size() == text.size() && QStringView(recent) == text)
+                return recent;
+        }
+        QString &slot = m_recent[m_next++ % m_recent.size()];
+        slot = text.toString();
+        return slot;
+    }
+    void clear() { m_recent.fill(QString()); }
+
+private:
+    std::array<QString, 8> m_recent;
+    size_t m_next = 0;
+};
+
+SharedTexts &sharedTexts()
+{
+    static SharedTexts texts;
+    return texts;
+}
+
+QString sharedText(QStringView text)
+{
+    return sharedTexts().get(text);
+}
+
 // The leading number of a text, rounded half to even (the platform's Val and CLng). Plain
 // whole numbers, as the writer writes them, are read directly.
 bool leadingNumber(QStringView text, qint64 low, qint64 high, qint64 *value)
@@ -644,10 +680,11 @@ bool readRule(QStringView rule, CalendarRecord &record, ParseError *error)
         }
         if (tags.has(MonthlyVariable)) {
             record.RecurrenceKind = QStringLiteral("monthly_variable");
-            record.MonthlyCount = attribute(monthly, QLatin1String("count")).toString();
+            record.MonthlyCount = sharedText(attribute(monthly, QLatin1String("count")));
             if (!readInterval(monthly, &record.MonthlyVariableInterval, "monthly_variable", error))
                 return false;
-            record.MonthlyWeekday = attribute(monthly, QLatin1String("weekday_special")).toString();
+            record.MonthlyWeekday
+                = sharedText(attribute(monthly, QLatin1String("weekday_special")));
         }
     }
     if (tags.has(Yearly)) {
@@ -659,8 +696,8 @@ bool readRule(QStringView rule, CalendarRecord &record, ParseError *error)
         }
         if (tags.has(YearlyVariable)) {
             record.RecurrenceKind = QStringLiteral("yearly_variable");
-            record.YearlyCount = attribute(yearly, QLatin1String("count")).toString();
-            record.YearlyWeekday = attribute(yearly, QLatin1String("weekday_special")).toString();
+            record.YearlyCount = sharedText(attribute(yearly, QLatin1String("count")));
+            record.YearlyWeekday = sharedText(attribute(yearly, QLatin1String("weekday_special")));
             if (!readInterval(yearly, &record.YearlyVariableInterval, "yearly_variable", error))
                 return false;
         }
@@ -809,17 +846,17 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
         pass.uids.insert(uid);
 
     record.Exceptions
-        = restorePlainText(tags.content(Exceptions, QLatin1String("</exceptions>")).toString());
+        = restorePlainText(sharedText(tags.content(Exceptions, QLatin1String("</exceptions>"))));
     record.AddEndTime = tags.has(AddEndTime) ? True : False;
     record.AddTime = tags.has(AddTime) ? True : False;
     if (!number(tags.value(SpecialEvent), &record.SpecialEvent, "specialevent", error)
         || !number(tags.value(Priority), &record.Priority, "priority", error)
         || !number(tags.value(Group), &record.Group, "group", error))
         return false;
-    record.Icon = restorePlainText(tags.content(Icon, QLatin1String("</icon>")).toString());
+    record.Icon = restorePlainText(sharedText(tags.content(Icon, QLatin1String("</icon>"))));
 
     record.Category
-        = restorePlainText(tags.content(Category, QLatin1String("</category>")).toString());
+        = restorePlainText(sharedText(tags.content(Category, QLatin1String("</category>"))));
     if (record.Category.isEmpty() && !record.BuiltIn) {
         if (record.Group < 0 || record.Group >= int(settings::GroupNamesSingular.size())) {
             error->number = ErrorSubscript;
@@ -849,7 +886,7 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
     }
 
     const QStringView color = tags.value(Color);
-    record.Color = color.isEmpty() ? QStringLiteral("#000000") : color.toString();
+    record.Color = color.isEmpty() ? QStringLiteral("#000000") : sharedText(color);
 
     // The built-in entry has no start element; its dates are set below.
     if (!record.BuiltIn
@@ -864,7 +901,7 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
             return false;
     }
     if (find(end, QLatin1String("occurrences")) >= 0)
-        record.EndKind = valueOf(end).toString();
+        record.EndKind = sharedText(valueOf(end));
     if (find(end, QLatin1String("none")) >= 0)
         record.EndKind = QStringLiteral("none");
 
@@ -1513,6 +1550,7 @@ bool Get_XMLData(QList<CalendarRecord> &records, qint32 first, qint32 last, qint
                 + reports.join(QStringLiteral("\r\n")),
             ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Get_XMLData"));
     }
+    sharedTexts().clear();
     CollectEventCategories();
     return failed.isEmpty();
 }
