@@ -1066,6 +1066,9 @@ struct StreamedCalendar
 {
     QString head; // the text before the first "<record>"
     CutBodies cut;
+    // Text buffers of bodies read before, to take the new bodies where they fit: reading
+    // a large calendar again then neither frees nor takes memory for its bodies.
+    std::deque<QString> *spare = nullptr;
 };
 
 constexpr QLatin1String StreamOpen("<record>");
@@ -1297,7 +1300,7 @@ private:
         return noTagLine(line);
     }
 
-    static CutBodies::Body cutBody(QStringView body)
+    CutBodies::Body cutBody(QStringView body)
     {
         bool ascii = true;
         for (const QChar c : body) {
@@ -1308,6 +1311,16 @@ private:
         }
         if (ascii)
             return { QString(), body.toLatin1(), true };
+        if (m_out.spare && !m_out.spare->empty()) {
+            QString buffer = std::move(m_out.spare->front());
+            m_out.spare->pop_front();
+            if (buffer.isDetached() && buffer.capacity() >= body.size()) {
+                buffer.resize(body.size());
+                std::memcpy(reinterpret_cast<char16_t *>(buffer.data()), body.utf16(),
+                    size_t(body.size()) * sizeof(char16_t));
+                return { std::move(buffer), QByteArray(), false };
+            }
+        }
         return { body.toString(), QByteArray(), false };
     }
 
@@ -1368,10 +1381,12 @@ struct LoadedFile
     bool empty = false; // no text came (Get_XML_File gave "")
 };
 
-LoadedFile loadCalendarText(const QString &path, bool rememberStamp)
+LoadedFile loadCalendarText(
+    const QString &path, bool rememberStamp, std::deque<QString> *spare = nullptr)
 {
     LoadedFile loaded;
     StreamedCalendar streamed;
+    streamed.spare = spare;
     if (streamCalendarFile(path, rememberStamp, &streamed)) {
         loaded.head = std::move(streamed.head);
         loaded.cut = std::move(streamed.cut);
@@ -1561,12 +1576,17 @@ void ReadCalendarFile(const QString &path)
     const QString fullPath = platform::programPath(path);
     bool whole = true;
     // The bodies of the records read before are needed by nothing once the file is read
-    // again; they go first, so that the new bodies take their memory instead of more.
+    // again; their buffers take the new bodies instead of fresh memory.
+    std::deque<QString> spare;
     if (CalendarRecords.isDetached()) {
-        for (CalendarRecord &record : CalendarRecords)
+        for (CalendarRecord &record : CalendarRecords) {
+            if (!record.RawXML.isEmpty())
+                spare.push_back(std::move(record.RawXML));
             record.RawXML = QString();
+        }
     }
-    LoadedFile loaded = loadCalendarText(path, true);
+    LoadedFile loaded = loadCalendarText(path, true, &spare);
+    spare = std::deque<QString>();
     if (loaded.empty) {
         // A file that is there but cannot be opened was not read, so it must not be
         // replaced by what the calendar holds now.
