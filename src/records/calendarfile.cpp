@@ -24,7 +24,6 @@
 #include <QSet>
 #include <array>
 #include <cstring>
-#include <deque>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -1034,9 +1033,7 @@ namespace {
 // result is that of Get_XML_File and cutBodies on the whole text; a file that does not
 // show the program's own layout (a first "<record>" that is not alone on its line, text
 // that may be UTF-8, no valid head) or that cannot be read is left to those.
-// Record bodies as cut, for takeRecordBodies. They are kept in a deque: its small blocks
-// come back from memory the program already holds, where one list of a large calendar's
-// bodies would be memory taken afresh at every read.
+// Record bodies as cut, for takeRecordBodies.
 struct CutBodies
 {
     struct Body
@@ -1047,7 +1044,7 @@ struct CutBodies
         QByteArray ascii;
         bool isAscii = false;
     };
-    std::deque<Body> bodies;
+    std::vector<Body> bodies;
     QList<int> skipped;
     bool tail = true;
 };
@@ -1065,10 +1062,10 @@ CutBodies fromRecordBodies(RecordBodies &&cut)
 struct StreamedCalendar
 {
     QString head; // the text before the first "<record>"
+    // Given with the text buffers of the bodies read before in cut.bodies, which take the
+    // new bodies where they fit: reading a large calendar again then neither frees nor
+    // takes memory for its bodies. Holds exactly the bodies cut afterwards.
     CutBodies cut;
-    // Text buffers of bodies read before, to take the new bodies where they fit: reading
-    // a large calendar again then neither frees nor takes memory for its bodies.
-    std::deque<QString> *spare = nullptr;
 };
 
 constexpr QLatin1String StreamOpen("<record>");
@@ -1209,6 +1206,7 @@ public:
         if (m_inRecord)
             skipOpenRecord(m_pending.size());
         m_out.cut.tail = m_tailSeen;
+        m_out.cut.bodies.resize(size_t(m_bodies));
         m_pending = QString();
         return true;
     }
@@ -1287,7 +1285,7 @@ private:
                 body = body.mid(1);
             while (!body.isEmpty() && body.back() == u' ')
                 body.chop(1);
-            m_out.cut.bodies.push_back(cutBody(body));
+            placeBody(body);
             TagStartPos = qint32(m_consumed + m_openAt + 1);
             TagEndPos = qint32(m_consumed + end + 1);
             m_inRecord = false;
@@ -1300,8 +1298,12 @@ private:
         return noTagLine(line);
     }
 
-    CutBodies::Body cutBody(QStringView body)
+    void placeBody(QStringView body)
     {
+        std::vector<CutBodies::Body> &bodies = m_out.cut.bodies;
+        if (size_t(m_bodies) == bodies.size())
+            bodies.emplace_back();
+        CutBodies::Body &slot = bodies[size_t(m_bodies++)];
         bool ascii = true;
         for (const QChar c : body) {
             if (c.unicode() >= 0x80 || c == u'<') {
@@ -1309,19 +1311,17 @@ private:
                 break;
             }
         }
-        if (ascii)
-            return { QString(), body.toLatin1(), true };
-        if (m_out.spare && !m_out.spare->empty()) {
-            QString buffer = std::move(m_out.spare->front());
-            m_out.spare->pop_front();
-            if (buffer.isDetached() && buffer.capacity() >= body.size()) {
-                buffer.resize(body.size());
-                std::memcpy(reinterpret_cast<char16_t *>(buffer.data()), body.utf16(),
-                    size_t(body.size()) * sizeof(char16_t));
-                return { std::move(buffer), QByteArray(), false };
-            }
+        slot.isAscii = ascii;
+        if (ascii) {
+            slot.ascii = body.toLatin1();
+            slot.text = QString();
+        } else if (slot.text.isDetached() && slot.text.capacity() >= body.size()) {
+            slot.text.resize(body.size());
+            std::memcpy(reinterpret_cast<char16_t *>(slot.text.data()), body.utf16(),
+                size_t(body.size()) * sizeof(char16_t));
+        } else {
+            slot.text = body.toString();
         }
-        return { body.toString(), QByteArray(), false };
     }
 
     bool noTagLine(QStringView line)
@@ -1339,6 +1339,7 @@ private:
     qsizetype m_bodyStart = 0; // in m_pending, while in a record
     qsizetype m_openAt = 0;
     int m_opens = 0;
+    qsizetype m_bodies = 0; // bodies cut so far
     bool m_codePageKnown = false;
     bool m_inHead = true;
     bool m_inRecord = false;
@@ -1381,12 +1382,20 @@ struct LoadedFile
     bool empty = false; // no text came (Get_XML_File gave "")
 };
 
+// The list of bodies of the last read of the calendar, empty, with its room.
+std::vector<CutBodies::Body> &keptBodyList()
+{
+    static std::vector<CutBodies::Body> list;
+    return list;
+}
+
 LoadedFile loadCalendarText(
-    const QString &path, bool rememberStamp, std::deque<QString> *spare = nullptr)
+    const QString &path, bool rememberStamp, std::vector<CutBodies::Body> *spare = nullptr)
 {
     LoadedFile loaded;
     StreamedCalendar streamed;
-    streamed.spare = spare;
+    if (spare)
+        streamed.cut.bodies.swap(*spare);
     if (streamCalendarFile(path, rememberStamp, &streamed)) {
         loaded.head = std::move(streamed.head);
         loaded.cut = std::move(streamed.cut);
@@ -1452,7 +1461,7 @@ RecordCut takeRecordBodies(CutBodies &cut, QList<CalendarRecord> &records, const
     RecordCut result;
     bool keySet = false;
     // The bodies kept move to the front of the same list.
-    std::deque<CutBodies::Body> &bodies = cut.bodies;
+    std::vector<CutBodies::Body> &bodies = cut.bodies;
     qsizetype kept = 0;
     for (CutBodies::Body &body : bodies) {
         // Every plain body holds a start element; an enciphered one is a line of base64.
@@ -1576,17 +1585,20 @@ void ReadCalendarFile(const QString &path)
     const QString fullPath = platform::programPath(path);
     bool whole = true;
     // The bodies of the records read before are needed by nothing once the file is read
-    // again; their buffers take the new bodies instead of fresh memory.
-    std::deque<QString> spare;
+    // again; their buffers take the new bodies instead of fresh memory, in the list of
+    // bodies kept from the last read.
+    std::vector<CutBodies::Body> spare;
+    spare.swap(keptBodyList());
+    spare.clear();
     if (CalendarRecords.isDetached()) {
         for (CalendarRecord &record : CalendarRecords) {
             if (!record.RawXML.isEmpty())
-                spare.push_back(std::move(record.RawXML));
+                spare.push_back({ std::move(record.RawXML), QByteArray(), false });
             record.RawXML = QString();
         }
     }
     LoadedFile loaded = loadCalendarText(path, true, &spare);
-    spare = std::deque<QString>();
+    spare = std::vector<CutBodies::Body>();
     if (loaded.empty) {
         // A file that is there but cannot be opened was not read, so it must not be
         // replaced by what the calendar holds now.
@@ -1620,6 +1632,12 @@ void ReadCalendarFile(const QString &path)
 
     // Sized by the bodies cut, not by the count of "<record>" texts.
     const RecordCut cut = takeRecordBodies(loaded.cut, CalendarRecords, CalendarPassword);
+    // The list itself is kept for the next read: a large calendar's list, taken anew, would
+    // be fresh memory every time.
+    loaded.cut.bodies.clear();
+    if (loaded.cut.bodies.capacity() > 2 * size_t(cut.count) + 4096)
+        loaded.cut.bodies.shrink_to_fit();
+    keptBodyList().swap(loaded.cut.bodies);
     loaded = LoadedFile();
     if (!cut.complete)
         whole = false;
