@@ -1,8 +1,13 @@
 #include "platform/cp1252.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -107,17 +112,44 @@ constexpr qsizetype kLongestReference = 10; // "&#1114111;"
 
 // Converts text; a character without a byte is written by writeMissing(codePoint, dst), which
 // returns the end of what it wrote (at most kLongestReference bytes).
-template <typename WriteMissing> QByteArray encode(const QString &text, WriteMissing writeMissing)
+// Appends the text converted to out; a character without a byte is written by
+// writeMissing(codePoint, dst), which returns the end of what it wrote (at most
+// kLongestReference bytes).
+template <typename WriteMissing>
+void encodeInto(QByteArray &out, QStringView text, WriteMissing writeMissing)
 {
     const qsizetype n = text.size();
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
-    QByteArray out(n, Qt::Uninitialized);
+    const char16_t *units = text.utf16();
+    qsizetype used = out.size();
+    if (out.capacity() < used + n)
+        out.reserve(std::max(used + n, out.capacity() + out.capacity() / 2));
+    out.resize(used + n);
     char *dst = out.data();
-    qsizetype used = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    for (;;) {
+        // Runs of plain ASCII, the bulk of every file, go sixteen at a time, then through a
+        // tight loop.
+#ifdef __SSE2__
+        const __m128i high = _mm_set1_epi16(short(0xFF80));
+        while (i + 16 <= n) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+            const __m128i outside = _mm_and_si128(_mm_or_si128(a, b), high);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + used), _mm_packus_epi16(a, b));
+            used += 16;
+            i += 16;
+        }
+#endif
+        while (i < n && units[i] < 0x80)
+            dst[used++] = char(units[i++]);
+        if (i == n)
+            break;
         const int b = byteOf(units[i]);
         if (b >= 0) {
             dst[used++] = char(b);
+            ++i;
             continue;
         }
         char32_t codePoint = units[i];
@@ -128,40 +160,80 @@ template <typename WriteMissing> QByteArray encode(const QString &text, WriteMis
             // A lone half of a pair is no character at all.
             codePoint = 0xFFFD;
         }
+        ++i;
         // Room for this reference and one byte for each unit still to come.
-        const qsizetype needed = used + kLongestReference + (n - i - 1);
+        const qsizetype needed = used + kLongestReference + (n - i);
         if (needed > out.size()) {
-            out.resize(qMax(needed, out.size() + out.size() / 2));
+            out.resize(std::max(needed, out.size() + out.size() / 2));
             dst = out.data();
         }
         used = writeMissing(codePoint, dst + used) - dst;
     }
     out.truncate(used);
+}
+
+template <typename WriteMissing> QByteArray encode(const QString &text, WriteMissing writeMissing)
+{
+    QByteArray out;
+    encodeInto(out, text, writeMissing);
     return out;
+}
+
+char *writeReference(char32_t codePoint, char *dst)
+{
+    *dst++ = '&';
+    *dst++ = '#';
+    dst = std::to_chars(dst, dst + kLongestReference - 3, std::uint32_t(codePoint)).ptr;
+    *dst++ = ';';
+    return dst;
 }
 
 } // namespace
 
 QString fromCp1252(const QByteArray &bytes)
 {
-    const qsizetype n = bytes.size();
-    QString text(n, Qt::Uninitialized);
-    char16_t *dst = reinterpret_cast<char16_t *>(text.data());
-    const uchar *src = reinterpret_cast<const uchar *>(bytes.constData());
-    for (qsizetype i = 0; i < n; ++i)
-        dst[i] = kDecode[src[i]];
+    QString text;
+    appendFromCp1252(text, bytes.constData(), bytes.size());
     return text;
+}
+
+void appendFromCp1252(QString &text, const char *bytes, qsizetype size)
+{
+    const qsizetype used = text.size();
+    if (text.capacity() < used + size)
+        text.reserve(std::max(used + size, text.capacity() + text.capacity() / 2));
+    text.resize(used + size);
+    char16_t *dst = reinterpret_cast<char16_t *>(text.data()) + used;
+    const uchar *src = reinterpret_cast<const uchar *>(bytes);
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time while they are plain ASCII, the bulk of every data file: they
+    // widen to their characters unchanged.
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= size) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        if (_mm_movemask_epi8(chunk) != 0) {
+            for (const qsizetype end = i + 16; i < end; ++i)
+                dst[i] = kDecode[src[i]];
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i + 8), _mm_unpackhi_epi8(chunk, zero));
+        i += 16;
+    }
+#endif
+    for (; i < size; ++i)
+        dst[i] = kDecode[src[i]];
 }
 
 QByteArray toCp1252(const QString &text)
 {
-    return encode(text, [](char32_t codePoint, char *dst) {
-        *dst++ = '&';
-        *dst++ = '#';
-        dst = std::to_chars(dst, dst + kLongestReference - 3, std::uint32_t(codePoint)).ptr;
-        *dst++ = ';';
-        return dst;
-    });
+    return encode(text, writeReference);
+}
+
+void appendCp1252(QByteArray &bytes, QStringView text)
+{
+    encodeInto(bytes, text, writeReference);
 }
 
 QByteArray toCp1252Lossy(const QString &text)

@@ -14,6 +14,10 @@ namespace platform {
 
 QString fromCp1252(const QByteArray &bytes);
 QByteArray toCp1252(const QString &text);
+// As fromCp1252 and toCp1252, appending to what the buffer holds, so that a file can be
+// decoded or encoded piece by piece into buffers that are used again.
+void appendFromCp1252(QString &text, const char *bytes, qsizetype size);
+void appendCp1252(QByteArray &bytes, QStringView text);
 // As toCp1252, but a character outside the code page becomes one '?' (for digests of texts
 // that must match what the platform's lossy conversion gave).
 QByteArray toCp1252Lossy(const QString &text);

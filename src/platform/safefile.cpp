@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,65 +131,119 @@ QString temporaryFileNameFor(const QString &fileName)
     return QLatin1Char('.') + fileName + TemporaryMark;
 }
 
-bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error)
+SafeFileWriter::SafeFileWriter(const QString &path)
+    : m_path(path)
 {
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
-    auto fail = [error](const QString &reason) {
+}
+
+SafeFileWriter::~SafeFileWriter()
+{
+    abandon();
+}
+
+bool SafeFileWriter::fail(int code)
+{
+    if (!m_failed)
+        m_error = reasonOf(code);
+    m_failed = true;
+    abandon();
+    return false;
+}
+
+void SafeFileWriter::abandon()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(m_temporaryName.constData());
+    }
+}
+
+bool SafeFileWriter::open(QString *error)
+{
+    const QFileInfo target(m_path);
+    m_folder = target.absolutePath();
+    auto refuse = [&](const QString &reason) {
+        m_failed = true;
+        m_error = reason;
         if (error)
             *error = reason;
         return false;
     };
-    if (!QFileInfo(folder).isDir())
-        return fail(reasonOf(ENOENT));
+    if (!QFileInfo(m_folder).isDir())
+        return refuse(reasonOf(ENOENT));
     if (target.isDir())
-        return fail(reasonOf(EISDIR));
+        return refuse(reasonOf(EISDIR));
     // A file the user made read-only stays as it is; renaming over it would ignore that.
-    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
-    if (target.exists() && ::access(targetName.constData(), W_OK) != 0 && errno == EACCES)
-        return fail(QStringLiteral("Die Datei ist schreibgeschützt"));
+    m_targetName = QFile::encodeName(target.absoluteFilePath());
+    if (target.exists() && ::access(m_targetName.constData(), W_OK) != 0 && errno == EACCES)
+        return refuse(QStringLiteral("Die Datei ist schreibgeschützt"));
 
-    QString temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
-        temporary
-            = folder + QLatin1Char('/') + temporaryFileNameFor(target.fileName()) + randomTail();
-        fd = ::open(QFile::encodeName(temporary).constData(),
-            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0 && errno != EEXIST)
-            return fail(reasonOf(errno));
+    for (int attempt = 0; attempt < 20 && m_fd < 0; ++attempt) {
+        const QString temporary
+            = m_folder + QLatin1Char('/') + temporaryFileNameFor(target.fileName()) + randomTail();
+        m_temporaryName = QFile::encodeName(temporary);
+        m_fd = ::open(m_temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+            S_IRUSR | S_IWUSR);
+        if (m_fd < 0 && errno != EEXIST)
+            return refuse(reasonOf(errno));
     }
-    if (fd < 0)
-        return fail(reasonOf(EEXIST));
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    auto abandon = [&](int code) {
-        ::close(fd);
-        ::unlink(temporaryName.constData());
-        return fail(reasonOf(code));
-    };
+    if (m_fd < 0)
+        return refuse(reasonOf(EEXIST));
     // The umask may have taken bits away, never added any; the mode is set exactly.
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-        return abandon(errno);
+    if (::fchmod(m_fd, S_IRUSR | S_IWUSR) != 0) {
+        fail(errno);
+        if (error)
+            *error = m_error;
+        return false;
+    }
+    return true;
+}
+
+bool SafeFileWriter::write(const char *data, qint64 size)
+{
+    if (m_failed || m_fd < 0)
+        return false;
     if (failingWrites) {
         // As a full disk would: part of the data went out, then the write failed.
-        writeAll(fd, bytes.constData(), bytes.size() / 2);
-        return abandon(ENOSPC);
+        writeAll(m_fd, data, size / 2);
+        return fail(ENOSPC);
     }
-    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
-        return abandon(errno);
+    if (!writeAll(m_fd, data, size))
+        return fail(errno);
+    return true;
+}
+
+bool SafeFileWriter::commit(QString *error)
+{
+    auto failed = [&](int code) {
+        fail(code);
+        if (error)
+            *error = m_error;
+        return false;
+    };
+    if (m_failed || m_fd < 0) {
+        if (error)
+            *error = m_error;
+        return false;
+    }
+    if (::fsync(m_fd) != 0)
+        return failed(errno);
+    const int fd = m_fd;
+    m_fd = -1;
     if (::close(fd) != 0) {
         const int code = errno;
-        ::unlink(temporaryName.constData());
-        return fail(reasonOf(code));
+        ::unlink(m_temporaryName.constData());
+        return failed(code);
     }
-    if (::rename(temporaryName.constData(), targetName.constData()) != 0) {
+    if (::rename(m_temporaryName.constData(), m_targetName.constData()) != 0) {
         const int code = errno;
-        ::unlink(temporaryName.constData());
-        return fail(reasonOf(code));
+        ::unlink(m_temporaryName.constData());
+        return failed(code);
     }
     // The rename itself reaches the disk with the folder.
     const int dir
-        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -196,14 +251,140 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
     return true;
 }
 
+bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error)
+{
+    SafeFileWriter writer(path);
+    if (!writer.open(error))
+        return false;
+    if (!writer.write(bytes.constData(), bytes.size())) {
+        if (error)
+            *error = writer.error();
+        return false;
+    }
+    return writer.commit(error);
+}
+
+namespace {
+
+// The pieces in which large files are read, copied and compared: small enough to stay in
+// the processor's cache while they are worked on.
+constexpr qsizetype ChunkSize = qsizetype(1) << 18;
+
+// Opens a regular file for reading; false, with the reason, otherwise.
+bool openRegularFile(const QString &path, int *fd, qint64 *size, QString *error)
+{
+    auto fail = [&](const QString &reason) {
+        if (error)
+            *error = readFailedText(path, reason);
+        return false;
+    };
+    // Opened without waiting, so that a pipe without a writer cannot hang the program.
+    *fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (*fd < 0)
+        return fail(readReasonOf(errno));
+    struct stat info
+    {
+    };
+    auto close = [&]() {
+        ::close(*fd);
+        *fd = -1;
+    };
+    if (::fstat(*fd, &info) != 0) {
+        const int code = errno;
+        close();
+        return fail(readReasonOf(code));
+    }
+    if (S_ISDIR(info.st_mode)) {
+        close();
+        return fail(readReasonOf(EISDIR));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close();
+        return fail(QStringLiteral("sie ist keine gewöhnliche Datei (Gerät oder Pipe)"));
+    }
+    if (info.st_size > MaxReadSize) {
+        close();
+        return fail(QStringLiteral("sie ist größer als 1 GiB"));
+    }
+    *size = qint64(info.st_size);
+    return true;
+}
+
+// Reads the file piece by piece into one buffer that is used again, handing every piece to
+// take (which may stop the reading by returning false). False, with the reason, when the
+// file cannot be read.
+template <typename Take> bool readInPieces(const QString &path, Take take, QString *error)
+{
+    int fd = -1;
+    qint64 size = 0;
+    if (!openRegularFile(path, &fd, &size, error))
+        return false;
+    QByteArray buffer(
+        qsizetype(std::min<qint64>(std::max<qint64>(size, 1), ChunkSize)), Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), size_t(buffer.size()));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int code = errno;
+            ::close(fd);
+            if (error)
+                *error = readFailedText(path, readReasonOf(code));
+            return false;
+        }
+        if (got == 0)
+            break;
+        total += got;
+        if (total > MaxReadSize) {
+            ::close(fd);
+            if (error)
+                *error = readFailedText(path, QStringLiteral("sie ist größer als 1 GiB"));
+            return false;
+        }
+        if (!take(buffer.constData(), qsizetype(got)))
+            break;
+        if (buffer.size() < ChunkSize)
+            buffer.resize(ChunkSize);
+    }
+    ::close(fd);
+    return true;
+}
+
+// Copies the file to the writer; the digest, when given, receives the bytes copied.
+bool copyInto(const QString &path, SafeFileWriter &writer, ContentDigest *digest, QString *error)
+{
+    bool written = true;
+    const bool read = readInPieces(
+        path,
+        [&](const char *data, qsizetype size) {
+            if (digest)
+                digest->add(data, size);
+            written = writer.write(data, size);
+            return written;
+        },
+        error);
+    if (read && !written && error)
+        *error = writer.error();
+    return read && written;
+}
+
+} // namespace
+
 bool makeBackupCopy(const QString &path, QString *error)
 {
     if (!QFileInfo::exists(path))
         return true;
-    QByteArray bytes;
-    if (!readWholeFile(path, &bytes, error))
+    SafeFileWriter writer(path + QStringLiteral(".bak"));
+    if (!writer.open(error) || !copyInto(path, writer, nullptr, error))
         return false;
-    return writeFileSafely(path + QStringLiteral(".bak"), bytes, error);
+    return writer.commit(error);
+}
+
+bool readFileInPieces(
+    const QString &path, const std::function<bool(const char *, qsizetype)> &take, QString *error)
+{
+    return readInPieces(path, take, error);
 }
 
 bool isRegularFile(const QString &path)
@@ -223,32 +404,12 @@ bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
             *error = readFailedText(path, reason);
         return false;
     };
-    // Opened without waiting, so that a pipe without a writer cannot hang the program.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fail(readReasonOf(errno));
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return fail(readReasonOf(code));
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return fail(readReasonOf(EISDIR));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return fail(QStringLiteral("sie ist keine gewöhnliche Datei (Gerät oder Pipe)"));
-    }
-    if (info.st_size > MaxReadSize) {
-        ::close(fd);
-        return fail(QStringLiteral("sie ist größer als 1 GiB"));
-    }
+    int fd = -1;
+    qint64 size = 0;
+    if (!openRegularFile(path, &fd, &size, error))
+        return false;
     QByteArray data;
-    data.resize(qsizetype(info.st_size));
+    data.resize(qsizetype(size));
     qsizetype filled = 0;
     for (;;) {
         if (filled == data.size()) {
@@ -355,15 +516,67 @@ qint64 realNowNs()
 // Longer than the coarsest file time step of the usual file systems.
 constexpr qint64 SettledNs = qint64(3) * 1000000000;
 
-// The guard tells another program's change from the bytes the program read or wrote; it
-// needs no protection against a deliberate collision, so a fast hash serves.
-QByteArray digestOf(const QByteArray &bytes)
+constexpr qsizetype DigestBlock = 65536;
+constexpr size_t DigestSeeds[2] = { 0x5a17c0de, 0x2b9e4f31 };
+
+quint64 mixed(quint64 state, quint64 value)
 {
-    const QByteArrayView view(bytes);
-    const quint64 parts[]
-        = { quint64(qHash(view, size_t(0x5a17c0de))), quint64(qHash(view, size_t(0x2b9e4f31))) };
+    state ^= value;
+    state *= 0x9e3779b97f4a7c15ull;
+    return state ^ (state >> 29);
+}
+
+} // namespace
+
+// The guard tells another program's change from the bytes the program read or wrote; it
+// needs no protection against a deliberate collision, so a fast hash serves. The bytes are
+// hashed in blocks at fixed offsets, so that a file read or written in pieces of any size
+// gives the digest of the same bytes held whole.
+void ContentDigest::addBlock(const char *data)
+{
+    const QByteArrayView block(data, DigestBlock);
+    for (int k = 0; k < 2; ++k)
+        m_parts[k] = mixed(m_parts[k], quint64(qHash(block, DigestSeeds[k])));
+}
+
+void ContentDigest::add(const char *data, qsizetype size)
+{
+    m_size += size;
+    if (!m_pending.isEmpty()) {
+        const qsizetype taken = std::min(size, DigestBlock - m_pending.size());
+        m_pending.append(data, taken);
+        data += taken;
+        size -= taken;
+        if (m_pending.size() < DigestBlock)
+            return;
+        addBlock(m_pending.constData());
+        m_pending.resize(0);
+    }
+    for (; size >= DigestBlock; data += DigestBlock, size -= DigestBlock)
+        addBlock(data);
+    if (size > 0) {
+        m_pending.reserve(DigestBlock);
+        m_pending.append(data, size);
+    }
+}
+
+QByteArray ContentDigest::result() const
+{
+    quint64 parts[2];
+    const QByteArrayView tail(m_pending);
+    for (int k = 0; k < 2; ++k)
+        parts[k] = mixed(mixed(m_parts[k], quint64(qHash(tail, DigestSeeds[k]))), quint64(m_size));
     return QByteArray(reinterpret_cast<const char *>(parts), sizeof parts);
 }
+
+QByteArray digestOfBytes(const QByteArray &bytes)
+{
+    ContentDigest digest;
+    digest.add(bytes.constData(), bytes.size());
+    return digest.result();
+}
+
+namespace {
 
 bool sameDiskState(const FileStamp &stamp, const DiskState &state)
 {
@@ -374,14 +587,16 @@ bool sameDiskState(const FileStamp &stamp, const DiskState &state)
 
 } // namespace
 
-FileStamp stampOfBytes(const QString &path, const QByteArray &bytes)
+namespace {
+
+FileStamp stampOf(const QString &path, qint64 size, const QByteArray &digest)
 {
     FileStamp stamp;
     const QFileInfo info(path);
     stamp.exists = info.exists();
-    stamp.size = bytes.size();
+    stamp.size = size;
     stamp.modified = info.lastModified().toMSecsSinceEpoch();
-    stamp.digest = digestOf(bytes);
+    stamp.digest = digest;
     const DiskState state = diskState(path);
     if (state.found && state.size == stamp.size) {
         stamp.modifiedNs = state.modifiedNs;
@@ -394,9 +609,21 @@ FileStamp stampOfBytes(const QString &path, const QByteArray &bytes)
     return stamp;
 }
 
+} // namespace
+
+FileStamp stampOfBytes(const QString &path, const QByteArray &bytes)
+{
+    return stampOf(path, bytes.size(), digestOfBytes(bytes));
+}
+
 void rememberFileStamp(const QString &path, const QByteArray &bytes)
 {
     stamps().insert(stampKey(path), stampOfBytes(path, bytes));
+}
+
+void rememberFileStamp(const QString &path, qint64 size, const QByteArray &digest)
+{
+    stamps().insert(stampKey(path), stampOf(path, size, digest));
 }
 
 void forgetFileStamp(const QString &path)
@@ -404,47 +631,122 @@ void forgetFileStamp(const QString &path)
     stamps().remove(stampKey(path));
 }
 
+namespace {
+
+// The file holds the same bytes as when its stamp was taken: from now on the file
+// system's word is enough once it settled. Only when nothing changed while it was read.
+void confirmStamp(FileStamp &known, const QString &path, const DiskState &before)
+{
+    const DiskState after = diskState(path);
+    if (after.found && after.size == known.size && after.modifiedNs == before.modifiedNs
+        && after.changedNs == before.changedNs && after.inode == before.inode
+        && after.device == before.device) {
+        known.modifiedNs = after.modifiedNs;
+        known.changedNs = after.changedNs;
+        known.inode = after.inode;
+        known.device = after.device;
+        known.settled = realNowNs() - after.changedNs > SettledNs;
+    }
+}
+
+enum class Verdict { Unchanged, Changed, CompareBytes };
+
+// What the stamp and the file system tell without reading the file.
+Verdict quickVerdict(const QString &path, FileStamp **known, DiskState *state)
+{
+    const auto found = stamps().find(stampKey(path));
+    if (found == stamps().end())
+        return Verdict::Unchanged;
+    if (!QFileInfo::exists(path))
+        // Removed meanwhile: writing it again loses nothing.
+        return Verdict::Unchanged;
+    if (!found->exists)
+        return Verdict::Changed;
+    // A settled file that the file system shows unchanged holds the same bytes; otherwise
+    // the bytes decide, so that a file touched but not changed is no conflict.
+    *state = diskState(path);
+    if (found->settled && sameDiskState(*found, *state))
+        return Verdict::Unchanged;
+    if (state->found && state->size != found->size)
+        return Verdict::Changed;
+    *known = &*found;
+    return Verdict::CompareBytes;
+}
+
+} // namespace
+
 bool changedSinceRead(const QString &path, QByteArray *current)
 {
     if (current)
         current->clear();
-    const auto known = stamps().find(stampKey(path));
-    if (known == stamps().end())
-        return false;
-    const QFileInfo info(path);
-    if (!info.exists())
-        // Removed meanwhile: writing it again loses nothing.
-        return false;
-    if (!known->exists)
-        return true;
-    // A settled file that the file system shows unchanged holds the same bytes; otherwise
-    // the bytes decide, so that a file touched but not changed is no conflict.
-    const DiskState state = diskState(path);
-    if (known->settled && sameDiskState(*known, state))
-        return false;
-    if (state.found && state.size != known->size)
-        return true;
+    FileStamp *known = nullptr;
+    DiskState state;
+    const Verdict verdict = quickVerdict(path, &known, &state);
+    if (verdict != Verdict::CompareBytes)
+        return verdict == Verdict::Changed;
     QByteArray bytes;
     if (!readWholeFile(path, &bytes))
         return false;
-    const bool changed = bytes.size() != known->size || digestOf(bytes) != known->digest;
-    if (!changed) {
-        // The same bytes: from now on the file system's word is enough once it settled.
-        // Only when nothing changed while it was read.
-        const DiskState after = diskState(path);
-        if (after.found && after.size == known->size && after.modifiedNs == state.modifiedNs
-            && after.changedNs == state.changedNs && after.inode == state.inode
-            && after.device == state.device) {
-            known->modifiedNs = after.modifiedNs;
-            known->changedNs = after.changedNs;
-            known->inode = after.inode;
-            known->device = after.device;
-            known->settled = realNowNs() - after.changedNs > SettledNs;
-        }
-    }
+    const bool changed = bytes.size() != known->size || digestOfBytes(bytes) != known->digest;
+    if (!changed)
+        confirmStamp(*known, path, state);
     if (current)
         *current = std::move(bytes);
     return changed;
+}
+
+bool checkUnchangedAndBackUp(const QString &path, bool backup, bool *changed, QString *error)
+{
+    *changed = false;
+    FileStamp *known = nullptr;
+    DiskState state;
+    const Verdict verdict = quickVerdict(path, &known, &state);
+    if (verdict == Verdict::Changed) {
+        *changed = true;
+        return true;
+    }
+    if (verdict == Verdict::Unchanged)
+        return !backup || makeBackupCopy(path, error);
+
+    // The bytes are compared as they are read, and the copy is made of those very bytes; it
+    // takes the place of the earlier copy only when they are the bytes the program knows.
+    std::optional<SafeFileWriter> copy;
+    if (backup) {
+        copy.emplace(path + QStringLiteral(".bak"));
+        if (!copy->open(error))
+            return false;
+    }
+    ContentDigest digest;
+    bool copied = true;
+    QString readError;
+    const bool read = readInPieces(
+        path,
+        [&](const char *data, qsizetype size) {
+            digest.add(data, size);
+            if (copy && copied)
+                copied = copy->write(data, size);
+            return true;
+        },
+        &readError);
+    if (!read) {
+        // Not readable now: no conflict can be told, and no copy made.
+        if (error)
+            *error = readError;
+        return !backup;
+    }
+    if (digest.size() != known->size || digest.result() != known->digest) {
+        *changed = true;
+        return true;
+    }
+    confirmStamp(*known, path, state);
+    if (!copy)
+        return true;
+    if (!copied) {
+        if (error)
+            *error = copy->error();
+        return false;
+    }
+    return copy->commit(error);
 }
 
 QString conflictPath(const QString &path)

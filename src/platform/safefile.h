@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform {
 
 // Far above any real data file.
@@ -19,6 +21,54 @@ inline constexpr qint64 MaxReadSize = qint64(1) << 30;
 
 // Writes the bytes to path through a temporary file. error receives the reason in German.
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// writeFileSafely in pieces, for files too large to be held whole in memory: open() starts
+// the temporary file, write() appends, commit() flushes it and renames it over the path.
+// A writer destroyed without commit() removes its temporary file; the path is untouched.
+class SafeFileWriter
+{
+public:
+    explicit SafeFileWriter(const QString &path);
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter &) = delete;
+    SafeFileWriter &operator=(const SafeFileWriter &) = delete;
+
+    bool open(QString *error = nullptr);
+    bool write(const char *data, qint64 size);
+    bool commit(QString *error = nullptr);
+    void abandon();
+    // The reason of the first failure, in German.
+    QString error() const { return m_error; }
+
+private:
+    bool fail(int code);
+
+    QString m_path;
+    QString m_folder;
+    QByteArray m_targetName;
+    QByteArray m_temporaryName;
+    QString m_error;
+    int m_fd = -1;
+    bool m_failed = false;
+};
+
+// The digest by which the guard below recognises a file's bytes, fed piece by piece; the
+// same bytes give the same digest however they are cut.
+class ContentDigest
+{
+public:
+    void add(const char *data, qsizetype size);
+    QByteArray result() const;
+    qint64 size() const { return m_size; }
+
+private:
+    void addBlock(const char *data);
+
+    quint64 m_parts[2] = { 0x243f6a8885a308d3ull, 0x13198a2e03707344ull };
+    qint64 m_size = 0;
+    QByteArray m_pending;
+};
+QByteArray digestOfBytes(const QByteArray &bytes);
 // Copies an existing file to path + ".bak", replacing an earlier copy (through a temporary
 // file as well). Succeeds without doing anything when path does not exist.
 bool makeBackupCopy(const QString &path, QString *error = nullptr);
@@ -29,6 +79,11 @@ QString saveFailedText(const QString &path, const QString &reason);
 // Reads a whole regular file; false, with a German reason naming the file, when it cannot
 // be opened or read, is not a regular file, or is larger than MaxReadSize.
 bool readWholeFile(const QString &path, QByteArray *bytes, QString *error = nullptr);
+// Reads a regular file piece by piece (pieces of 256 KiB, in a buffer used again),
+// handing every piece to take, which may stop the reading by returning false. Fails as
+// readWholeFile does.
+bool readFileInPieces(const QString &path, const std::function<bool(const char *, qsizetype)> &take,
+    QString *error = nullptr);
 // The path names a regular file (links followed); never opens it.
 bool isRegularFile(const QString &path);
 
@@ -64,10 +119,16 @@ struct FileStamp
 FileStamp stampOfBytes(const QString &path, const QByteArray &bytes);
 // Remembers the stamp of the file as just read (bytes as read) or written.
 void rememberFileStamp(const QString &path, const QByteArray &bytes);
+// The same for bytes read or written in pieces: their number and ContentDigest.
+void rememberFileStamp(const QString &path, qint64 size, const QByteArray &digest);
 void forgetFileStamp(const QString &path);
 // True when the program read or wrote the file and the file on disk now holds other bytes
 // (current receives what is there now, when given).
 bool changedSinceRead(const QString &path, QByteArray *current = nullptr);
+// changedSinceRead without holding the file in memory; when backup and the file is
+// unchanged, its ".bak" copy is made of the very bytes compared. False with the reason in
+// error when the copy fails (*changed is then false).
+bool checkUnchangedAndBackUp(const QString &path, bool backup, bool *changed, QString *error);
 // "<name> (Konflikt yyyy-MM-dd HH-mm).<ext>" beside the file, not yet taken.
 QString conflictPath(const QString &path);
 

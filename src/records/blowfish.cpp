@@ -210,6 +210,13 @@ void ensureTables()
         InitBlowfishTables();
 }
 
+// The round function, inline: every block of a protected file runs it sixteen times.
+inline quint32 roundF(quint32 x)
+{
+    // Unsigned 32-bit arithmetic wraps modulo 2^32, as the round function needs.
+    return ((S[0][x >> 24] + S[1][(x >> 16) & 0xFF]) ^ S[2][(x >> 8) & 0xFF]) + S[3][x & 0xFF];
+}
+
 } // namespace
 
 quint32 JoinWord(const quint8 *bytes)
@@ -235,8 +242,7 @@ void InitBlowfishTables()
 
 quint32 BlowfishF(quint32 x)
 {
-    // Unsigned 32-bit arithmetic wraps modulo 2^32, as the round function needs.
-    return ((S[0][x >> 24] + S[1][(x >> 16) & 0xFF]) ^ S[2][(x >> 8) & 0xFF]) + S[3][x & 0xFF];
+    return roundF(x);
 }
 
 void BlowfishEncipher(quint32 &left, quint32 &right)
@@ -246,7 +252,7 @@ void BlowfishEncipher(quint32 &left, quint32 &right)
     quint32 r = right;
     for (int i = 0; i < 16; ++i) {
         l ^= P[i];
-        r ^= BlowfishF(l);
+        r ^= roundF(l);
         std::swap(l, r);
     }
     std::swap(l, r);
@@ -263,7 +269,7 @@ void BlowfishDecipher(quint32 &left, quint32 &right)
     quint32 r = right;
     for (int i = 17; i > 1; --i) {
         l ^= P[i];
-        r ^= BlowfishF(l);
+        r ^= roundF(l);
         std::swap(l, r);
     }
     std::swap(l, r);

@@ -1,5 +1,6 @@
 #include "records/calendarfile.h"
 
+#include "platform/cp1252.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
@@ -19,10 +20,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 #include <array>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace records {
 
@@ -30,6 +37,41 @@ const QString BuiltInEntryMarker = QStringLiteral("Corvessa ZT eingebauter Gebur
 const QString BuiltInEntryLink = QStringLiteral("https://www.example.org/corvessa-zt/");
 
 namespace {
+
+// The position of the first ch at or after from, -1 when none. The parts searched are
+// short and many, so the search is made here, eight characters at a time, rather than
+// through the library's general one.
+inline qsizetype indexOfChar(QStringView text, char16_t ch, qsizetype from = 0)
+{
+    const char16_t *chars = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = std::max<qsizetype>(from, 0);
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi16(short(ch));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(eight, wanted));
+        if (hits != 0)
+            return i + qCountTrailingZeroBits(uint(hits)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (chars[i] == ch)
+            return i;
+    }
+    return -1;
+}
+
+bool startsWithAscii(const char16_t *text, qsizetype size, QLatin1String ascii)
+{
+    if (size < ascii.size())
+        return false;
+    for (qsizetype k = 0; k < ascii.size(); ++k) {
+        if (text[k] != char16_t(uchar(ascii.at(k).toLatin1())))
+            return false;
+    }
+    return true;
+}
 
 // The error numbers of the platform's runtime, so that the messages read like those of the
 // other readers.
@@ -105,7 +147,8 @@ qsizetype nextRecordTag(QStringView text, qsizetype from, bool *closing)
 {
     static const QLatin1String open("<record>");
     static const QLatin1String close("</record>");
-    for (qsizetype at = text.indexOf(u'<', from); at >= 0; at = text.indexOf(u'<', at + 1)) {
+    for (qsizetype at = indexOfChar(text, u'<', from); at >= 0;
+         at = indexOfChar(text, u'<', at + 1)) {
         const QStringView rest = text.mid(at);
         if (rest.size() > 1 && rest.at(1) == u'r' && rest.startsWith(open)) {
             *closing = false;
@@ -192,13 +235,40 @@ struct ParseError
     QString description;
 };
 
+// The ids seen in one pass. Ids are mostly small and dense: those are kept as bits, which
+// a large calendar looks up far faster than a hash.
+class IdSet
+{
+public:
+    bool contains(qint32 id) const
+    {
+        if (id > 0 && id < DenseLimit)
+            return size_t(id) / 64 < m_bits.size() && (m_bits[size_t(id) / 64] >> (id % 64)) & 1;
+        return m_others.contains(id);
+    }
+    void insert(qint32 id)
+    {
+        if (id > 0 && id < DenseLimit) {
+            if (size_t(id) / 64 >= m_bits.size())
+                m_bits.resize(std::max(size_t(id) / 64 + 1, m_bits.size() * 2), 0);
+            m_bits[size_t(id) / 64] |= quint64(1) << (id % 64);
+            return;
+        }
+        m_others.insert(id);
+    }
+
+private:
+    static constexpr qint32 DenseLimit = qint32(1) << 24;
+    std::vector<quint64> m_bits;
+    QSet<qint32> m_others;
+};
+
 // State of one pass of Get_XMLData: ids and uids handed out so far.
 struct ParsePass
 {
-    QSet<qint32> ids; // ids of the open file's records parsed so far
+    IdSet ids; // ids of the open file's records parsed so far
     qint32 largestId = 0; // the largest id in the calendar, as NewEventId sees it
     QSet<QString> uids;
-    QString stamp; // time stamp of the new uids
 };
 
 QStringView trimmedBlanks(QStringView text)
@@ -222,8 +292,10 @@ qsizetype find(QStringView text, QLatin1String needle, qsizetype from = 0)
     const char16_t first = char16_t(uchar(needle.at(0).toLatin1()));
     const char16_t *data = text.utf16();
     for (qsizetype at = from; at <= last; ++at) {
-        if (data[at] != first)
-            continue;
+        // The first character is looked for with the library's vectorised search.
+        at = indexOfChar(text, first, at);
+        if (at < 0 || at > last)
+            return -1;
         qsizetype k = 1;
         while (k < needle.size() && data[at + k] == char16_t(uchar(needle.at(k).toLatin1())))
             ++k;
@@ -240,10 +312,10 @@ QStringView attribute(QStringView text, QLatin1String name)
     const qsizetype at = find(text, name);
     if (at < 0)
         return QStringView();
-    const qsizetype open = text.indexOf(u'"', at);
+    const qsizetype open = indexOfChar(text, u'"', at);
     if (open < 0)
         return QStringView();
-    const qsizetype close = text.indexOf(u'"', open + 1);
+    const qsizetype close = indexOfChar(text, u'"', open + 1);
     if (close < 0)
         return QStringView();
     return trimmedBlanks(text.mid(open + 1, close - open - 1));
@@ -268,24 +340,28 @@ public:
         m_first.fill(-1);
         static_assert(N <= 32);
         // The tags by their second character, so that each "<" is checked against those
-        // that can begin there only.
-        std::array<quint32, 128> bySecond {};
-        for (size_t t = 0; t < N; ++t)
-            bySecond[uchar(tags[t].at(1).toLatin1()) & 127] |= quint32(1) << t;
-        size_t found = 0;
-        for (qsizetype at = text.indexOf(u'<'); at >= 0 && at + 1 < text.size() && found < N;
-             at = text.indexOf(u'<', at + 1)) {
-            const char16_t second = text.at(at + 1).unicode();
+        // that can begin there only; made once for each list of tags.
+        static const std::array<QLatin1String, N> *madeFor = nullptr;
+        static std::array<quint32, 128> bySecond {};
+        if (madeFor != &tags) {
+            bySecond.fill(0);
+            for (size_t t = 0; t < N; ++t)
+                bySecond[uchar(tags[t].at(1).toLatin1()) & 127] |= quint32(1) << t;
+            madeFor = &tags;
+        }
+        const char16_t *chars = text.utf16();
+        quint32 missing = N == 32 ? ~quint32(0) : (quint32(1) << N) - 1;
+        for (qsizetype at = indexOfChar(text, u'<'); at >= 0 && at + 1 < text.size() && missing;
+             at = indexOfChar(text, u'<', at + 1)) {
+            const char16_t second = chars[at + 1];
             if (second >= 128)
                 continue;
-            const quint32 candidates = bySecond[second];
-            if (candidates == 0)
-                continue;
-            for (size_t t = 0; t < N; ++t) {
-                if ((candidates & (quint32(1) << t)) != 0 && m_first[t] < 0
-                    && text.mid(at).startsWith(tags[t])) {
-                    m_first[t] = at;
-                    ++found;
+            for (quint32 candidates = bySecond[second] & missing; candidates;
+                 candidates &= candidates - 1) {
+                const int t = qCountTrailingZeroBits(candidates);
+                if (startsWithAscii(chars + at, text.size() - at, tags[size_t(t)])) {
+                    m_first[size_t(t)] = at;
+                    missing &= ~(quint32(1) << t);
                 }
             }
         }
@@ -368,6 +444,42 @@ const std::array<QLatin1String, RuleTagCount> RuleTags = { QLatin1String("<overn
     QLatin1String("<yearly_exact"), QLatin1String("<yearly_variable"),
     QLatin1String("<days_before"), QLatin1String("<alarm_before"), QLatin1String("<days_after") };
 
+// Texts that many records hold alike (category, colour, icon, rule words) are kept once: a
+// record takes an equal text of the records just read, which shares its memory, instead of
+// a copy of its own. Cleared after each pass, so that it holds on to nothing.
+class SharedTexts
+{
+public:
+    QString get(QStringView text)
+    {
+        if (text.isEmpty())
+            return text.toString();
+        for (const QString &recent : m_recent) {
+            if (recent.size() == text.size() && QStringView(recent) == text)
+                return recent;
+        }
+        QString &slot = m_recent[m_next++ % m_recent.size()];
+        slot = text.toString();
+        return slot;
+    }
+    void clear() { m_recent.fill(QString()); }
+
+private:
+    std::array<QString, 8> m_recent;
+    size_t m_next = 0;
+};
+
+SharedTexts &sharedTexts()
+{
+    static SharedTexts texts;
+    return texts;
+}
+
+QString sharedText(QStringView text)
+{
+    return sharedTexts().get(text);
+}
+
 // The leading number of a text, rounded half to even (the platform's Val and CLng). Plain
 // whole numbers, as the writer writes them, are read directly.
 bool leadingNumber(QStringView text, qint64 low, qint64 high, qint64 *value)
@@ -417,19 +529,67 @@ bool number(QStringView text, Int *value, const char *element, ParseError *error
     return false;
 }
 
+// The six numbers of a start or end element as the writer lays it out (a date line and a
+// time line of plain numbers), read in one go; false for any other form. Where it holds,
+// the attributes searched by their names give the same numbers.
+bool writtenMoment(QStringView part, qint32 values[6])
+{
+    const char16_t *chars = part.utf16();
+    const qsizetype size = part.size();
+    qsizetype i = 0;
+    const auto skipSpace = [&] {
+        while (i < size
+            && (chars[i] == u' ' || chars[i] == u'\r' || chars[i] == u'\n' || chars[i] == u'\t'))
+            ++i;
+    };
+    const auto literal = [&](QLatin1String text) {
+        if (!startsWithAscii(chars + i, size - i, text))
+            return false;
+        i += text.size();
+        return true;
+    };
+    const auto digits = [&](qint32 *value) {
+        const qsizetype first = i;
+        qint32 number = 0;
+        while (i < size && i - first < 9 && chars[i] >= u'0' && chars[i] <= u'9')
+            number = number * 10 + (chars[i++] - u'0');
+        *value = number;
+        return i > first && i - first < 9;
+    };
+    skipSpace();
+    if (!literal(QLatin1String("<date year=\"")) || !digits(&values[0])
+        || !literal(QLatin1String("\" month=\"")) || !digits(&values[1])
+        || !literal(QLatin1String("\" day=\"")) || !digits(&values[2])
+        || !literal(QLatin1String("\" />")))
+        return false;
+    skipSpace();
+    return literal(QLatin1String("<time hour=\"")) && digits(&values[3])
+        && literal(QLatin1String("\" minute=\"")) && digits(&values[4])
+        && literal(QLatin1String("\" second=\"")) && digits(&values[5])
+        && literal(QLatin1String("\" />"));
+}
+
 // A date and time from the year, month, day, hour, minute and second attributes of a
 // start or end element. An absent attribute counts 0, an absent year 100.
 bool readMoment(QStringView part, const char *element, platform::OleDate *date,
     platform::OleDate *time, ParseError *error)
 {
     qint32 year = 100, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    const QStringView yearText = attribute(part, QLatin1String("year"));
-    if ((!yearText.isEmpty() && !number(yearText, &year, element, error))
-        || !number(attribute(part, QLatin1String("month")), &month, element, error)
-        || !number(attribute(part, QLatin1String("day")), &day, element, error)
-        || !number(attribute(part, QLatin1String("hour")), &hour, element, error)
-        || !number(attribute(part, QLatin1String("minute")), &minute, element, error)
-        || !number(attribute(part, QLatin1String("second")), &second, element, error))
+    qint32 written[6];
+    if (writtenMoment(part, written)) {
+        year = written[0];
+        month = written[1];
+        day = written[2];
+        hour = written[3];
+        minute = written[4];
+        second = written[5];
+    } else if (const QStringView yearText = attribute(part, QLatin1String("year"));
+               (!yearText.isEmpty() && !number(yearText, &year, element, error))
+               || !number(attribute(part, QLatin1String("month")), &month, element, error)
+               || !number(attribute(part, QLatin1String("day")), &day, element, error)
+               || !number(attribute(part, QLatin1String("hour")), &hour, element, error)
+               || !number(attribute(part, QLatin1String("minute")), &minute, element, error)
+               || !number(attribute(part, QLatin1String("second")), &second, element, error))
         return false;
     bool ok = false;
     const platform::OleDate day0 = platform::DateSerial(year, month, day, &ok);
@@ -492,7 +652,7 @@ bool readRule(QStringView rule, CalendarRecord &record, ParseError *error)
             const qsizetype at = find(days, QLatin1String("<weekday"), from);
             if (at < 0)
                 break;
-            const qsizetype end = days.indexOf(u'>', at);
+            const qsizetype end = indexOfChar(days, u'>', at);
             if (end < 0) {
                 error->number = ErrorInvalidArgument;
                 error->description = QStringLiteral("Ein Element <weekday> ist nicht mit "
@@ -519,10 +679,11 @@ bool readRule(QStringView rule, CalendarRecord &record, ParseError *error)
         }
         if (tags.has(MonthlyVariable)) {
             record.RecurrenceKind = QStringLiteral("monthly_variable");
-            record.MonthlyCount = attribute(monthly, QLatin1String("count")).toString();
+            record.MonthlyCount = sharedText(attribute(monthly, QLatin1String("count")));
             if (!readInterval(monthly, &record.MonthlyVariableInterval, "monthly_variable", error))
                 return false;
-            record.MonthlyWeekday = attribute(monthly, QLatin1String("weekday_special")).toString();
+            record.MonthlyWeekday
+                = sharedText(attribute(monthly, QLatin1String("weekday_special")));
         }
     }
     if (tags.has(Yearly)) {
@@ -534,8 +695,8 @@ bool readRule(QStringView rule, CalendarRecord &record, ParseError *error)
         }
         if (tags.has(YearlyVariable)) {
             record.RecurrenceKind = QStringLiteral("yearly_variable");
-            record.YearlyCount = attribute(yearly, QLatin1String("count")).toString();
-            record.YearlyWeekday = attribute(yearly, QLatin1String("weekday_special")).toString();
+            record.YearlyCount = sharedText(attribute(yearly, QLatin1String("count")));
+            record.YearlyWeekday = sharedText(attribute(yearly, QLatin1String("weekday_special")));
             if (!readInterval(yearly, &record.YearlyVariableInterval, "yearly_variable", error))
                 return false;
         }
@@ -582,14 +743,66 @@ QString flatText(QStringView stored)
     return restorePlainText(NormalizeXMLText(text));
 }
 
+// The tag stands alone on its line (blanks, tabs and CRs around it only), as lineAloneTag
+// tells.
+bool tagAloneAt(QStringView text, qsizetype at, qsizetype length)
+{
+    const char16_t *chars = text.utf16();
+    for (qsizetype i = at - 1; i >= 0 && chars[i] != u'\n'; --i) {
+        if (chars[i] != u' ' && chars[i] != u'\t' && chars[i] != u'\r')
+            return false;
+    }
+    for (qsizetype i = at + length; i < text.size() && chars[i] != u'\n'; ++i) {
+        if (chars[i] != u' ' && chars[i] != u'\t' && chars[i] != u'\r')
+            return false;
+    }
+    return true;
+}
+
+// lineAloneTag for "<summary>" and "<text>" at once, in one pass over the body's "<".
+void firstTextLines(QStringView body, qsizetype *summaryLine, qsizetype *textLine)
+{
+    static constexpr QLatin1String summary("<summary>");
+    static constexpr QLatin1String text("<text>");
+    const char16_t *chars = body.utf16();
+    for (qsizetype at = indexOfChar(body, u'<'); at >= 0 && (*summaryLine < 0 || *textLine < 0);
+         at = indexOfChar(body, u'<', at + 1)) {
+        const qsizetype rest = body.size() - at;
+        if (*summaryLine < 0 && startsWithAscii(chars + at, rest, summary)
+            && tagAloneAt(body, at, summary.size()))
+            *summaryLine = at;
+        else if (*textLine < 0 && startsWithAscii(chars + at, rest, text)
+            && tagAloneAt(body, at, text.size()))
+            *textLine = at;
+    }
+}
+
+// A run-time uid for a record read without one: 32 lower-case hexadecimal digits, as the
+// uids made for new records, from 128 random bits. Such a uid is never written to the file
+// and only tells the records of this session apart, so it needs no digest behind it.
+QString randomUid()
+{
+    static const char16_t digits[] = u"0123456789abcdef";
+    quint64 bits[2];
+    QRandomGenerator::global()->fillRange(bits);
+    QString uid(32, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(uid.data());
+    for (const quint64 part : bits) {
+        for (int shift = 60; shift >= 0; shift -= 4)
+            *out++ = digits[(part >> shift) & 15];
+    }
+    return uid;
+}
+
 bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
 {
     // The texts come last, each between tag lines of its own. Where the body shows them so,
     // the other elements are looked for before them only, and a text's end is its own
     // close tag line: tags inside the texts of older files are then read as text.
     const QStringView whole(record.RawXML);
-    const qsizetype summaryLine = lineAloneTag(whole, u"<summary>");
-    const qsizetype textLine = lineAloneTag(whole, u"<text>");
+    qsizetype summaryLine = -1;
+    qsizetype textLine = -1;
+    firstTextLines(whole, &summaryLine, &textLine);
     qsizetype textsStart = whole.size();
     if (summaryLine >= 0)
         textsStart = summaryLine;
@@ -616,28 +829,33 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
     // A uid is kept only when it has its full length and no earlier record holds it.
     const QStringView storedUid = tags.content(Uid, QLatin1String("<uid/>"));
     QString uid;
+    bool generated = false;
     if (storedUid.size() == 32 && !pass.uids.contains(storedUid.toString())) {
         uid = storedUid.toString();
     } else {
+        generated = true;
         do {
-            uid = newDigestUid(pass.stamp);
+            uid = randomUid();
         } while (pass.uids.contains(uid));
     }
     record.Uid = uid;
-    pass.uids.insert(uid);
+    // A uid made here is 128 random bits: no later record holds it but by a chance that
+    // never comes, so only the uids read from the file are kept for the test.
+    if (!generated)
+        pass.uids.insert(uid);
 
     record.Exceptions
-        = restorePlainText(tags.content(Exceptions, QLatin1String("</exceptions>")).toString());
+        = restorePlainText(sharedText(tags.content(Exceptions, QLatin1String("</exceptions>"))));
     record.AddEndTime = tags.has(AddEndTime) ? True : False;
     record.AddTime = tags.has(AddTime) ? True : False;
     if (!number(tags.value(SpecialEvent), &record.SpecialEvent, "specialevent", error)
         || !number(tags.value(Priority), &record.Priority, "priority", error)
         || !number(tags.value(Group), &record.Group, "group", error))
         return false;
-    record.Icon = restorePlainText(tags.content(Icon, QLatin1String("</icon>")).toString());
+    record.Icon = restorePlainText(sharedText(tags.content(Icon, QLatin1String("</icon>"))));
 
     record.Category
-        = restorePlainText(tags.content(Category, QLatin1String("</category>")).toString());
+        = restorePlainText(sharedText(tags.content(Category, QLatin1String("</category>"))));
     if (record.Category.isEmpty() && !record.BuiltIn) {
         if (record.Group < 0 || record.Group >= int(settings::GroupNamesSingular.size())) {
             error->number = ErrorSubscript;
@@ -667,7 +885,7 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
     }
 
     const QStringView color = tags.value(Color);
-    record.Color = color.isEmpty() ? QStringLiteral("#000000") : color.toString();
+    record.Color = color.isEmpty() ? QStringLiteral("#000000") : sharedText(color);
 
     // The built-in entry has no start element; its dates are set below.
     if (!record.BuiltIn
@@ -682,7 +900,7 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
             return false;
     }
     if (find(end, QLatin1String("occurrences")) >= 0)
-        record.EndKind = valueOf(end).toString();
+        record.EndKind = sharedText(valueOf(end));
     if (find(end, QLatin1String("none")) >= 0)
         record.EndKind = QStringLiteral("none");
 
@@ -808,6 +1026,397 @@ void calendarFileChosen()
 
 // --- Reading -----------------------------------------------------------------------------
 
+namespace {
+
+// A calendar file as the program writes it is read in pieces: decoded, cut into record
+// bodies and hashed as it comes, so that a large file is never held whole in memory. The
+// result is that of Get_XML_File and cutBodies on the whole text; a file that does not
+// show the program's own layout (a first "<record>" that is not alone on its line, text
+// that may be UTF-8, no valid head) or that cannot be read is left to those.
+// Record bodies as cut, for takeRecordBodies.
+struct CutBodies
+{
+    struct Body
+    {
+        QString text;
+        // A body of ASCII without "<" (the base64 line of a protected record) is held as
+        // its bytes instead, in half the memory.
+        QByteArray ascii;
+        bool isAscii = false;
+    };
+    std::vector<Body> bodies;
+    QList<int> skipped;
+    bool tail = true;
+};
+
+CutBodies fromRecordBodies(RecordBodies &&cut)
+{
+    CutBodies result;
+    for (QString &body : cut.bodies)
+        result.bodies.push_back({ std::move(body), QByteArray(), false });
+    result.skipped = std::move(cut.skipped);
+    result.tail = cut.tail;
+    return result;
+}
+
+struct StreamedCalendar
+{
+    QString head; // the text before the first "<record>"
+    // Given with the text buffers of the bodies read before in cut.bodies, which take the
+    // new bodies where they fit: reading a large calendar again then neither frees nor
+    // takes memory for its bodies. Holds exactly the bodies cut afterwards.
+    CutBodies cut;
+};
+
+constexpr QLatin1String StreamOpen("<record>");
+constexpr QLatin1String StreamClose("</record>");
+constexpr QLatin1String StreamTail("</corvessa>");
+
+bool blankOfLine(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r';
+}
+
+// The record tag that stands alone on the line (blanks, tabs and CRs around it only), and
+// where; most lines are told apart by their first character that is not blank.
+enum class LineTag { None, Open, Close };
+LineTag recordTagAlone(QStringView line, qsizetype *at)
+{
+    const char16_t *chars = line.utf16();
+    const qsizetype size = line.size();
+    qsizetype i = 0;
+    while (i < size && blankOfLine(chars[i]))
+        ++i;
+    if (i == size || chars[i] != u'<')
+        return LineTag::None;
+    LineTag tag = LineTag::None;
+    qsizetype end = i;
+    if (startsWithAscii(chars + i, size - i, StreamOpen)) {
+        tag = LineTag::Open;
+        end = i + StreamOpen.size();
+    } else if (startsWithAscii(chars + i, size - i, StreamClose)) {
+        tag = LineTag::Close;
+        end = i + StreamClose.size();
+    } else {
+        return LineTag::None;
+    }
+    for (; end < size; ++end) {
+        if (!blankOfLine(chars[end]))
+            return LineTag::None;
+    }
+    *at = i;
+    return tag;
+}
+
+// The first byte at or above 0x80 decides the code page of the whole file: one that
+// cannot begin a UTF-8 sequence means Windows-1252 (decodeDataBytes then takes the bytes
+// so); one that does may mean UTF-8, which only the whole file tells.
+enum class FirstHighByte { None, Cp1252, Undecided };
+FirstHighByte firstHighByte(const uchar *data, qsizetype size)
+{
+    qsizetype i = 0;
+    while (i < size && data[i] < 0x80)
+        ++i;
+    if (i == size)
+        return FirstHighByte::None;
+    const uchar lead = data[i];
+    int length = 0;
+    uchar low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return FirstHighByte::Cp1252;
+    }
+    if (i + length > size)
+        return FirstHighByte::Undecided; // the sequence goes on in the next piece
+    if (data[i + 1] < low || data[i + 1] > high)
+        return FirstHighByte::Cp1252;
+    for (int k = 2; k < length; ++k) {
+        if (data[i + k] < 0x80 || data[i + k] > 0xBF)
+            return FirstHighByte::Cp1252;
+    }
+    return FirstHighByte::Undecided;
+}
+
+class CalendarStreamCutter
+{
+public:
+    explicit CalendarStreamCutter(StreamedCalendar &out)
+        : m_out(out)
+    {
+    }
+
+    // Takes the next piece of the file's bytes; false when the file must be read whole.
+    bool take(const char *data, qsizetype size)
+    {
+        if (!m_codePageKnown) {
+            switch (firstHighByte(reinterpret_cast<const uchar *>(data), size)) {
+            case FirstHighByte::None:
+                break;
+            case FirstHighByte::Cp1252:
+                m_codePageKnown = true;
+                break;
+            case FirstHighByte::Undecided:
+                return false;
+            }
+        }
+        platform::appendFromCp1252(m_pending, data, size);
+        if (!cutLines(false))
+            return false;
+        // What was dealt with goes; the open record's body and a started line stay.
+        qsizetype keep = m_lineStart;
+        if (m_inRecord)
+            keep = std::min(keep, m_bodyStart);
+        if (m_inHead)
+            keep = 0;
+        if (keep > 0) {
+            // Moved to the front of the same buffer, which keeps its room for the next
+            // piece: a buffer taken anew for every piece would cost fresh memory each time.
+            char16_t *chars = reinterpret_cast<char16_t *>(m_pending.data());
+            const qsizetype rest = m_pending.size() - keep;
+            std::memmove(chars, chars + keep, size_t(rest) * sizeof(char16_t));
+            m_pending.truncate(rest);
+            m_consumed += keep;
+            m_lineStart -= keep;
+            m_bodyStart -= keep;
+            m_openAt -= keep;
+        }
+        return true;
+    }
+
+    // The end of the file; false when it must be read whole.
+    bool finish()
+    {
+        if (!cutLines(true))
+            return false;
+        if (m_inHead) {
+            // No record at all: the whole text is the head.
+            if (!validHead(m_pending))
+                return false;
+            m_out.head = m_pending;
+        }
+        if (m_inRecord)
+            skipOpenRecord(m_pending.size());
+        m_out.cut.tail = m_tailSeen;
+        m_out.cut.bodies.resize(size_t(m_bodies));
+        m_pending = QString();
+        return true;
+    }
+
+private:
+    static bool validHead(const QString &head)
+    {
+        return head.contains(QLatin1String(XmlDeclaration))
+            && head.contains(QLatin1String(CalendarDoctype));
+    }
+
+    // The record begun by the last open tag has no end of its own: it is left out, and a
+    // "</corvessa>" in it still counts as the file's end.
+    void skipOpenRecord(qsizetype end)
+    {
+        m_out.cut.skipped.append(m_opens);
+        if (QStringView(m_pending).mid(m_bodyStart, end - m_bodyStart).contains(StreamTail))
+            m_tailSeen = true;
+        m_inRecord = false;
+    }
+
+    bool cutLines(bool atEnd)
+    {
+        const QStringView text(m_pending);
+        while (m_lineStart < text.size()) {
+            qsizetype lineEnd = indexOfChar(text, u'\n', m_lineStart);
+            if (lineEnd < 0) {
+                if (!atEnd)
+                    return true;
+                lineEnd = text.size();
+            }
+            const QStringView line = text.mid(m_lineStart, lineEnd - m_lineStart);
+            if (!cutLine(line))
+                return false;
+            m_lineStart = lineEnd < text.size() ? lineEnd + 1 : lineEnd;
+        }
+        return true;
+    }
+
+    bool cutLine(QStringView line)
+    {
+        const qsizetype lineStart = m_lineStart;
+        if (m_inHead) {
+            const qsizetype at = line.indexOf(StreamOpen);
+            if (at < 0) {
+                if (line.contains(StreamTail))
+                    m_tailSeen = true;
+                return true;
+            }
+            // The first record tag decides the layout: alone on its line, as the program
+            // writes it, every record tag is looked for on lines of its own.
+            qsizetype alone = 0;
+            if (recordTagAlone(line, &alone) != LineTag::Open || alone != at)
+                return false;
+            m_out.head = m_pending.left(lineStart + at);
+            if (!validHead(m_out.head))
+                return false;
+            m_inHead = false;
+        }
+        qsizetype at = 0;
+        switch (recordTagAlone(line, &at)) {
+        case LineTag::Open:
+            if (m_inRecord)
+                skipOpenRecord(lineStart);
+            ++m_opens;
+            m_inRecord = true;
+            m_openAt = lineStart + at;
+            m_bodyStart = m_openAt + StreamOpen.size();
+            return true;
+        case LineTag::Close: {
+            if (!m_inRecord)
+                return true;
+            const qsizetype end = lineStart + at;
+            QStringView body = QStringView(m_pending).mid(m_bodyStart, end - m_bodyStart);
+            while (!body.isEmpty() && body.front() == u' ')
+                body = body.mid(1);
+            while (!body.isEmpty() && body.back() == u' ')
+                body.chop(1);
+            placeBody(body);
+            TagStartPos = qint32(m_consumed + m_openAt + 1);
+            TagEndPos = qint32(m_consumed + end + 1);
+            m_inRecord = false;
+            m_tailSeen = false;
+            return true;
+        }
+        case LineTag::None:
+            break;
+        }
+        return noTagLine(line);
+    }
+
+    void placeBody(QStringView body)
+    {
+        std::vector<CutBodies::Body> &bodies = m_out.cut.bodies;
+        if (size_t(m_bodies) == bodies.size())
+            bodies.emplace_back();
+        CutBodies::Body &slot = bodies[size_t(m_bodies++)];
+        bool ascii = true;
+        for (const QChar c : body) {
+            if (c.unicode() >= 0x80 || c == u'<') {
+                ascii = false;
+                break;
+            }
+        }
+        slot.isAscii = ascii;
+        if (ascii) {
+            slot.ascii = body.toLatin1();
+            slot.text = QString();
+        } else if (slot.text.isDetached() && slot.text.capacity() >= body.size()) {
+            slot.text.resize(body.size());
+            std::memcpy(reinterpret_cast<char16_t *>(slot.text.data()), body.utf16(),
+                size_t(body.size()) * sizeof(char16_t));
+        } else {
+            slot.text = body.toString();
+        }
+    }
+
+    bool noTagLine(QStringView line)
+    {
+        // Inside a record a "</corvessa>" counts only when the record is left out.
+        if (!m_inRecord && line.contains(StreamTail))
+            m_tailSeen = true;
+        return true;
+    }
+
+    StreamedCalendar &m_out;
+    QString m_pending; // decoded text from the first byte still needed
+    qint64 m_consumed = 0; // characters dropped before m_pending
+    qsizetype m_lineStart = 0; // in m_pending
+    qsizetype m_bodyStart = 0; // in m_pending, while in a record
+    qsizetype m_openAt = 0;
+    int m_opens = 0;
+    qsizetype m_bodies = 0; // bodies cut so far
+    bool m_codePageKnown = false;
+    bool m_inHead = true;
+    bool m_inRecord = false;
+    bool m_tailSeen = false;
+};
+
+bool pieceReading = true;
+
+// Reads the file as Get_XML_File and cuts its bodies as cutBodies would; false (nothing
+// reported) when the file must be read whole instead.
+bool streamCalendarFile(const QString &path, bool rememberStamp, StreamedCalendar *out)
+{
+    if (!pieceReading)
+        return false;
+    const QString fullPath = platform::programPath(path);
+    if (!FileExists(fullPath))
+        return false;
+    FileNumber = qint16(FileNumber % 255 + 1);
+    CalendarStreamCutter cutter(*out);
+    platform::ContentDigest digest;
+    bool streamed = true;
+    const bool read = platform::readFileInPieces(fullPath, [&](const char *data, qsizetype size) {
+        digest.add(data, size);
+        streamed = cutter.take(data, size);
+        return streamed;
+    });
+    if (!read || !streamed || !cutter.finish())
+        return false;
+    if (rememberStamp)
+        platform::rememberFileStamp(fullPath, digest.size(), digest.result());
+    return true;
+}
+
+// Get_XML_File and Get_XMLRecords in one: the head of the file (for its additional files
+// and check value) and its records, cut; the password is asked for between the two.
+struct LoadedFile
+{
+    QString head;
+    CutBodies cut;
+    bool empty = false; // no text came (Get_XML_File gave "")
+};
+
+// The list of bodies of the last read of the calendar, empty, with its room.
+std::vector<CutBodies::Body> &keptBodyList()
+{
+    static std::vector<CutBodies::Body> list;
+    return list;
+}
+
+LoadedFile loadCalendarText(
+    const QString &path, bool rememberStamp, std::vector<CutBodies::Body> *spare = nullptr)
+{
+    LoadedFile loaded;
+    StreamedCalendar streamed;
+    if (spare)
+        streamed.cut.bodies.swap(*spare);
+    if (streamCalendarFile(path, rememberStamp, &streamed)) {
+        loaded.head = std::move(streamed.head);
+        loaded.cut = std::move(streamed.cut);
+        return loaded;
+    }
+    const QString text = Get_XML_File(path, rememberStamp);
+    loaded.empty = text.isEmpty();
+    TagStartPos = 1;
+    TagEndPos = 1;
+    loaded.cut = fromRecordBodies(cutBodies(text, QStringLiteral("record")));
+    loaded.head = headOf(text).toString();
+    return loaded;
+}
+
+} // namespace
+
+void setPieceReadingForTest(bool enabled)
+{
+    pieceReading = enabled;
+}
+
 void Get_AddFiles(const QString &text)
 {
     AddFiles = QStringList { QString() };
@@ -844,35 +1453,41 @@ qint32 Count_XMLRecords(const QString &text)
     return RecordCounter;
 }
 
-RecordCut Get_XMLRecords(
-    const QString &text, QList<CalendarRecord> &records, const QString &password)
+namespace {
+
+// Get_XMLRecords on bodies already cut.
+RecordCut takeRecordBodies(CutBodies &cut, QList<CalendarRecord> &records, const QString &password)
 {
     RecordCut result;
     bool keySet = false;
-    TagStartPos = 1;
-    TagEndPos = 1;
-    RecordBodies cut = cutBodies(text, QStringLiteral("record"));
-    QList<QString> bodies;
-    bodies.reserve(cut.bodies.size());
-    for (QString &body : cut.bodies) {
+    // The bodies kept move to the front of the same list.
+    std::vector<CutBodies::Body> &bodies = cut.bodies;
+    qsizetype kept = 0;
+    for (CutBodies::Body &body : bodies) {
         // Every plain body holds a start element; an enciphered one is a line of base64.
-        if (find(body, QLatin1String("<start>")) < 0) {
+        if (body.isAscii || find(body.text, QLatin1String("<start>")) < 0) {
             if (!password.isEmpty()) {
                 if (!keySet)
                     keySet = SetCipherKey(password);
-                const std::optional<QString> plain = DecryptText(body);
+                const std::optional<QString> plain
+                    = body.isAscii ? DecryptLatin1Text(body.ascii) : DecryptText(body.text);
                 if (!plain || !plain->contains(QLatin1String("<start>"))) {
                     ++result.undecipherable;
                     continue;
                 }
-                body = *plain;
-            } else if (!body.contains(QLatin1Char('<'))) {
+                body.text = *plain;
+                body.ascii = QByteArray();
+                body.isAscii = false;
+            } else if (body.isAscii || !body.text.contains(QLatin1Char('<'))) {
                 ++result.undecipherable;
                 continue;
             }
         }
-        bodies.append(std::move(body));
+        if (&bodies[size_t(kept)] != &body)
+            bodies[size_t(kept)] = std::move(body);
+        ++kept;
     }
+    bodies.resize(size_t(kept));
     // A record without its end, or whose end belongs to a later record, would merge
     // records or take in the rest of the file: it is left out, the others are read.
     result.skipped = cut.skipped;
@@ -894,17 +1509,32 @@ RecordCut Get_XMLRecords(
         ui::ErrorMessage(QStringLiteral("Get_XMLRecords"), ErrorInvalidArgument, description);
     }
     result.count = int(bodies.size());
-    resizeFresh(records, result.count);
+    // Sized anew; the array's storage is used again when no one else holds it, so that a
+    // large calendar read again does not take fresh memory for it.
+    records.clear();
+    records.resize(result.count + 1);
+    if (records.capacity() > 2 * records.size())
+        records.squeeze();
     for (int i = 0; i < result.count; ++i)
-        records[i + 1].RawXML = std::move(bodies[i]);
+        records[i + 1].RawXML = std::move(bodies[size_t(i)].text);
     return result;
+}
+
+} // namespace
+
+RecordCut Get_XMLRecords(
+    const QString &text, QList<CalendarRecord> &records, const QString &password)
+{
+    TagStartPos = 1;
+    TagEndPos = 1;
+    CutBodies cut = fromRecordBodies(cutBodies(text, QStringLiteral("record")));
+    return takeRecordBodies(cut, records, password);
 }
 
 bool Get_XMLData(QList<CalendarRecord> &records, qint32 first, qint32 last, qint32 *failedAt)
 {
     last = std::min(last, upperBound(records));
     ParsePass pass;
-    pass.stamp = platform::Format(platform::Now(), QStringLiteral("yyyymmddhhnnss"));
     // New ids are larger than every id of the calendar, as NewEventId hands them out.
     for (int i = 1; i <= upperBound(CalendarRecords); ++i)
         pass.largestId = std::max(pass.largestId, CalendarRecords.at(i).Id);
@@ -944,6 +1574,7 @@ bool Get_XMLData(QList<CalendarRecord> &records, qint32 first, qint32 last, qint
                 + reports.join(QStringLiteral("\r\n")),
             ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Get_XMLData"));
     }
+    sharedTexts().clear();
     CollectEventCategories();
     return failed.isEmpty();
 }
@@ -953,19 +1584,33 @@ void ReadCalendarFile(const QString &path)
     const ReadingFile reading(path);
     const QString fullPath = platform::programPath(path);
     bool whole = true;
-    const QString text = Get_XML_File(path, true);
-    if (text.isEmpty()) {
+    // The bodies of the records read before are needed by nothing once the file is read
+    // again; their buffers take the new bodies instead of fresh memory, in the list of
+    // bodies kept from the last read.
+    std::vector<CutBodies::Body> spare;
+    spare.swap(keptBodyList());
+    spare.clear();
+    if (CalendarRecords.isDetached()) {
+        for (CalendarRecord &record : CalendarRecords) {
+            if (!record.RawXML.isEmpty())
+                spare.push_back({ std::move(record.RawXML), QByteArray(), false });
+            record.RawXML = QString();
+        }
+    }
+    LoadedFile loaded = loadCalendarText(path, true, &spare);
+    spare = std::vector<CutBodies::Body>();
+    if (loaded.empty) {
         // A file that is there but cannot be opened was not read, so it must not be
         // replaced by what the calendar holds now.
         const QFileInfo info(fullPath);
         if (info.isFile() && !FileExists(fullPath))
             whole = false;
     }
-    Get_AddFiles(text);
+    Get_AddFiles(loaded.head);
 
     // Protection follows the file: its check value asks for the password unless the one in
     // memory matches it; a file without one is not protected.
-    const QString checkValue = checkValueOf(text);
+    const QString checkValue = checkValueOf(loaded.head);
     bool refused = false;
     if (checkValue.isEmpty()) {
         clearCalendarProtection();
@@ -986,7 +1631,14 @@ void ReadCalendarFile(const QString &path)
     }
 
     // Sized by the bodies cut, not by the count of "<record>" texts.
-    const RecordCut cut = Get_XMLRecords(text, CalendarRecords, CalendarPassword);
+    const RecordCut cut = takeRecordBodies(loaded.cut, CalendarRecords, CalendarPassword);
+    // The list itself is kept for the next read: a large calendar's list, taken anew, would
+    // be fresh memory every time.
+    loaded.cut.bodies.clear();
+    if (loaded.cut.bodies.capacity() > 2 * size_t(cut.count) + 4096)
+        loaded.cut.bodies.shrink_to_fit();
+    keptBodyList().swap(loaded.cut.bodies);
+    loaded = LoadedFile();
     if (!cut.complete)
         whole = false;
     if (cut.undecipherable > 0) {
@@ -1013,12 +1665,12 @@ void ReadCalendarFile(const QString &path)
                     error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Get_XML_File"));
             continue;
         }
-        const QString addText = Get_XML_File(addPath);
+        LoadedFile addLoaded = loadCalendarText(addPath, false);
         // An additional file is asked its own password; one without a check value is
         // deciphered with the calendar's.
         QString addPassword = CalendarPassword;
         bool addRefused = false;
-        const QString addCheck = checkValueOf(addText);
+        const QString addCheck = checkValueOf(addLoaded.head);
         if (!addCheck.isEmpty()) {
             const FilePassword given = passwordForFile(addFullPath, addCheck, CalendarPassword,
                 PasswordCaptionCalendar + QStringLiteral(": ") + QFileInfo(addPath).fileName());
@@ -1027,7 +1679,7 @@ void ReadCalendarFile(const QString &path)
         }
         QList<CalendarRecord> added;
         const ReadingFile readingAdded(addPath);
-        const RecordCut addCut = Get_XMLRecords(addText, added, addPassword);
+        const RecordCut addCut = takeRecordBodies(addLoaded.cut, added, addPassword);
         if (addCut.undecipherable > 0 && !addRefused)
             ui::MsgBox(openFailedText(addPath));
         CalendarRecordCount = upperBound(CalendarRecords);

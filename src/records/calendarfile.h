@@ -98,4 +98,8 @@ void markCalendarNotWritable(const QString &path);
 // dropped, and the passwords of protected files are asked again at the next load.
 void calendarFileChosen();
 
+// Tests: false makes the reader take every file whole, as it does with files that do not
+// show the program's own layout, so that both ways can be compared.
+void setPieceReadingForTest(bool enabled);
+
 } // namespace records

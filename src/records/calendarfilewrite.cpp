@@ -17,6 +17,8 @@
 
 #include <QRandomGenerator>
 
+#include <charconv>
+
 namespace records {
 
 namespace {
@@ -25,195 +27,191 @@ constexpr int ErrorInvalidArgument = 5;
 constexpr int ErrorPathAccess = 75;
 
 const QString ProcedureName = QStringLiteral("Write_XMLData");
-const QLatin1String CrLf("\r\n");
 
-void appendValueLine(QString &body, const char *indentAndOpen, qint64 value)
+// Where a record's lines go: straight into the file's Windows-1252 bytes, or into a text
+// (the body of a protected record, enciphered as a whole). Both give the same characters.
+class ByteLines
 {
-    body += CrLf;
-    body += QLatin1String(indentAndOpen);
-    body += QLatin1String(" value=\"");
-    body += QString::number(value);
-    body += QLatin1String("\" />");
+public:
+    explicit ByteLines(QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+    }
+    ByteLines &operator<<(const char *ascii)
+    {
+        m_bytes.append(ascii);
+        return *this;
+    }
+    ByteLines &operator<<(qint64 value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        m_bytes.append(digits, end - digits);
+        return *this;
+    }
+    ByteLines &operator<<(QStringView text)
+    {
+        platform::appendCp1252(m_bytes, text);
+        return *this;
+    }
+
+private:
+    QByteArray &m_bytes;
+};
+
+class TextLines
+{
+public:
+    explicit TextLines(QString &text)
+        : m_text(text)
+    {
+    }
+    TextLines &operator<<(const char *ascii)
+    {
+        m_text += QLatin1String(ascii);
+        return *this;
+    }
+    TextLines &operator<<(qint64 value)
+    {
+        m_text += QString::number(value);
+        return *this;
+    }
+    TextLines &operator<<(QStringView text)
+    {
+        m_text += text;
+        return *this;
+    }
+
+private:
+    QString &m_text;
+};
+
+template <typename Out> void appendValueLine(Out &out, const char *indentAndOpen, qint64 value)
+{
+    out << "\r\n" << indentAndOpen << " value=\"" << value << "\" />";
 }
 
-void appendTextValueLine(QString &body, const char *indentAndOpen, const QString &value)
+template <typename Out>
+void appendTextValueLine(Out &out, const char *indentAndOpen, QStringView value)
 {
-    body += CrLf;
-    body += QLatin1String(indentAndOpen);
-    body += QLatin1String(" value=\"");
-    body += value;
-    body += QLatin1String("\" />");
+    out << "\r\n" << indentAndOpen << " value=\"" << value << "\" />";
 }
 
 // The date line and the time line of a start or end element.
-void appendMoment(QString &body, platform::OleDate date, platform::OleDate time)
+template <typename Out> void appendMoment(Out &out, platform::OleDate date, platform::OleDate time)
 {
-    body += CrLf;
-    body += QLatin1String("      <date year=\"");
-    body += QString::number(platform::Year(date));
-    body += QLatin1String("\" month=\"");
-    body += QString::number(platform::Month(date));
-    body += QLatin1String("\" day=\"");
-    body += QString::number(platform::Day(date));
-    body += QLatin1String("\" />");
-    body += CrLf;
-    body += QLatin1String("      <time hour=\"");
-    body += QString::number(platform::Hour(time));
-    body += QLatin1String("\" minute=\"");
-    body += QString::number(platform::Minute(time));
-    body += QLatin1String("\" second=\"");
-    body += QString::number(platform::Second(time));
-    body += QLatin1String("\" />");
+    out << "\r\n      <date year=\"" << qint64(platform::Year(date)) << "\" month=\""
+        << qint64(platform::Month(date)) << "\" day=\"" << qint64(platform::Day(date)) << "\" />";
+    out << "\r\n      <time hour=\"" << qint64(platform::Hour(time)) << "\" minute=\""
+        << qint64(platform::Minute(time)) << "\" second=\"" << qint64(platform::Second(time))
+        << "\" />";
 }
 
-void appendVariableRule(QString &body, const char *element, qint32 interval, const QString &count,
-    const QString &weekday)
+template <typename Out>
+void appendVariableRule(
+    Out &out, const char *element, qint32 interval, const QString &count, const QString &weekday)
 {
-    body += CrLf;
-    body += QLatin1String("        <");
-    body += QLatin1String(element);
-    body += QLatin1String(" value=\"");
-    body += QString::number(interval);
-    body += QLatin1String("\" count=\"");
-    body += trimBlanks(count);
-    body += QLatin1String("\" weekday_special=\"");
-    body += trimBlanks(weekday);
-    body += QLatin1String("\" />");
+    out << "\r\n        <" << element << " value=\"" << qint64(interval) << "\" count=\""
+        << QStringView(trimBlanks(count)) << "\" weekday_special=\""
+        << QStringView(trimBlanks(weekday)) << "\" />";
 }
 
-void appendRule(QString &body, const CalendarRecord &record)
+template <typename Out> void appendRule(Out &out, const CalendarRecord &record)
 {
     const QString &kind = record.RecurrenceKind;
     if (kind == QLatin1String("none") || kind == QLatin1String("overnight")
         || kind == QLatin1String("always") || kind == QLatin1String("todo")) {
-        body += CrLf;
-        body += QLatin1String("      <");
-        body += kind;
-        body += QLatin1String(" />");
+        out << "\r\n      <" << QStringView(kind) << " />";
     } else if (kind == QLatin1String("daily")) {
         if (record.DailyInterval <= 0)
-            appendTextValueLine(body, "      <daily", QStringLiteral("weekday"));
+            appendTextValueLine(out, "      <daily", u"weekday");
         else
-            appendValueLine(body, "      <daily", record.DailyInterval);
+            appendValueLine(out, "      <daily", record.DailyInterval);
     } else if (kind == QLatin1String("weekly")) {
-        static const char *const names[]
-            = { "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday" };
-        body += CrLf;
-        body += QLatin1String("      <weekly value=\"");
-        body += QString::number(record.WeeklyInterval);
-        body += QLatin1String("\" >");
+        static const char16_t *const names[] = { u"monday", u"tuesday", u"wednesday", u"thursday",
+            u"friday", u"saturday", u"sunday" };
+        out << "\r\n      <weekly value=\"" << qint64(record.WeeklyInterval) << "\" >";
         for (int d = 1; d <= 7; ++d) {
             if (record.Weekdays[size_t(d)] == True)
-                appendTextValueLine(body, "        <weekday", QLatin1String(names[d - 1]));
+                appendTextValueLine(out, "        <weekday", QStringView(names[d - 1]));
         }
-        body += CrLf;
-        body += QLatin1String("      </weekly>");
+        out << "\r\n      </weekly>";
     } else if (kind == QLatin1String("monthly_exact")) {
-        body += CrLf;
-        body += QLatin1String("      <monthly>");
-        appendValueLine(body, "        <monthly_exact", record.MonthlyExactInterval);
-        body += CrLf;
-        body += QLatin1String("      </monthly>");
+        out << "\r\n      <monthly>";
+        appendValueLine(out, "        <monthly_exact", record.MonthlyExactInterval);
+        out << "\r\n      </monthly>";
     } else if (kind == QLatin1String("monthly_variable")) {
-        body += CrLf;
-        body += QLatin1String("      <monthly>");
-        appendVariableRule(body, "monthly_variable", record.MonthlyVariableInterval,
+        out << "\r\n      <monthly>";
+        appendVariableRule(out, "monthly_variable", record.MonthlyVariableInterval,
             record.MonthlyCount, record.MonthlyWeekday);
-        body += CrLf;
-        body += QLatin1String("      </monthly>");
+        out << "\r\n      </monthly>";
     } else if (kind == QLatin1String("yearly_exact")) {
-        body += CrLf;
-        body += QLatin1String("      <yearly>");
-        appendValueLine(body, "        <yearly_exact", record.YearlyExactInterval);
-        body += CrLf;
-        body += QLatin1String("      </yearly>");
+        out << "\r\n      <yearly>";
+        appendValueLine(out, "        <yearly_exact", record.YearlyExactInterval);
+        out << "\r\n      </yearly>";
     } else if (kind == QLatin1String("yearly_variable")) {
-        body += CrLf;
-        body += QLatin1String("      <yearly>");
-        appendVariableRule(body, "yearly_variable", record.YearlyVariableInterval,
+        out << "\r\n      <yearly>";
+        appendVariableRule(out, "yearly_variable", record.YearlyVariableInterval,
             record.YearlyCount, record.YearlyWeekday);
-        body += CrLf;
-        body += QLatin1String("      </yearly>");
+        out << "\r\n      </yearly>";
     }
 }
 
-void appendTextElement(QString &body, const char *name, const QString &text)
+template <typename Out> void appendTextElement(Out &out, const char *name, const QString &text)
 {
-    body += CrLf;
-    body += QLatin1String("    <");
-    body += QLatin1String(name);
-    body += QLatin1Char('>');
-    body += CrLf;
-    body += QLatin1String("      ");
-    body += neutraliseTags(XMLTextOut(text));
-    body += CrLf;
-    body += QLatin1String("    </");
-    body += QLatin1String(name);
-    body += QLatin1Char('>');
+    out << "\r\n    <" << name << ">\r\n      " << QStringView(neutraliseTags(XMLTextOut(text)))
+        << "\r\n    </" << name << ">";
 }
 
 // The element lines of a record's plain body, each preceded by CR LF.
-void appendBody(QString &body, const CalendarRecord &record, platform::OleDate endDate)
+template <typename Out>
+void appendBody(Out &out, const CalendarRecord &record, platform::OleDate endDate)
 {
     if (record.SpecialEvent > 0)
-        appendValueLine(body, "    <specialevent", record.SpecialEvent);
-    appendValueLine(body, "    <id", record.Id);
-    body += CrLf;
-    body += QLatin1String("    <icon>");
-    body += neutraliseTags(record.Icon);
-    body += QLatin1String("</icon>");
-    appendValueLine(body, "    <group", record.Group);
-    body += CrLf;
-    body += QLatin1String("    <category>");
-    body += neutraliseTags(record.Category);
-    body += QLatin1String("</category>");
+        appendValueLine(out, "    <specialevent", record.SpecialEvent);
+    appendValueLine(out, "    <id", record.Id);
+    out << "\r\n    <icon>" << QStringView(neutraliseTags(record.Icon)) << "</icon>";
+    appendValueLine(out, "    <group", record.Group);
+    out << "\r\n    <category>" << QStringView(neutraliseTags(record.Category)) << "</category>";
     if (record.Priority > 0)
-        appendValueLine(body, "    <priority", record.Priority);
-    appendTextValueLine(body, "    <color", trimBlanks(record.Color));
+        appendValueLine(out, "    <priority", record.Priority);
+    appendTextValueLine(out, "    <color", trimBlanks(record.Color));
 
-    body += CrLf;
-    body += QLatin1String("    <start>");
-    appendMoment(body, record.StartDate, record.StartTime);
-    body += CrLf;
-    body += QLatin1String("    </start>");
-    body += CrLf;
-    body += QLatin1String("    <end>");
-    appendMoment(body, endDate, record.EndTime);
-    if (record.EndKind == QLatin1String("none")) {
-        body += CrLf;
-        body += QLatin1String("      <none />");
-    } else if (record.EndKind != QLatin1String("date")) {
-        appendTextValueLine(body, "      <occurrences", trimBlanks(record.EndKind));
-    }
-    body += CrLf;
-    body += QLatin1String("    </end>");
+    out << "\r\n    <start>";
+    appendMoment(out, record.StartDate, record.StartTime);
+    out << "\r\n    </start>\r\n    <end>";
+    appendMoment(out, endDate, record.EndTime);
+    if (record.EndKind == QLatin1String("none"))
+        out << "\r\n      <none />";
+    else if (record.EndKind != QLatin1String("date"))
+        appendTextValueLine(out, "      <occurrences", trimBlanks(record.EndKind));
+    out << "\r\n    </end>";
 
-    body += CrLf;
-    body += QLatin1String("    <recurrence>");
-    if (!record.Exceptions.isEmpty()) {
-        body += CrLf;
-        body += QLatin1String("      <exceptions>");
-        body += neutraliseTags(record.Exceptions);
-        body += QLatin1String("</exceptions>");
-    }
-    appendRule(body, record);
+    out << "\r\n    <recurrence>";
+    if (!record.Exceptions.isEmpty())
+        out << "\r\n      <exceptions>" << QStringView(neutraliseTags(record.Exceptions))
+            << "</exceptions>";
+    appendRule(out, record);
     if (record.DaysAfter != 0)
-        appendValueLine(body, "      <days_after", record.DaysAfter);
+        appendValueLine(out, "      <days_after", record.DaysAfter);
     if (record.DaysBefore != 0)
-        appendValueLine(body, "      <days_before", record.DaysBefore);
+        appendValueLine(out, "      <days_before", record.DaysBefore);
     if (record.AlarmBefore != 0)
-        appendValueLine(body, "      <alarm_before", record.AlarmBefore);
+        appendValueLine(out, "      <alarm_before", record.AlarmBefore);
     if (record.AddTime != 0)
-        appendTextValueLine(body, "      <add_time", QStringLiteral("yes"));
+        appendTextValueLine(out, "      <add_time", u"yes");
     if (record.AddEndTime != 0)
-        appendTextValueLine(body, "      <add_end_time", QStringLiteral("yes"));
-    body += CrLf;
-    body += QLatin1String("    </recurrence>");
+        appendTextValueLine(out, "      <add_end_time", u"yes");
+    out << "\r\n    </recurrence>";
 
     if (!record.Summary.isEmpty())
-        appendTextElement(body, "summary", record.Summary);
-    appendTextElement(body, "text", record.Text);
+        appendTextElement(out, "summary", record.Summary);
+    appendTextElement(out, "text", record.Text);
 }
+
+// The file is handed on in pieces of about this size, so that a large calendar is never
+// held whole in memory.
+constexpr qsizetype PieceSize = qsizetype(1) << 18;
 
 } // namespace
 
@@ -241,56 +239,69 @@ bool Write_XMLData(const QString &path, QList<CalendarRecord> &records, qint32 c
     AlarmsCurrent = 0;
 
     count = std::min(count, upperBound(records));
-    QString text = fileHead(CalendarDoctype);
-    text.reserve(512 + qsizetype(std::max(count, 0)) * 720);
-    text += QLatin1String("<version>2.0</version>\r\n");
+    QString head = fileHead(CalendarDoctype);
+    head += QLatin1String("<version>2.0</version>\r\n");
     for (int i = 1; i < int(AddFiles.size()); ++i) {
-        text += QLatin1String("  <addfile>");
-        text += neutraliseTags(trimBlanks(AddFiles.at(i)));
-        text += QLatin1String("</addfile>\r\n");
+        head += QLatin1String("  <addfile>");
+        head += neutraliseTags(trimBlanks(AddFiles.at(i)));
+        head += QLatin1String("</addfile>\r\n");
     }
-    text += CrLf;
+    head += QLatin1String("\r\n");
     if (encrypted) {
-        text += QLatin1String("<password>");
-        text += MD5Hex(CalendarPassword);
-        text += QLatin1String("</password>\r\n\r\n");
+        head += QLatin1String("<password>");
+        head += MD5Hex(CalendarPassword);
+        head += QLatin1String("</password>\r\n\r\n");
     }
 
     // End dates without a day are filled in the array only once the file is written, so
     // that a failed write leaves the records as they were.
     QList<int> filledEnds;
-    QString body;
-    for (int i = 1; i <= count; ++i) {
-        const CalendarRecord &record = records.at(i);
-        if (record.BuiltIn || !record.Source.isEmpty())
-            continue;
-        platform::OleDate endDate = record.EndDate;
-        if (platform::DatePartOnly(endDate) == 0) {
-            endDate = record.StartDate;
-            filledEnds.append(i);
-        }
-        text += QLatin1String("  <record>\r\n");
-        if (encrypted) {
-            body = QLatin1Char(' ') + QString::number(QRandomGenerator::global()->bounded(100000));
-            appendBody(body, record, endDate);
-            const std::optional<QString> cipher = EncryptText(body);
-            if (!cipher) {
-                ui::ErrorMessage(ProcedureName, ErrorInvalidArgument,
-                    QStringLiteral("Ein Eintrag konnte nicht verschlüsselt "
-                                   "werden: ")
-                        + path);
-                return false;
+    bool cipherFailed = false;
+    const auto produce = [&](const ByteSink &sink) {
+        filledEnds.clear();
+        QByteArray bytes;
+        bytes.reserve(PieceSize + 65536);
+        ByteLines out(bytes);
+        out << QStringView(head);
+        QString body;
+        for (int i = 1; i <= count; ++i) {
+            const CalendarRecord &record = records.at(i);
+            if (record.BuiltIn || !record.Source.isEmpty())
+                continue;
+            platform::OleDate endDate = record.EndDate;
+            if (platform::DatePartOnly(endDate) == 0) {
+                endDate = record.StartDate;
+                filledEnds.append(i);
             }
-            text += *cipher;
-        } else {
-            appendBody(text, record, endDate);
+            out << "  <record>\r\n";
+            if (encrypted) {
+                body.resize(0);
+                body += QLatin1Char(' ');
+                body += QString::number(QRandomGenerator::global()->bounded(100000));
+                TextLines lines(body);
+                appendBody(lines, record, endDate);
+                const std::optional<QString> cipher = EncryptText(body);
+                if (!cipher) {
+                    cipherFailed = true;
+                    return false;
+                }
+                out << QStringView(*cipher);
+            } else {
+                appendBody(out, record, endDate);
+            }
+            out << "\r\n  </record>\r\n\r\n";
+            if (bytes.size() >= PieceSize) {
+                if (!sink(bytes.constData(), bytes.size()))
+                    return false;
+                bytes.resize(0);
+            }
         }
-        text += QLatin1String("\r\n  </record>\r\n\r\n");
-    }
-    text += QLatin1String(FileTail);
+        out << FileTail;
+        return sink(bytes.constData(), bytes.size());
+    };
 
     QString error;
-    switch (saveDataBytes(fullPath, platform::toCp1252(text), true, &error)) {
+    switch (saveDataStream(fullPath, produce, true, &error)) {
     case SaveOutcome::Written:
         break;
     case SaveOutcome::SavedBeside:
@@ -299,7 +310,11 @@ bool Write_XMLData(const QString &path, QList<CalendarRecord> &records, qint32 c
         runAddBirthdayEvents();
         return false;
     case SaveOutcome::Failed:
-        ui::ErrorMessage(ProcedureName, ErrorPathAccess, platform::saveFailedText(path, error));
+        if (cipherFailed)
+            ui::ErrorMessage(ProcedureName, ErrorInvalidArgument,
+                QStringLiteral("Ein Eintrag konnte nicht verschlüsselt werden: ") + path);
+        else
+            ui::ErrorMessage(ProcedureName, ErrorPathAccess, platform::saveFailedText(path, error));
         return false;
     }
     for (const int i : filledEnds)

@@ -6,6 +6,8 @@
 #include "settings/categories.h"
 #include "settings/settings.h"
 
+#include <QSet>
+
 namespace records {
 
 namespace {
@@ -63,10 +65,24 @@ void AddNoteCategory(const QString &name, bool silent, bool noSave)
 
 void CollectEventCategories()
 {
+    // A calendar holds few categories in many records: each name is looked at once, and
+    // the list's names are brought to their compared form once, not once per record.
+    QSet<QString> held;
+    for (const settings::CategoryEntry &entry : settings::EventCategories)
+        held.insert(trimBlanks(entry.Name).toLower());
+    QSet<QString> seen;
     for (int i = 1; i <= upperBound(CalendarRecords); ++i) {
         const QString &category = CalendarRecords.at(i).Category;
-        if (!category.isEmpty() && !isUnfiled(category))
-            AddEventCategory(category, true, true);
+        if (category.isEmpty() || seen.contains(category))
+            continue;
+        seen.insert(category);
+        if (isUnfiled(category))
+            continue;
+        const QString wanted = trimBlanks(category).toLower();
+        if (held.contains(wanted))
+            continue;
+        AddEventCategory(category, true, true);
+        held.insert(wanted);
     }
     settings::SaveSettings();
 }

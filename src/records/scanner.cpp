@@ -134,11 +134,55 @@ bool readDataFile(const QString &path, QString *text, QString *error, bool remem
 
 SaveOutcome saveDataBytes(const QString &path, const QByteArray &bytes, bool backup, QString *error)
 {
-    QByteArray current;
-    if (platform::changedSinceRead(path, &current)) {
+    return saveDataStream(
+        path, [&bytes](const ByteSink &sink) { return sink(bytes.constData(), bytes.size()); },
+        backup, error);
+}
+
+namespace {
+
+// Writes what the producer makes to the path through a temporary file; the digest, when
+// given, receives the bytes. Failed with error empty when the producer gave up.
+SaveOutcome writeProduced(const QString &path, const std::function<bool(const ByteSink &)> &produce,
+    platform::ContentDigest *digest, QString *error)
+{
+    platform::SafeFileWriter writer(path);
+    if (!writer.open(error))
+        return SaveOutcome::Failed;
+    bool written = true;
+    const bool made = produce([&](const char *data, qsizetype size) {
+        if (digest)
+            digest->add(data, size);
+        written = writer.write(data, size);
+        return written;
+    });
+    if (!written) {
+        if (error)
+            *error = writer.error();
+        return SaveOutcome::Failed;
+    }
+    if (!made) {
+        if (error)
+            error->clear();
+        return SaveOutcome::Failed;
+    }
+    return writer.commit(error) ? SaveOutcome::Written : SaveOutcome::Failed;
+}
+
+} // namespace
+
+SaveOutcome saveDataStream(const QString &path,
+    const std::function<bool(const ByteSink &)> &produce, bool backup, QString *error)
+{
+    // The ".bak" copy, when asked, is made of the bytes just compared.
+    bool changed = false;
+    if (!platform::checkUnchangedAndBackUp(path, backup, &changed, error))
+        return SaveOutcome::Failed;
+    if (changed) {
         const QString beside = platform::conflictPath(path);
-        if (!platform::writeFileSafely(beside, bytes, error))
-            return SaveOutcome::Failed;
+        const SaveOutcome outcome = writeProduced(beside, produce, nullptr, error);
+        if (outcome != SaveOutcome::Written)
+            return outcome;
         ui::MsgBox(QStringLiteral("Die Datei %1 wurde inzwischen von einem anderen Programm "
                                   "geändert. Sie bleibt so, wie sie jetzt ist, und wird neu "
                                   "eingelesen.\r\nIhre Fassung wurde daneben gespeichert: %2")
@@ -146,16 +190,11 @@ SaveOutcome saveDataBytes(const QString &path, const QByteArray &bytes, bool bac
             ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Datei speichern"));
         return SaveOutcome::SavedBeside;
     }
-    // The backup copy is made of the bytes just compared, when they were read.
-    if (backup
-        && !(current.isEmpty() || !QFileInfo::exists(path)
-                ? platform::makeBackupCopy(path, error)
-                : platform::writeFileSafely(path + QStringLiteral(".bak"), current, error)))
-        return SaveOutcome::Failed;
-    if (!platform::writeFileSafely(path, bytes, error))
-        return SaveOutcome::Failed;
-    platform::rememberFileStamp(path, bytes);
-    return SaveOutcome::Written;
+    platform::ContentDigest digest;
+    const SaveOutcome outcome = writeProduced(path, produce, &digest, error);
+    if (outcome == SaveOutcome::Written)
+        platform::rememberFileStamp(path, digest.size(), digest.result());
+    return outcome;
 }
 
 bool writeDataFile(const QString &path, const QString &text)

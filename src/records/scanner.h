@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace records {
 
 // Shared scanner state. Positions count characters from 1; 0 means not found.
@@ -52,6 +54,12 @@ enum class SaveOutcome { Written, SavedBeside, Failed };
 // failure, which the caller reports.
 SaveOutcome saveDataBytes(
     const QString &path, const QByteArray &bytes, bool backup, QString *error);
+// saveDataBytes for a file made piece by piece: produce hands the bytes, in order, to the
+// sink it is given, and returns false when it cannot make them (nothing is then written
+// over; the result is Failed with error left empty, and the producer reports why).
+using ByteSink = std::function<bool(const char *data, qsizetype size)>;
+SaveOutcome saveDataStream(const QString &path,
+    const std::function<bool(const ByteSink &)> &produce, bool backup, QString *error);
 // Writes a data file whole as Windows-1252 (characters outside it as numeric references)
 // through saveDataBytes, after the ".bak" copy. Reports a failure with the standard
 // message; true only when the file was written.

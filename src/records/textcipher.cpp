@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace records {
 
@@ -83,14 +84,62 @@ std::optional<QString> EncryptText(const QString &text)
     return Base64EncodeString(BlowfishEncryptString(StringToBytes(text)));
 }
 
+namespace {
+
+// Base64DecodeString on characters of any width.
+template <typename Char> QByteArray base64Decode(const Char *chars, qsizetype size)
+{
+    static const std::array<int, 256> table = makeDecodeTable();
+    // Written straight into a buffer of the largest size the text can give: every record
+    // of a protected calendar comes through here.
+    QByteArray result(size / 4 * 3 + 3, Qt::Uninitialized);
+    char *out = result.data();
+    int group[4];
+    int filled = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = std::make_unsigned_t<Char>(chars[i]);
+        const int value = c < 256 ? table[c] : Skip;
+        if (value == Skip)
+            continue;
+        group[filled++] = value;
+        if (filled < 4)
+            continue;
+        filled = 0;
+        // A padding mark standing where a value belongs counts as 0.
+        const int v0 = group[0] & 63, v1 = group[1] & 63, v2 = group[2] & 63, v3 = group[3] & 63;
+        *out++ = char((v0 << 2) | (v1 >> 4));
+        if (group[2] == Padding)
+            continue;
+        *out++ = char(((v1 & 15) << 4) | (v2 >> 2));
+        if (group[3] == Padding)
+            continue;
+        *out++ = char(((v2 & 3) << 6) | v3);
+    }
+    result.truncate(out - result.constData());
+    return result;
+}
+
+std::optional<QString> decryptBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return platform::fromCp1252(BlowfishDecryptString(bytes));
+}
+
+} // namespace
+
 std::optional<QString> DecryptText(const QString &text)
 {
     if (!keyInForce)
         return std::nullopt;
-    const QByteArray bytes = Base64DecodeString(text);
-    if (bytes.isEmpty())
+    return decryptBytes(Base64DecodeString(text));
+}
+
+std::optional<QString> DecryptLatin1Text(const QByteArray &text)
+{
+    if (!keyInForce)
         return std::nullopt;
-    return platform::fromCp1252(BlowfishDecryptString(bytes));
+    return decryptBytes(base64Decode(text.constData(), text.size()));
 }
 
 QByteArray BlowfishEncryptString(const QByteArray &plain)
@@ -136,30 +185,7 @@ QString Base64EncodeString(const QByteArray &bytes)
 
 QByteArray Base64DecodeString(const QString &text)
 {
-    static const std::array<int, 256> table = makeDecodeTable();
-    QByteArray result;
-    result.reserve(text.size() * 3 / 4);
-    int group[4];
-    int filled = 0;
-    for (const QChar c : text) {
-        const int value = c.unicode() < 256 ? table[c.unicode()] : Skip;
-        if (value == Skip)
-            continue;
-        group[filled++] = value;
-        if (filled < 4)
-            continue;
-        filled = 0;
-        // A padding mark standing where a value belongs counts as 0.
-        const int v0 = group[0] & 63, v1 = group[1] & 63, v2 = group[2] & 63, v3 = group[3] & 63;
-        result.append(char((v0 << 2) | (v1 >> 4)));
-        if (group[2] == Padding)
-            continue;
-        result.append(char(((v1 & 15) << 4) | (v2 >> 2)));
-        if (group[3] == Padding)
-            continue;
-        result.append(char(((v2 & 3) << 6) | v3));
-    }
-    return result;
+    return base64Decode(reinterpret_cast<const char16_t *>(text.constData()), text.size());
 }
 
 } // namespace records

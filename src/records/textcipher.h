@@ -35,6 +35,9 @@ std::optional<QString> EncryptText(const QString &text);
 // The deciphered text; nullopt when no key is in force or the base64 text decodes to no
 // bytes. A wrong key gives other characters and is not reported.
 std::optional<QString> DecryptText(const QString &text);
+// DecryptText on a text held as its Latin-1 bytes (the base64 line of a protected record
+// keeps half the memory so).
+std::optional<QString> DecryptLatin1Text(const QByteArray &text);
 
 // The pieces, on byte strings (one byte per character of the code page).
 // Pads (1 to 8 bytes of the pad count) and enciphers block by block.
