@@ -46,8 +46,9 @@ void appendDigits(KeyBuffer &text, int value, int width)
 }
 
 // Appends the text in lower case with German letters folded: the same as SortKeyFold of the
-// lower-case text, in one pass.
-void appendFolded(KeyBuffer &key, QStringView text)
+// lower-case text, in one pass. Letters outside ASCII are lowered one at a time as the whole
+// text would be (the case tables map each character on its own).
+template <typename Out> void appendFoldedTo(Out &key, QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
@@ -86,34 +87,9 @@ void appendFolded(KeyBuffer &key, QStringView text)
     }
 }
 
-struct DateParts
+void appendFolded(KeyBuffer &key, QStringView text)
 {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-};
-
-// The parts of a date value as the date layer reads them (to the nearest second, the day
-// by floor), in one conversion: every record's key needs two dates at every sort.
-DateParts partsOf(OleDate value)
-{
-    constexpr qint64 secondsPerDay = 86400;
-    constexpr qint64 julianDayOfDayZero = 2415019; // 1899-12-30
-    if (!std::isfinite(value))
-        value = 0;
-    value = std::clamp(value, -1.0e8, 1.0e8);
-    const qint64 total = std::llround(value * double(secondsPerDay));
-    qint64 day = total / secondsPerDay;
-    if (total % secondsPerDay < 0)
-        --day;
-    const qint64 second = total - day * secondsPerDay;
-    DateParts parts;
-    QDate::fromJulianDay(day + julianDayOfDayZero).getDate(&parts.year, &parts.month, &parts.day);
-    parts.hour = int(second / 3600);
-    parts.minute = int(second % 3600 / 60);
-    return parts;
+    appendFoldedTo(key, text);
 }
 
 // The sort key of a record: the minute of its next occurrence ("yyyymmddhhnn"), its
@@ -122,14 +98,14 @@ DateParts partsOf(OleDate value)
 QString sortKey(const CalendarRecord &record, const QString &displaySummary)
 {
     KeyBuffer key;
-    const DateParts next = partsOf(record.NextOccurrence);
+    const DateParts next = datePartsOf(record.NextOccurrence);
     appendDigits(key, next.year, 4);
     appendDigits(key, next.month, 2);
     appendDigits(key, next.day, 2);
     appendDigits(key, next.hour, 2);
     appendDigits(key, next.minute, 2);
     appendFolded(key, record.Category);
-    const DateParts start = partsOf(record.StartDate);
+    const DateParts start = datePartsOf(record.StartDate);
     appendDigits(key, start.year, 4);
     appendDigits(key, start.month, 2);
     appendDigits(key, start.day, 2);
@@ -208,6 +184,44 @@ struct DayEntry
 };
 
 } // namespace
+
+DateParts datePartsOf(OleDate value)
+{
+    constexpr qint64 secondsPerDay = 86400;
+    constexpr qint64 dayZeroToUnixDays = 25569; // 1899-12-30 to 1970-01-01
+    const auto floorDiv = [](qint64 a, qint64 b) {
+        qint64 q = a / b;
+        if (a % b != 0 && (a < 0) != (b < 0))
+            --q;
+        return q;
+    };
+    if (!std::isfinite(value))
+        value = 0;
+    value = std::clamp(value, -1.0e8, 1.0e8);
+    const qint64 total = std::llround(value * double(secondsPerDay));
+    const qint64 day = floorDiv(total, secondsPerDay);
+    const qint64 second = total - day * secondsPerDay;
+    // The proleptic Gregorian calendar with astronomical years, as the date layer counts.
+    const qint64 z = day - dayZeroToUnixDays + 719468;
+    const qint64 era = floorDiv(z, 146097);
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    DateParts parts;
+    parts.day = int(doy - (153 * mp + 2) / 5 + 1);
+    parts.month = int(mp < 10 ? mp + 3 : mp - 9);
+    parts.year = int(yoe + era * 400 + (parts.month <= 2));
+    parts.hour = int(second / 3600);
+    parts.minute = int(second / 60 % 60);
+    return parts;
+}
+
+void appendSortFolded(QString &out, QStringView text)
+{
+    out.reserve(out.size() + text.size() + 4);
+    appendFoldedTo(out, text);
+}
 
 void setMainFormRepaint(std::function<void()> repaint)
 {

@@ -39,6 +39,22 @@ QString MailIconHtml(qint32 index);
 // leaves each record's key in its SortKey.
 void sortRecordsByKeys(QList<records::CalendarRecord> &records, const QStringList &keys);
 
+// The parts of a date as platform::Year, Month, Day, Hour and Minute give them, in one
+// conversion: the sort keys need them for every record.
+struct DateParts
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+};
+DateParts datePartsOf(platform::OleDate value);
+
+// Appends text as the sort keys hold it: SortKeyFold of the text in lower case, without the
+// copies that the two steps make.
+void appendSortFolded(QString &out, QStringView text);
+
 // The main window registers its immediate repaint, which runs before the lists are built
 // (they take a while on a large calendar).
 void setMainFormRepaint(std::function<void()> repaint);
