@@ -12,10 +12,10 @@
 #include "settings/settings.h"
 
 #include <QDate>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -32,90 +32,157 @@ std::function<void()> &mainFormRepaint()
     return repaint;
 }
 
-// The key is written into a local buffer first: it is made for every record at every sort.
-using KeyBuffer = QVarLengthArray<QChar, 160>;
-
-void appendDigits(KeyBuffer &text, int value, int width)
+// A character as the sort keys hold it: lowered as the whole text would be (the case tables
+// map each character on its own), then ä, ö, ü folded to their vowels, ß to "ss", and
+// apostrophes left out.
+QString foldedLower(QStringView lower)
 {
-    const qsizetype end = text.size() + width;
-    text.resize(end);
-    for (qsizetype i = end - 1; i >= end - width; --i) {
-        text[i] = QChar(u'0' + value % 10);
-        value /= 10;
+    QString key;
+    for (const QChar l : lower) {
+        switch (l.unicode()) {
+        case u'ä':
+            key += u'a';
+            break;
+        case u'ö':
+            key += u'o';
+            break;
+        case u'ü':
+            key += u'u';
+            break;
+        case u'ß':
+            key += QLatin1String("ss");
+            break;
+        case u'\'':
+            break;
+        default:
+            key += l;
+        }
     }
+    return key;
 }
 
-// Appends the text in lower case with German letters folded: the same as SortKeyFold of the
-// lower-case text, in one pass. Letters outside ASCII are lowered one at a time as the whole
-// text would be (the case tables map each character on its own).
-template <typename Out> void appendFoldedTo(Out &key, QStringView text)
+// The folded form of every Latin-1 character, made once: German texts hold many of them.
+struct FoldedLatin1
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x80) {
-            if (c != u'\'')
-                key.append(QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c));
-            continue;
+    static constexpr quint8 General = 0xff;
+    char16_t units[256][2];
+    quint8 length[256];
+
+    FoldedLatin1()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const QString folded = foldedLower(QString(QChar(char16_t(c))).toLower());
+            // Longer forms (there are none today) take the general way.
+            length[c] = folded.size() <= 2 ? quint8(folded.size()) : General;
+            units[c][0] = units[c][1] = 0;
+            for (qsizetype i = 0; i < folded.size() && i < 2; ++i)
+                units[c][i] = folded.at(i).unicode();
         }
-        const qsizetype length
-            = QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
-            ? 2
-            : 1;
-        const QString lower = text.mid(i, length).toString().toLower();
-        i += length - 1;
-        for (const QChar l : lower) {
-            switch (l.unicode()) {
-            case u'ä':
-                key.append(QChar(u'a'));
-                break;
-            case u'ö':
-                key.append(QChar(u'o'));
-                break;
-            case u'ü':
-                key.append(QChar(u'u'));
-                break;
-            case u'ß':
-                key.append(QChar(u's'));
-                key.append(QChar(u's'));
-                break;
-            case u'\'':
-                break;
-            default:
-                key.append(l);
+    }
+};
+
+// Writes a key straight into the characters of a text grown ahead: keys are made for every
+// record at every sort, and appending character by character costs more than the rest.
+class KeyWriter
+{
+public:
+    KeyWriter(QString &&start, qsizetype expected)
+        : m_key(std::move(start))
+        , m_at(m_key.size())
+    {
+        m_key.resize(m_at + expected);
+        m_data = m_key.data();
+    }
+
+    void digits(int value, int width)
+    {
+        ensure(width);
+        for (qsizetype i = m_at + width - 1; i >= m_at; --i) {
+            m_data[i] = QChar(u'0' + value % 10);
+            value /= 10;
+        }
+        m_at += width;
+    }
+
+    // The text in lower case with German letters folded: the same as SortKeyFold of the
+    // lower-case text, in one pass.
+    void folded(QStringView text)
+    {
+        static const FoldedLatin1 latin1;
+        const qsizetype n = text.size();
+        ensure(2 * n);
+        const char16_t *in = text.utf16();
+        // Two units are always written (the key was grown for them); the next character
+        // goes where the folded form ends.
+        char16_t *out = reinterpret_cast<char16_t *>(m_data) + m_at;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = in[i];
+            if (c < 0x100) {
+                const quint8 length = latin1.length[c];
+                if (length != FoldedLatin1::General) {
+                    std::memcpy(out, latin1.units[c], sizeof latin1.units[c]);
+                    out += length;
+                    continue;
+                }
             }
+            m_at = out - reinterpret_cast<char16_t *>(m_data);
+            const qsizetype length
+                = QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]) ? 2
+                                                                                             : 1;
+            const QString lower = foldedLower(text.mid(i, length).toString().toLower());
+            i += length - 1;
+            ensure(lower.size() + 2 * (n - i - 1));
+            std::copy(lower.cbegin(), lower.cend(), m_data + m_at);
+            m_at += lower.size();
+            out = reinterpret_cast<char16_t *>(m_data) + m_at;
         }
+        m_at = out - reinterpret_cast<char16_t *>(m_data);
     }
-}
 
-void appendFolded(KeyBuffer &key, QStringView text)
-{
-    appendFoldedTo(key, text);
-}
+    QString take()
+    {
+        m_key.truncate(m_at);
+        return std::move(m_key);
+    }
+
+private:
+    void ensure(qsizetype more)
+    {
+        if (m_at + more <= m_key.size())
+            return;
+        m_key.resize(std::max(m_key.size() * 2, m_at + more));
+        m_data = m_key.data();
+    }
+
+    QString m_key;
+    qsizetype m_at;
+    QChar *m_data;
+};
 
 // The sort key of a record: the minute of its next occurrence ("yyyymmddhhnn"), its
 // category, its start day ("yyyymmdd") and its short text, in lower case with German
 // letters folded (SortKeyFold).
 QString sortKey(const CalendarRecord &record, const QString &displaySummary)
 {
-    KeyBuffer key;
-    const DateParts next = datePartsOf(record.NextOccurrence);
-    appendDigits(key, next.year, 4);
-    appendDigits(key, next.month, 2);
-    appendDigits(key, next.day, 2);
-    appendDigits(key, next.hour, 2);
-    appendDigits(key, next.minute, 2);
-    appendFolded(key, record.Category);
-    const DateParts start = datePartsOf(record.StartDate);
-    appendDigits(key, start.year, 4);
-    appendDigits(key, start.month, 2);
-    appendDigits(key, start.day, 2);
     QStringView summary(displaySummary);
     while (!summary.isEmpty() && summary.front() == u' ')
         summary = summary.mid(1);
     while (!summary.isEmpty() && summary.back() == u' ')
         summary.chop(1);
-    appendFolded(key, summary);
-    return QString(key.constData(), key.size());
+    KeyWriter key(QString(), 20 + 2 * (record.Category.size() + summary.size()));
+    const DateParts next = datePartsOf(record.NextOccurrence);
+    key.digits(next.year, 4);
+    key.digits(next.month, 2);
+    key.digits(next.day, 2);
+    key.digits(next.hour, 2);
+    key.digits(next.minute, 2);
+    key.folded(record.Category);
+    const DateParts start = datePartsOf(record.StartDate);
+    key.digits(start.year, 4);
+    key.digits(start.month, 2);
+    key.digits(start.day, 2);
+    key.folded(summary);
+    return key.take();
 }
 
 // Names and paths are plain text: escaped for an attribute in single quotes.
@@ -219,8 +286,9 @@ DateParts datePartsOf(OleDate value)
 
 void appendSortFolded(QString &out, QStringView text)
 {
-    out.reserve(out.size() + text.size() + 4);
-    appendFoldedTo(out, text);
+    KeyWriter writer(std::move(out), 2 * text.size());
+    writer.folded(text);
+    out = writer.take();
 }
 
 void setMainFormRepaint(std::function<void()> repaint)

@@ -73,18 +73,25 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
     // chooses what a click does.
     const QString shown = hasTags ? platform::withoutActionAttributes(stored) : stored;
     QString display;
-    if (withPrefix) {
-        display.reserve(shown.size() + 24);
+    display.reserve(shown.size() + (withPrefix ? 24 : 0));
+    if (withPrefix)
         appendTimePrefix(display, records.at(index));
-        display += shown;
-    } else {
-        display = shown;
-    }
     if (!hasTags) {
+        display += shown;
         if (hasLinks)
             ExpandWikiLinks(display);
         return display;
     }
+    // Most texts are expanded in one pass; the others tag by tag below. The time prefix
+    // holds no "<", so the tags are those of the text.
+    const qsizetype prefixLength = display.size();
+    if (ExpandPlaceholdersInOrder(records, index, refDate, shown, display)) {
+        if (display.contains(QLatin1String("[[")))
+            ExpandWikiLinks(display);
+        return display;
+    }
+    display.truncate(prefixLength);
+    display += shown;
     // Each tag handled is removed from the work text, so the next tag is always its
     // first "<"; values put into the display text are never scanned again.
     QString work = display;

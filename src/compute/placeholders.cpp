@@ -385,6 +385,58 @@ QString namedValue(const ParsedTag &tag, const CalendarRecord &record, OleDate r
 
 } // namespace
 
+bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 index, OleDate refDate,
+    QStringView text, QString &out)
+{
+    static const CalendarRecord noRecord;
+    const CalendarRecord &record
+        = index >= 0 && index < records.size() ? records.at(index) : noRecord;
+    const qsizetype n = text.size();
+    qsizetype copied = 0;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(u'<', pos);
+        if (open < 0)
+            break;
+        qsizetype close = open + 1;
+        while (close < n && text.at(close) != u'>') {
+            // A tag inside a tag: taking the tags away one by one can join new ones.
+            if (text.at(close) == u'<')
+                return false;
+            ++close;
+        }
+        // The last "<" without a ">" stays as it is.
+        if (close >= n)
+            break;
+        out.append(text.mid(copied, open - copied));
+        const QStringView tagView = text.mid(open, close - open + 1);
+        const ParsedTag parsed = parsedTag(tagView.toString());
+        switch (parsed.kind) {
+        case TagKind::Named: {
+            // A start date also changes "-?" anywhere in the text.
+            if (parsed.name == Name::StartDate)
+                return false;
+            const QString value = records::trimBlanks(namedValue(parsed, record, refDate));
+            // A value with a "<" could hold a later tag, which would then be replaced in it.
+            if (value.contains(u'<'))
+                return false;
+            out += value;
+            break;
+        }
+        case TagKind::Link:
+            return false;
+        case TagKind::Remaining:
+            out += tagView;
+            break;
+        case TagKind::Removed:
+            break;
+        }
+        copied = pos = close + 1;
+    }
+    out.append(text.mid(copied));
+    return true;
+}
+
 void ExpandPlaceholder(QList<CalendarRecord> &records, qint32 index, OleDate refDate,
     QString &workText, QString &displayText, const QString &tag)
 {

@@ -37,9 +37,11 @@ using records::CalendarRecord;
 void appendNumericKey(QString &key, const CalendarRecord &r, const compute::DateParts &next,
     const compute::DateParts &start)
 {
-    const auto digits = [&key](int value, int width) {
+    QChar text[128];
+    int length = 0;
+    const auto digits = [&text, &length](int value, int width) {
         if (value < 0) {
-            key += u'-';
+            text[length++] = u'-';
             value = -value;
             --width;
         }
@@ -50,8 +52,9 @@ void appendNumericKey(QString &key, const CalendarRecord &r, const compute::Date
             value /= 10;
         } while (value != 0 && at > 0);
         for (int pad = 12 - at; pad < width; ++pad)
-            key += u'0';
-        key.append(buffer + at, 12 - at);
+            text[length++] = u'0';
+        while (at < 12)
+            text[length++] = buffer[at++];
     };
     digits(999 - r.Priority, 3);
     digits(next.year, 4);
@@ -62,6 +65,7 @@ void appendNumericKey(QString &key, const CalendarRecord &r, const compute::Date
     digits(start.year, 4);
     digits(start.month, 2);
     digits(start.day, 2);
+    key.append(text, length);
 }
 
 // Priority first (highest first), then the minute of the next occurrence, the start day and
@@ -92,7 +96,7 @@ void sortForClassic()
         key.startDay = start.year * 10000 + start.month * 100 + start.day;
         QString &text = texts[size_t(i)];
         const QStringView shown = QStringView(r.DisplayText).trimmed();
-        text.reserve(32 + shown.size());
+        text.reserve(32 + 2 * shown.size());
         appendNumericKey(text, r, next, start);
         const qsizetype numeric = text.size();
         compute::appendSortFolded(text, shown);
