@@ -348,7 +348,12 @@ void sortRecordsByKeys(QList<CalendarRecord> &records, const QStringList &keys)
         const auto &pb = prefixes[size_t(b)];
         if (pa != pb)
             return pa < pb;
-        return QString::compare(keys.at(a), keys.at(b), Qt::CaseSensitive) < 0;
+        const QString &ka = keys.at(a);
+        const QString &kb = keys.at(b);
+        // Keys shared from one text (the records outside a period) are equal.
+        if (ka.constData() == kb.constData() && ka.size() == kb.size())
+            return false;
+        return QString::compare(ka, kb, Qt::CaseSensitive) < 0;
     });
     // The records are moved into their places along the cycles of the permutation, without
     // a second array.

@@ -2,7 +2,6 @@
 
 #include "compute/elementids.h"
 #include "compute/placeholders.h"
-#include "platform/htmltextfilter.h"
 #include "records/scanner.h"
 
 #include <algorithm>
@@ -54,6 +53,17 @@ void appendTimePrefix(QString &out, const CalendarRecord &record)
     }
 }
 
+// Whether the text holds "[[", looked for by its "[": a search for the pair costs more.
+bool holdsLinkOpening(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'['); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(u'[', at + 1)) {
+        if (text.at(at + 1) == u'[')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QString &stored,
@@ -62,35 +72,36 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
     const bool withPrefix = !noTimePrefix && records.at(index).AddTime == records::True;
     const bool hasTags = stored.contains(u'<');
     // The time prefix holds no "[", so a wiki link can only come from the stored text.
-    bool hasLinks = false;
-    for (qsizetype at = stored.indexOf(u'['); at >= 0 && !hasLinks;
-         at = stored.indexOf(u'[', at + 1))
-        hasLinks = at + 1 < stored.size() && stored.at(at + 1) == u'[';
+    const bool hasLinks = holdsLinkOpening(stored);
     // Most texts are plain: they are shown as stored, without a copy.
     if (!withPrefix && !hasTags && !hasLinks)
         return stored;
-    // A text's own ids, names and lifting positions never reach a page: only the program
-    // chooses what a click does.
-    const QString shown = hasTags ? platform::withoutActionAttributes(stored) : stored;
     QString display;
-    display.reserve(shown.size() + (withPrefix ? 24 : 0));
-    if (withPrefix)
-        appendTimePrefix(display, records.at(index));
     if (!hasTags) {
-        display += shown;
+        display.reserve(stored.size() + 24);
+        if (withPrefix)
+            appendTimePrefix(display, records.at(index));
+        display += stored;
         if (hasLinks)
             ExpandWikiLinks(display);
         return display;
     }
-    // Most texts are expanded in one pass; the others tag by tag below. The time prefix
-    // holds no "<", so the tags are those of the text.
-    const qsizetype prefixLength = display.size();
-    if (ExpandPlaceholdersInOrder(records, index, refDate, shown, display)) {
-        if (display.contains(QLatin1String("[[")))
+    // A text's own ids, names and lifting positions never reach a page: only the program
+    // chooses what a click does. The template knows the text as shown and, for most texts,
+    // how its tags expand in one pass; the time prefix holds no "<", so the tags are those
+    // of the text.
+    const std::shared_ptr<const TextTemplate> textTags = textTemplate(stored);
+    const QString &shown = textTags->shown();
+    if (!withPrefix && textTags->isWhole() && !textTags->hasWikiLinks())
+        return shown;
+    display.reserve(shown.size() + 24);
+    if (withPrefix)
+        appendTimePrefix(display, records.at(index));
+    if (textTags->expand(records, index, refDate, display)) {
+        if (holdsLinkOpening(display))
             ExpandWikiLinks(display);
         return display;
     }
-    display.truncate(prefixLength);
     display += shown;
     // Each tag handled is removed from the work text, so the next tag is always its
     // first "<"; values put into the display text are never scanned again.
@@ -109,7 +120,7 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
         const QString tag = work.mid(open, close - open + 1);
         ExpandPlaceholder(records, index, refDate, work, display, tag);
     }
-    if (display.contains(QLatin1String("[[")))
+    if (holdsLinkOpening(display))
         ExpandWikiLinks(display);
     return display;
 }

@@ -1,6 +1,7 @@
 #include "compute/placeholders.h"
 
 #include "compute/astroresult.h"
+#include "platform/htmltextfilter.h"
 #include "platform/textutils.h"
 #include "platform/vbnum.h"
 #include "records/scanner.h"
@@ -385,15 +386,34 @@ QString namedValue(const ParsedTag &tag, const CalendarRecord &record, OleDate r
 
 } // namespace
 
-bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 index, OleDate refDate,
-    QStringView text, QString &out)
+// The pieces of a text whose tags can be taken in order: runs of the text as shown, and
+// named tags whose values go between them. Remaining tags are part of the runs, removed
+// tags part of none.
+struct TextTemplate::Piece
 {
-    static const CalendarRecord noRecord;
-    const CalendarRecord &record
-        = index >= 0 && index < records.size() ? records.at(index) : noRecord;
+    qsizetype begin = 0;
+    qsizetype length = 0;
+    std::optional<ParsedTag> tag;
+};
+
+TextTemplate::TextTemplate(const QString &stored)
+    : m_shown(platform::withoutActionAttributes(stored))
+    , m_wikiLinks(m_shown.contains(QLatin1String("[[")))
+{
+    const QStringView text(m_shown);
     const qsizetype n = text.size();
     qsizetype copied = 0;
     qsizetype pos = 0;
+    const auto addRun = [this](qsizetype begin, qsizetype end) {
+        if (end <= begin)
+            return;
+        if (!m_pieces.empty() && !m_pieces.back().tag
+            && m_pieces.back().begin + m_pieces.back().length == begin) {
+            m_pieces.back().length += end - begin;
+            return;
+        }
+        m_pieces.push_back({ begin, end - begin, std::nullopt });
+    };
     for (;;) {
         const qsizetype open = text.indexOf(u'<', pos);
         if (open < 0)
@@ -401,40 +421,84 @@ bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 inde
         qsizetype close = open + 1;
         while (close < n && text.at(close) != u'>') {
             // A tag inside a tag: taking the tags away one by one can join new ones.
-            if (text.at(close) == u'<')
-                return false;
+            if (text.at(close) == u'<') {
+                m_pieces.clear();
+                return;
+            }
             ++close;
         }
         // The last "<" without a ">" stays as it is.
         if (close >= n)
             break;
-        out.append(text.mid(copied, open - copied));
-        const QStringView tagView = text.mid(open, close - open + 1);
-        const ParsedTag parsed = parsedTag(tagView.toString());
+        const ParsedTag parsed = parsedTag(text.mid(open, close - open + 1).toString());
         switch (parsed.kind) {
-        case TagKind::Named: {
+        case TagKind::Named:
             // A start date also changes "-?" anywhere in the text.
-            if (parsed.name == Name::StartDate)
-                return false;
-            const QString value = records::trimBlanks(namedValue(parsed, record, refDate));
-            // A value with a "<" could hold a later tag, which would then be replaced in it.
-            if (value.contains(u'<'))
-                return false;
-            out += value;
+            if (parsed.name == Name::StartDate) {
+                m_pieces.clear();
+                return;
+            }
+            addRun(copied, open);
+            m_pieces.push_back({ 0, 0, parsed });
+            copied = close + 1;
             break;
-        }
         case TagKind::Link:
-            return false;
+            m_pieces.clear();
+            return;
         case TagKind::Remaining:
-            out += tagView;
             break;
         case TagKind::Removed:
+            addRun(copied, open);
+            copied = close + 1;
             break;
         }
-        copied = pos = close + 1;
+        pos = close + 1;
     }
-    out.append(text.mid(copied));
+    addRun(copied, n);
+    m_inOrder = true;
+    m_whole
+        = n == 0 || (m_pieces.size() == 1 && !m_pieces.front().tag && m_pieces.front().length == n);
+}
+
+TextTemplate::~TextTemplate() = default;
+
+bool TextTemplate::expand(
+    const QList<CalendarRecord> &records, qint32 index, OleDate refDate, QString &out) const
+{
+    if (!m_inOrder)
+        return false;
+    static const CalendarRecord noRecord;
+    const CalendarRecord &record
+        = index >= 0 && index < records.size() ? records.at(index) : noRecord;
+    const qsizetype start = out.size();
+    for (const Piece &piece : m_pieces) {
+        if (!piece.tag) {
+            out.append(m_shown.constData() + piece.begin, piece.length);
+            continue;
+        }
+        const QString value = records::trimBlanks(namedValue(*piece.tag, record, refDate));
+        // A value with a "<" could hold a later tag, which would then be replaced in it.
+        if (value.contains(u'<')) {
+            out.truncate(start);
+            return false;
+        }
+        out += value;
+    }
     return true;
+}
+
+std::shared_ptr<const TextTemplate> textTemplate(const QString &stored)
+{
+    static QHash<QString, std::shared_ptr<const TextTemplate>> cache;
+    const auto found = cache.constFind(stored);
+    if (found != cache.cend())
+        return *found;
+    // Bounded by the texts of the calendar: a changed text leaves its old entry behind.
+    if (cache.size() >= 2 * records::CalendarRecords.size() + 4096)
+        cache.clear();
+    auto made = std::make_shared<const TextTemplate>(stored);
+    cache.insert(stored, made);
+    return made;
 }
 
 void ExpandPlaceholder(QList<CalendarRecord> &records, qint32 index, OleDate refDate,
