@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +118,11 @@ public:
         char16_t *out = reinterpret_cast<char16_t *>(m_data) + m_at;
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = in[i];
+            // ASCII letters and signs (all but the apostrophe) need no table.
+            if (c < 0x80 && c != u'\'') {
+                *out++ = char16_t(unsigned(c - u'A') < 26u ? c + 32 : c);
+                continue;
+            }
             if (c < 0x100) {
                 const quint8 length = latin1.length[c];
                 if (length != FoldedLatin1::General) {
@@ -205,14 +211,26 @@ QString styleColor(const QString &color)
     return color;
 }
 
-const settings::CategoryEntry &categoryOf(const CalendarRecord &record)
+// The categories of the records, each name looked up once per period: the lookup lowers
+// every category's name.
+class CategoryLookup
 {
-    static const settings::CategoryEntry fallback;
-    const qint16 index = records::FindEventCategory(record.Category);
-    if (index < 0 || index >= settings::EventCategories.size())
-        return settings::EventCategories.isEmpty() ? fallback : settings::EventCategories.at(0);
-    return settings::EventCategories.at(index);
-}
+public:
+    const settings::CategoryEntry &of(const CalendarRecord &record)
+    {
+        static const settings::CategoryEntry fallback;
+        auto found = m_index.constFind(record.Category);
+        if (found == m_index.cend())
+            found = m_index.insert(record.Category, records::FindEventCategory(record.Category));
+        const qint16 index = *found;
+        if (index < 0 || index >= settings::EventCategories.size())
+            return settings::EventCategories.isEmpty() ? fallback : settings::EventCategories.at(0);
+        return settings::EventCategories.at(index);
+    }
+
+private:
+    QHash<QString, qint16> m_index;
+};
 
 // The short text with the category word put in front or taken away as the category asks.
 // The word is looked for in the first `length` characters, blanks trimmed, and taking it
@@ -400,6 +418,7 @@ void BuildPeriodEntries(
     // own occurrences in the period (computing for the day after each one) instead of every
     // record being computed for every day.
     std::vector<std::vector<DayEntry>> days(static_cast<size_t>(dayCount));
+    CategoryLookup categories;
     for (qint32 i = 1; i <= last; ++i) {
         CalendarRecord &record = records[i];
         if (record.RecurrenceKind == QLatin1String("todo")
@@ -419,7 +438,7 @@ void BuildPeriodEntries(
         }
         if (!inPeriod(day))
             continue;
-        const settings::CategoryEntry &category = categoryOf(record);
+        const settings::CategoryEntry &category = categories.of(record);
         if (category.ShowEverywhere != 1)
             continue;
         for (;;) {
@@ -430,12 +449,20 @@ void BuildPeriodEntries(
             record.DisplaySummary = buildDisplaySummary(records, i, refDate, false);
             if (settings::SettingShowShortInWeek != 1 || record.DisplaySummary.isEmpty())
                 record.DisplayText = buildDisplayText(records, i, record.Text, refDate, false);
-            QString body = QStringLiteral("<span style=color:") + styleColor(record.Color)
-                + QStringLiteral("; >") + entryText(record, category)
-                + QStringLiteral("</span><br>");
+            const QString icons = IconHtml(i) + MailIconHtml(i);
+            const QString shown = entryText(record, category);
+            QString body;
+            body.reserve(icons.size() + shown.size() + 64);
+            body += QLatin1String("<span style=color:");
+            body += styleColor(record.Color);
+            body += QLatin1String("; >");
+            body += shown;
+            body += QLatin1String("</span><br>");
             AddElementIds(body, QStringLiteral("edit"), record.Id, record.SourceIndex, day);
-            days[size_t(offset)].push_back({ sortKey(record, record.DisplaySummary), i,
-                IconHtml(i) + MailIconHtml(i) + body });
+            if (!icons.isEmpty())
+                body.prepend(icons);
+            days[size_t(offset)].push_back(
+                { sortKey(record, record.DisplaySummary), i, std::move(body) });
 
             ComputeNextOccurrences(records, i, i, refDate + 1);
             const double next = std::floor(record.NextOccurrence);
@@ -451,7 +478,11 @@ void BuildPeriodEntries(
             const int c = QString::compare(a.key, b.key, Qt::CaseSensitive);
             return c != 0 ? c < 0 : a.order < b.order;
         });
+        qsizetype length = 0;
+        for (const DayEntry &entry : entries)
+            length += entry.html.size();
         QString html;
+        html.reserve(length);
         for (const DayEntry &entry : entries)
             html += entry.html;
         // The "<br>" that closes the last entry goes; an empty day keeps one line.

@@ -1,6 +1,7 @@
 #include "compute/elementids.h"
 
 #include "compute/dateformats.h"
+#include "compute/daylists.h"
 #include "records/addressname.h"
 #include "records/addressrecord.h"
 #include "records/calendarrecord.h"
@@ -32,14 +33,20 @@ void appendDigits(QString &text, int value, int width)
 // "yyyy-mm-dd"; every record entry of a page carries one.
 QString dayText(OleDate day)
 {
-    QString text;
-    text.reserve(16);
-    appendDigits(text, platform::Year(day), 4);
-    text += u'-';
-    appendDigits(text, platform::Month(day), 2);
-    text += u'-';
-    appendDigits(text, platform::Day(day), 2);
-    return text;
+    const DateParts parts = datePartsOf(day);
+    QChar text[10];
+    const auto digits = [&text](int at, int value, int width) {
+        for (int i = at + width - 1; i >= at; --i) {
+            text[i] = QChar(u'0' + value % 10);
+            value /= 10;
+        }
+    };
+    digits(0, parts.year, 4);
+    text[4] = u'-';
+    digits(5, parts.month, 2);
+    text[7] = u'-';
+    digits(8, parts.day, 2);
+    return QString(text, 10);
 }
 
 // "yyyy-mm-dd_hh:nn".
@@ -175,11 +182,57 @@ QString linkId(LinkKind kind, const QString &target, const QString &caseKept)
 QString AddElementIds(
     QString &text, const QString &prefix, const QString &id, const QString &source, OleDate day)
 {
-    QString elementId
-        = prefix + u'_' + records::trimBlanks(id) + u'_' + records::trimBlanks(source);
-    if (day != 0)
-        elementId += u'_' + dayText(day);
-    const QString insert = QStringLiteral(" id='") + elementId + QStringLiteral("' ");
+    // Written into one text: every entry of a page has one.
+    const QString trimmedId = records::trimBlanks(id);
+    const QString trimmedSource = records::trimBlanks(source);
+    QString insert;
+    insert.reserve(prefix.size() + trimmedId.size() + trimmedSource.size() + 20);
+    insert += QLatin1String(" id='");
+    insert += prefix;
+    insert += u'_';
+    insert += trimmedId;
+    insert += u'_';
+    insert += trimmedSource;
+    if (day != 0) {
+        insert += u'_';
+        insert += dayText(day);
+    }
+    insert += QLatin1String("' ");
+    // An id without "<", ">" and "/" changes no later decision: every "<" of the text is
+    // then looked at as it stands, and the ids go in one pass. Every entry of a page has one.
+    const bool plainId = !insert.contains(u'<') && !insert.contains(u'>') && !insert.contains(u'/');
+    if (plainId) {
+        const qsizetype n = text.size();
+        QString out;
+        qsizetype copied = 0;
+        qsizetype close = -1; // the ">" that ends the tag of the "<" looked at
+        bool slash = false; // whether text[open, close) holds a "/"
+        for (qsizetype open = text.indexOf(u'<'); open >= 0; open = text.indexOf(u'<', open + 1)) {
+            if (open >= close) {
+                close = text.indexOf(u'>', open + 1);
+                if (close < 0)
+                    break;
+                slash = QStringView(text).mid(open, close - open).contains(u'/');
+            } else {
+                // A "<" inside a tag: its tag ends at the same ">", with fewer characters.
+                slash = QStringView(text).mid(open, close - open).contains(u'/');
+            }
+            const bool lineBreak
+                = close - open > 2 && text.at(open + 1) == u'b' && text.at(open + 2) == u'r';
+            if (lineBreak || slash)
+                continue;
+            if (out.isEmpty())
+                out.reserve(n + 8 * insert.size());
+            out.append(QStringView(text).mid(copied, close - copied));
+            out += insert;
+            copied = close;
+        }
+        if (copied > 0) {
+            out.append(QStringView(text).mid(copied));
+            text = std::move(out);
+        }
+        return text;
+    }
     qsizetype from = 0;
     for (;;) {
         const qsizetype open = text.indexOf(u'<', from);
