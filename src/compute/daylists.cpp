@@ -340,6 +340,34 @@ QString MailIconHtml(qint32 index)
         + QStringLiteral("' >&nbsp;</span>");
 }
 
+void placeRecords(QList<CalendarRecord> &records, const std::vector<qint32> &order)
+{
+    const qint32 last = qint32(order.size());
+    // The records are moved into their places along the cycles of the permutation, without
+    // a second array: a new array of a large calendar costs more than the moves.
+    std::vector<bool> placed(size_t(last) + 1, false);
+    for (qint32 start = 1; start <= last; ++start) {
+        if (placed[size_t(start)])
+            continue;
+        if (order[size_t(start - 1)] == start) {
+            placed[size_t(start)] = true;
+            continue;
+        }
+        CalendarRecord held = std::move(records[start]);
+        qint32 position = start;
+        for (;;) {
+            placed[size_t(position)] = true;
+            const qint32 source = order[size_t(position - 1)];
+            if (source == start) {
+                records[position] = std::move(held);
+                break;
+            }
+            records[position] = std::move(records[source]);
+            position = source;
+        }
+    }
+}
+
 void sortRecordsByKeys(QList<CalendarRecord> &records, const QStringList &keys)
 {
     records::AlarmsCurrent = 0;
@@ -373,29 +401,7 @@ void sortRecordsByKeys(QList<CalendarRecord> &records, const QStringList &keys)
             return false;
         return QString::compare(ka, kb, Qt::CaseSensitive) < 0;
     });
-    // The records are moved into their places along the cycles of the permutation, without
-    // a second array.
-    std::vector<bool> placed(size_t(last) + 1, false);
-    for (qint32 start = 1; start <= last; ++start) {
-        if (placed[size_t(start)])
-            continue;
-        if (order[size_t(start - 1)] == start) {
-            placed[size_t(start)] = true;
-            continue;
-        }
-        CalendarRecord held = std::move(records[start]);
-        qint32 position = start;
-        for (;;) {
-            placed[size_t(position)] = true;
-            const qint32 source = order[size_t(position - 1)];
-            if (source == start) {
-                records[position] = std::move(held);
-                break;
-            }
-            records[position] = std::move(records[source]);
-            position = source;
-        }
-    }
+    placeRecords(records, order);
     for (qint32 position = 1; position <= last; ++position)
         records[position].SortKey = keys.at(order[size_t(position - 1)]);
 }

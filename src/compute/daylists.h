@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace compute {
 
@@ -33,6 +34,10 @@ QString IconHtml(qint32 index);
 // The mail picture of a birthday entry whose person has an e-mail address, with the id
 // "mail_<id>_<source>_<address>" that starts a new e-mail when clicked; "" otherwise.
 QString MailIconHtml(qint32 index);
+
+// Puts records[order[k - 1]] at position k for k = 1..order.size() (order is a permutation
+// of 1..order.size()), moving each record once.
+void placeRecords(QList<records::CalendarRecord> &records, const std::vector<qint32> &order);
 
 // Sorts records[1..] ascending by the text keys (keys[i] belongs to records[i]; the same
 // order as the record sort by these keys, records with equal keys keeping their order) and

@@ -83,7 +83,7 @@ void sortForClassic()
     const int last = records::upperBound(records);
     std::vector<Key> keys(size_t(last) + 1);
     std::vector<QString> texts(size_t(last) + 1);
-    std::vector<int> order;
+    std::vector<qint32> order;
     order.reserve(size_t(last));
     for (int i = 1; i <= last; ++i) {
         CalendarRecord &r = records[i];
@@ -113,12 +113,7 @@ void sortForClassic()
             return ka.startDay < kb.startDay;
         return ka.text.compare(kb.text, Qt::CaseSensitive) < 0;
     });
-    QList<CalendarRecord> sorted;
-    sorted.reserve(records.size());
-    sorted.append(std::move(records[0]));
-    for (const int i : order)
-        sorted.append(std::move(records[i]));
-    records = std::move(sorted);
+    compute::placeRecords(records, order);
     records::AlarmsCurrent = 0;
 }
 
