@@ -20,6 +20,10 @@
 #include <numeric>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace compute {
 
 namespace {
@@ -117,6 +121,27 @@ public:
         // goes where the folded form ends.
         char16_t *out = reinterpret_cast<char16_t *>(m_data) + m_at;
         for (qsizetype i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+            // Eight characters at a time while they are ASCII without an apostrophe: most of
+            // a German text. Capitals get 32 added, as below.
+            while (i + 8 <= n) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+                const __m128i ascii = _mm_cmpeq_epi16(
+                    _mm_and_si128(v, _mm_set1_epi16(short(0xff80))), _mm_setzero_si128());
+                const __m128i apostrophe = _mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'\'')));
+                if (_mm_movemask_epi8(_mm_andnot_si128(apostrophe, ascii)) != 0xffff)
+                    break;
+                const __m128i capital
+                    = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(short(u'A' - 1))),
+                        _mm_cmplt_epi16(v, _mm_set1_epi16(short(u'Z' + 1))));
+                v = _mm_add_epi16(v, _mm_and_si128(capital, _mm_set1_epi16(32)));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), v);
+                out += 8;
+                i += 8;
+            }
+            if (i >= n)
+                break;
+#endif
             const char16_t c = in[i];
             // ASCII letters and signs (all but the apostrophe) need no table.
             if (c < 0x80 && c != u'\'') {

@@ -56,8 +56,9 @@ struct DateParts
 };
 DateParts datePartsOf(platform::OleDate value);
 
-// Appends text as the sort keys hold it: SortKeyFold of the text in lower case, without the
-// copies that the two steps make.
+// Appends text as the sort keys hold it: SortKeyFold of the text in lower case, lowered
+// character by character (a lone surrogate stays as it is), without the copies that the two
+// steps make.
 void appendSortFolded(QString &out, QStringView text);
 
 // The main window registers its immediate repaint, which runs before the lists are built

@@ -398,4 +398,27 @@ TEST_F(DayLists, ListTooShortForThePeriodIsGrown)
     EXPECT_TRUE(days[3].contains(QStringLiteral(">x<")));
 }
 
+// The sort keys fold a text in one pass, eight characters at a time where it can: the same
+// as SortKeyFold of the text in lower case wherever the letters to fold and the apostrophes
+// stand, for texts of every length around the blocks of eight.
+TEST(SortFold, SameAsSortKeyFoldOfTheLowerCaseText)
+{
+    const QString pieces[] = { QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), QStringLiteral("Ä"),
+        QStringLiteral("'"), QStringLiteral("ß"), QStringLiteral("Ü"), QStringLiteral("\u0130"),
+        QStringLiteral("\u1E9E"), QStringLiteral("\U0001F600"), QStringLiteral("é"),
+        QStringLiteral("@[`{"), QStringLiteral("\u00B5\u00FF") };
+    for (int length = 0; length <= 20; ++length) {
+        for (const QString &piece : pieces) {
+            for (int at = 0; at <= length; at += 3) {
+                QString text = QStringLiteral("Zeile mit Text und Mehr").left(length);
+                text.insert(std::min<qsizetype>(at, text.size()), piece);
+                QString folded = QStringLiteral("vorn");
+                compute::appendSortFolded(folded, text);
+                EXPECT_EQ(folded, QStringLiteral("vorn") + records::SortKeyFold(text.toLower()))
+                    << text.toStdString();
+            }
+        }
+    }
+}
+
 } // namespace
