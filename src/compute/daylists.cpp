@@ -160,6 +160,8 @@ public:
             const qsizetype length
                 = QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]) ? 2
                                                                                              : 1;
+            if (length == 1 && QChar::isSurrogate(c))
+                m_loneSurrogate = true;
             const QString lower = foldedLower(text.mid(i, length).toString().toLower());
             i += length - 1;
             ensure(lower.size() + 2 * (n - i - 1));
@@ -168,6 +170,12 @@ public:
             out = reinterpret_cast<char16_t *>(m_data) + m_at;
         }
         m_at = out - reinterpret_cast<char16_t *>(m_data);
+    }
+
+    // Whether a text held a surrogate without its other half.
+    bool heldLoneSurrogate() const
+    {
+        return m_loneSurrogate;
     }
 
     QString take()
@@ -188,6 +196,7 @@ private:
     QString m_key;
     qsizetype m_at;
     QChar *m_data;
+    bool m_loneSurrogate = false;
 };
 
 // The sort key of a record: the minute of its next occurrence ("yyyymmddhhnn"), its
@@ -327,11 +336,12 @@ DateParts datePartsOf(OleDate value)
     return parts;
 }
 
-void appendSortFolded(QString &out, QStringView text)
+bool appendSortFolded(QString &out, QStringView text)
 {
     KeyWriter writer(std::move(out), 2 * text.size());
     writer.folded(text);
     out = writer.take();
+    return !writer.heldLoneSurrogate();
 }
 
 void setMainFormRepaint(std::function<void()> repaint)

@@ -58,8 +58,8 @@ DateParts datePartsOf(platform::OleDate value);
 
 // Appends text as the sort keys hold it: SortKeyFold of the text in lower case, lowered
 // character by character (a lone surrogate stays as it is), without the copies that the two
-// steps make.
-void appendSortFolded(QString &out, QStringView text);
+// steps make. False when the text held a lone surrogate.
+bool appendSortFolded(QString &out, QStringView text);
 
 // The main window registers its immediate repaint, which runs before the lists are built
 // (they take a while on a large calendar).

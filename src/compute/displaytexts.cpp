@@ -14,8 +14,9 @@ namespace {
 using platform::OleDate;
 using records::CalendarRecord;
 
-// "hh:mm" of the time of day, as the pattern "hh:mm" gives it.
-void appendClockTime(QString &out, OleDate time)
+// "hh:mm" of the time of day, as the pattern "hh:mm" gives it, written at `at`; returns the
+// position after it.
+QChar *writeClockTime(QChar *at, OleDate time)
 {
     // The second of the day as the date layer rounds it, without its general split.
     constexpr qint64 SecondsPerDay = 86400;
@@ -24,9 +25,19 @@ void appendClockTime(QString &out, OleDate time)
     const qint64 second = ((total % SecondsPerDay) + SecondsPerDay) % SecondsPerDay;
     const int hour = int(second / 3600);
     const int minute = int(second / 60 % 60);
-    const QChar digits[] = { QChar(u'0' + hour / 10), QChar(u'0' + hour % 10), QChar(u':'),
-        QChar(u'0' + minute / 10), QChar(u'0' + minute % 10) };
-    out.append(digits, 5);
+    *at++ = QChar(u'0' + hour / 10);
+    *at++ = QChar(u'0' + hour % 10);
+    *at++ = QChar(u':');
+    *at++ = QChar(u'0' + minute / 10);
+    *at++ = QChar(u'0' + minute % 10);
+    return at;
+}
+
+QChar *writeLatin1(QChar *at, const char *text)
+{
+    while (*text)
+        *at++ = QLatin1Char(*text++);
+    return at;
 }
 
 // "08:15 " or, with the end time, "08:15 - 09:30 : ". An overnight record shown for its
@@ -34,23 +45,26 @@ void appendClockTime(QString &out, OleDate time)
 // time lies before its start time. Appended in place: every record of a rebuild has one.
 void appendTimePrefix(QString &out, const CalendarRecord &record)
 {
+    QChar prefix[24];
+    QChar *at = prefix;
     const bool overnight = record.RecurrenceKind == QLatin1String("overnight");
     const bool sameDay = std::floor(record.LastOccurrence) == std::floor(record.NextOccurrence);
     if (overnight && !sameDay) {
-        out += QLatin1String("00:00 ");
+        at = writeLatin1(at, "00:00 ");
     } else {
-        appendClockTime(out, record.StartTime);
-        out += u' ';
+        at = writeClockTime(at, record.StartTime);
+        *at++ = u' ';
     }
     if (record.AddEndTime == records::True) {
         if (overnight && sameDay && record.EndTime < record.StartTime) {
-            out += QLatin1String("- 23:59 : ");
+            at = writeLatin1(at, "- 23:59 : ");
         } else {
-            out += QLatin1String("- ");
-            appendClockTime(out, record.EndTime);
-            out += QLatin1String(" : ");
+            at = writeLatin1(at, "- ");
+            at = writeClockTime(at, record.EndTime);
+            at = writeLatin1(at, " : ");
         }
     }
+    out.append(prefix, at - prefix);
 }
 
 // Whether the text holds "[[", looked for by its "[": a search for the pair costs more.
@@ -71,8 +85,9 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
 {
     const bool withPrefix = !noTimePrefix && records.at(index).AddTime == records::True;
     const bool hasTags = stored.contains(u'<');
-    // The time prefix holds no "[", so a wiki link can only come from the stored text.
-    const bool hasLinks = holdsLinkOpening(stored);
+    // The time prefix holds no "[", so without tags a wiki link can only come from the stored
+    // text; with tags the text is looked at once its tags are expanded.
+    const bool hasLinks = !hasTags && holdsLinkOpening(stored);
     // Most texts are plain: they are shown as stored, without a copy.
     if (!withPrefix && !hasTags && !hasLinks)
         return stored;
@@ -97,8 +112,9 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
     display.reserve(shown.size() + 24);
     if (withPrefix)
         appendTimePrefix(display, records.at(index));
-    if (textTags->expand(records, index, refDate, display)) {
-        if (holdsLinkOpening(display))
+    bool mayHoldLinks = true;
+    if (textTags->expand(records, index, refDate, display, &mayHoldLinks)) {
+        if (mayHoldLinks && holdsLinkOpening(display))
             ExpandWikiLinks(display);
         return display;
     }

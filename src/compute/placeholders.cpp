@@ -399,6 +399,7 @@ struct TextTemplate::Piece
 TextTemplate::TextTemplate(const QString &stored)
     : m_shown(platform::withoutActionAttributes(stored))
     , m_wikiLinks(m_shown.contains(QLatin1String("[[")))
+    , m_brackets(m_shown.contains(u'['))
 {
     const QStringView text(m_shown);
     const qsizetype n = text.size();
@@ -462,8 +463,8 @@ TextTemplate::TextTemplate(const QString &stored)
 
 TextTemplate::~TextTemplate() = default;
 
-bool TextTemplate::expand(
-    const QList<CalendarRecord> &records, qint32 index, OleDate refDate, QString &out) const
+bool TextTemplate::expand(const QList<CalendarRecord> &records, qint32 index, OleDate refDate,
+    QString &out, bool *mayHoldLinks) const
 {
     if (!m_inOrder)
         return false;
@@ -471,6 +472,7 @@ bool TextTemplate::expand(
     const CalendarRecord &record
         = index >= 0 && index < records.size() ? records.at(index) : noRecord;
     const qsizetype start = out.size();
+    bool brackets = m_brackets || out.contains(u'[');
     for (const Piece &piece : m_pieces) {
         if (!piece.tag) {
             out.append(m_shown.constData() + piece.begin, piece.length);
@@ -482,8 +484,11 @@ bool TextTemplate::expand(
             out.truncate(start);
             return false;
         }
+        brackets = brackets || value.contains(u'[');
         out += value;
     }
+    if (mayHoldLinks)
+        *mayHoldLinks = brackets;
     return true;
 }
 

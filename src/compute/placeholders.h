@@ -42,9 +42,10 @@ public:
     // Whether shown() holds "[[".
     bool hasWikiLinks() const { return m_wikiLinks; }
     // Appends the text with its tags expanded for records[index] shown for refDate. False,
-    // and out unchanged, when the tags are to be expanded one by one instead.
+    // and out unchanged, when the tags are to be expanded one by one instead. mayHoldLinks
+    // is set false when no "[" went into out (so no "[[" either).
     bool expand(const QList<records::CalendarRecord> &records, qint32 index,
-        platform::OleDate refDate, QString &out) const;
+        platform::OleDate refDate, QString &out, bool *mayHoldLinks = nullptr) const;
 
 private:
     struct Piece;
@@ -53,6 +54,7 @@ private:
     bool m_inOrder = false;
     bool m_whole = false;
     bool m_wikiLinks = false;
+    bool m_brackets = false; // whether shown() holds a "["
 };
 
 // The template of a stored text, kept for the next time the same text is shown.

@@ -68,11 +68,6 @@ void appendNumericKey(QString &key, const CalendarRecord &r, const compute::Date
     key.append(text, length);
 }
 
-bool holdsSurrogate(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
-}
-
 // Priority first (highest first), then the minute of the next occurrence, the start day and
 // the text. The numbers are compared as numbers, so most comparisons never reach the texts;
 // SortKey keeps the whole key as text, and the text part of the comparison is a view into it.
@@ -106,10 +101,10 @@ void sortForClassic()
         const qsizetype numeric = text.size();
         // A lone surrogate turns into a replacement character when the whole text is lowered
         // after a letter that changes; such texts take the whole-text way.
-        if (holdsSurrogate(shown))
+        if (!compute::appendSortFolded(text, shown)) {
+            text.truncate(numeric);
             text += records::SortKeyFold(shown.toString().toLower());
-        else
-            compute::appendSortFolded(text, shown);
+        }
         key.text = QStringView(text).mid(numeric);
         r.SortKey = text;
         order.push_back(i);
