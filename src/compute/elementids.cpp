@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -179,27 +180,43 @@ QString linkId(LinkKind kind, const QString &target, const QString &caseKept)
 
 } // namespace
 
-QString AddElementIds(
-    QString &text, const QString &prefix, const QString &id, const QString &source, OleDate day)
+namespace {
+
+// The text of an id attribute is built on the stack: every entry of a page has one.
+using IdText = QVarLengthArray<QChar, 96>;
+
+void appendText(IdText &out, QStringView text)
 {
-    // Written into one text: every entry of a page has one.
-    const QString trimmedId = records::trimBlanks(id);
-    const QString trimmedSource = records::trimBlanks(source);
-    QString insert;
-    insert.reserve(prefix.size() + trimmedId.size() + trimmedSource.size() + 20);
-    insert += QLatin1String(" id='");
-    insert += prefix;
-    insert += u'_';
-    insert += trimmedId;
-    insert += u'_';
-    insert += trimmedSource;
-    if (day != 0) {
-        insert += u'_';
-        insert += dayText(day);
-    }
-    insert += QLatin1String("' ");
+    out.append(text.data(), text.size());
+}
+
+void appendLatin1(IdText &out, const char *text)
+{
+    while (*text)
+        out.append(QLatin1Char(*text++));
+}
+
+// As QString::number(value) writes it.
+void appendNumber(IdText &out, qint64 value)
+{
+    QChar digits[24];
+    int at = 24;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        digits[--at] = QChar(u'0' + int(magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        digits[--at] = u'-';
+    out.append(digits + at, 24 - at);
+}
+
+// " id='<prefix>_<id>_<source>[_<yyyy-mm-dd>]' " into every opening tag of the text that is
+// no line break and holds no "/".
+QString insertElementIds(QString &text, QStringView insert)
+{
     // An id without "<", ">" and "/" changes no later decision: every "<" of the text is
-    // then looked at as it stands, and the ids go in one pass. Every entry of a page has one.
+    // then looked at as it stands, and the ids go in one pass.
     const bool plainId = !insert.contains(u'<') && !insert.contains(u'>') && !insert.contains(u'/');
     if (plainId) {
         const qsizetype n = text.size();
@@ -212,11 +229,9 @@ QString AddElementIds(
                 close = text.indexOf(u'>', open + 1);
                 if (close < 0)
                     break;
-                slash = QStringView(text).mid(open, close - open).contains(u'/');
-            } else {
-                // A "<" inside a tag: its tag ends at the same ">", with fewer characters.
-                slash = QStringView(text).mid(open, close - open).contains(u'/');
             }
+            // A "<" inside a tag has its tag end at the same ">", with fewer characters.
+            slash = QStringView(text).mid(open, close - open).contains(u'/');
             const bool lineBreak
                 = close - open > 2 && text.at(open + 1) == u'b' && text.at(open + 2) == u'r';
             if (lineBreak || slash)
@@ -233,6 +248,7 @@ QString AddElementIds(
         }
         return text;
     }
+    const QString inserted = insert.toString();
     qsizetype from = 0;
     for (;;) {
         const qsizetype open = text.indexOf(u'<', from);
@@ -244,14 +260,61 @@ QString AddElementIds(
         from = open + 1;
         const QStringView tag = QStringView(text).mid(open, close - open);
         if (!tag.mid(1, 2).startsWith(QLatin1String("br")) && !tag.contains(u'/'))
-            text.insert(close, insert);
+            text.insert(close, inserted);
     }
     return text;
 }
 
+void appendDay(IdText &out, OleDate day)
+{
+    if (day != 0) {
+        out.append(u'_');
+        const DateParts parts = datePartsOf(day);
+        QChar text[10];
+        const auto digits = [&text](int at, int value, int width) {
+            for (int i = at + width - 1; i >= at; --i) {
+                text[i] = QChar(u'0' + value % 10);
+                value /= 10;
+            }
+        };
+        digits(0, parts.year, 4);
+        text[4] = u'-';
+        digits(5, parts.month, 2);
+        text[7] = u'-';
+        digits(8, parts.day, 2);
+        out.append(text, 10);
+    }
+}
+
+} // namespace
+
+QString AddElementIds(
+    QString &text, const QString &prefix, const QString &id, const QString &source, OleDate day)
+{
+    IdText insert;
+    appendLatin1(insert, " id='");
+    appendText(insert, prefix);
+    insert.append(u'_');
+    appendText(insert, records::trimBlanks(id));
+    insert.append(u'_');
+    appendText(insert, records::trimBlanks(source));
+    appendDay(insert, day);
+    appendLatin1(insert, "' ");
+    return insertElementIds(text, QStringView(insert.constData(), insert.size()));
+}
+
 QString AddElementIds(QString &text, const QString &prefix, qint64 id, qint64 source, OleDate day)
 {
-    return AddElementIds(text, prefix, QString::number(id), QString::number(source), day);
+    IdText insert;
+    appendLatin1(insert, " id='");
+    appendText(insert, prefix);
+    insert.append(u'_');
+    appendNumber(insert, id);
+    insert.append(u'_');
+    appendNumber(insert, source);
+    appendDay(insert, day);
+    appendLatin1(insert, "' ");
+    return insertElementIds(text, QStringView(insert.constData(), insert.size()));
 }
 
 QString ExpandWikiLinks(QString &text)
