@@ -495,15 +495,34 @@ bool TextTemplate::expand(const QList<CalendarRecord> &records, qint32 index, Ol
 std::shared_ptr<const TextTemplate> textTemplate(const QString &stored)
 {
     static QHash<QString, std::shared_ptr<const TextTemplate>> cache;
-    const auto found = cache.constFind(stored);
-    if (found != cache.cend())
-        return *found;
+    // First by the text's storage: an entry holds its text, so its storage can neither go
+    // nor change while it is kept, and the same storage is the same text. Records keep their
+    // texts, so most look-ups need no look at the characters.
+    struct Held
+    {
+        QString text;
+        std::shared_ptr<const TextTemplate> textTags;
+    };
+    static QHash<const QChar *, Held> byStorage;
+    // Texts over foreign storage (a literal, raw data) have no count of their holders.
+    const bool counted = stored.data_ptr().isMutable();
+    if (counted) {
+        const auto held = byStorage.constFind(stored.constData());
+        if (held != byStorage.cend() && held->text.size() == stored.size())
+            return held->textTags;
+    }
     // Bounded by the texts of the calendar: a changed text leaves its old entry behind.
-    if (cache.size() >= 2 * records::CalendarRecords.size() + 4096)
+    const qsizetype bound = 2 * records::CalendarRecords.size() + 4096;
+    if (cache.size() >= bound || byStorage.size() >= bound) {
         cache.clear();
-    auto made = std::make_shared<const TextTemplate>(stored);
-    cache.insert(stored, made);
-    return made;
+        byStorage.clear();
+    }
+    auto found = cache.constFind(stored);
+    if (found == cache.cend())
+        found = cache.insert(stored, std::make_shared<const TextTemplate>(stored));
+    if (counted)
+        byStorage.insert(stored.constData(), Held { stored, *found });
+    return *found;
 }
 
 void ExpandPlaceholder(QList<CalendarRecord> &records, qint32 index, OleDate refDate,
