@@ -1,6 +1,7 @@
 #include "compute/placeholders.h"
 
 #include "compute/astroresult.h"
+#include "compute/daylists.h"
 #include "platform/htmltextfilter.h"
 #include "platform/textutils.h"
 #include "platform/vbnum.h"
@@ -97,15 +98,11 @@ Name findName(const QString &tag)
     return Name::None;
 }
 
-int monthDayOrder(OleDate a, OleDate b)
+int monthDayOrder(const DateParts &a, const DateParts &b)
 {
-    const int ma = platform::Month(a);
-    const int mb = platform::Month(b);
-    if (ma != mb)
-        return ma < mb ? -1 : 1;
-    const int da = platform::Day(a);
-    const int db = platform::Day(b);
-    return da < db ? -1 : (da > db ? 1 : 0);
+    if (a.month != b.month)
+        return a.month < b.month ? -1 : 1;
+    return a.day < b.day ? -1 : (a.day > b.day ? 1 : 0);
 }
 
 // The span from one date to another in the unit the format names; nullopt for any other
@@ -117,19 +114,19 @@ std::optional<qint64> span(OleDate from, OleDate to, const QString &format)
         return platform::DateDiff(DateInterval::Day, from, to);
     if (format == QLatin1String("weeks"))
         return platform::DateDiff(DateInterval::Week, from, to, platform::vbMonday);
-    if (format == QLatin1String("months")) {
-        return 12 * qint64(platform::Year(to) - platform::Year(from)) + platform::Month(to)
-            - platform::Month(from);
-    }
-    if (format == QLatin1String("years")) {
-        return qint64(platform::Year(to) - platform::Year(from))
-            + (monthDayOrder(from, to) < 0 ? 1 : 0);
-    }
-    if (format == QLatin1String("full_years")) {
-        return qint64(platform::Year(to) - platform::Year(from))
-            - (monthDayOrder(from, to) > 0 ? 1 : 0);
-    }
-    return std::nullopt;
+    // The parts of both dates from one conversion each: ages are shown on every birthday.
+    const bool months = format == QLatin1String("months");
+    const bool years = !months && format == QLatin1String("years");
+    const bool fullYears = !months && !years && format == QLatin1String("full_years");
+    if (!months && !years && !fullYears)
+        return std::nullopt;
+    const DateParts f = datePartsOf(from);
+    const DateParts t = datePartsOf(to);
+    if (months)
+        return 12 * qint64(t.year - f.year) + t.month - f.month;
+    if (years)
+        return qint64(t.year - f.year) + (monthDayOrder(f, t) < 0 ? 1 : 0);
+    return qint64(t.year - f.year) - (monthDayOrder(f, t) > 0 ? 1 : 0);
 }
 
 // The day-difference word for n days ahead (negative: past), from the language file.
