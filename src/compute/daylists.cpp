@@ -317,7 +317,15 @@ DateParts datePartsOf(OleDate value)
     if (!std::isfinite(value))
         value = 0;
     value = std::clamp(value, -1.0e8, 1.0e8);
-    const qint64 total = std::llround(value * double(secondsPerDay));
+    // Rounded half away from zero as llround does, without the call: the seconds lie far
+    // inside the range where doubles hold whole numbers exactly.
+    const double seconds = value * double(secondsPerDay);
+    qint64 total = qint64(seconds);
+    const double rest = seconds - double(total);
+    if (rest >= 0.5)
+        ++total;
+    else if (rest <= -0.5)
+        --total;
     const qint64 day = floorDiv(total, secondsPerDay);
     const qint64 second = total - day * secondsPerDay;
     // The proleptic Gregorian calendar with astronomical years, as the date layer counts.

@@ -37,7 +37,7 @@ using records::CalendarRecord;
 void appendNumericKey(QString &key, const CalendarRecord &r, const compute::DateParts &next,
     const compute::DateParts &start)
 {
-    QChar text[128];
+    char16_t text[128];
     int length = 0;
     const auto digits = [&text, &length](int value, int width) {
         if (value < 0) {
@@ -45,10 +45,10 @@ void appendNumericKey(QString &key, const CalendarRecord &r, const compute::Date
             value = -value;
             --width;
         }
-        QChar buffer[12];
+        char16_t buffer[12];
         int at = 12;
         do {
-            buffer[--at] = QChar(u'0' + value % 10);
+            buffer[--at] = char16_t(u'0' + value % 10);
             value /= 10;
         } while (value != 0 && at > 0);
         for (int pad = 12 - at; pad < width; ++pad)
@@ -65,7 +65,7 @@ void appendNumericKey(QString &key, const CalendarRecord &r, const compute::Date
     digits(start.year, 4);
     digits(start.month, 2);
     digits(start.day, 2);
-    key.append(text, length);
+    key.append(reinterpret_cast<const QChar *>(text), length);
 }
 
 // Priority first (highest first), then the minute of the next occurrence, the start day and
