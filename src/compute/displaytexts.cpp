@@ -2,6 +2,7 @@
 
 #include "compute/elementids.h"
 #include "compute/placeholders.h"
+#include "platform/htmltextfilter.h"
 #include "records/scanner.h"
 
 #include <algorithm>
@@ -102,22 +103,21 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
         return display;
     }
     // A text's own ids, names and lifting positions never reach a page: only the program
-    // chooses what a click does. The template knows the text as shown and, for most texts,
-    // how its tags expand in one pass; the time prefix holds no "<", so the tags are those
-    // of the text.
-    const std::shared_ptr<const TextTemplate> textTags = textTemplate(stored);
-    const QString &shown = textTags->shown();
-    if (!withPrefix && textTags->isWhole() && !textTags->hasWikiLinks())
-        return shown;
+    // chooses what a click does. Most texts are then expanded in one pass; the others tag by
+    // tag below. The time prefix holds no "<", so the tags are those of the text.
+    const QString shown = platform::withoutActionAttributes(stored);
     display.reserve(shown.size() + 24);
     if (withPrefix)
         appendTimePrefix(display, records.at(index));
-    bool mayHoldLinks = true;
-    if (textTags->expand(records, index, refDate, display, &mayHoldLinks)) {
-        if (mayHoldLinks && holdsLinkOpening(display))
+    const qsizetype prefixLength = display.size();
+    bool valueBrackets = false;
+    if (ExpandPlaceholdersInOrder(records, index, refDate, shown, display, &valueBrackets)) {
+        // A "[[" can only come from a "[" of the text or of a value.
+        if ((valueBrackets || shown.contains(u'[')) && holdsLinkOpening(display))
             ExpandWikiLinks(display);
         return display;
     }
+    display.truncate(prefixLength);
     display += shown;
     // Each tag handled is removed from the work text, so the next tag is always its
     // first "<"; values put into the display text are never scanned again.

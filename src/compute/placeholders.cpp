@@ -2,7 +2,6 @@
 
 #include "compute/astroresult.h"
 #include "compute/daylists.h"
-#include "platform/htmltextfilter.h"
 #include "platform/textutils.h"
 #include "platform/vbnum.h"
 #include "records/scanner.h"
@@ -10,6 +9,8 @@
 #include "settings/location.h"
 
 #include <QHash>
+
+#include <array>
 
 #include <cmath>
 #include <optional>
@@ -381,37 +382,40 @@ QString namedValue(const ParsedTag &tag, const CalendarRecord &record, OleDate r
     return QString();
 }
 
+// The parsed tag for the text of a tag, from a few recent tags kept by their text: the same
+// tags come back in text after text, and the look-up then makes no copy of the tag.
+const ParsedTag &recentParsedTag(QStringView tag)
+{
+    struct Recent
+    {
+        QString tag;
+        ParsedTag parsed;
+    };
+    static std::array<Recent, 64> recent;
+    // A cheap spread of the length and a few characters: a miss only costs the parse.
+    quint32 spread = quint32(tag.size());
+    for (const qsizetype at : { qsizetype(1), tag.size() / 2, tag.size() - 2, tag.size() / 3 })
+        spread = spread * 131 + tag.at(at).unicode();
+    Recent &slot = recent[(spread * 2654435761u) >> 26];
+    if (slot.tag.isNull() || QStringView(slot.tag) != tag) {
+        slot.tag = tag.toString();
+        slot.parsed = parsedTag(slot.tag);
+    }
+    return slot.parsed;
+}
+
 } // namespace
 
-// The pieces of a text whose tags can be taken in order: runs of the text as shown, and
-// named tags whose values go between them. Remaining tags are part of the runs, removed
-// tags part of none.
-struct TextTemplate::Piece
+bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 index, OleDate refDate,
+    QStringView text, QString &out, bool *valueBrackets)
 {
-    qsizetype begin = 0;
-    qsizetype length = 0;
-    std::optional<ParsedTag> tag;
-};
-
-TextTemplate::TextTemplate(const QString &stored)
-    : m_shown(platform::withoutActionAttributes(stored))
-    , m_wikiLinks(m_shown.contains(QLatin1String("[[")))
-    , m_brackets(m_shown.contains(u'['))
-{
-    const QStringView text(m_shown);
+    static const CalendarRecord noRecord;
+    const CalendarRecord &record
+        = index >= 0 && index < records.size() ? records.at(index) : noRecord;
     const qsizetype n = text.size();
-    qsizetype copied = 0;
+    qsizetype copied = 0; // text[0, copied) is in out
     qsizetype pos = 0;
-    const auto addRun = [this](qsizetype begin, qsizetype end) {
-        if (end <= begin)
-            return;
-        if (!m_pieces.empty() && !m_pieces.back().tag
-            && m_pieces.back().begin + m_pieces.back().length == begin) {
-            m_pieces.back().length += end - begin;
-            return;
-        }
-        m_pieces.push_back({ begin, end - begin, std::nullopt });
-    };
+    bool brackets = false;
     for (;;) {
         const qsizetype open = text.indexOf(u'<', pos);
         if (open < 0)
@@ -419,107 +423,45 @@ TextTemplate::TextTemplate(const QString &stored)
         qsizetype close = open + 1;
         while (close < n && text.at(close) != u'>') {
             // A tag inside a tag: taking the tags away one by one can join new ones.
-            if (text.at(close) == u'<') {
-                m_pieces.clear();
-                return;
-            }
+            if (text.at(close) == u'<')
+                return false;
             ++close;
         }
         // The last "<" without a ">" stays as it is.
         if (close >= n)
             break;
-        const ParsedTag parsed = parsedTag(text.mid(open, close - open + 1).toString());
+        pos = close + 1;
+        const ParsedTag &parsed = recentParsedTag(text.mid(open, close - open + 1));
         switch (parsed.kind) {
-        case TagKind::Named:
+        case TagKind::Named: {
             // A start date also changes "-?" anywhere in the text.
-            if (parsed.name == Name::StartDate) {
-                m_pieces.clear();
-                return;
-            }
-            addRun(copied, open);
-            m_pieces.push_back({ 0, 0, parsed });
-            copied = close + 1;
+            if (parsed.name == Name::StartDate)
+                return false;
+            const QString value = records::trimBlanks(namedValue(parsed, record, refDate));
+            // A value with a "<" could hold a later tag, which would then be replaced in it.
+            if (value.contains(u'<'))
+                return false;
+            brackets = brackets || value.contains(u'[');
+            out.append(text.mid(copied, open - copied));
+            out += value;
+            copied = pos;
             break;
+        }
         case TagKind::Link:
-            m_pieces.clear();
-            return;
+            return false;
         case TagKind::Remaining:
+            // Stays where it is, with the text around it.
             break;
         case TagKind::Removed:
-            addRun(copied, open);
-            copied = close + 1;
+            out.append(text.mid(copied, open - copied));
+            copied = pos;
             break;
         }
-        pos = close + 1;
     }
-    addRun(copied, n);
-    m_inOrder = true;
-    m_whole
-        = n == 0 || (m_pieces.size() == 1 && !m_pieces.front().tag && m_pieces.front().length == n);
-}
-
-TextTemplate::~TextTemplate() = default;
-
-bool TextTemplate::expand(const QList<CalendarRecord> &records, qint32 index, OleDate refDate,
-    QString &out, bool *mayHoldLinks) const
-{
-    if (!m_inOrder)
-        return false;
-    static const CalendarRecord noRecord;
-    const CalendarRecord &record
-        = index >= 0 && index < records.size() ? records.at(index) : noRecord;
-    const qsizetype start = out.size();
-    bool brackets = m_brackets || out.contains(u'[');
-    for (const Piece &piece : m_pieces) {
-        if (!piece.tag) {
-            out.append(m_shown.constData() + piece.begin, piece.length);
-            continue;
-        }
-        const QString value = records::trimBlanks(namedValue(*piece.tag, record, refDate));
-        // A value with a "<" could hold a later tag, which would then be replaced in it.
-        if (value.contains(u'<')) {
-            out.truncate(start);
-            return false;
-        }
-        brackets = brackets || value.contains(u'[');
-        out += value;
-    }
-    if (mayHoldLinks)
-        *mayHoldLinks = brackets;
+    out.append(text.mid(copied));
+    if (valueBrackets)
+        *valueBrackets = brackets;
     return true;
-}
-
-std::shared_ptr<const TextTemplate> textTemplate(const QString &stored)
-{
-    static QHash<QString, std::shared_ptr<const TextTemplate>> cache;
-    // First by the text's storage: an entry holds its text, so its storage can neither go
-    // nor change while it is kept, and the same storage is the same text. Records keep their
-    // texts, so most look-ups need no look at the characters.
-    struct Held
-    {
-        QString text;
-        std::shared_ptr<const TextTemplate> textTags;
-    };
-    static QHash<const QChar *, Held> byStorage;
-    // Texts over foreign storage (a literal, raw data) have no count of their holders.
-    const bool counted = stored.data_ptr().isMutable();
-    if (counted) {
-        const auto held = byStorage.constFind(stored.constData());
-        if (held != byStorage.cend() && held->text.size() == stored.size())
-            return held->textTags;
-    }
-    // Bounded by the texts of the calendar: a changed text leaves its old entry behind.
-    const qsizetype bound = 2 * records::CalendarRecords.size() + 4096;
-    if (cache.size() >= bound || byStorage.size() >= bound) {
-        cache.clear();
-        byStorage.clear();
-    }
-    auto found = cache.constFind(stored);
-    if (found == cache.cend())
-        found = cache.insert(stored, std::make_shared<const TextTemplate>(stored));
-    if (counted)
-        byStorage.insert(stored.constData(), Held { stored, *found });
-    return *found;
 }
 
 void ExpandPlaceholder(QList<CalendarRecord> &records, qint32 index, OleDate refDate,
