@@ -12,12 +12,17 @@
 #include "settings/settings.h"
 
 #include <QDate>
-#include <QVarLengthArray>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace compute {
 
@@ -32,114 +37,192 @@ std::function<void()> &mainFormRepaint()
     return repaint;
 }
 
-// The key is written into a local buffer first: it is made for every record at every sort.
-using KeyBuffer = QVarLengthArray<QChar, 160>;
-
-void appendDigits(KeyBuffer &text, int value, int width)
+// A character as the sort keys hold it: lowered as the whole text would be (the case tables
+// map each character on its own), then ä, ö, ü folded to their vowels, ß to "ss", and
+// apostrophes left out.
+QString foldedLower(QStringView lower)
 {
-    const qsizetype end = text.size() + width;
-    text.resize(end);
-    for (qsizetype i = end - 1; i >= end - width; --i) {
-        text[i] = QChar(u'0' + value % 10);
-        value /= 10;
-    }
-}
-
-// Appends the text in lower case with German letters folded: the same as SortKeyFold of the
-// lower-case text, in one pass.
-void appendFolded(KeyBuffer &key, QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x80) {
-            if (c != u'\'')
-                key.append(QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c));
-            continue;
-        }
-        const qsizetype length
-            = QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
-            ? 2
-            : 1;
-        const QString lower = text.mid(i, length).toString().toLower();
-        i += length - 1;
-        for (const QChar l : lower) {
-            switch (l.unicode()) {
-            case u'ä':
-                key.append(QChar(u'a'));
-                break;
-            case u'ö':
-                key.append(QChar(u'o'));
-                break;
-            case u'ü':
-                key.append(QChar(u'u'));
-                break;
-            case u'ß':
-                key.append(QChar(u's'));
-                key.append(QChar(u's'));
-                break;
-            case u'\'':
-                break;
-            default:
-                key.append(l);
-            }
+    QString key;
+    for (const QChar l : lower) {
+        switch (l.unicode()) {
+        case u'ä':
+            key += u'a';
+            break;
+        case u'ö':
+            key += u'o';
+            break;
+        case u'ü':
+            key += u'u';
+            break;
+        case u'ß':
+            key += QLatin1String("ss");
+            break;
+        case u'\'':
+            break;
+        default:
+            key += l;
         }
     }
+    return key;
 }
 
-struct DateParts
+// The folded form of every Latin-1 character, made once: German texts hold many of them.
+struct FoldedLatin1
 {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
+    static constexpr quint8 General = 0xff;
+    char16_t units[256][2];
+    quint8 length[256];
+
+    FoldedLatin1()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const QString folded = foldedLower(QString(QChar(char16_t(c))).toLower());
+            // Longer forms (there are none today) take the general way.
+            length[c] = folded.size() <= 2 ? quint8(folded.size()) : General;
+            units[c][0] = units[c][1] = 0;
+            for (qsizetype i = 0; i < folded.size() && i < 2; ++i)
+                units[c][i] = folded.at(i).unicode();
+        }
+    }
 };
 
-// The parts of a date value as the date layer reads them (to the nearest second, the day
-// by floor), in one conversion: every record's key needs two dates at every sort.
-DateParts partsOf(OleDate value)
+// Writes a key straight into the characters of a text grown ahead: keys are made for every
+// record at every sort, and appending character by character costs more than the rest.
+class KeyWriter
 {
-    constexpr qint64 secondsPerDay = 86400;
-    constexpr qint64 julianDayOfDayZero = 2415019; // 1899-12-30
-    if (!std::isfinite(value))
-        value = 0;
-    value = std::clamp(value, -1.0e8, 1.0e8);
-    const qint64 total = std::llround(value * double(secondsPerDay));
-    qint64 day = total / secondsPerDay;
-    if (total % secondsPerDay < 0)
-        --day;
-    const qint64 second = total - day * secondsPerDay;
-    DateParts parts;
-    QDate::fromJulianDay(day + julianDayOfDayZero).getDate(&parts.year, &parts.month, &parts.day);
-    parts.hour = int(second / 3600);
-    parts.minute = int(second % 3600 / 60);
-    return parts;
-}
+public:
+    KeyWriter(QString &&start, qsizetype expected)
+        : m_key(std::move(start))
+        , m_at(m_key.size())
+    {
+        m_key.resize(m_at + expected);
+        m_data = m_key.data();
+    }
+
+    void digits(int value, int width)
+    {
+        ensure(width);
+        for (qsizetype i = m_at + width - 1; i >= m_at; --i) {
+            m_data[i] = QChar(u'0' + value % 10);
+            value /= 10;
+        }
+        m_at += width;
+    }
+
+    // The text in lower case with German letters folded: the same as SortKeyFold of the
+    // lower-case text, in one pass.
+    void folded(QStringView text)
+    {
+        static const FoldedLatin1 latin1;
+        const qsizetype n = text.size();
+        ensure(2 * n);
+        const char16_t *in = text.utf16();
+        // Two units are always written (the key was grown for them); the next character
+        // goes where the folded form ends.
+        char16_t *out = reinterpret_cast<char16_t *>(m_data) + m_at;
+        for (qsizetype i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+            // Eight characters at a time while they are ASCII without an apostrophe: most of
+            // a German text. Capitals get 32 added, as below.
+            while (i + 8 <= n) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+                const __m128i ascii = _mm_cmpeq_epi16(
+                    _mm_and_si128(v, _mm_set1_epi16(short(0xff80))), _mm_setzero_si128());
+                const __m128i apostrophe = _mm_cmpeq_epi16(v, _mm_set1_epi16(short(u'\'')));
+                if (_mm_movemask_epi8(_mm_andnot_si128(apostrophe, ascii)) != 0xffff)
+                    break;
+                const __m128i capital
+                    = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(short(u'A' - 1))),
+                        _mm_cmplt_epi16(v, _mm_set1_epi16(short(u'Z' + 1))));
+                v = _mm_add_epi16(v, _mm_and_si128(capital, _mm_set1_epi16(32)));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), v);
+                out += 8;
+                i += 8;
+            }
+            if (i >= n)
+                break;
+#endif
+            const char16_t c = in[i];
+            // ASCII letters and signs (all but the apostrophe) need no table.
+            if (c < 0x80 && c != u'\'') {
+                *out++ = char16_t(unsigned(c - u'A') < 26u ? c + 32 : c);
+                continue;
+            }
+            if (c < 0x100) {
+                const quint8 length = latin1.length[c];
+                if (length != FoldedLatin1::General) {
+                    std::memcpy(out, latin1.units[c], sizeof latin1.units[c]);
+                    out += length;
+                    continue;
+                }
+            }
+            m_at = out - reinterpret_cast<char16_t *>(m_data);
+            const qsizetype length
+                = QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]) ? 2
+                                                                                             : 1;
+            if (length == 1 && QChar::isSurrogate(c))
+                m_loneSurrogate = true;
+            const QString lower = foldedLower(text.mid(i, length).toString().toLower());
+            i += length - 1;
+            ensure(lower.size() + 2 * (n - i - 1));
+            std::copy(lower.cbegin(), lower.cend(), m_data + m_at);
+            m_at += lower.size();
+            out = reinterpret_cast<char16_t *>(m_data) + m_at;
+        }
+        m_at = out - reinterpret_cast<char16_t *>(m_data);
+    }
+
+    // Whether a text held a surrogate without its other half.
+    bool heldLoneSurrogate() const
+    {
+        return m_loneSurrogate;
+    }
+
+    QString take()
+    {
+        m_key.truncate(m_at);
+        return std::move(m_key);
+    }
+
+private:
+    void ensure(qsizetype more)
+    {
+        if (m_at + more <= m_key.size())
+            return;
+        m_key.resize(std::max(m_key.size() * 2, m_at + more));
+        m_data = m_key.data();
+    }
+
+    QString m_key;
+    qsizetype m_at;
+    QChar *m_data;
+    bool m_loneSurrogate = false;
+};
 
 // The sort key of a record: the minute of its next occurrence ("yyyymmddhhnn"), its
 // category, its start day ("yyyymmdd") and its short text, in lower case with German
 // letters folded (SortKeyFold).
 QString sortKey(const CalendarRecord &record, const QString &displaySummary)
 {
-    KeyBuffer key;
-    const DateParts next = partsOf(record.NextOccurrence);
-    appendDigits(key, next.year, 4);
-    appendDigits(key, next.month, 2);
-    appendDigits(key, next.day, 2);
-    appendDigits(key, next.hour, 2);
-    appendDigits(key, next.minute, 2);
-    appendFolded(key, record.Category);
-    const DateParts start = partsOf(record.StartDate);
-    appendDigits(key, start.year, 4);
-    appendDigits(key, start.month, 2);
-    appendDigits(key, start.day, 2);
     QStringView summary(displaySummary);
     while (!summary.isEmpty() && summary.front() == u' ')
         summary = summary.mid(1);
     while (!summary.isEmpty() && summary.back() == u' ')
         summary.chop(1);
-    appendFolded(key, summary);
-    return QString(key.constData(), key.size());
+    KeyWriter key(QString(), 20 + 2 * (record.Category.size() + summary.size()));
+    const DateParts next = datePartsOf(record.NextOccurrence);
+    key.digits(next.year, 4);
+    key.digits(next.month, 2);
+    key.digits(next.day, 2);
+    key.digits(next.hour, 2);
+    key.digits(next.minute, 2);
+    key.folded(record.Category);
+    const DateParts start = datePartsOf(record.StartDate);
+    key.digits(start.year, 4);
+    key.digits(start.month, 2);
+    key.digits(start.day, 2);
+    key.folded(summary);
+    return key.take();
 }
 
 // Names and paths are plain text: escaped for an attribute in single quotes.
@@ -162,14 +245,26 @@ QString styleColor(const QString &color)
     return color;
 }
 
-const settings::CategoryEntry &categoryOf(const CalendarRecord &record)
+// The categories of the records, each name looked up once per period: the lookup lowers
+// every category's name.
+class CategoryLookup
 {
-    static const settings::CategoryEntry fallback;
-    const qint16 index = records::FindEventCategory(record.Category);
-    if (index < 0 || index >= settings::EventCategories.size())
-        return settings::EventCategories.isEmpty() ? fallback : settings::EventCategories.at(0);
-    return settings::EventCategories.at(index);
-}
+public:
+    const settings::CategoryEntry &of(const CalendarRecord &record)
+    {
+        static const settings::CategoryEntry fallback;
+        auto found = m_index.constFind(record.Category);
+        if (found == m_index.cend())
+            found = m_index.insert(record.Category, records::FindEventCategory(record.Category));
+        const qint16 index = *found;
+        if (index < 0 || index >= settings::EventCategories.size())
+            return settings::EventCategories.isEmpty() ? fallback : settings::EventCategories.at(0);
+        return settings::EventCategories.at(index);
+    }
+
+private:
+    QHash<QString, qint16> m_index;
+};
 
 // The short text with the category word put in front or taken away as the category asks.
 // The word is looked for in the first `length` characters, blanks trimmed, and taking it
@@ -209,6 +304,54 @@ struct DayEntry
 
 } // namespace
 
+DateParts datePartsOf(OleDate value)
+{
+    constexpr qint64 secondsPerDay = 86400;
+    constexpr qint64 dayZeroToUnixDays = 25569; // 1899-12-30 to 1970-01-01
+    const auto floorDiv = [](qint64 a, qint64 b) {
+        qint64 q = a / b;
+        if (a % b != 0 && (a < 0) != (b < 0))
+            --q;
+        return q;
+    };
+    if (!std::isfinite(value))
+        value = 0;
+    value = std::clamp(value, -1.0e8, 1.0e8);
+    // Rounded half away from zero as llround does, without the call: the seconds lie far
+    // inside the range where doubles hold whole numbers exactly.
+    const double seconds = value * double(secondsPerDay);
+    qint64 total = qint64(seconds);
+    const double rest = seconds - double(total);
+    if (rest >= 0.5)
+        ++total;
+    else if (rest <= -0.5)
+        --total;
+    const qint64 day = floorDiv(total, secondsPerDay);
+    const qint64 second = total - day * secondsPerDay;
+    // The proleptic Gregorian calendar with astronomical years, as the date layer counts.
+    const qint64 z = day - dayZeroToUnixDays + 719468;
+    const qint64 era = floorDiv(z, 146097);
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    DateParts parts;
+    parts.day = int(doy - (153 * mp + 2) / 5 + 1);
+    parts.month = int(mp < 10 ? mp + 3 : mp - 9);
+    parts.year = int(yoe + era * 400 + (parts.month <= 2));
+    parts.hour = int(second / 3600);
+    parts.minute = int(second / 60 % 60);
+    return parts;
+}
+
+bool appendSortFolded(QString &out, QStringView text)
+{
+    KeyWriter writer(std::move(out), 2 * text.size());
+    writer.folded(text);
+    out = writer.take();
+    return !writer.heldLoneSurrogate();
+}
+
 void setMainFormRepaint(std::function<void()> repaint)
 {
     mainFormRepaint() = std::move(repaint);
@@ -240,6 +383,34 @@ QString MailIconHtml(qint32 index)
         + QStringLiteral("' >&nbsp;</span>");
 }
 
+void placeRecords(QList<CalendarRecord> &records, const std::vector<qint32> &order)
+{
+    const qint32 last = qint32(order.size());
+    // The records are moved into their places along the cycles of the permutation, without
+    // a second array: a new array of a large calendar costs more than the moves.
+    std::vector<bool> placed(size_t(last) + 1, false);
+    for (qint32 start = 1; start <= last; ++start) {
+        if (placed[size_t(start)])
+            continue;
+        if (order[size_t(start - 1)] == start) {
+            placed[size_t(start)] = true;
+            continue;
+        }
+        CalendarRecord held = std::move(records[start]);
+        qint32 position = start;
+        for (;;) {
+            placed[size_t(position)] = true;
+            const qint32 source = order[size_t(position - 1)];
+            if (source == start) {
+                records[position] = std::move(held);
+                break;
+            }
+            records[position] = std::move(records[source]);
+            position = source;
+        }
+    }
+}
+
 void sortRecordsByKeys(QList<CalendarRecord> &records, const QStringList &keys)
 {
     records::AlarmsCurrent = 0;
@@ -266,31 +437,14 @@ void sortRecordsByKeys(QList<CalendarRecord> &records, const QStringList &keys)
         const auto &pb = prefixes[size_t(b)];
         if (pa != pb)
             return pa < pb;
-        return QString::compare(keys.at(a), keys.at(b), Qt::CaseSensitive) < 0;
+        const QString &ka = keys.at(a);
+        const QString &kb = keys.at(b);
+        // Keys shared from one text (the records outside a period) are equal.
+        if (ka.constData() == kb.constData() && ka.size() == kb.size())
+            return false;
+        return QString::compare(ka, kb, Qt::CaseSensitive) < 0;
     });
-    // The records are moved into their places along the cycles of the permutation, without
-    // a second array.
-    std::vector<bool> placed(size_t(last) + 1, false);
-    for (qint32 start = 1; start <= last; ++start) {
-        if (placed[size_t(start)])
-            continue;
-        if (order[size_t(start - 1)] == start) {
-            placed[size_t(start)] = true;
-            continue;
-        }
-        CalendarRecord held = std::move(records[start]);
-        qint32 position = start;
-        for (;;) {
-            placed[size_t(position)] = true;
-            const qint32 source = order[size_t(position - 1)];
-            if (source == start) {
-                records[position] = std::move(held);
-                break;
-            }
-            records[position] = std::move(records[source]);
-            position = source;
-        }
-    }
+    placeRecords(records, order);
     for (qint32 position = 1; position <= last; ++position)
         records[position].SortKey = keys.at(order[size_t(position - 1)]);
 }
@@ -313,6 +467,7 @@ void BuildPeriodEntries(
     // own occurrences in the period (computing for the day after each one) instead of every
     // record being computed for every day.
     std::vector<std::vector<DayEntry>> days(static_cast<size_t>(dayCount));
+    CategoryLookup categories;
     for (qint32 i = 1; i <= last; ++i) {
         CalendarRecord &record = records[i];
         if (record.RecurrenceKind == QLatin1String("todo")
@@ -332,7 +487,7 @@ void BuildPeriodEntries(
         }
         if (!inPeriod(day))
             continue;
-        const settings::CategoryEntry &category = categoryOf(record);
+        const settings::CategoryEntry &category = categories.of(record);
         if (category.ShowEverywhere != 1)
             continue;
         for (;;) {
@@ -343,12 +498,20 @@ void BuildPeriodEntries(
             record.DisplaySummary = buildDisplaySummary(records, i, refDate, false);
             if (settings::SettingShowShortInWeek != 1 || record.DisplaySummary.isEmpty())
                 record.DisplayText = buildDisplayText(records, i, record.Text, refDate, false);
-            QString body = QStringLiteral("<span style=color:") + styleColor(record.Color)
-                + QStringLiteral("; >") + entryText(record, category)
-                + QStringLiteral("</span><br>");
+            const QString icons = IconHtml(i) + MailIconHtml(i);
+            const QString shown = entryText(record, category);
+            QString body;
+            body.reserve(icons.size() + shown.size() + 64);
+            body += QLatin1String("<span style=color:");
+            body += styleColor(record.Color);
+            body += QLatin1String("; >");
+            body += shown;
+            body += QLatin1String("</span><br>");
             AddElementIds(body, QStringLiteral("edit"), record.Id, record.SourceIndex, day);
-            days[size_t(offset)].push_back({ sortKey(record, record.DisplaySummary), i,
-                IconHtml(i) + MailIconHtml(i) + body });
+            if (!icons.isEmpty())
+                body.prepend(icons);
+            days[size_t(offset)].push_back(
+                { sortKey(record, record.DisplaySummary), i, std::move(body) });
 
             ComputeNextOccurrences(records, i, i, refDate + 1);
             const double next = std::floor(record.NextOccurrence);
@@ -364,7 +527,11 @@ void BuildPeriodEntries(
             const int c = QString::compare(a.key, b.key, Qt::CaseSensitive);
             return c != 0 ? c < 0 : a.order < b.order;
         });
+        qsizetype length = 0;
+        for (const DayEntry &entry : entries)
+            length += entry.html.size();
         QString html;
+        html.reserve(length);
         for (const DayEntry &entry : entries)
             html += entry.html;
         // The "<br>" that closes the last entry goes; an empty day keeps one line.

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace compute {
 
@@ -34,10 +35,31 @@ QString IconHtml(qint32 index);
 // "mail_<id>_<source>_<address>" that starts a new e-mail when clicked; "" otherwise.
 QString MailIconHtml(qint32 index);
 
+// Puts records[order[k - 1]] at position k for k = 1..order.size() (order is a permutation
+// of 1..order.size()), moving each record once.
+void placeRecords(QList<records::CalendarRecord> &records, const std::vector<qint32> &order);
+
 // Sorts records[1..] ascending by the text keys (keys[i] belongs to records[i]; the same
 // order as the record sort by these keys, records with equal keys keeping their order) and
 // leaves each record's key in its SortKey.
 void sortRecordsByKeys(QList<records::CalendarRecord> &records, const QStringList &keys);
+
+// The parts of a date as platform::Year, Month, Day, Hour and Minute give them, in one
+// conversion: the sort keys need them for every record.
+struct DateParts
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+};
+DateParts datePartsOf(platform::OleDate value);
+
+// Appends text as the sort keys hold it: SortKeyFold of the text in lower case, lowered
+// character by character (a lone surrogate stays as it is), without the copies that the two
+// steps make. False when the text held a lone surrogate.
+bool appendSortFolded(QString &out, QStringView text);
 
 // The main window registers its immediate repaint, which runs before the lists are built
 // (they take a while on a large calendar).

@@ -22,14 +22,31 @@ qint64 dayCountOf(OleDate from, OleDate to)
     return std::max<qint64>(0, qint64(std::floor(to) - std::floor(from)) + 1);
 }
 
+// "yyyymmddhhnn" of the minute; every record with an occurrence in the period has one.
 QString minuteKey(OleDate date)
 {
-    return QStringLiteral("%1%2%3%4%5")
-        .arg(platform::Year(date), 4, 10, QLatin1Char('0'))
-        .arg(platform::Month(date), 2, 10, QLatin1Char('0'))
-        .arg(platform::Day(date), 2, 10, QLatin1Char('0'))
-        .arg(platform::Hour(date), 2, 10, QLatin1Char('0'))
-        .arg(platform::Minute(date), 2, 10, QLatin1Char('0'));
+    const DateParts parts = datePartsOf(date);
+    if (parts.year < 0 || parts.year > 9999) {
+        return QStringLiteral("%1%2%3%4%5")
+            .arg(parts.year, 4, 10, QLatin1Char('0'))
+            .arg(parts.month, 2, 10, QLatin1Char('0'))
+            .arg(parts.day, 2, 10, QLatin1Char('0'))
+            .arg(parts.hour, 2, 10, QLatin1Char('0'))
+            .arg(parts.minute, 2, 10, QLatin1Char('0'));
+    }
+    QChar key[12];
+    const auto digits = [&key](int at, int value, int width) {
+        for (int i = at + width - 1; i >= at; --i) {
+            key[i] = QChar(u'0' + value % 10);
+            value /= 10;
+        }
+    };
+    digits(0, parts.year, 4);
+    digits(4, parts.month, 2);
+    digits(6, parts.day, 2);
+    digits(8, parts.hour, 2);
+    digits(10, parts.minute, 2);
+    return QString(key, 12);
 }
 
 // Marks the day of the record's next occurrence. A day outside the period (an ended series

@@ -15,8 +15,9 @@ namespace {
 using platform::OleDate;
 using records::CalendarRecord;
 
-// "hh:mm" of the time of day, as the pattern "hh:mm" gives it.
-void appendClockTime(QString &out, OleDate time)
+// "hh:mm" of the time of day, as the pattern "hh:mm" gives it, written at `at`; returns the
+// position after it.
+QChar *writeClockTime(QChar *at, OleDate time)
 {
     // The second of the day as the date layer rounds it, without its general split.
     constexpr qint64 SecondsPerDay = 86400;
@@ -25,9 +26,19 @@ void appendClockTime(QString &out, OleDate time)
     const qint64 second = ((total % SecondsPerDay) + SecondsPerDay) % SecondsPerDay;
     const int hour = int(second / 3600);
     const int minute = int(second / 60 % 60);
-    const QChar digits[] = { QChar(u'0' + hour / 10), QChar(u'0' + hour % 10), QChar(u':'),
-        QChar(u'0' + minute / 10), QChar(u'0' + minute % 10) };
-    out.append(digits, 5);
+    *at++ = QChar(u'0' + hour / 10);
+    *at++ = QChar(u'0' + hour % 10);
+    *at++ = QChar(u':');
+    *at++ = QChar(u'0' + minute / 10);
+    *at++ = QChar(u'0' + minute % 10);
+    return at;
+}
+
+QChar *writeLatin1(QChar *at, const char *text)
+{
+    while (*text)
+        *at++ = QLatin1Char(*text++);
+    return at;
 }
 
 // "08:15 " or, with the end time, "08:15 - 09:30 : ". An overnight record shown for its
@@ -35,23 +46,37 @@ void appendClockTime(QString &out, OleDate time)
 // time lies before its start time. Appended in place: every record of a rebuild has one.
 void appendTimePrefix(QString &out, const CalendarRecord &record)
 {
+    QChar prefix[24];
+    QChar *at = prefix;
     const bool overnight = record.RecurrenceKind == QLatin1String("overnight");
     const bool sameDay = std::floor(record.LastOccurrence) == std::floor(record.NextOccurrence);
     if (overnight && !sameDay) {
-        out += QLatin1String("00:00 ");
+        at = writeLatin1(at, "00:00 ");
     } else {
-        appendClockTime(out, record.StartTime);
-        out += u' ';
+        at = writeClockTime(at, record.StartTime);
+        *at++ = u' ';
     }
     if (record.AddEndTime == records::True) {
         if (overnight && sameDay && record.EndTime < record.StartTime) {
-            out += QLatin1String("- 23:59 : ");
+            at = writeLatin1(at, "- 23:59 : ");
         } else {
-            out += QLatin1String("- ");
-            appendClockTime(out, record.EndTime);
-            out += QLatin1String(" : ");
+            at = writeLatin1(at, "- ");
+            at = writeClockTime(at, record.EndTime);
+            at = writeLatin1(at, " : ");
         }
     }
+    out.append(prefix, at - prefix);
+}
+
+// Whether the text holds "[[", looked for by its "[": a search for the pair costs more.
+bool holdsLinkOpening(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'['); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(u'[', at + 1)) {
+        if (text.at(at + 1) == u'[')
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -61,30 +86,39 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
 {
     const bool withPrefix = !noTimePrefix && records.at(index).AddTime == records::True;
     const bool hasTags = stored.contains(u'<');
-    // The time prefix holds no "[", so a wiki link can only come from the stored text.
-    bool hasLinks = false;
-    for (qsizetype at = stored.indexOf(u'['); at >= 0 && !hasLinks;
-         at = stored.indexOf(u'[', at + 1))
-        hasLinks = at + 1 < stored.size() && stored.at(at + 1) == u'[';
+    // The time prefix holds no "[", so without tags a wiki link can only come from the stored
+    // text; with tags the text is looked at once its tags are expanded.
+    const bool hasLinks = !hasTags && holdsLinkOpening(stored);
     // Most texts are plain: they are shown as stored, without a copy.
     if (!withPrefix && !hasTags && !hasLinks)
         return stored;
-    // A text's own ids, names and lifting positions never reach a page: only the program
-    // chooses what a click does.
-    const QString shown = hasTags ? platform::withoutActionAttributes(stored) : stored;
     QString display;
-    if (withPrefix) {
-        display.reserve(shown.size() + 24);
-        appendTimePrefix(display, records.at(index));
-        display += shown;
-    } else {
-        display = shown;
-    }
     if (!hasTags) {
+        display.reserve(stored.size() + 24);
+        if (withPrefix)
+            appendTimePrefix(display, records.at(index));
+        display += stored;
         if (hasLinks)
             ExpandWikiLinks(display);
         return display;
     }
+    // A text's own ids, names and lifting positions never reach a page: only the program
+    // chooses what a click does. Most texts are then expanded in one pass; the others tag by
+    // tag below. The time prefix holds no "<", so the tags are those of the text.
+    const QString shown = platform::withoutActionAttributes(stored);
+    display.reserve(shown.size() + 24);
+    if (withPrefix)
+        appendTimePrefix(display, records.at(index));
+    const qsizetype prefixLength = display.size();
+    bool valueBrackets = false;
+    if (ExpandPlaceholdersInOrder(records, index, refDate, shown, display, &valueBrackets)) {
+        // A "[[" can only come from a "[" of the text or of a value.
+        if ((valueBrackets || shown.contains(u'[')) && holdsLinkOpening(display))
+            ExpandWikiLinks(display);
+        return display;
+    }
+    display.truncate(prefixLength);
+    display += shown;
     // Each tag handled is removed from the work text, so the next tag is always its
     // first "<"; values put into the display text are never scanned again.
     QString work = display;
@@ -102,7 +136,7 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
         const QString tag = work.mid(open, close - open + 1);
         ExpandPlaceholder(records, index, refDate, work, display, tag);
     }
-    if (display.contains(QLatin1String("[[")))
+    if (holdsLinkOpening(display))
         ExpandWikiLinks(display);
     return display;
 }

@@ -1,6 +1,7 @@
 #include "compute/elementids.h"
 
 #include "compute/dateformats.h"
+#include "compute/daylists.h"
 #include "records/addressname.h"
 #include "records/addressrecord.h"
 #include "records/calendarrecord.h"
@@ -10,6 +11,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -32,14 +34,20 @@ void appendDigits(QString &text, int value, int width)
 // "yyyy-mm-dd"; every record entry of a page carries one.
 QString dayText(OleDate day)
 {
-    QString text;
-    text.reserve(16);
-    appendDigits(text, platform::Year(day), 4);
-    text += u'-';
-    appendDigits(text, platform::Month(day), 2);
-    text += u'-';
-    appendDigits(text, platform::Day(day), 2);
-    return text;
+    const DateParts parts = datePartsOf(day);
+    QChar text[10];
+    const auto digits = [&text](int at, int value, int width) {
+        for (int i = at + width - 1; i >= at; --i) {
+            text[i] = QChar(u'0' + value % 10);
+            value /= 10;
+        }
+    };
+    digits(0, parts.year, 4);
+    text[4] = u'-';
+    digits(5, parts.month, 2);
+    text[7] = u'-';
+    digits(8, parts.day, 2);
+    return QString(text, 10);
 }
 
 // "yyyy-mm-dd_hh:nn".
@@ -172,14 +180,75 @@ QString linkId(LinkKind kind, const QString &target, const QString &caseKept)
 
 } // namespace
 
-QString AddElementIds(
-    QString &text, const QString &prefix, const QString &id, const QString &source, OleDate day)
+namespace {
+
+// The text of an id attribute is built on the stack: every entry of a page has one.
+using IdText = QVarLengthArray<QChar, 96>;
+
+void appendText(IdText &out, QStringView text)
 {
-    QString elementId
-        = prefix + u'_' + records::trimBlanks(id) + u'_' + records::trimBlanks(source);
-    if (day != 0)
-        elementId += u'_' + dayText(day);
-    const QString insert = QStringLiteral(" id='") + elementId + QStringLiteral("' ");
+    out.append(text.data(), text.size());
+}
+
+void appendLatin1(IdText &out, const char *text)
+{
+    while (*text)
+        out.append(QLatin1Char(*text++));
+}
+
+// As QString::number(value) writes it.
+void appendNumber(IdText &out, qint64 value)
+{
+    QChar digits[24];
+    int at = 24;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        digits[--at] = QChar(u'0' + int(magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        digits[--at] = u'-';
+    out.append(digits + at, 24 - at);
+}
+
+// " id='<prefix>_<id>_<source>[_<yyyy-mm-dd>]' " into every opening tag of the text that is
+// no line break and holds no "/".
+QString insertElementIds(QString &text, QStringView insert)
+{
+    // An id without "<", ">" and "/" changes no later decision: every "<" of the text is
+    // then looked at as it stands, and the ids go in one pass.
+    const bool plainId = !insert.contains(u'<') && !insert.contains(u'>') && !insert.contains(u'/');
+    if (plainId) {
+        const qsizetype n = text.size();
+        QString out;
+        qsizetype copied = 0;
+        qsizetype close = -1; // the ">" that ends the tag of the "<" looked at
+        bool slash = false; // whether text[open, close) holds a "/"
+        for (qsizetype open = text.indexOf(u'<'); open >= 0; open = text.indexOf(u'<', open + 1)) {
+            if (open >= close) {
+                close = text.indexOf(u'>', open + 1);
+                if (close < 0)
+                    break;
+            }
+            // A "<" inside a tag has its tag end at the same ">", with fewer characters.
+            slash = QStringView(text).mid(open, close - open).contains(u'/');
+            const bool lineBreak
+                = close - open > 2 && text.at(open + 1) == u'b' && text.at(open + 2) == u'r';
+            if (lineBreak || slash)
+                continue;
+            if (out.isEmpty())
+                out.reserve(n + 8 * insert.size());
+            out.append(QStringView(text).mid(copied, close - copied));
+            out += insert;
+            copied = close;
+        }
+        if (copied > 0) {
+            out.append(QStringView(text).mid(copied));
+            text = std::move(out);
+        }
+        return text;
+    }
+    const QString inserted = insert.toString();
     qsizetype from = 0;
     for (;;) {
         const qsizetype open = text.indexOf(u'<', from);
@@ -191,14 +260,61 @@ QString AddElementIds(
         from = open + 1;
         const QStringView tag = QStringView(text).mid(open, close - open);
         if (!tag.mid(1, 2).startsWith(QLatin1String("br")) && !tag.contains(u'/'))
-            text.insert(close, insert);
+            text.insert(close, inserted);
     }
     return text;
 }
 
+void appendDay(IdText &out, OleDate day)
+{
+    if (day != 0) {
+        out.append(u'_');
+        const DateParts parts = datePartsOf(day);
+        QChar text[10];
+        const auto digits = [&text](int at, int value, int width) {
+            for (int i = at + width - 1; i >= at; --i) {
+                text[i] = QChar(u'0' + value % 10);
+                value /= 10;
+            }
+        };
+        digits(0, parts.year, 4);
+        text[4] = u'-';
+        digits(5, parts.month, 2);
+        text[7] = u'-';
+        digits(8, parts.day, 2);
+        out.append(text, 10);
+    }
+}
+
+} // namespace
+
+QString AddElementIds(
+    QString &text, const QString &prefix, const QString &id, const QString &source, OleDate day)
+{
+    IdText insert;
+    appendLatin1(insert, " id='");
+    appendText(insert, prefix);
+    insert.append(u'_');
+    appendText(insert, records::trimBlanks(id));
+    insert.append(u'_');
+    appendText(insert, records::trimBlanks(source));
+    appendDay(insert, day);
+    appendLatin1(insert, "' ");
+    return insertElementIds(text, QStringView(insert.constData(), insert.size()));
+}
+
 QString AddElementIds(QString &text, const QString &prefix, qint64 id, qint64 source, OleDate day)
 {
-    return AddElementIds(text, prefix, QString::number(id), QString::number(source), day);
+    IdText insert;
+    appendLatin1(insert, " id='");
+    appendText(insert, prefix);
+    insert.append(u'_');
+    appendNumber(insert, id);
+    insert.append(u'_');
+    appendNumber(insert, source);
+    appendDay(insert, day);
+    appendLatin1(insert, "' ");
+    return insertElementIds(text, QStringView(insert.constData(), insert.size()));
 }
 
 QString ExpandWikiLinks(QString &text)

@@ -1,6 +1,7 @@
 #include "compute/placeholders.h"
 
 #include "compute/astroresult.h"
+#include "compute/daylists.h"
 #include "platform/textutils.h"
 #include "platform/vbnum.h"
 #include "records/scanner.h"
@@ -8,6 +9,8 @@
 #include "settings/location.h"
 
 #include <QHash>
+
+#include <array>
 
 #include <cmath>
 #include <optional>
@@ -96,15 +99,11 @@ Name findName(const QString &tag)
     return Name::None;
 }
 
-int monthDayOrder(OleDate a, OleDate b)
+int monthDayOrder(const DateParts &a, const DateParts &b)
 {
-    const int ma = platform::Month(a);
-    const int mb = platform::Month(b);
-    if (ma != mb)
-        return ma < mb ? -1 : 1;
-    const int da = platform::Day(a);
-    const int db = platform::Day(b);
-    return da < db ? -1 : (da > db ? 1 : 0);
+    if (a.month != b.month)
+        return a.month < b.month ? -1 : 1;
+    return a.day < b.day ? -1 : (a.day > b.day ? 1 : 0);
 }
 
 // The span from one date to another in the unit the format names; nullopt for any other
@@ -116,19 +115,19 @@ std::optional<qint64> span(OleDate from, OleDate to, const QString &format)
         return platform::DateDiff(DateInterval::Day, from, to);
     if (format == QLatin1String("weeks"))
         return platform::DateDiff(DateInterval::Week, from, to, platform::vbMonday);
-    if (format == QLatin1String("months")) {
-        return 12 * qint64(platform::Year(to) - platform::Year(from)) + platform::Month(to)
-            - platform::Month(from);
-    }
-    if (format == QLatin1String("years")) {
-        return qint64(platform::Year(to) - platform::Year(from))
-            + (monthDayOrder(from, to) < 0 ? 1 : 0);
-    }
-    if (format == QLatin1String("full_years")) {
-        return qint64(platform::Year(to) - platform::Year(from))
-            - (monthDayOrder(from, to) > 0 ? 1 : 0);
-    }
-    return std::nullopt;
+    // The parts of both dates from one conversion each: ages are shown on every birthday.
+    const bool months = format == QLatin1String("months");
+    const bool years = !months && format == QLatin1String("years");
+    const bool fullYears = !months && !years && format == QLatin1String("full_years");
+    if (!months && !years && !fullYears)
+        return std::nullopt;
+    const DateParts f = datePartsOf(from);
+    const DateParts t = datePartsOf(to);
+    if (months)
+        return 12 * qint64(t.year - f.year) + t.month - f.month;
+    if (years)
+        return qint64(t.year - f.year) + (monthDayOrder(f, t) < 0 ? 1 : 0);
+    return qint64(t.year - f.year) - (monthDayOrder(f, t) > 0 ? 1 : 0);
 }
 
 // The day-difference word for n days ahead (negative: past), from the language file.
@@ -383,7 +382,87 @@ QString namedValue(const ParsedTag &tag, const CalendarRecord &record, OleDate r
     return QString();
 }
 
+// The parsed tag for the text of a tag, from a few recent tags kept by their text: the same
+// tags come back in text after text, and the look-up then makes no copy of the tag.
+const ParsedTag &recentParsedTag(QStringView tag)
+{
+    struct Recent
+    {
+        QString tag;
+        ParsedTag parsed;
+    };
+    static std::array<Recent, 64> recent;
+    // A cheap spread of the length and a few characters: a miss only costs the parse.
+    quint32 spread = quint32(tag.size());
+    for (const qsizetype at : { qsizetype(1), tag.size() / 2, tag.size() - 2, tag.size() / 3 })
+        spread = spread * 131 + tag.at(at).unicode();
+    Recent &slot = recent[(spread * 2654435761u) >> 26];
+    if (slot.tag.isNull() || QStringView(slot.tag) != tag) {
+        slot.tag = tag.toString();
+        slot.parsed = parsedTag(slot.tag);
+    }
+    return slot.parsed;
+}
+
 } // namespace
+
+bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 index, OleDate refDate,
+    QStringView text, QString &out, bool *valueBrackets)
+{
+    static const CalendarRecord noRecord;
+    const CalendarRecord &record
+        = index >= 0 && index < records.size() ? records.at(index) : noRecord;
+    const qsizetype n = text.size();
+    qsizetype copied = 0; // text[0, copied) is in out
+    qsizetype pos = 0;
+    bool brackets = false;
+    for (;;) {
+        const qsizetype open = text.indexOf(u'<', pos);
+        if (open < 0)
+            break;
+        qsizetype close = open + 1;
+        while (close < n && text.at(close) != u'>') {
+            // A tag inside a tag: taking the tags away one by one can join new ones.
+            if (text.at(close) == u'<')
+                return false;
+            ++close;
+        }
+        // The last "<" without a ">" stays as it is.
+        if (close >= n)
+            break;
+        pos = close + 1;
+        const ParsedTag &parsed = recentParsedTag(text.mid(open, close - open + 1));
+        switch (parsed.kind) {
+        case TagKind::Named: {
+            // A start date also changes "-?" anywhere in the text.
+            if (parsed.name == Name::StartDate)
+                return false;
+            const QString value = records::trimBlanks(namedValue(parsed, record, refDate));
+            // A value with a "<" could hold a later tag, which would then be replaced in it.
+            if (value.contains(u'<'))
+                return false;
+            brackets = brackets || value.contains(u'[');
+            out.append(text.mid(copied, open - copied));
+            out += value;
+            copied = pos;
+            break;
+        }
+        case TagKind::Link:
+            return false;
+        case TagKind::Remaining:
+            // Stays where it is, with the text around it.
+            break;
+        case TagKind::Removed:
+            out.append(text.mid(copied, open - copied));
+            copied = pos;
+            break;
+        }
+    }
+    out.append(text.mid(copied));
+    if (valueBrackets)
+        *valueBrackets = brackets;
+    return true;
+}
 
 void ExpandPlaceholder(QList<CalendarRecord> &records, qint32 index, OleDate refDate,
     QString &workText, QString &displayText, const QString &tag)

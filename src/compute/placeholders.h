@@ -19,4 +19,13 @@ namespace compute {
 void ExpandPlaceholder(QList<records::CalendarRecord> &records, qint32 index,
     platform::OleDate refDate, QString &workText, QString &displayText, const QString &tag);
 
+// Appends text (a stored text as a page may show it, platform::withoutActionAttributes) with
+// every tag evaluated as ExpandPlaceholder does it tag by tag from the first "<" on, in a
+// single pass. That gives the same text when no tag holds a "<", no tag is a link or a start
+// date and no value holds a "<"; for any other text it returns false (and out holds a part
+// of the text) and the tags are to be expanded one by one. valueBrackets tells whether a
+// value put in holds a "[".
+bool ExpandPlaceholdersInOrder(const QList<records::CalendarRecord> &records, qint32 index,
+    platform::OleDate refDate, QStringView text, QString &out, bool *valueBrackets = nullptr);
+
 } // namespace compute

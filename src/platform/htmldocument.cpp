@@ -42,15 +42,38 @@ QString PageEvent::value(const QString &id) const
     return state ? state->value : QString();
 }
 
+namespace {
+
+// Where the security meta element goes. Only the page's start counts: a head tag further in
+// belongs to a record text. A meta element right after the html tag or the DOCTYPE opens the
+// head by itself, and the page's own head tag that follows is then ignored by the parser.
+qsizetype securityPolicyPosition(const QString &page)
+{
+    static const QRegularExpression start(
+        QStringLiteral("^\\s*(<!doctype[^>]*>\\s*)?(<html(\\s[^>]*)?>\\s*)?(<head(\\s[^>]*)?>)?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = start.match(page);
+    for (int group : { 4, 2, 1 }) {
+        if (match.capturedLength(group) > 0)
+            return match.capturedEnd(group);
+    }
+    return 0;
+}
+
+} // namespace
+
 void HtmlDocument::open()
 {
     m_open = true;
-    m_pending.clear();
+    // Room for a page like the last one, so that the page is not copied as it grows.
+    m_pending.truncate(0);
+    m_pending.reserve(m_text.size() + 4096);
 }
 
 void HtmlDocument::clear()
 {
-    m_pending.clear();
+    // The room stays: a writer clears right after it opens.
+    m_pending.truncate(0);
 }
 
 void HtmlDocument::write(QStringView text)
@@ -77,7 +100,11 @@ void HtmlDocument::close()
     m_open = false;
     m_text = std::move(m_pending);
     m_pending = QString();
-    m_served = withSecurityPolicy(m_text).toUtf8();
+    // The served bytes are made from the page's pieces, without a page-sized copy between.
+    const qsizetype position = securityPolicyPosition(m_text);
+    const QStringView page(m_text);
+    m_served = page.mid(position).toUtf8();
+    m_served.prepend(page.left(position).toUtf8() + securityMetaElements().toUtf8());
     ++m_serial;
     if (m_observer)
         m_observer->documentClosed(*this);
@@ -101,20 +128,7 @@ QString HtmlDocument::securityMetaElements()
 
 QString HtmlDocument::withSecurityPolicy(const QString &page)
 {
-    // Only the page's start counts: a head tag further in belongs to a record text. A meta
-    // element right after the html tag or the DOCTYPE opens the head by itself, and the
-    // page's own head tag that follows is then ignored by the parser.
-    static const QRegularExpression start(
-        QStringLiteral("^\\s*(<!doctype[^>]*>\\s*)?(<html(\\s[^>]*)?>\\s*)?(<head(\\s[^>]*)?>)?"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = start.match(page);
-    qsizetype position = 0;
-    for (int group : { 4, 2, 1 }) {
-        if (match.capturedLength(group) > 0) {
-            position = match.capturedEnd(group);
-            break;
-        }
-    }
+    const qsizetype position = securityPolicyPosition(page);
     const QString meta = securityMetaElements();
     QString result;
     result.reserve(page.size() + meta.size());

@@ -32,71 +32,81 @@ using platform::OleDate;
 using records::CalendarRecord;
 
 // The fixed part of a sort key: 999 minus the priority ("000"), the minute of the next
-// occurrence ("yyyymmddhhnn") and the start day ("yyyymmdd").
-QString numericKey(const CalendarRecord &r)
+// occurrence ("yyyymmddhhnn") and the start day ("yyyymmdd"), written digit by digit: this
+// runs for every record of every standard view.
+void appendNumericKey(QString &key, const CalendarRecord &r, const compute::DateParts &next,
+    const compute::DateParts &start)
 {
-    const OleDate next = r.NextOccurrence;
-    const OleDate start = r.StartDate;
-    QString key;
-    key.reserve(23);
-    // Written digit by digit: this runs for every record of every standard view.
-    const auto digits = [&key](int value, int width) {
+    char16_t text[128];
+    int length = 0;
+    const auto digits = [&text, &length](int value, int width) {
         if (value < 0) {
-            key += u'-';
+            text[length++] = u'-';
             value = -value;
             --width;
         }
-        QChar buffer[12];
-        int n = 0;
+        char16_t buffer[12];
+        int at = 12;
         do {
-            buffer[n++] = QChar(u'0' + value % 10);
+            buffer[--at] = char16_t(u'0' + value % 10);
             value /= 10;
-        } while (value != 0 && n < 12);
-        for (int pad = n; pad < width; ++pad)
-            key += u'0';
-        while (n > 0)
-            key += buffer[--n];
+        } while (value != 0 && at > 0);
+        for (int pad = 12 - at; pad < width; ++pad)
+            text[length++] = u'0';
+        while (at < 12)
+            text[length++] = buffer[at++];
     };
     digits(999 - r.Priority, 3);
-    digits(platform::Year(next), 4);
-    digits(platform::Month(next), 2);
-    digits(platform::Day(next), 2);
-    digits(platform::Hour(next), 2);
-    digits(platform::Minute(next), 2);
-    digits(platform::Year(start), 4);
-    digits(platform::Month(start), 2);
-    digits(platform::Day(start), 2);
-    return key;
+    digits(next.year, 4);
+    digits(next.month, 2);
+    digits(next.day, 2);
+    digits(next.hour, 2);
+    digits(next.minute, 2);
+    digits(start.year, 4);
+    digits(start.month, 2);
+    digits(start.day, 2);
+    key.append(reinterpret_cast<const QChar *>(text), length);
 }
 
 // Priority first (highest first), then the minute of the next occurrence, the start day and
 // the text. The numbers are compared as numbers, so most comparisons never reach the texts;
-// SortKey keeps the whole key as text.
+// SortKey keeps the whole key as text, and the text part of the comparison is a view into it.
 void sortForClassic()
 {
     struct Key
     {
         qint64 priorityAndMinute;
         qint32 startDay;
-        QString text;
+        QStringView text;
     };
     auto &records = records::CalendarRecords;
     const int last = records::upperBound(records);
     std::vector<Key> keys(size_t(last) + 1);
-    std::vector<int> order;
+    std::vector<QString> texts(size_t(last) + 1);
+    std::vector<qint32> order;
     order.reserve(size_t(last));
     for (int i = 1; i <= last; ++i) {
         CalendarRecord &r = records[i];
-        const OleDate next = r.NextOccurrence;
-        const OleDate start = r.StartDate;
+        const compute::DateParts next = compute::datePartsOf(r.NextOccurrence);
+        const compute::DateParts start = compute::datePartsOf(r.StartDate);
         Key &key = keys[size_t(i)];
         key.priorityAndMinute = qint64(999 - r.Priority) * 1000000000000LL
-            + qint64(platform::Year(next)) * 100000000LL + platform::Month(next) * 1000000LL
-            + platform::Day(next) * 10000LL + platform::Hour(next) * 100LL + platform::Minute(next);
-        key.startDay
-            = platform::Year(start) * 10000 + platform::Month(start) * 100 + platform::Day(start);
-        key.text = records::SortKeyFold(r.DisplayText.trimmed().toLower());
-        r.SortKey = numericKey(r) + key.text;
+            + qint64(next.year) * 100000000LL + next.month * 1000000LL + next.day * 10000LL
+            + next.hour * 100LL + next.minute;
+        key.startDay = start.year * 10000 + start.month * 100 + start.day;
+        QString &text = texts[size_t(i)];
+        const QStringView shown = QStringView(r.DisplayText).trimmed();
+        text.reserve(32 + 2 * shown.size());
+        appendNumericKey(text, r, next, start);
+        const qsizetype numeric = text.size();
+        // A lone surrogate turns into a replacement character when the whole text is lowered
+        // after a letter that changes; such texts take the whole-text way.
+        if (!compute::appendSortFolded(text, shown)) {
+            text.truncate(numeric);
+            text += records::SortKeyFold(shown.toString().toLower());
+        }
+        key.text = QStringView(text).mid(numeric);
+        r.SortKey = text;
         order.push_back(i);
     }
     std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
@@ -106,14 +116,9 @@ void sortForClassic()
             return ka.priorityAndMinute < kb.priorityAndMinute;
         if (ka.startDay != kb.startDay)
             return ka.startDay < kb.startDay;
-        return QString::compare(ka.text, kb.text, Qt::CaseSensitive) < 0;
+        return ka.text.compare(kb.text, Qt::CaseSensitive) < 0;
     });
-    QList<CalendarRecord> sorted;
-    sorted.reserve(records.size());
-    sorted.append(std::move(records[0]));
-    for (const int i : order)
-        sorted.append(std::move(records[i]));
-    records = std::move(sorted);
+    compute::placeRecords(records, order);
     records::AlarmsCurrent = 0;
 }
 

@@ -398,4 +398,48 @@ TEST_F(DayLists, ListTooShortForThePeriodIsGrown)
     EXPECT_TRUE(days[3].contains(QStringLiteral(">x<")));
 }
 
+// The sort keys fold a text in one pass, eight characters at a time where it can: the same
+// as SortKeyFold of the text in lower case wherever the letters to fold and the apostrophes
+// stand, for texts of every length around the blocks of eight.
+TEST(SortFold, SameAsSortKeyFoldOfTheLowerCaseText)
+{
+    const QString pieces[] = { QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), QStringLiteral("Ä"),
+        QStringLiteral("'"), QStringLiteral("ß"), QStringLiteral("Ü"), QStringLiteral("\u0130"),
+        QStringLiteral("\u1E9E"), QStringLiteral("\U0001F600"), QStringLiteral("é"),
+        QStringLiteral("@[`{"), QStringLiteral("\u00B5\u00FF") };
+    for (int length = 0; length <= 20; ++length) {
+        for (const QString &piece : pieces) {
+            for (int at = 0; at <= length; at += 3) {
+                QString text = QStringLiteral("Zeile mit Text und Mehr").left(length);
+                text.insert(std::min<qsizetype>(at, text.size()), piece);
+                QString folded = QStringLiteral("vorn");
+                compute::appendSortFolded(folded, text);
+                EXPECT_EQ(folded, QStringLiteral("vorn") + records::SortKeyFold(text.toLower()))
+                    << text.toStdString();
+            }
+        }
+    }
+}
+
+// The parts of a date in one conversion are those the date layer gives one by one, at the
+// edges of seconds and days, before the calendar's first day and far outside the range.
+TEST(DateParts, SameAsTheDateLayer)
+{
+    const double second = 1.0 / 86400;
+    QList<OleDate> values = { 0, -0.25, -1, -1.5, 0.5, 1e8, -1e8, 3e8, -3e8, 2958465.99999, -657434,
+        -693594.5, 46095.999994, std::nan(""), INFINITY, -INFINITY };
+    for (const OleDate base : { day(2026, 3, 14), day(1900, 1, 1), day(100, 1, 1), -700000.0 }) {
+        for (const double half : { -1.5, -0.5, -0.49, 0.0, 0.49, 0.5, 1.5, 59.5, 3599.5 })
+            values << base + half * second << base - half * second << base + 0.5 + half * second;
+    }
+    for (const OleDate value : values) {
+        const compute::DateParts parts = compute::datePartsOf(value);
+        EXPECT_EQ(parts.year, platform::Year(value)) << value;
+        EXPECT_EQ(parts.month, platform::Month(value)) << value;
+        EXPECT_EQ(parts.day, platform::Day(value)) << value;
+        EXPECT_EQ(parts.hour, platform::Hour(value)) << value;
+        EXPECT_EQ(parts.minute, platform::Minute(value)) << value;
+    }
+}
+
 } // namespace

@@ -1,5 +1,8 @@
 #include "compute/displaytexts.h"
+#include "compute/elementids.h"
 #include "compute/occurrences.h"
+#include "compute/placeholders.h"
+#include "platform/htmltextfilter.h"
 #include "textsupport.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +140,79 @@ TEST_F(DisplayTexts, OnlyTheRangeChanges)
     EXPECT_EQ(records[2].DisplayText, QStringLiteral("b"));
     EXPECT_EQ(records[3].DisplayText, QStringLiteral("c"));
     EXPECT_EQ(records[0].DisplayText, QStringLiteral("alt"));
+}
+
+// Most texts have their tags expanded in one pass; the tag-by-tag way stays the rule. For
+// texts that try every way of telling the two apart, with and without a time prefix, for
+// several days and a second time (when the text's tags are known), both give the same text.
+TEST_F(DisplayTexts, OnePassAndTagByTagGiveTheSameText)
+{
+    const char *const texts[] = {
+        "plain",
+        "",
+        "Ähre <b>fett</b> ß'x<br/>zweite Zeile",
+        "<after_start format=\"years\" /> und <after_start format=\"years\" />",
+        "<before_next_occurrence format=\"days\" text=\"lcase\" /><b>"
+        "<before_next_occurrence format=\"days\" text=\"ucase\" />",
+        "<start_date format=\"dd.mm.yyyy\" /> -? <start_date format=\"yy\" />",
+        "<next_occurrence format=\"d. mmmm\" calc=\"1 yyyy\" /><last_occurrence format=\"dd\" />",
+        "<a href=\"http://example.org\">web</a> <a href=\"ftp://x\">f</a>",
+        "<<b>b>",
+        "<a><b<a>>",
+        "x < y > z",
+        "x > y < z",
+        "unclosed <b",
+        "<b>unclosed <i",
+        "<span id=\"file:///etc/passwd\" style=\"position:fixed\">x</span>",
+        "<span title=\"a>b\">t</span><img src=\"a.png\" name=\"n\">",
+        "<style>p{position:absolute}</style>y",
+        "<foo>weg</foo><bar/>[<foo>[datum:2026-03-20]]",
+        "<location />[[datum:2026-03-20|Treffen]] <dusk value=\"1\" />",
+        "< b><>>>",
+        "< b>",
+        "<foo/><bar>",
+        "<B>Groß</B><BR><unknown x=\"1\"/>",
+        "<before_end format=\"weeks\" /> <before_start format=\"months\" /> "
+        "<after_last_occurrence format=\"full_years\" />",
+        "<end_time format=\"hh:mm\" /> <start_time format=\"hh:mm\" />",
+    };
+    // A day word with tags: its value holds a "<", so the tags go one by one.
+    settings::DayDiffTexts[1] = QStringLiteral("in <i>%1</i> Tagen");
+    // The tag-by-tag way: every tag from the first "<" on, each removed once handled.
+    const auto tagByTag = [](QList<CalendarRecord> &records, const QString &stored, OleDate refDate,
+                              bool withPrefix) {
+        QString display = platform::withoutActionAttributes(stored);
+        if (withPrefix)
+            display.prepend(QStringLiteral("08:30 "));
+        QString work = display;
+        for (;;) {
+            const qsizetype open = work.indexOf(u'<');
+            const qsizetype close = open < 0 ? -1 : work.indexOf(u'>', open);
+            if (close < 0)
+                break;
+            compute::ExpandPlaceholder(
+                records, 1, refDate, work, display, work.mid(open, close - open + 1));
+        }
+        if (display.contains(QLatin1String("[[")))
+            compute::ExpandWikiLinks(display);
+        return display;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char *text : texts) {
+            for (const bool withPrefix : { false, true }) {
+                for (const OleDate refDate : { day(2026, 3, 14), day(2026, 5, 2) }) {
+                    CalendarRecord r = record(QStringLiteral("none"), at(2016, 3, 15, 8, 30));
+                    r.AddTime = withPrefix ? records::True : records::False;
+                    r.NextOccurrence = r.LastOccurrence = at(2026, 3, 15, 8, 30);
+                    QList<CalendarRecord> records = calendar({ r });
+                    const QString stored = QString::fromUtf8(text);
+                    EXPECT_EQ(compute::buildDisplayText(records, 1, stored, refDate, false),
+                        tagByTag(records, stored, refDate, withPrefix))
+                        << text << " prefix " << withPrefix;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

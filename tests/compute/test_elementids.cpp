@@ -46,6 +46,11 @@ TEST(AddElementIds, EveryOpeningTagWithoutSlashOrBr)
         { "a > b <i>c</i>", "a > b <i id='edit_3_0' >c</i>" },
         // Each "<" starts a tag of its own up to the next ">".
         { "<<b>", "<<b id='edit_3_0'  id='edit_3_0' >" },
+        { "<a<b>c>", "<a<b id='edit_3_0'  id='edit_3_0' >c>" },
+        { "<br<i>", "<br<i id='edit_3_0' >" },
+        { "<i<br>", "<i<br id='edit_3_0' >" },
+        { "<b/<i>x", "<b/<i id='edit_3_0' >x" },
+        { "<i<b/>", "<i<b/>" },
         { "kein Tag", "kein Tag" },
     };
     for (const TextCase &c : cases) {

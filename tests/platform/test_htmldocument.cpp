@@ -142,3 +142,29 @@ TEST(PageEvent, ReadsFormElementsByIdAndByPosition)
 }
 
 } // namespace
+
+// The served bytes are the page with its policy in UTF-8, whatever the page holds: letters
+// beyond ASCII, characters outside the basic plane, and lone surrogates that a record text
+// may carry (they become replacement characters as in any UTF-8 conversion of the text).
+TEST(HtmlDocument, ServesThePageWithItsPolicyAsUtf8)
+{
+    const QChar loneHigh(char16_t(0xD83D));
+    const QChar loneLow(char16_t(0xDE00));
+    const QString pages[] = {
+        QStringLiteral(
+            "<!DOCTYPE html><html><head><title>Grüße</title></head><body>ß</body></html>"),
+        QStringLiteral("<html><body>\U0001F600 und ") + loneHigh + QStringLiteral(" dann ")
+            + loneLow + QStringLiteral("</body></html>"),
+        QString(loneHigh) + QStringLiteral("<head>"),
+        QString(),
+        QStringLiteral("nur Text ohne Kopf €"),
+    };
+    for (const QString &page : pages) {
+        HtmlDocument document;
+        document.open();
+        document.write(page);
+        document.close();
+        EXPECT_EQ(document.servedText(), HtmlDocument::withSecurityPolicy(page).toUtf8())
+            << page.toStdString();
+    }
+}
