@@ -214,6 +214,48 @@ bool SafeFileWriter::write(const char *data, qint64 size)
     return true;
 }
 
+namespace {
+
+// The backup copy as a second name of the file's present bytes, made just before the new
+// file takes the name: the bytes are on the disk already, so nothing is copied or flushed
+// again, and the old inode is left to the copy alone. False where that cannot be done (no
+// hard links on the file system, a symbolic link, a read-only copy): the bytes are then
+// copied.
+bool linkAsBackup(const QString &path)
+{
+    const QByteArray source = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    struct stat info
+    {
+    };
+    if (::lstat(source.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const QFileInfo backup(path + QStringLiteral(".bak"));
+    const QByteArray backupName = QFile::encodeName(backup.absoluteFilePath());
+    if (backup.exists() && ::access(backupName.constData(), W_OK) != 0)
+        return false;
+    QByteArray temporary;
+    bool linked = false;
+    for (int attempt = 0; attempt < 20 && !linked; ++attempt) {
+        temporary = QFile::encodeName(backup.absolutePath() + QLatin1Char('/')
+            + temporaryFileNameFor(backup.fileName()) + randomTail());
+        linked = ::link(source.constData(), temporary.constData()) == 0;
+        if (!linked && errno != EEXIST)
+            return false;
+    }
+    // The copy is private like every file the program writes; the file itself is written
+    // with the same mode by the save that follows.
+    if (!linked || ::chmod(temporary.constData(), S_IRUSR | S_IWUSR) != 0
+        || ::rename(temporary.constData(), backupName.constData()) != 0) {
+        if (linked)
+            ::unlink(temporary.constData());
+        return false;
+    }
+    // The folder is flushed with the rename of the new file that follows.
+    return true;
+}
+
+} // namespace
+
 bool SafeFileWriter::commit(QString *error)
 {
     auto failed = [&](int code) {
@@ -235,6 +277,17 @@ bool SafeFileWriter::commit(QString *error)
         const int code = errno;
         ::unlink(m_temporaryName.constData());
         return failed(code);
+    }
+    if (m_backup) {
+        QString reason;
+        if (!linkAsBackup(m_path) && !makeBackupCopy(m_path, &reason)) {
+            ::unlink(m_temporaryName.constData());
+            m_failed = true;
+            m_error = reason;
+            if (error)
+                *error = reason;
+            return false;
+        }
     }
     if (::rename(m_temporaryName.constData(), m_targetName.constData()) != 0) {
         const int code = errno;
@@ -708,23 +761,14 @@ bool checkUnchangedAndBackUp(const QString &path, bool backup, bool *changed, QS
     if (verdict == Verdict::Unchanged)
         return !backup || makeBackupCopy(path, error);
 
-    // The bytes are compared as they are read, and the copy is made of those very bytes; it
-    // takes the place of the earlier copy only when they are the bytes the program knows.
-    std::optional<SafeFileWriter> copy;
-    if (backup) {
-        copy.emplace(path + QStringLiteral(".bak"));
-        if (!copy->open(error))
-            return false;
-    }
+    // The copy takes the place of the earlier one only when the bytes are those the
+    // program knows.
     ContentDigest digest;
-    bool copied = true;
     QString readError;
     const bool read = readInPieces(
         path,
         [&](const char *data, qsizetype size) {
             digest.add(data, size);
-            if (copy && copied)
-                copied = copy->write(data, size);
             return true;
         },
         &readError);
@@ -739,14 +783,7 @@ bool checkUnchangedAndBackUp(const QString &path, bool backup, bool *changed, QS
         return true;
     }
     confirmStamp(*known, path, state);
-    if (!copy)
-        return true;
-    if (!copied) {
-        if (error)
-            *error = copy->error();
-        return false;
-    }
-    return copy->commit(error);
+    return !backup || makeBackupCopy(path, error);
 }
 
 QString conflictPath(const QString &path)

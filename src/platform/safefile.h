@@ -34,6 +34,8 @@ public:
     SafeFileWriter &operator=(const SafeFileWriter &) = delete;
 
     bool open(QString *error = nullptr);
+    // The file's present bytes become its ".bak" copy when the new ones are complete.
+    void setBackupOnCommit(bool backup) { m_backup = backup; }
     bool write(const char *data, qint64 size);
     bool commit(QString *error = nullptr);
     void abandon();
@@ -50,6 +52,7 @@ private:
     QString m_error;
     int m_fd = -1;
     bool m_failed = false;
+    bool m_backup = false;
 };
 
 // The digest by which the guard below recognises a file's bytes, fed piece by piece; the

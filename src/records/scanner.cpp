@@ -144,9 +144,10 @@ namespace {
 // Writes what the producer makes to the path through a temporary file; the digest, when
 // given, receives the bytes. Failed with error empty when the producer gave up.
 SaveOutcome writeProduced(const QString &path, const std::function<bool(const ByteSink &)> &produce,
-    platform::ContentDigest *digest, QString *error)
+    platform::ContentDigest *digest, bool backup, QString *error)
 {
     platform::SafeFileWriter writer(path);
+    writer.setBackupOnCommit(backup);
     if (!writer.open(error))
         return SaveOutcome::Failed;
     bool written = true;
@@ -174,13 +175,12 @@ SaveOutcome writeProduced(const QString &path, const std::function<bool(const By
 SaveOutcome saveDataStream(const QString &path,
     const std::function<bool(const ByteSink &)> &produce, bool backup, QString *error)
 {
-    // The ".bak" copy, when asked, is made of the bytes just compared.
     bool changed = false;
-    if (!platform::checkUnchangedAndBackUp(path, backup, &changed, error))
+    if (!platform::checkUnchangedAndBackUp(path, false, &changed, error))
         return SaveOutcome::Failed;
     if (changed) {
         const QString beside = platform::conflictPath(path);
-        const SaveOutcome outcome = writeProduced(beside, produce, nullptr, error);
+        const SaveOutcome outcome = writeProduced(beside, produce, nullptr, false, error);
         if (outcome != SaveOutcome::Written)
             return outcome;
         ui::MsgBox(QStringLiteral("Die Datei %1 wurde inzwischen von einem anderen Programm "
@@ -191,7 +191,8 @@ SaveOutcome saveDataStream(const QString &path,
         return SaveOutcome::SavedBeside;
     }
     platform::ContentDigest digest;
-    const SaveOutcome outcome = writeProduced(path, produce, &digest, error);
+    // The ".bak" copy is made only once the new bytes are all on the disk.
+    const SaveOutcome outcome = writeProduced(path, produce, &digest, backup, error);
     if (outcome == SaveOutcome::Written)
         platform::rememberFileStamp(path, digest.size(), digest.result());
     return outcome;

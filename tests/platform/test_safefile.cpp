@@ -25,6 +25,55 @@ TEST(SafeFile, WritesAndKeepsABackupOfTheOldContent)
     EXPECT_EQ(testsupport::readBytes(path + QStringLiteral(".bak")), QByteArray("alt"));
 }
 
+// The copy is the old file under a second name; it must stay the old bytes after the save,
+// also where the data file is a symbolic link or the copy is write-protected.
+TEST(SafeFile, BackupOnCommitKeepsTheOldBytesApartFromTheNewFile)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("safe-link"));
+    const QString real = folder + QStringLiteral("/echt.cvk");
+    const QString linked = folder + QStringLiteral("/verweis.cvk");
+    ASSERT_TRUE(platform::writeFileSafely(real, "alt"));
+    ASSERT_EQ(::symlink(real.toLocal8Bit().constData(), linked.toLocal8Bit().constData()), 0);
+    auto save = [](const QString &path, const QByteArray &bytes, QString *error = nullptr) {
+        platform::SafeFileWriter writer(path);
+        writer.setBackupOnCommit(true);
+        return writer.open(error) && writer.write(bytes.constData(), bytes.size())
+            && writer.commit(error);
+    };
+    struct stat file
+    {
+    };
+    struct stat copy
+    {
+    };
+    for (const QString &path : { real, linked }) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(save(path, "erste"));
+        ASSERT_TRUE(save(path, "zweite"));
+        EXPECT_EQ(testsupport::readBytes(path), QByteArray("zweite"));
+        const QString bak = path + QStringLiteral(".bak");
+        EXPECT_EQ(testsupport::readBytes(bak), QByteArray("erste"));
+        ASSERT_EQ(::lstat(path.toLocal8Bit().constData(), &file), 0);
+        ASSERT_EQ(::lstat(bak.toLocal8Bit().constData(), &copy), 0);
+        EXPECT_TRUE(S_ISREG(copy.st_mode));
+        EXPECT_EQ(copy.st_mode & 0777, 0600u);
+        EXPECT_NE(copy.st_ino, file.st_ino);
+        EXPECT_EQ(copy.st_nlink, 1u);
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 4); // no temporary names left
+
+    // A write-protected copy is not replaced, and then the save does not go through.
+    const QString bak = real + QStringLiteral(".bak");
+    ASSERT_TRUE(QFile::setPermissions(bak, QFileDevice::ReadOwner));
+    QString error;
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(save(real, "dritte", &error));
+        EXPECT_EQ(error, QStringLiteral("Die Datei ist schreibgeschützt"));
+        EXPECT_EQ(testsupport::readBytes(real), QByteArray("zweite"));
+    }
+    EXPECT_EQ(testsupport::readBytes(bak), QByteArray("erste"));
+}
+
 TEST(SafeFile, FailingWriteLeavesTheOldFileWholeAndNoTemporaryFile)
 {
     const QString folder = testsupport::freshFolder(QStringLiteral("safe2"));
