@@ -385,9 +385,16 @@ QString MailIconHtml(qint32 index)
 
 void placeRecords(QList<CalendarRecord> &records, const std::vector<qint32> &order)
 {
+    static_assert(QTypeInfo<CalendarRecord>::isRelocatable);
     const qint32 last = qint32(order.size());
+    if (last < 1)
+        return;
     // The records are moved into their places along the cycles of the permutation, without
-    // a second array: a new array of a large calendar costs more than the moves.
+    // a second array: a new array of a large calendar costs more than the moves. A record is
+    // relocatable, so a move is a copy of its bytes: after a cycle every place holds exactly
+    // one record again, and no constructor or destructor runs.
+    CalendarRecord *data = records.data();
+    alignas(CalendarRecord) unsigned char held[sizeof(CalendarRecord)];
     std::vector<bool> placed(size_t(last) + 1, false);
     for (qint32 start = 1; start <= last; ++start) {
         if (placed[size_t(start)])
@@ -396,16 +403,19 @@ void placeRecords(QList<CalendarRecord> &records, const std::vector<qint32> &ord
             placed[size_t(start)] = true;
             continue;
         }
-        CalendarRecord held = std::move(records[start]);
+        std::memcpy(static_cast<void *>(held), static_cast<const void *>(data + start),
+            sizeof(CalendarRecord));
         qint32 position = start;
         for (;;) {
             placed[size_t(position)] = true;
             const qint32 source = order[size_t(position - 1)];
             if (source == start) {
-                records[position] = std::move(held);
+                std::memcpy(static_cast<void *>(data + position),
+                    static_cast<const void *>(held), sizeof(CalendarRecord));
                 break;
             }
-            records[position] = std::move(records[source]);
+            std::memcpy(static_cast<void *>(data + position),
+                static_cast<const void *>(data + source), sizeof(CalendarRecord));
             position = source;
         }
     }

@@ -106,12 +106,23 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
     // chooses what a click does. Most texts are then expanded in one pass; the others tag by
     // tag below. The time prefix holds no "<", so the tags are those of the text.
     const QString shown = platform::withoutActionAttributes(stored);
-    display.reserve(shown.size() + 24);
-    if (withPrefix)
+    if (withPrefix) {
+        display.reserve(shown.size() + 24);
         appendTimePrefix(display, records.at(index));
+    }
     const qsizetype prefixLength = display.size();
     bool valueBrackets = false;
-    if (ExpandPlaceholdersInOrder(records, index, refDate, shown, display, &valueBrackets)) {
+    bool textKept = false;
+    if (ExpandPlaceholdersInOrder(
+            records, index, refDate, shown, display, &valueBrackets, &textKept)) {
+        // A text whose tags all stay (line breaks and the like) is shown as it is, shared
+        // without a copy when nothing goes before it.
+        if (textKept) {
+            if (prefixLength == 0)
+                display = shown;
+            else
+                display += shown;
+        }
         // A "[[" can only come from a "[" of the text or of a value.
         if ((valueBrackets || shown.contains(u'[')) && holdsLinkOpening(display))
             ExpandWikiLinks(display);

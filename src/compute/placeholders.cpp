@@ -407,7 +407,7 @@ const ParsedTag &recentParsedTag(QStringView tag)
 } // namespace
 
 bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 index, OleDate refDate,
-    QStringView text, QString &out, bool *valueBrackets)
+    QStringView text, QString &out, bool *valueBrackets, bool *textKept)
 {
     static const CalendarRecord noRecord;
     const CalendarRecord &record
@@ -442,6 +442,8 @@ bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 inde
             if (value.contains(u'<'))
                 return false;
             brackets = brackets || value.contains(u'[');
+            if (copied == 0)
+                out.reserve(out.size() + n + value.size() + 16);
             out.append(text.mid(copied, open - copied));
             out += value;
             copied = pos;
@@ -453,12 +455,17 @@ bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 inde
             // Stays where it is, with the text around it.
             break;
         case TagKind::Removed:
+            if (copied == 0)
+                out.reserve(out.size() + n);
             out.append(text.mid(copied, open - copied));
             copied = pos;
             break;
         }
     }
-    out.append(text.mid(copied));
+    if (textKept)
+        *textKept = copied == 0;
+    if (copied > 0 || !textKept)
+        out.append(text.mid(copied));
     if (valueBrackets)
         *valueBrackets = brackets;
     return true;

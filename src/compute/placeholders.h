@@ -24,8 +24,10 @@ void ExpandPlaceholder(QList<records::CalendarRecord> &records, qint32 index,
 // single pass. That gives the same text when no tag holds a "<", no tag is a link or a start
 // date and no value holds a "<"; for any other text it returns false (and out holds a part
 // of the text) and the tags are to be expanded one by one. valueBrackets tells whether a
-// value put in holds a "[".
+// value put in holds a "[". With textKept given, a text that no tag changes is not appended
+// (the caller has it already) and *textKept tells so.
 bool ExpandPlaceholdersInOrder(const QList<records::CalendarRecord> &records, qint32 index,
-    platform::OleDate refDate, QStringView text, QString &out, bool *valueBrackets = nullptr);
+    platform::OleDate refDate, QStringView text, QString &out, bool *valueBrackets = nullptr,
+    bool *textKept = nullptr);
 
 } // namespace compute

@@ -146,6 +146,18 @@ struct CalendarRecord
     std::shared_ptr<const CompiledRule> Rule; // run time
 };
 
+} // namespace records
+
+// A record may be moved by copying its bytes (QList then moves records with memmove, and the
+// record sort places them without running a constructor): every member is. QString and
+// QVariant are declared relocatable by Qt (QVariant keeps only relocatable values inside
+// itself); the flags, numbers and dates are plain values; std::array of flags is trivial;
+// std::shared_ptr (libstdc++) is two pointers, and neither its object nor its control block
+// points back at the shared_ptr itself.
+Q_DECLARE_TYPEINFO(records::CalendarRecord, Q_RELOCATABLE_TYPE);
+
+namespace records {
+
 // The records of the open calendar file, then those of the additional files, then the
 // generated birthday entries. Element 0 is the scratch record.
 extern QList<CalendarRecord> CalendarRecords;
