@@ -410,8 +410,8 @@ void placeRecords(QList<CalendarRecord> &records, const std::vector<qint32> &ord
             placed[size_t(position)] = true;
             const qint32 source = order[size_t(position - 1)];
             if (source == start) {
-                std::memcpy(static_cast<void *>(data + position),
-                    static_cast<const void *>(held), sizeof(CalendarRecord));
+                std::memcpy(static_cast<void *>(data + position), static_cast<const void *>(held),
+                    sizeof(CalendarRecord));
                 break;
             }
             std::memcpy(static_cast<void *>(data + position),

@@ -79,6 +79,37 @@ bool holdsLinkOpening(QStringView text)
     return false;
 }
 
+// Whether every tag of the text is one without attributes ("<br/>", "<b>", "</i>"): the
+// filter of action attributes then leaves the text as it is, and its look at every tag is
+// saved. Tags that do not begin with a letter are not read by it; an open tag, anything
+// after the name but blanks and "/", and a style element (whose content it reads as CSS) take
+// the filter's own way.
+bool onlyBareTags(QStringView text)
+{
+    const qsizetype n = text.size();
+    const char16_t *p = text.utf16();
+    const auto letter
+        = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    for (qsizetype open = text.indexOf(u'<'); open >= 0 && open + 1 < n;
+         open = text.indexOf(u'<', open + 1)) {
+        if (!letter(p[open + 1]))
+            continue;
+        qsizetype at = open + 1;
+        while (at < n && (letter(p[at]) || (p[at] >= u'0' && p[at] <= u'9')))
+            ++at;
+        if (text.mid(open + 1, at - open - 1).compare(QLatin1String("style"), Qt::CaseInsensitive)
+            == 0)
+            return false;
+        while (at < n
+            && (p[at] == u' ' || p[at] == u'/' || p[at] == u'\t' || p[at] == u'\n' || p[at] == u'\r'
+                || p[at] == u'\f'))
+            ++at;
+        if (at >= n || p[at] != u'>')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QString &stored,
@@ -105,7 +136,7 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
     // A text's own ids, names and lifting positions never reach a page: only the program
     // chooses what a click does. Most texts are then expanded in one pass; the others tag by
     // tag below. The time prefix holds no "<", so the tags are those of the text.
-    const QString shown = platform::withoutActionAttributes(stored);
+    const QString shown = onlyBareTags(stored) ? stored : platform::withoutActionAttributes(stored);
     if (withPrefix) {
         display.reserve(shown.size() + 24);
         appendTimePrefix(display, records.at(index));
