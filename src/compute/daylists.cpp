@@ -509,17 +509,22 @@ void BuildPeriodEntries(
             if (settings::SettingShowShortInWeek != 1 || record.DisplaySummary.isEmpty())
                 record.DisplayText = buildDisplayText(records, i, record.Text, refDate, false);
             const QString icons = IconHtml(i) + MailIconHtml(i);
-            const QString shown = entryText(record, category);
+            QString shown = entryText(record, category);
+            // The ids go into every opening tag of the entry but the icons: the span written
+            // here carries it directly, and only a text that holds tags has them put into its
+            // own (the span and its closing tags take none, so the text alone gives the same).
+            if (shown.contains(u'<'))
+                AddElementIds(shown, QStringLiteral("edit"), record.Id, record.SourceIndex, day);
             QString body;
-            body.reserve(icons.size() + shown.size() + 64);
+            body.reserve(icons.size() + shown.size() + 96);
+            body += icons;
             body += QLatin1String("<span style=color:");
             body += styleColor(record.Color);
-            body += QLatin1String("; >");
+            body += QLatin1String("; ");
+            appendElementId(body, u"edit", record.Id, record.SourceIndex, day);
+            body += u'>';
             body += shown;
             body += QLatin1String("</span><br>");
-            AddElementIds(body, QStringLiteral("edit"), record.Id, record.SourceIndex, day);
-            if (!icons.isEmpty())
-                body.prepend(icons);
             days[size_t(offset)].push_back(
                 { sortKey(record, record.DisplaySummary), i, std::move(body) });
 

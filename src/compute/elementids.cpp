@@ -317,6 +317,20 @@ QString AddElementIds(QString &text, const QString &prefix, qint64 id, qint64 so
     return insertElementIds(text, QStringView(insert.constData(), insert.size()));
 }
 
+void appendElementId(QString &out, QStringView prefix, qint64 id, qint64 source, OleDate day)
+{
+    IdText insert;
+    appendLatin1(insert, " id='");
+    appendText(insert, prefix);
+    insert.append(u'_');
+    appendNumber(insert, id);
+    insert.append(u'_');
+    appendNumber(insert, source);
+    appendDay(insert, day);
+    appendLatin1(insert, "' ");
+    out.append(insert.constData(), insert.size());
+}
+
 QString ExpandWikiLinks(QString &text)
 {
     static const QString open = QStringLiteral("[[");

@@ -19,6 +19,10 @@ QString AddElementIds(QString &text, const QString &prefix, const QString &id,
     const QString &source, platform::OleDate day);
 QString AddElementIds(
     QString &text, const QString &prefix, qint64 id, qint64 source, platform::OleDate day);
+// Appends the text that AddElementIds inserts into each opening tag, for a caller that
+// writes a tag of its own.
+void appendElementId(
+    QString &out, QStringView prefix, qint64 id, qint64 source, platform::OleDate day);
 
 // Replaces every link "[[target]]" or "[[target|label]]" by an anchor whose id names what
 // the target names: "tagebuch:" a day of the diary, "notiz:" the notes of a date and time,
