@@ -277,18 +277,35 @@ QString withCategoryWord(const QString &summary, const QString &word, qsizetype 
     return present ? summary.mid(length) : summary;
 }
 
+// Whether the text in lower case (QString::toLower) is the given ASCII word. ASCII texts are
+// told character by character; any other character takes the full lowering, whose special
+// cases decide.
+bool lowersTo(const QString &text, QLatin1StringView word)
+{
+    if (text.size() != word.size())
+        return text.size() > word.size() && text.toLower() == word;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80)
+            return text.toLower() == word;
+        const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        if (lower != char16_t(word.at(i).unicode()))
+            return false;
+    }
+    return true;
+}
+
 QString entryText(const CalendarRecord &record, const settings::CategoryEntry &category)
 {
     if (settings::SettingShowShortInWeek != 1 || record.DisplaySummary.isEmpty())
         return record.DisplayText;
     const QString &summary = record.DisplaySummary;
     const bool add = category.AddCategory == 1;
-    const QString lowerCategory = record.Category.toLower();
     // "Geburtstag:" is looked for in 12 characters, so the blank after it goes too;
     // "Termin:" in 7, so the blank after it stays.
-    if (lowerCategory == QLatin1String("geburtstag"))
+    if (lowersTo(record.Category, QLatin1StringView("geburtstag")))
         return withCategoryWord(summary, QStringLiteral("Geburtstag:"), 12, add);
-    if (lowerCategory == QLatin1String("termin"))
+    if (lowersTo(record.Category, QLatin1StringView("termin")))
         return withCategoryWord(summary, QStringLiteral("Termin:"), 7, add);
     if (add)
         return record.Category.toHtmlEscaped() + QStringLiteral(": ") + summary;
@@ -429,22 +446,39 @@ void sortRecordsByKeys(QList<CalendarRecord> &records, const QStringList &keys)
         return;
     std::vector<qint32> order(static_cast<size_t>(last));
     std::iota(order.begin(), order.end(), 1);
-    // The first eight characters (the day of a key) packed into two numbers decide most
-    // comparisons; equal ones compare the whole texts by character codes.
-    std::vector<std::pair<quint64, quint64>> prefixes(size_t(last) + 1);
+    // The first twelve characters (the minute of a key) packed into three numbers, four
+    // characters each, decide most comparisons in the order of the character codes; equal
+    // ones compare the whole texts.
+    struct Prefix
+    {
+        quint64 word[3];
+        bool operator<(const Prefix &other) const
+        {
+            return word[0] != other.word[0] ? word[0] < other.word[0]
+                : word[1] != other.word[1]  ? word[1] < other.word[1]
+                                            : word[2] < other.word[2];
+        }
+        bool operator!=(const Prefix &other) const
+        {
+            return word[0] != other.word[0] || word[1] != other.word[1] || word[2] != other.word[2];
+        }
+    };
+    std::vector<Prefix> prefixes(size_t(last) + 1);
     for (qint32 i = 1; i <= last; ++i) {
         const QString &key = keys.at(i);
-        quint64 high = 0;
-        quint64 low = 0;
-        for (int c = 0; c < 8; ++c) {
-            const quint64 unit = c < key.size() ? key.at(c).unicode() : 0;
-            (c < 4 ? high : low) = ((c < 4 ? high : low) << 16) | unit;
+        const qsizetype size = key.size();
+        const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
+        Prefix &prefix = prefixes[size_t(i)];
+        for (int w = 0; w < 3; ++w) {
+            quint64 word = 0;
+            for (int c = 4 * w; c < 4 * w + 4; ++c)
+                word = (word << 16) | (c < size ? units[c] : 0u);
+            prefix.word[w] = word;
         }
-        prefixes[size_t(i)] = { high, low };
     }
     std::stable_sort(order.begin(), order.end(), [&keys, &prefixes](qint32 a, qint32 b) {
-        const auto &pa = prefixes[size_t(a)];
-        const auto &pb = prefixes[size_t(b)];
+        const Prefix &pa = prefixes[size_t(a)];
+        const Prefix &pb = prefixes[size_t(b)];
         if (pa != pb)
             return pa < pb;
         const QString &ka = keys.at(a);
