@@ -79,35 +79,96 @@ bool holdsLinkOpening(QStringView text)
     return false;
 }
 
-// Whether every tag of the text is one without attributes ("<br/>", "<b>", "</i>"): the
-// filter of action attributes then leaves the text as it is, and its look at every tag is
-// saved. Tags that do not begin with a letter are not read by it; an open tag, anything
-// after the name but blanks and "/", and a style element (whose content it reads as CSS) take
-// the filter's own way.
-bool onlyBareTags(QStringView text)
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+bool isNameCharacter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+        || c == u'_' || c == u'-' || c == u':';
+}
+
+// Whether the filter of action attributes (platform::withoutActionAttributes) leaves the text
+// as it is, told in one plain look: every tag that begins with a letter is closed, its name
+// is no style element's (whose content the filter reads as CSS), and its attributes are
+// plain names other than id, name and style, with values that hold no "<" or ">". Tags not
+// beginning with a letter are not read by the filter. Anything else unusual takes the
+// filter's own way, so a "true" is always right; most texts ("<br/>", placeholders with
+// their formats) are told here without the filter's copies.
+bool filterKeepsText(QStringView text)
 {
     const qsizetype n = text.size();
     const char16_t *p = text.utf16();
-    const auto letter
+    const auto isLetter
         = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-    for (qsizetype open = text.indexOf(u'<'); open >= 0 && open + 1 < n;
-         open = text.indexOf(u'<', open + 1)) {
-        if (!letter(p[open + 1]))
+    const auto isOneOf = [](QStringView name, std::initializer_list<QLatin1StringView> words) {
+        for (const QLatin1StringView word : words) {
+            if (name.compare(word, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(u'<', from);
+        if (open < 0 || open + 1 >= n)
+            return true;
+        from = open + 1;
+        if (!isLetter(p[open + 1]))
             continue;
         qsizetype at = open + 1;
-        while (at < n && (letter(p[at]) || (p[at] >= u'0' && p[at] <= u'9')))
+        while (at < n && isNameCharacter(p[at]))
             ++at;
-        if (text.mid(open + 1, at - open - 1).compare(QLatin1String("style"), Qt::CaseInsensitive)
-            == 0)
+        if (at < n && !isBlank(p[at]) && p[at] != u'/' && p[at] != u'>')
             return false;
-        while (at < n
-            && (p[at] == u' ' || p[at] == u'/' || p[at] == u'\t' || p[at] == u'\n' || p[at] == u'\r'
-                || p[at] == u'\f'))
-            ++at;
-        if (at >= n || p[at] != u'>')
+        if (isOneOf(text.mid(open + 1, at - open - 1), { QLatin1StringView("style") }))
             return false;
+        for (;;) {
+            while (at < n && (isBlank(p[at]) || p[at] == u'/'))
+                ++at;
+            if (at >= n)
+                return false;
+            if (p[at] == u'>')
+                break;
+            const qsizetype nameBegin = at;
+            if (!isLetter(p[at]) && p[at] != u'_')
+                return false;
+            while (at < n && isNameCharacter(p[at]))
+                ++at;
+            if (at < n && !isBlank(p[at]) && p[at] != u'/' && p[at] != u'>' && p[at] != u'=')
+                return false;
+            if (isOneOf(text.mid(nameBegin, at - nameBegin),
+                    { QLatin1StringView("id"), QLatin1StringView("name"),
+                        QLatin1StringView("style") }))
+                return false;
+            qsizetype look = at;
+            while (look < n && isBlank(p[look]))
+                ++look;
+            if (look >= n || p[look] != u'=')
+                continue;
+            at = look + 1;
+            while (at < n && isBlank(p[at]))
+                ++at;
+            if (at < n && (p[at] == u'"' || p[at] == u'\'')) {
+                const qsizetype close = text.indexOf(QChar(p[at]), at + 1);
+                if (close < 0)
+                    return false;
+                const QStringView value = text.mid(at + 1, close - at - 1);
+                if (value.contains(u'<') || value.contains(u'>'))
+                    return false;
+                at = close + 1;
+            } else {
+                while (at < n && !isBlank(p[at]) && p[at] != u'>') {
+                    if (p[at] == u'<')
+                        return false;
+                    ++at;
+                }
+            }
+        }
+        from = at + 1;
     }
-    return true;
 }
 
 } // namespace
@@ -136,7 +197,8 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
     // A text's own ids, names and lifting positions never reach a page: only the program
     // chooses what a click does. Most texts are then expanded in one pass; the others tag by
     // tag below. The time prefix holds no "<", so the tags are those of the text.
-    const QString shown = onlyBareTags(stored) ? stored : platform::withoutActionAttributes(stored);
+    const QString shown
+        = filterKeepsText(stored) ? stored : platform::withoutActionAttributes(stored);
     if (withPrefix) {
         display.reserve(shown.size() + 24);
         appendTimePrefix(display, records.at(index));

@@ -175,6 +175,16 @@ TEST_F(DisplayTexts, OnePassAndTagByTagGiveTheSameText)
         "<before_end format=\"weeks\" /> <before_start format=\"months\" /> "
         "<after_last_occurrence format=\"full_years\" />",
         "<end_time format=\"hh:mm\" /> <start_time format=\"hh:mm\" />",
+        // Attributes as the page filter reads them: only ids, names and lifting styles go.
+        "<b ID=\"x\">a</b><i Name='n'>b</i><u STYLE=\"position:fixed\">c</u>",
+        "<b id>a</b><i name = \"n\">b</i><span\tstyle\n=\n'top:0'>c</span>",
+        "<b class=plain title='say \"hi\"' / lang=\"de\" hidden>x</b>",
+        "<b class=a<i>b</i>x</b><b title=\"a\" title2='b>c'>y</b>",
+        "<b title=\"open>x</b>",
+        "<b_x=1>a</b_x><b-x data-id=\"file:/x\" >b</b-x><b:x id=\"q\">c</b:x>",
+        "<Style>p{top:0}</Style>z<STYLE a=1>q</STYLE>",
+        "<img src=a.png/><img\fsrc='b.png'\r/>",
+        "<b\"x=1>a</b><b 1x=2>b</b><b x\"=3>c</b>",
     };
     // A day word with tags: its value holds a "<", so the tags go one by one.
     settings::DayDiffTexts[1] = QStringLiteral("in <i>%1</i> Tagen");
