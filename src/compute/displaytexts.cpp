@@ -103,12 +103,13 @@ bool filterKeepsText(QStringView text)
     const char16_t *p = text.utf16();
     const auto isLetter
         = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-    const auto isOneOf = [](QStringView name, std::initializer_list<QLatin1StringView> words) {
-        for (const QLatin1StringView word : words) {
-            if (name.compare(word, Qt::CaseInsensitive) == 0)
-                return true;
+    // The names are ASCII here: a lowered letter is the letter with 0x20 set.
+    const auto nameIs = [p](qsizetype begin, qsizetype end, const char *word) {
+        for (qsizetype i = begin; i < end; ++i, ++word) {
+            if (*word == 0 || char16_t(p[i] | 0x20) != char16_t(*word))
+                return false;
         }
-        return false;
+        return *word == 0;
     };
     qsizetype from = 0;
     for (;;) {
@@ -123,7 +124,7 @@ bool filterKeepsText(QStringView text)
             ++at;
         if (at < n && !isBlank(p[at]) && p[at] != u'/' && p[at] != u'>')
             return false;
-        if (isOneOf(text.mid(open + 1, at - open - 1), { QLatin1StringView("style") }))
+        if (nameIs(open + 1, at, "style"))
             return false;
         for (;;) {
             while (at < n && (isBlank(p[at]) || p[at] == u'/'))
@@ -139,9 +140,8 @@ bool filterKeepsText(QStringView text)
                 ++at;
             if (at < n && !isBlank(p[at]) && p[at] != u'/' && p[at] != u'>' && p[at] != u'=')
                 return false;
-            if (isOneOf(text.mid(nameBegin, at - nameBegin),
-                    { QLatin1StringView("id"), QLatin1StringView("name"),
-                        QLatin1StringView("style") }))
+            if (nameIs(nameBegin, at, "id") || nameIs(nameBegin, at, "name")
+                || nameIs(nameBegin, at, "style"))
                 return false;
             qsizetype look = at;
             while (look < n && isBlank(p[look]))
@@ -152,13 +152,14 @@ bool filterKeepsText(QStringView text)
             while (at < n && isBlank(p[at]))
                 ++at;
             if (at < n && (p[at] == u'"' || p[at] == u'\'')) {
-                const qsizetype close = text.indexOf(QChar(p[at]), at + 1);
-                if (close < 0)
+                const char16_t quote = p[at];
+                for (++at; at < n && p[at] != quote; ++at) {
+                    if (p[at] == u'<' || p[at] == u'>')
+                        return false;
+                }
+                if (at >= n)
                     return false;
-                const QStringView value = text.mid(at + 1, close - at - 1);
-                if (value.contains(u'<') || value.contains(u'>'))
-                    return false;
-                at = close + 1;
+                ++at;
             } else {
                 while (at < n && !isBlank(p[at]) && p[at] != u'>') {
                     if (p[at] == u'<')
