@@ -250,7 +250,8 @@ QString buildDisplaySummary(
     QList<CalendarRecord> &records, qint32 index, OleDate refDate, bool noTimePrefix)
 {
     const QString &stored = records.at(index).Summary;
-    if (stored.trimmed().isEmpty())
+    // Blank all through (as trimmed() tells it), without the copy.
+    if (std::all_of(stored.cbegin(), stored.cend(), [](QChar c) { return c.isSpace(); }))
         return QString();
     return buildDisplayText(records, index, stored, refDate, noTimePrefix);
 }
