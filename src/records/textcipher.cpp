@@ -150,21 +150,17 @@ QByteArray BlowfishEncryptString(const QByteArray &plain)
     QByteArray data = plain;
     data.append(pad, char(pad));
     auto *bytes = reinterpret_cast<quint8 *>(data.data());
-    for (qsizetype i = 0; i < data.size(); i += 8)
-        BlowfishEncryptBlock(bytes + i);
+    BlowfishEncryptBlocks(bytes, bytes, data.size() / 8);
     return data;
 }
 
 QByteArray BlowfishDecryptString(const QByteArray &cipher)
 {
-    QByteArray data(cipher.size(), ' ');
+    QByteArray data(cipher.size(), Qt::Uninitialized);
     const qsizetype whole = cipher.size() - cipher.size() % 8;
-    for (qsizetype i = 0; i < whole; i += 8) {
-        quint8 block[8];
-        std::copy_n(reinterpret_cast<const quint8 *>(cipher.constData()) + i, 8, block);
-        BlowfishDecryptBlock(block);
-        std::copy_n(block, 8, reinterpret_cast<quint8 *>(data.data()) + i);
-    }
+    BlowfishDecryptBlocks(reinterpret_cast<const quint8 *>(cipher.constData()),
+        reinterpret_cast<quint8 *>(data.data()), whole / 8);
+    std::fill(data.begin() + whole, data.end(), ' ');
     if (!data.isEmpty()) {
         const int last = quint8(data.back());
         if (last >= 1 && last <= 8)
