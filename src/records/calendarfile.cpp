@@ -1040,11 +1040,15 @@ struct CutBodies
     {
         QString text;
         // A body of ASCII without "<" (the base64 line of a protected record) is held as
-        // its bytes instead, in half the memory.
-        QByteArray ascii;
+        // the bytes it decodes to, at decodedAt in decoded, in less than half the memory.
+        qsizetype decodedAt = 0;
+        qsizetype decodedSize = 0;
         bool isAscii = false;
     };
     std::vector<Body> bodies;
+    // The decoded bytes of all such bodies one after the other: one buffer, used again at
+    // the next read, instead of one taken and freed for every record.
+    QByteArray decoded;
     QList<int> skipped;
     bool tail = true;
 };
@@ -1053,7 +1057,7 @@ CutBodies fromRecordBodies(RecordBodies &&cut)
 {
     CutBodies result;
     for (QString &body : cut.bodies)
-        result.bodies.push_back({ std::move(body), QByteArray(), false });
+        result.bodies.push_back({ std::move(body), 0, 0, false });
     result.skipped = std::move(cut.skipped);
     result.tail = cut.tail;
     return result;
@@ -1313,8 +1317,16 @@ private:
         }
         slot.isAscii = ascii;
         if (ascii) {
-            slot.ascii = body.toLatin1();
-            slot.text = QString();
+            // The text buffer stays, to take the deciphered text.
+            QByteArray &decoded = m_out.cut.decoded;
+            const qsizetype at = decoded.size();
+            const qsizetype room = body.size() / 4 * 3 + 3;
+            if (decoded.capacity() < at + room)
+                decoded.reserve(std::max(2 * decoded.capacity(), at + room));
+            decoded.resize(at + room);
+            slot.decodedAt = at;
+            slot.decodedSize = Base64DecodeTo(body, decoded.data() + at);
+            decoded.resize(at + slot.decodedSize);
         } else if (slot.text.isDetached() && slot.text.capacity() >= body.size()) {
             slot.text.resize(body.size());
             std::memcpy(reinterpret_cast<char16_t *>(slot.text.data()), body.utf16(),
@@ -1389,13 +1401,24 @@ std::vector<CutBodies::Body> &keptBodyList()
     return list;
 }
 
-LoadedFile loadCalendarText(
-    const QString &path, bool rememberStamp, std::vector<CutBodies::Body> *spare = nullptr)
+// The buffer of the decoded protected bodies of the last read, empty, with its room.
+QByteArray &keptDecodedBytes()
+{
+    static QByteArray bytes;
+    return bytes;
+}
+
+LoadedFile loadCalendarText(const QString &path, bool rememberStamp,
+    std::vector<CutBodies::Body> *spare = nullptr, QByteArray *spareDecoded = nullptr)
 {
     LoadedFile loaded;
     StreamedCalendar streamed;
     if (spare)
         streamed.cut.bodies.swap(*spare);
+    if (spareDecoded) {
+        streamed.cut.decoded.swap(*spareDecoded);
+        streamed.cut.decoded.resize(0);
+    }
     if (streamCalendarFile(path, rememberStamp, &streamed)) {
         loaded.head = std::move(streamed.head);
         loaded.cut = std::move(streamed.cut);
@@ -1469,14 +1492,19 @@ RecordCut takeRecordBodies(CutBodies &cut, QList<CalendarRecord> &records, const
             if (!password.isEmpty()) {
                 if (!keySet)
                     keySet = SetCipherKey(password);
-                const std::optional<QString> plain
-                    = body.isAscii ? DecryptLatin1Text(body.ascii) : DecryptText(body.text);
-                if (!plain || !plain->contains(QLatin1String("<start>"))) {
+                bool deciphered = false;
+                if (body.isAscii) {
+                    // Into the text buffer the slot holds from the read before.
+                    deciphered = DecryptBytesInto(
+                        cut.decoded.data() + body.decodedAt, body.decodedSize, body.text);
+                } else if (const std::optional<QString> plain = DecryptText(body.text)) {
+                    body.text = *plain;
+                    deciphered = true;
+                }
+                if (!deciphered || !body.text.contains(QLatin1String("<start>"))) {
                     ++result.undecipherable;
                     continue;
                 }
-                body.text = *plain;
-                body.ascii = QByteArray();
                 body.isAscii = false;
             } else if (body.isAscii || !body.text.contains(QLatin1Char('<'))) {
                 ++result.undecipherable;
@@ -1593,11 +1621,13 @@ void ReadCalendarFile(const QString &path)
     if (CalendarRecords.isDetached()) {
         for (CalendarRecord &record : CalendarRecords) {
             if (!record.RawXML.isEmpty())
-                spare.push_back({ std::move(record.RawXML), QByteArray(), false });
+                spare.push_back({ std::move(record.RawXML), 0, 0, false });
             record.RawXML = QString();
         }
     }
-    LoadedFile loaded = loadCalendarText(path, true, &spare);
+    QByteArray spareDecoded;
+    spareDecoded.swap(keptDecodedBytes());
+    LoadedFile loaded = loadCalendarText(path, true, &spare, &spareDecoded);
     spare = std::vector<CutBodies::Body>();
     if (loaded.empty) {
         // A file that is there but cannot be opened was not read, so it must not be
@@ -1638,6 +1668,11 @@ void ReadCalendarFile(const QString &path)
     if (loaded.cut.bodies.capacity() > 2 * size_t(cut.count) + 4096)
         loaded.cut.bodies.shrink_to_fit();
     keptBodyList().swap(loaded.cut.bodies);
+    loaded.cut.decoded.resize(0);
+    if (loaded.cut.decoded.capacity() > (qsizetype(1) << 20)
+        && loaded.cut.decoded.capacity() > 2 * qsizetype(cut.count) * 1024)
+        loaded.cut.decoded.squeeze();
+    keptDecodedBytes().swap(loaded.cut.decoded);
     loaded = LoadedFile();
     if (!cut.complete)
         whole = false;

@@ -87,13 +87,10 @@ std::optional<QString> EncryptText(const QString &text)
 namespace {
 
 // Base64DecodeString on characters of any width.
-template <typename Char> QByteArray base64Decode(const Char *chars, qsizetype size)
+template <typename Char> qsizetype base64DecodeTo(const Char *chars, qsizetype size, char *out)
 {
     static const std::array<int, 256> table = makeDecodeTable();
-    // Written straight into a buffer of the largest size the text can give: every record
-    // of a protected calendar comes through here.
-    QByteArray result(size / 4 * 3 + 3, Qt::Uninitialized);
-    char *out = result.data();
+    char *const begin = out;
     int group[4];
     int filled = 0;
     for (qsizetype i = 0; i < size; ++i) {
@@ -115,8 +112,31 @@ template <typename Char> QByteArray base64Decode(const Char *chars, qsizetype si
             continue;
         *out++ = char(((v2 & 3) << 6) | v3);
     }
-    result.truncate(out - result.constData());
+    return out - begin;
+}
+
+template <typename Char> QByteArray base64Decode(const Char *chars, qsizetype size)
+{
+    // Written straight into a buffer of the largest size the text can give: every record
+    // of a protected calendar comes through here.
+    QByteArray result(size / 4 * 3 + 3, Qt::Uninitialized);
+    result.truncate(base64DecodeTo(chars, size, result.data()));
     return result;
+}
+
+// BlowfishDecryptString in place: the size of the text left.
+qsizetype decryptInPlace(char *bytes, qsizetype size)
+{
+    const qsizetype whole = size - size % 8;
+    auto *data = reinterpret_cast<quint8 *>(bytes);
+    BlowfishDecryptBlocks(data, data, whole / 8);
+    std::fill(bytes + whole, bytes + size, ' ');
+    if (size > 0) {
+        const int last = quint8(bytes[size - 1]);
+        if (last >= 1 && last <= 8)
+            size -= last;
+    }
+    return size;
 }
 
 std::optional<QString> decryptBytes(const QByteArray &bytes)
@@ -142,6 +162,21 @@ std::optional<QString> DecryptLatin1Text(const QByteArray &text)
     return decryptBytes(base64Decode(text.constData(), text.size()));
 }
 
+qsizetype Base64DecodeTo(QStringView text, char *out)
+{
+    return base64DecodeTo(text.utf16(), text.size(), out);
+}
+
+bool DecryptBytesInto(char *bytes, qsizetype size, QString &text)
+{
+    if (!keyInForce || size <= 0)
+        return false;
+    const qsizetype plain = decryptInPlace(bytes, size);
+    text.resize(0);
+    platform::appendFromCp1252(text, bytes, std::max<qsizetype>(plain, 0));
+    return true;
+}
+
 QByteArray BlowfishEncryptString(const QByteArray &plain)
 {
     // Always padded, so that the last byte names the padding even when the text itself ends
@@ -156,16 +191,8 @@ QByteArray BlowfishEncryptString(const QByteArray &plain)
 
 QByteArray BlowfishDecryptString(const QByteArray &cipher)
 {
-    QByteArray data(cipher.size(), Qt::Uninitialized);
-    const qsizetype whole = cipher.size() - cipher.size() % 8;
-    BlowfishDecryptBlocks(reinterpret_cast<const quint8 *>(cipher.constData()),
-        reinterpret_cast<quint8 *>(data.data()), whole / 8);
-    std::fill(data.begin() + whole, data.end(), ' ');
-    if (!data.isEmpty()) {
-        const int last = quint8(data.back());
-        if (last >= 1 && last <= 8)
-            data.chop(last);
-    }
+    QByteArray data = cipher;
+    data.truncate(decryptInPlace(data.data(), data.size()));
     return data;
 }
 
