@@ -28,8 +28,8 @@ constexpr int ErrorPathAccess = 75;
 
 const QString ProcedureName = QStringLiteral("Write_XMLData");
 
-// Where a record's lines go: straight into the file's Windows-1252 bytes, or into a text
-// (the body of a protected record, enciphered as a whole). Both give the same characters.
+// Where a record's lines go: straight into the file's Windows-1252 bytes, or into the bytes
+// of a protected record's body, enciphered as a whole.
 class ByteLines
 {
 public:
@@ -57,33 +57,6 @@ public:
 
 private:
     QByteArray &m_bytes;
-};
-
-class TextLines
-{
-public:
-    explicit TextLines(QString &text)
-        : m_text(text)
-    {
-    }
-    TextLines &operator<<(const char *ascii)
-    {
-        m_text += QLatin1String(ascii);
-        return *this;
-    }
-    TextLines &operator<<(qint64 value)
-    {
-        m_text += QString::number(value);
-        return *this;
-    }
-    TextLines &operator<<(QStringView text)
-    {
-        m_text += text;
-        return *this;
-    }
-
-private:
-    QString &m_text;
 };
 
 template <typename Out> void appendValueLine(Out &out, const char *indentAndOpen, qint64 value)
@@ -263,7 +236,7 @@ bool Write_XMLData(const QString &path, QList<CalendarRecord> &records, qint32 c
         bytes.reserve(PieceSize + 65536);
         ByteLines out(bytes);
         out << QStringView(head);
-        QString body;
+        QByteArray body;
         for (int i = 1; i <= count; ++i) {
             const CalendarRecord &record = records.at(i);
             if (record.BuiltIn || !record.Source.isEmpty())
@@ -275,17 +248,15 @@ bool Write_XMLData(const QString &path, QList<CalendarRecord> &records, qint32 c
             }
             out << "  <record>\r\n";
             if (encrypted) {
+                // Enciphered from its Windows-1252 bytes straight into the file's bytes.
                 body.resize(0);
-                body += QLatin1Char(' ');
-                body += QString::number(QRandomGenerator::global()->bounded(100000));
-                TextLines lines(body);
+                ByteLines lines(body);
+                lines << " " << qint64(QRandomGenerator::global()->bounded(100000));
                 appendBody(lines, record, endDate);
-                const std::optional<QString> cipher = EncryptText(body);
-                if (!cipher) {
+                if (!EncryptBytesAppend(body, bytes)) {
                     cipherFailed = true;
                     return false;
                 }
-                out << QStringView(*cipher);
             } else {
                 appendBody(out, record, endDate);
             }

@@ -167,6 +167,42 @@ qsizetype Base64DecodeTo(QStringView text, char *out)
     return base64DecodeTo(text.utf16(), text.size(), out);
 }
 
+bool EncryptBytesAppend(QByteArray &plain, QByteArray &out)
+{
+    if (!keyInForce)
+        return false;
+    const int pad = 8 - int(plain.size() % 8);
+    plain.append(pad, char(pad));
+    auto *bytes = reinterpret_cast<quint8 *>(plain.data());
+    const qsizetype size = plain.size();
+    BlowfishEncryptBlocks(bytes, bytes, size / 8);
+    // Standard base64 with padding, as QByteArray::toBase64 writes it; the size is always
+    // a multiple of eight, so only the last group can be short.
+    static const char alphabet[]
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const qsizetype at = out.size();
+    out.resize(at + (size + 2) / 3 * 4);
+    char *o = out.data() + at;
+    qsizetype i = 0;
+    for (; i + 3 <= size; i += 3) {
+        const quint32 group
+            = (quint32(bytes[i]) << 16) | (quint32(bytes[i + 1]) << 8) | bytes[i + 2];
+        *o++ = alphabet[group >> 18];
+        *o++ = alphabet[(group >> 12) & 63];
+        *o++ = alphabet[(group >> 6) & 63];
+        *o++ = alphabet[group & 63];
+    }
+    if (i < size) {
+        const quint32 group
+            = (quint32(bytes[i]) << 16) | (i + 1 < size ? quint32(bytes[i + 1]) << 8 : 0);
+        *o++ = alphabet[group >> 18];
+        *o++ = alphabet[(group >> 12) & 63];
+        *o++ = i + 1 < size ? alphabet[(group >> 6) & 63] : '=';
+        *o++ = '=';
+    }
+    return true;
+}
+
 bool DecryptBytesInto(char *bytes, qsizetype size, QString &text)
 {
     if (!keyInForce || size <= 0)

@@ -45,6 +45,9 @@ std::optional<QString> DecryptLatin1Text(const QByteArray &text);
 // into text, whose buffer is used again where it can be: the text DecryptText gives, false
 // (text left as it was) where DecryptText gives nullopt.
 qsizetype Base64DecodeTo(QStringView text, char *out);
+// EncryptText on the Windows-1252 bytes of a text, appending the base64 line's bytes to out;
+// plain is padded and enciphered in place. False (nothing appended) when no key is in force.
+bool EncryptBytesAppend(QByteArray &plain, QByteArray &out);
 bool DecryptBytesInto(char *bytes, qsizetype size, QString &text);
 
 // The pieces, on byte strings (one byte per character of the code page).
