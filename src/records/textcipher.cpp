@@ -91,9 +91,31 @@ template <typename Char> qsizetype base64DecodeTo(const Char *chars, qsizetype s
 {
     static const std::array<int, 256> table = makeDecodeTable();
     char *const begin = out;
+    const auto valueOf = [](Char ch) {
+        const auto c = std::make_unsigned_t<Char>(ch);
+        return c < 256 ? table[c] : Skip;
+    };
     int group[4];
     int filled = 0;
     for (qsizetype i = 0; i < size; ++i) {
+        // Four plain values in a row at the start of a group, as nearly the whole line is:
+        // taken at once. Anything else (a skipped character, a padding mark) goes the
+        // careful way below, one character at a time.
+        while (filled == 0 && i + 4 <= size) {
+            const int v0 = valueOf(chars[i]), v1 = valueOf(chars[i + 1]),
+                      v2 = valueOf(chars[i + 2]), v3 = valueOf(chars[i + 3]);
+            if ((v0 | v1 | v2 | v3) & ~63)
+                break;
+            const quint32 bits
+                = (quint32(v0) << 18) | (quint32(v1) << 12) | (quint32(v2) << 6) | quint32(v3);
+            out[0] = char(bits >> 16);
+            out[1] = char(bits >> 8);
+            out[2] = char(bits);
+            out += 3;
+            i += 4;
+        }
+        if (i >= size)
+            break;
         const auto c = std::make_unsigned_t<Char>(chars[i]);
         const int value = c < 256 ? table[c] : Skip;
         if (value == Skip)

@@ -193,6 +193,18 @@ TEST_F(TextCipher, ByteFormsMatchTheTextForms)
         EXPECT_EQ(
             decipherBytes(QString::fromLatin1(damaged)), DecryptText(QString::fromLatin1(damaged)));
     }
+    // Characters outside the alphabet are skipped at any place of the line, within a group
+    // of four or between groups.
+    const QString plainText = QStringLiteral("Zahnarzt um 14:30 in Köln");
+    const QString whole = *EncryptText(plainText);
+    for (qsizetype at = 0; at <= whole.size(); ++at) {
+        for (const QString &inserted :
+            { QStringLiteral(" "), QStringLiteral("\r\n"), QString(QChar(0x20AC)) }) {
+            const QString line = whole.left(at) + inserted + whole.mid(at);
+            EXPECT_EQ(decipherBytes(line), plainText) << at;
+            EXPECT_EQ(DecryptText(line), plainText) << at;
+        }
+    }
     ASSERT_FALSE(SetCipherKey(QString(45, QLatin1Char('x'))));
     QByteArray plain("Text");
     QByteArray out;
