@@ -739,8 +739,29 @@ void setBuiltInFields(CalendarRecord &record)
 // Summary and text are stored on lines of their own; they are read as one line.
 QString flatText(QStringView stored)
 {
-    QString text = XMLTextIn(stored.toString());
-    return restorePlainText(NormalizeXMLText(text));
+    // NormalizeXMLText written straight from the body into the record's own text (XMLTextIn
+    // leaves a text as it is): one copy instead of a copy, a trimmed copy and the record's.
+    if (stored.isEmpty())
+        return QString();
+    QString text(stored.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const char16_t *in = stored.utf16();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const char16_t c = in[i];
+        if (c == u'\r' || c == u'\n' || (c == u' ' && kept > 0 && out[kept - 1] == u' '))
+            continue;
+        out[kept++] = c;
+    }
+    qsizetype first = 0;
+    while (first < kept && out[first] == u' ')
+        ++first;
+    while (kept > first && out[kept - 1] == u' ')
+        --kept;
+    text.truncate(kept);
+    if (first > 0)
+        text.remove(0, first);
+    return restorePlainText(text);
 }
 
 // The tag stands alone on its line (blanks, tabs and CRs around it only), as lineAloneTag
@@ -1539,12 +1560,27 @@ RecordCut takeRecordBodies(CutBodies &cut, QList<CalendarRecord> &records, const
     result.count = int(bodies.size());
     // Sized anew; the array's storage is used again when no one else holds it, so that a
     // large calendar read again does not take fresh memory for it.
-    records.clear();
-    records.resize(result.count + 1);
+    // Records already in the array are emptied where they stand, in the same pass that
+    // gives them their bodies: a large calendar's array is then gone through once, not once
+    // to free, once to fill and once more for the bodies.
+    const qsizetype wanted = qsizetype(result.count) + 1;
+    qsizetype held = 0;
+    if (!records.isDetached() || records.capacity() < wanted) {
+        records.clear();
+        records.resize(wanted);
+    } else {
+        held = std::min(records.size(), wanted);
+        records.resize(wanted);
+    }
     if (records.capacity() > 2 * records.size())
         records.squeeze();
-    for (int i = 0; i < result.count; ++i)
-        records[i + 1].RawXML = std::move(bodies[size_t(i)].text);
+    for (qsizetype i = 0; i < wanted; ++i) {
+        CalendarRecord &record = records[i];
+        if (i < held)
+            record = CalendarRecord();
+        if (i > 0)
+            record.RawXML = std::move(bodies[size_t(i - 1)].text);
+    }
     return result;
 }
 
