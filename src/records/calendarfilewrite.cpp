@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 
 #include <charconv>
+#include <cstring>
 
 namespace records {
 
@@ -39,14 +40,14 @@ public:
     }
     ByteLines &operator<<(const char *ascii)
     {
-        m_bytes.append(ascii);
+        put(ascii, qsizetype(std::strlen(ascii)));
         return *this;
     }
     ByteLines &operator<<(qint64 value)
     {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        m_bytes.append(digits, end - digits);
+        put(digits, end - digits);
         return *this;
     }
     ByteLines &operator<<(QStringView text)
@@ -56,6 +57,17 @@ public:
     }
 
 private:
+    // Copied into room made ahead: a record has dozens of these short pieces, and the
+    // general insertion of QByteArray costs many times the copy.
+    void put(const char *piece, qsizetype size)
+    {
+        const qsizetype used = m_bytes.size();
+        if (m_bytes.capacity() < used + size)
+            m_bytes.reserve(std::max(used + size, 2 * m_bytes.capacity()));
+        m_bytes.resize(used + size);
+        std::memcpy(m_bytes.data() + used, piece, size_t(size));
+    }
+
     QByteArray &m_bytes;
 };
 
