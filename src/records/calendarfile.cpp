@@ -108,9 +108,20 @@ bool startsWithSearchedTag(QStringView text)
 {
     if (text.size() < 3)
         return false;
-    const QChar second = text.at(1);
-    for (const QLatin1String &tag : SearchedTags) {
-        if (QLatin1Char(tag.at(1)) == second && text.startsWith(tag))
+    const char16_t second = text.at(1).unicode();
+    if (second >= 128)
+        return false;
+    // The tags by their second character, made once, so that only those that can begin
+    // here are compared.
+    static const auto bySecond = [] {
+        std::array<quint64, 128> table {};
+        static_assert(std::size(SearchedTags) <= 64);
+        for (size_t t = 0; t < std::size(SearchedTags); ++t)
+            table[uchar(SearchedTags[t].at(1).toLatin1()) & 127] |= quint64(1) << t;
+        return table;
+    }();
+    for (quint64 candidates = bySecond[second]; candidates; candidates &= candidates - 1) {
+        if (text.startsWith(SearchedTags[qCountTrailingZeroBits(candidates)]))
             return true;
     }
     return false;
@@ -946,9 +957,15 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
 
 QString neutraliseTags(const QString &text)
 {
-    auto nextMark = [&text](qsizetype from) {
-        const qsizetype lt = text.indexOf(QLatin1Char('<'), from);
-        const qsizetype amp = text.indexOf(QLatin1Char('&'), from);
+    // The next "<" and the next "&" are each looked for again only once passed, so that a
+    // text with many of one and none of the other is not searched to its end every time.
+    qsizetype lt = text.indexOf(QLatin1Char('<'));
+    qsizetype amp = text.indexOf(QLatin1Char('&'));
+    auto nextMark = [&text, &lt, &amp](qsizetype from) {
+        if (lt >= 0 && lt < from)
+            lt = text.indexOf(QLatin1Char('<'), from);
+        if (amp >= 0 && amp < from)
+            amp = text.indexOf(QLatin1Char('&'), from);
         return lt < 0 ? amp : (amp < 0 ? lt : std::min(lt, amp));
     };
     qsizetype at = nextMark(0);
