@@ -119,6 +119,18 @@ QByteArray ourBlocks(const QByteArray &in, bool encrypt)
     return data;
 }
 
+// The same bytes through the functions that take many blocks at once.
+QByteArray ourRun(const QByteArray &in, bool encrypt)
+{
+    QByteArray data = in;
+    auto *bytes = reinterpret_cast<quint8 *>(data.data());
+    if (encrypt)
+        BlowfishEncryptBlocks(bytes, bytes, data.size() / 8);
+    else
+        BlowfishDecryptBlocks(bytes, bytes, data.size() / 8);
+    return data;
+}
+
 } // namespace
 
 int main()
@@ -144,6 +156,17 @@ int main()
         ourPlain == plain ? "" : "  (Rückweg FALSCH)");
     bench::row("Blowfish blocks, encipher", ourEncrypt, 0, "MB/s");
     bench::row("Blowfish blocks, decipher", ourDecrypt, 0, "MB/s");
+
+    QByteArray runCipher;
+    QByteArray runPlain;
+    const double runEncrypt = throughput(plain.size(), [&] { runCipher = ourRun(plain, true); });
+    const double runDecrypt
+        = throughput(plain.size(), [&] { runPlain = ourRun(runCipher, false); });
+    std::printf("  %-28s %10.1f %10.1f%s\n", "eigene, mehrere Blöcke", runEncrypt, runDecrypt,
+        runCipher == ourCipher && runPlain == plain ? "  (gleiche Bytes)"
+                                                    : "  (ABWEICHUNG von den eigenen Bytes)");
+    bench::row("Blowfish block runs, encipher", runEncrypt, 0, "MB/s");
+    bench::row("Blowfish block runs, decipher", runDecrypt, 0, "MB/s");
 
     OpenSsl openssl;
     if (openssl.load()) {

@@ -1,5 +1,7 @@
 #include "records/blowfish.h"
 
+#include <QtEndian>
+
 #include <cstring>
 #include <utility>
 
@@ -313,6 +315,88 @@ bool BlowfishKeyInit(const QByteArray &key)
         return false;
     BlowfishKeySchedule(reinterpret_cast<const quint8 *>(key.constData()), int(key.size()));
     return true;
+}
+
+namespace {
+
+// Several blocks of the electronic codebook at once: each block's sixteen rounds are a chain
+// of dependent table look-ups, so one block alone leaves the processor waiting on every
+// round; four blocks side by side fill those waits. The steps are those of BlowfishEncipher
+// and BlowfishDecipher, with the halves swapped by name instead of by copy. The four lanes
+// are separate variables, not an array, so that the compiler keeps them in plain registers
+// instead of vector registers, which cannot index the S-boxes.
+template <bool Encipher> inline quint32 key(int step)
+{
+    return Encipher ? P[step] : P[17 - step];
+}
+
+template <bool Encipher> inline void oneBlock(const quint8 *in, quint8 *out)
+{
+    quint32 l = qFromBigEndian<quint32>(in) ^ key<Encipher>(0);
+    quint32 r = qFromBigEndian<quint32>(in + 4);
+    for (int step = 1; step < 17; step += 2) {
+        r ^= roundF(l) ^ key<Encipher>(step);
+        l ^= roundF(r) ^ key<Encipher>(step + 1);
+    }
+    r ^= key<Encipher>(17);
+    qToBigEndian<quint32>(r, out);
+    qToBigEndian<quint32>(l, out + 4);
+}
+
+template <bool Encipher> inline void fourBlocks(const quint8 *in, quint8 *out)
+{
+    const quint32 first = key<Encipher>(0);
+    quint32 l0 = qFromBigEndian<quint32>(in) ^ first;
+    quint32 r0 = qFromBigEndian<quint32>(in + 4);
+    quint32 l1 = qFromBigEndian<quint32>(in + 8) ^ first;
+    quint32 r1 = qFromBigEndian<quint32>(in + 12);
+    quint32 l2 = qFromBigEndian<quint32>(in + 16) ^ first;
+    quint32 r2 = qFromBigEndian<quint32>(in + 20);
+    quint32 l3 = qFromBigEndian<quint32>(in + 24) ^ first;
+    quint32 r3 = qFromBigEndian<quint32>(in + 28);
+    for (int step = 1; step < 17; step += 2) {
+        const quint32 a = key<Encipher>(step);
+        r0 ^= roundF(l0) ^ a;
+        r1 ^= roundF(l1) ^ a;
+        r2 ^= roundF(l2) ^ a;
+        r3 ^= roundF(l3) ^ a;
+        const quint32 b = key<Encipher>(step + 1);
+        l0 ^= roundF(r0) ^ b;
+        l1 ^= roundF(r1) ^ b;
+        l2 ^= roundF(r2) ^ b;
+        l3 ^= roundF(r3) ^ b;
+    }
+    const quint32 last = key<Encipher>(17);
+    qToBigEndian<quint32>(r0 ^ last, out);
+    qToBigEndian<quint32>(l0, out + 4);
+    qToBigEndian<quint32>(r1 ^ last, out + 8);
+    qToBigEndian<quint32>(l1, out + 12);
+    qToBigEndian<quint32>(r2 ^ last, out + 16);
+    qToBigEndian<quint32>(l2, out + 20);
+    qToBigEndian<quint32>(r3 ^ last, out + 24);
+    qToBigEndian<quint32>(l3, out + 28);
+}
+
+template <bool Encipher> void blocks(const quint8 *in, quint8 *out, qsizetype count)
+{
+    ensureTables();
+    qsizetype i = 0;
+    for (; i + 4 <= count; i += 4)
+        fourBlocks<Encipher>(in + 8 * i, out + 8 * i);
+    for (; i < count; ++i)
+        oneBlock<Encipher>(in + 8 * i, out + 8 * i);
+}
+
+} // namespace
+
+void BlowfishEncryptBlocks(const quint8 *in, quint8 *out, qsizetype count)
+{
+    blocks<true>(in, out, count);
+}
+
+void BlowfishDecryptBlocks(const quint8 *in, quint8 *out, qsizetype count)
+{
+    blocks<false>(in, out, count);
 }
 
 void BlowfishEncryptBlock(quint8 *block)

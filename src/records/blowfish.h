@@ -28,5 +28,9 @@ bool BlowfishKeyInit(const QByteArray &key);
 // One 8-byte block in place, halves joined big-endian.
 void BlowfishEncryptBlock(quint8 *block);
 void BlowfishDecryptBlock(quint8 *block);
+// count blocks of 8 bytes one after the other (electronic codebook), as BlowfishEncryptBlock
+// and BlowfishDecryptBlock on each; in and out may be the same bytes.
+void BlowfishEncryptBlocks(const quint8 *in, quint8 *out, qsizetype count);
+void BlowfishDecryptBlocks(const quint8 *in, quint8 *out, qsizetype count);
 
 } // namespace records

@@ -108,9 +108,20 @@ bool startsWithSearchedTag(QStringView text)
 {
     if (text.size() < 3)
         return false;
-    const QChar second = text.at(1);
-    for (const QLatin1String &tag : SearchedTags) {
-        if (QLatin1Char(tag.at(1)) == second && text.startsWith(tag))
+    const char16_t second = text.at(1).unicode();
+    if (second >= 128)
+        return false;
+    // The tags by their second character, made once, so that only those that can begin
+    // here are compared.
+    static const auto bySecond = [] {
+        std::array<quint64, 128> table {};
+        static_assert(std::size(SearchedTags) <= 64);
+        for (size_t t = 0; t < std::size(SearchedTags); ++t)
+            table[uchar(SearchedTags[t].at(1).toLatin1()) & 127] |= quint64(1) << t;
+        return table;
+    }();
+    for (quint64 candidates = bySecond[second]; candidates; candidates &= candidates - 1) {
+        if (text.startsWith(SearchedTags[qCountTrailingZeroBits(candidates)]))
             return true;
     }
     return false;
@@ -739,8 +750,29 @@ void setBuiltInFields(CalendarRecord &record)
 // Summary and text are stored on lines of their own; they are read as one line.
 QString flatText(QStringView stored)
 {
-    QString text = XMLTextIn(stored.toString());
-    return restorePlainText(NormalizeXMLText(text));
+    // NormalizeXMLText written straight from the body into the record's own text (XMLTextIn
+    // leaves a text as it is): one copy instead of a copy, a trimmed copy and the record's.
+    if (stored.isEmpty())
+        return QString();
+    QString text(stored.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const char16_t *in = stored.utf16();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const char16_t c = in[i];
+        if (c == u'\r' || c == u'\n' || (c == u' ' && kept > 0 && out[kept - 1] == u' '))
+            continue;
+        out[kept++] = c;
+    }
+    qsizetype first = 0;
+    while (first < kept && out[first] == u' ')
+        ++first;
+    while (kept > first && out[kept - 1] == u' ')
+        --kept;
+    text.truncate(kept);
+    if (first > 0)
+        text.remove(0, first);
+    return restorePlainText(text);
 }
 
 // The tag stands alone on its line (blanks, tabs and CRs around it only), as lineAloneTag
@@ -925,9 +957,15 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
 
 QString neutraliseTags(const QString &text)
 {
-    auto nextMark = [&text](qsizetype from) {
-        const qsizetype lt = text.indexOf(QLatin1Char('<'), from);
-        const qsizetype amp = text.indexOf(QLatin1Char('&'), from);
+    // The next "<" and the next "&" are each looked for again only once passed, so that a
+    // text with many of one and none of the other is not searched to its end every time.
+    qsizetype lt = text.indexOf(QLatin1Char('<'));
+    qsizetype amp = text.indexOf(QLatin1Char('&'));
+    auto nextMark = [&text, &lt, &amp](qsizetype from) {
+        if (lt >= 0 && lt < from)
+            lt = text.indexOf(QLatin1Char('<'), from);
+        if (amp >= 0 && amp < from)
+            amp = text.indexOf(QLatin1Char('&'), from);
         return lt < 0 ? amp : (amp < 0 ? lt : std::min(lt, amp));
     };
     qsizetype at = nextMark(0);
@@ -1040,11 +1078,15 @@ struct CutBodies
     {
         QString text;
         // A body of ASCII without "<" (the base64 line of a protected record) is held as
-        // its bytes instead, in half the memory.
-        QByteArray ascii;
+        // the bytes it decodes to, at decodedAt in decoded, in less than half the memory.
+        qsizetype decodedAt = 0;
+        qsizetype decodedSize = 0;
         bool isAscii = false;
     };
     std::vector<Body> bodies;
+    // The decoded bytes of all such bodies one after the other: one buffer, used again at
+    // the next read, instead of one taken and freed for every record.
+    QByteArray decoded;
     QList<int> skipped;
     bool tail = true;
 };
@@ -1053,7 +1095,7 @@ CutBodies fromRecordBodies(RecordBodies &&cut)
 {
     CutBodies result;
     for (QString &body : cut.bodies)
-        result.bodies.push_back({ std::move(body), QByteArray(), false });
+        result.bodies.push_back({ std::move(body), 0, 0, false });
     result.skipped = std::move(cut.skipped);
     result.tail = cut.tail;
     return result;
@@ -1313,8 +1355,16 @@ private:
         }
         slot.isAscii = ascii;
         if (ascii) {
-            slot.ascii = body.toLatin1();
-            slot.text = QString();
+            // The text buffer stays, to take the deciphered text.
+            QByteArray &decoded = m_out.cut.decoded;
+            const qsizetype at = decoded.size();
+            const qsizetype room = body.size() / 4 * 3 + 3;
+            if (decoded.capacity() < at + room)
+                decoded.reserve(std::max(2 * decoded.capacity(), at + room));
+            decoded.resize(at + room);
+            slot.decodedAt = at;
+            slot.decodedSize = Base64DecodeTo(body, decoded.data() + at);
+            decoded.resize(at + slot.decodedSize);
         } else if (slot.text.isDetached() && slot.text.capacity() >= body.size()) {
             slot.text.resize(body.size());
             std::memcpy(reinterpret_cast<char16_t *>(slot.text.data()), body.utf16(),
@@ -1389,13 +1439,24 @@ std::vector<CutBodies::Body> &keptBodyList()
     return list;
 }
 
-LoadedFile loadCalendarText(
-    const QString &path, bool rememberStamp, std::vector<CutBodies::Body> *spare = nullptr)
+// The buffer of the decoded protected bodies of the last read, empty, with its room.
+QByteArray &keptDecodedBytes()
+{
+    static QByteArray bytes;
+    return bytes;
+}
+
+LoadedFile loadCalendarText(const QString &path, bool rememberStamp,
+    std::vector<CutBodies::Body> *spare = nullptr, QByteArray *spareDecoded = nullptr)
 {
     LoadedFile loaded;
     StreamedCalendar streamed;
     if (spare)
         streamed.cut.bodies.swap(*spare);
+    if (spareDecoded) {
+        streamed.cut.decoded.swap(*spareDecoded);
+        streamed.cut.decoded.resize(0);
+    }
     if (streamCalendarFile(path, rememberStamp, &streamed)) {
         loaded.head = std::move(streamed.head);
         loaded.cut = std::move(streamed.cut);
@@ -1469,14 +1530,19 @@ RecordCut takeRecordBodies(CutBodies &cut, QList<CalendarRecord> &records, const
             if (!password.isEmpty()) {
                 if (!keySet)
                     keySet = SetCipherKey(password);
-                const std::optional<QString> plain
-                    = body.isAscii ? DecryptLatin1Text(body.ascii) : DecryptText(body.text);
-                if (!plain || !plain->contains(QLatin1String("<start>"))) {
+                bool deciphered = false;
+                if (body.isAscii) {
+                    // Into the text buffer the slot holds from the read before.
+                    deciphered = DecryptBytesInto(
+                        cut.decoded.data() + body.decodedAt, body.decodedSize, body.text);
+                } else if (const std::optional<QString> plain = DecryptText(body.text)) {
+                    body.text = *plain;
+                    deciphered = true;
+                }
+                if (!deciphered || !body.text.contains(QLatin1String("<start>"))) {
                     ++result.undecipherable;
                     continue;
                 }
-                body.text = *plain;
-                body.ascii = QByteArray();
                 body.isAscii = false;
             } else if (body.isAscii || !body.text.contains(QLatin1Char('<'))) {
                 ++result.undecipherable;
@@ -1511,12 +1577,27 @@ RecordCut takeRecordBodies(CutBodies &cut, QList<CalendarRecord> &records, const
     result.count = int(bodies.size());
     // Sized anew; the array's storage is used again when no one else holds it, so that a
     // large calendar read again does not take fresh memory for it.
-    records.clear();
-    records.resize(result.count + 1);
+    // Records already in the array are emptied where they stand, in the same pass that
+    // gives them their bodies: a large calendar's array is then gone through once, not once
+    // to free, once to fill and once more for the bodies.
+    const qsizetype wanted = qsizetype(result.count) + 1;
+    qsizetype held = 0;
+    if (!records.isDetached() || records.capacity() < wanted) {
+        records.clear();
+        records.resize(wanted);
+    } else {
+        held = std::min(records.size(), wanted);
+        records.resize(wanted);
+    }
     if (records.capacity() > 2 * records.size())
         records.squeeze();
-    for (int i = 0; i < result.count; ++i)
-        records[i + 1].RawXML = std::move(bodies[size_t(i)].text);
+    for (qsizetype i = 0; i < wanted; ++i) {
+        CalendarRecord &record = records[i];
+        if (i < held)
+            record = CalendarRecord();
+        if (i > 0)
+            record.RawXML = std::move(bodies[size_t(i - 1)].text);
+    }
     return result;
 }
 
@@ -1593,11 +1674,13 @@ void ReadCalendarFile(const QString &path)
     if (CalendarRecords.isDetached()) {
         for (CalendarRecord &record : CalendarRecords) {
             if (!record.RawXML.isEmpty())
-                spare.push_back({ std::move(record.RawXML), QByteArray(), false });
+                spare.push_back({ std::move(record.RawXML), 0, 0, false });
             record.RawXML = QString();
         }
     }
-    LoadedFile loaded = loadCalendarText(path, true, &spare);
+    QByteArray spareDecoded;
+    spareDecoded.swap(keptDecodedBytes());
+    LoadedFile loaded = loadCalendarText(path, true, &spare, &spareDecoded);
     spare = std::vector<CutBodies::Body>();
     if (loaded.empty) {
         // A file that is there but cannot be opened was not read, so it must not be
@@ -1638,6 +1721,11 @@ void ReadCalendarFile(const QString &path)
     if (loaded.cut.bodies.capacity() > 2 * size_t(cut.count) + 4096)
         loaded.cut.bodies.shrink_to_fit();
     keptBodyList().swap(loaded.cut.bodies);
+    loaded.cut.decoded.resize(0);
+    if (loaded.cut.decoded.capacity() > (qsizetype(1) << 20)
+        && loaded.cut.decoded.capacity() > 2 * qsizetype(cut.count) * 1024)
+        loaded.cut.decoded.squeeze();
+    keptDecodedBytes().swap(loaded.cut.decoded);
     loaded = LoadedFile();
     if (!cut.complete)
         whole = false;

@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 
 #include <charconv>
+#include <cstring>
 
 namespace records {
 
@@ -28,8 +29,8 @@ constexpr int ErrorPathAccess = 75;
 
 const QString ProcedureName = QStringLiteral("Write_XMLData");
 
-// Where a record's lines go: straight into the file's Windows-1252 bytes, or into a text
-// (the body of a protected record, enciphered as a whole). Both give the same characters.
+// Where a record's lines go: straight into the file's Windows-1252 bytes, or into the bytes
+// of a protected record's body, enciphered as a whole.
 class ByteLines
 {
 public:
@@ -39,14 +40,14 @@ public:
     }
     ByteLines &operator<<(const char *ascii)
     {
-        m_bytes.append(ascii);
+        put(ascii, qsizetype(std::strlen(ascii)));
         return *this;
     }
     ByteLines &operator<<(qint64 value)
     {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        m_bytes.append(digits, end - digits);
+        put(digits, end - digits);
         return *this;
     }
     ByteLines &operator<<(QStringView text)
@@ -56,34 +57,18 @@ public:
     }
 
 private:
+    // Copied into room made ahead: a record has dozens of these short pieces, and the
+    // general insertion of QByteArray costs many times the copy.
+    void put(const char *piece, qsizetype size)
+    {
+        const qsizetype used = m_bytes.size();
+        if (m_bytes.capacity() < used + size)
+            m_bytes.reserve(std::max(used + size, 2 * m_bytes.capacity()));
+        m_bytes.resize(used + size);
+        std::memcpy(m_bytes.data() + used, piece, size_t(size));
+    }
+
     QByteArray &m_bytes;
-};
-
-class TextLines
-{
-public:
-    explicit TextLines(QString &text)
-        : m_text(text)
-    {
-    }
-    TextLines &operator<<(const char *ascii)
-    {
-        m_text += QLatin1String(ascii);
-        return *this;
-    }
-    TextLines &operator<<(qint64 value)
-    {
-        m_text += QString::number(value);
-        return *this;
-    }
-    TextLines &operator<<(QStringView text)
-    {
-        m_text += text;
-        return *this;
-    }
-
-private:
-    QString &m_text;
 };
 
 template <typename Out> void appendValueLine(Out &out, const char *indentAndOpen, qint64 value)
@@ -263,7 +248,7 @@ bool Write_XMLData(const QString &path, QList<CalendarRecord> &records, qint32 c
         bytes.reserve(PieceSize + 65536);
         ByteLines out(bytes);
         out << QStringView(head);
-        QString body;
+        QByteArray body;
         for (int i = 1; i <= count; ++i) {
             const CalendarRecord &record = records.at(i);
             if (record.BuiltIn || !record.Source.isEmpty())
@@ -275,17 +260,15 @@ bool Write_XMLData(const QString &path, QList<CalendarRecord> &records, qint32 c
             }
             out << "  <record>\r\n";
             if (encrypted) {
+                // Enciphered from its Windows-1252 bytes straight into the file's bytes.
                 body.resize(0);
-                body += QLatin1Char(' ');
-                body += QString::number(QRandomGenerator::global()->bounded(100000));
-                TextLines lines(body);
+                ByteLines lines(body);
+                lines << " " << qint64(QRandomGenerator::global()->bounded(100000));
                 appendBody(lines, record, endDate);
-                const std::optional<QString> cipher = EncryptText(body);
-                if (!cipher) {
+                if (!EncryptBytesAppend(body, bytes)) {
                     cipherFailed = true;
                     return false;
                 }
-                out << QStringView(*cipher);
             } else {
                 appendBody(out, record, endDate);
             }

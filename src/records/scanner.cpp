@@ -304,7 +304,17 @@ QString &NormalizeXMLText(QString &text)
         }
         text.truncate(kept);
     }
-    text = trimBlanks(text);
+    // Trimmed in place: a copy only when the text is shared.
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    if (last < text.size())
+        text.truncate(last);
+    if (first > 0)
+        text.remove(0, first);
     return text;
 }
 

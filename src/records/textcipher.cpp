@@ -87,16 +87,35 @@ std::optional<QString> EncryptText(const QString &text)
 namespace {
 
 // Base64DecodeString on characters of any width.
-template <typename Char> QByteArray base64Decode(const Char *chars, qsizetype size)
+template <typename Char> qsizetype base64DecodeTo(const Char *chars, qsizetype size, char *out)
 {
     static const std::array<int, 256> table = makeDecodeTable();
-    // Written straight into a buffer of the largest size the text can give: every record
-    // of a protected calendar comes through here.
-    QByteArray result(size / 4 * 3 + 3, Qt::Uninitialized);
-    char *out = result.data();
+    char *const begin = out;
+    const auto valueOf = [](Char ch) {
+        const auto c = std::make_unsigned_t<Char>(ch);
+        return c < 256 ? table[c] : Skip;
+    };
     int group[4];
     int filled = 0;
     for (qsizetype i = 0; i < size; ++i) {
+        // Four plain values in a row at the start of a group, as nearly the whole line is:
+        // taken at once. Anything else (a skipped character, a padding mark) goes the
+        // careful way below, one character at a time.
+        while (filled == 0 && i + 4 <= size) {
+            const int v0 = valueOf(chars[i]), v1 = valueOf(chars[i + 1]),
+                      v2 = valueOf(chars[i + 2]), v3 = valueOf(chars[i + 3]);
+            if ((v0 | v1 | v2 | v3) & ~63)
+                break;
+            const quint32 bits
+                = (quint32(v0) << 18) | (quint32(v1) << 12) | (quint32(v2) << 6) | quint32(v3);
+            out[0] = char(bits >> 16);
+            out[1] = char(bits >> 8);
+            out[2] = char(bits);
+            out += 3;
+            i += 4;
+        }
+        if (i >= size)
+            break;
         const auto c = std::make_unsigned_t<Char>(chars[i]);
         const int value = c < 256 ? table[c] : Skip;
         if (value == Skip)
@@ -115,8 +134,31 @@ template <typename Char> QByteArray base64Decode(const Char *chars, qsizetype si
             continue;
         *out++ = char(((v2 & 3) << 6) | v3);
     }
-    result.truncate(out - result.constData());
+    return out - begin;
+}
+
+template <typename Char> QByteArray base64Decode(const Char *chars, qsizetype size)
+{
+    // Written straight into a buffer of the largest size the text can give: every record
+    // of a protected calendar comes through here.
+    QByteArray result(size / 4 * 3 + 3, Qt::Uninitialized);
+    result.truncate(base64DecodeTo(chars, size, result.data()));
     return result;
+}
+
+// BlowfishDecryptString in place: the size of the text left.
+qsizetype decryptInPlace(char *bytes, qsizetype size)
+{
+    const qsizetype whole = size - size % 8;
+    auto *data = reinterpret_cast<quint8 *>(bytes);
+    BlowfishDecryptBlocks(data, data, whole / 8);
+    std::fill(bytes + whole, bytes + size, ' ');
+    if (size > 0) {
+        const int last = quint8(bytes[size - 1]);
+        if (last >= 1 && last <= 8)
+            size -= last;
+    }
+    return size;
 }
 
 std::optional<QString> decryptBytes(const QByteArray &bytes)
@@ -142,6 +184,57 @@ std::optional<QString> DecryptLatin1Text(const QByteArray &text)
     return decryptBytes(base64Decode(text.constData(), text.size()));
 }
 
+qsizetype Base64DecodeTo(QStringView text, char *out)
+{
+    return base64DecodeTo(text.utf16(), text.size(), out);
+}
+
+bool EncryptBytesAppend(QByteArray &plain, QByteArray &out)
+{
+    if (!keyInForce)
+        return false;
+    const int pad = 8 - int(plain.size() % 8);
+    plain.append(pad, char(pad));
+    auto *bytes = reinterpret_cast<quint8 *>(plain.data());
+    const qsizetype size = plain.size();
+    BlowfishEncryptBlocks(bytes, bytes, size / 8);
+    // Standard base64 with padding, as QByteArray::toBase64 writes it; the size is always
+    // a multiple of eight, so only the last group can be short.
+    static const char alphabet[]
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const qsizetype at = out.size();
+    out.resize(at + (size + 2) / 3 * 4);
+    char *o = out.data() + at;
+    qsizetype i = 0;
+    for (; i + 3 <= size; i += 3) {
+        const quint32 group
+            = (quint32(bytes[i]) << 16) | (quint32(bytes[i + 1]) << 8) | bytes[i + 2];
+        *o++ = alphabet[group >> 18];
+        *o++ = alphabet[(group >> 12) & 63];
+        *o++ = alphabet[(group >> 6) & 63];
+        *o++ = alphabet[group & 63];
+    }
+    if (i < size) {
+        const quint32 group
+            = (quint32(bytes[i]) << 16) | (i + 1 < size ? quint32(bytes[i + 1]) << 8 : 0);
+        *o++ = alphabet[group >> 18];
+        *o++ = alphabet[(group >> 12) & 63];
+        *o++ = i + 1 < size ? alphabet[(group >> 6) & 63] : '=';
+        *o++ = '=';
+    }
+    return true;
+}
+
+bool DecryptBytesInto(char *bytes, qsizetype size, QString &text)
+{
+    if (!keyInForce || size <= 0)
+        return false;
+    const qsizetype plain = decryptInPlace(bytes, size);
+    text.resize(0);
+    platform::appendFromCp1252(text, bytes, std::max<qsizetype>(plain, 0));
+    return true;
+}
+
 QByteArray BlowfishEncryptString(const QByteArray &plain)
 {
     // Always padded, so that the last byte names the padding even when the text itself ends
@@ -150,26 +243,14 @@ QByteArray BlowfishEncryptString(const QByteArray &plain)
     QByteArray data = plain;
     data.append(pad, char(pad));
     auto *bytes = reinterpret_cast<quint8 *>(data.data());
-    for (qsizetype i = 0; i < data.size(); i += 8)
-        BlowfishEncryptBlock(bytes + i);
+    BlowfishEncryptBlocks(bytes, bytes, data.size() / 8);
     return data;
 }
 
 QByteArray BlowfishDecryptString(const QByteArray &cipher)
 {
-    QByteArray data(cipher.size(), ' ');
-    const qsizetype whole = cipher.size() - cipher.size() % 8;
-    for (qsizetype i = 0; i < whole; i += 8) {
-        quint8 block[8];
-        std::copy_n(reinterpret_cast<const quint8 *>(cipher.constData()) + i, 8, block);
-        BlowfishDecryptBlock(block);
-        std::copy_n(block, 8, reinterpret_cast<quint8 *>(data.data()) + i);
-    }
-    if (!data.isEmpty()) {
-        const int last = quint8(data.back());
-        if (last >= 1 && last <= 8)
-            data.chop(last);
-    }
+    QByteArray data = cipher;
+    data.truncate(decryptInPlace(data.data(), data.size()));
     return data;
 }
 

@@ -126,3 +126,39 @@ TEST(Blowfish, DecipherUndoesEncipherForManyBlocks)
         ASSERT_EQ(decryptBlock(cipher), block);
     }
 }
+
+// Runs of blocks go four at a time with the rest one by one: every published vector placed
+// at each position of runs of one to nine blocks gives the same bytes as alone.
+TEST(Blowfish, RunsOfBlocksMatchThePublishedVectorsAtEveryPosition)
+{
+    for (const Vector &v : EightByteKeys) {
+        SCOPED_TRACE(v.key);
+        ASSERT_TRUE(BlowfishKeyInit(hex(v.key)));
+        for (int count = 1; count <= 9; ++count) {
+            QByteArray plain;
+            QByteArray expected;
+            for (int i = 0; i < count; ++i) {
+                plain += hex(v.plain);
+                expected += hex(v.cipher);
+            }
+            QByteArray run = plain;
+            auto *bytes = reinterpret_cast<quint8 *>(run.data());
+            BlowfishEncryptBlocks(bytes, bytes, count);
+            EXPECT_EQ(run, expected) << count;
+            QByteArray back(run.size(), '\0');
+            BlowfishDecryptBlocks(bytes, reinterpret_cast<quint8 *>(back.data()), count);
+            EXPECT_EQ(back, plain) << count;
+        }
+    }
+    // Different blocks side by side stay apart.
+    ASSERT_TRUE(BlowfishKeyInit(hex("0123456789ABCDEF")));
+    QByteArray mixed;
+    QByteArray alone;
+    for (const Vector &v : EightByteKeys) {
+        mixed += hex(v.plain);
+        alone += encryptBlock(hex(v.plain));
+    }
+    auto *bytes = reinterpret_cast<quint8 *>(mixed.data());
+    BlowfishEncryptBlocks(bytes, bytes, mixed.size() / 8);
+    EXPECT_EQ(mixed, alone);
+}

@@ -148,3 +148,67 @@ TEST_F(TextCipher, KeyPhraseComesFromTheSettings)
     EXPECT_EQ(EncryptText(QString()), QStringLiteral("pSA5tnS8948="));
     settings::SettingCipherKeySuffix = suffix;
 }
+
+// The byte forms used for many records in a row give what the text forms give: the
+// independent references, every length modulo eight (each base64 tail) and the damaged
+// lines; without a key they fail alike.
+TEST_F(TextCipher, ByteFormsMatchTheTextForms)
+{
+    const auto encipherBytes = [](const QString &text) -> std::optional<QString> {
+        QByteArray plain = StringToBytes(text);
+        QByteArray out("kept");
+        if (!EncryptBytesAppend(plain, out))
+            return std::nullopt;
+        EXPECT_TRUE(out.startsWith("kept"));
+        return QString::fromLatin1(out.mid(4));
+    };
+    const auto decipherBytes = [](const QString &line) -> std::optional<QString> {
+        QByteArray bytes(line.size() / 4 * 3 + 3, '\0');
+        const qsizetype size = Base64DecodeTo(line, bytes.data());
+        QString text = QStringLiteral("ein früherer, längerer Text im selben Puffer");
+        if (!DecryptBytesInto(bytes.data(), size, text))
+            return std::nullopt;
+        return text;
+    };
+    for (const Enciphered &e : References) {
+        SCOPED_TRACE(e.text);
+        ASSERT_TRUE(SetCipherKey(QString::fromUtf8(e.password)));
+        EXPECT_EQ(encipherBytes(QString::fromUtf8(e.text)), QString::fromLatin1(e.base64));
+        EXPECT_EQ(decipherBytes(QString::fromLatin1(e.base64)), QString::fromUtf8(e.text));
+    }
+    ASSERT_TRUE(SetCipherKey(QStringLiteral("geheim")));
+    QString text;
+    for (int length = 0; length < 40; ++length) {
+        SCOPED_TRACE(length);
+        const std::optional<QString> line = encipherBytes(text);
+        EXPECT_EQ(line, EncryptText(text));
+        ASSERT_TRUE(line);
+        // The reference stays as written; the calendar's reading resolves it.
+        EXPECT_EQ(decipherBytes(*line), DecryptText(*line));
+        text += QChar(length % 3 == 0 ? 0x0142 : u'a' + length % 26); // "ł" is a reference
+    }
+    for (const char *damaged : { "", "pSA", "!!! ?? \r\n", "AB==", "pSA5tnS8", "Kjm3LRHsEWSlIDm2dL",
+             "pSA5\r\ntnS8 948=" }) {
+        SCOPED_TRACE(damaged);
+        EXPECT_EQ(
+            decipherBytes(QString::fromLatin1(damaged)), DecryptText(QString::fromLatin1(damaged)));
+    }
+    // Characters outside the alphabet are skipped at any place of the line, within a group
+    // of four or between groups.
+    const QString plainText = QStringLiteral("Zahnarzt um 14:30 in Köln");
+    const QString whole = *EncryptText(plainText);
+    for (qsizetype at = 0; at <= whole.size(); ++at) {
+        for (const QString &inserted :
+            { QStringLiteral(" "), QStringLiteral("\r\n"), QString(QChar(0x20AC)) }) {
+            const QString line = whole.left(at) + inserted + whole.mid(at);
+            EXPECT_EQ(decipherBytes(line), plainText) << at;
+            EXPECT_EQ(DecryptText(line), plainText) << at;
+        }
+    }
+    ASSERT_FALSE(SetCipherKey(QString(45, QLatin1Char('x'))));
+    QByteArray plain("Text");
+    QByteArray out;
+    EXPECT_FALSE(EncryptBytesAppend(plain, out));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_FALSE(decipherBytes(QStringLiteral("pSA5tnS8948=")));
+}
