@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -105,6 +106,20 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("CorvessaZT"));
     QCoreApplication::setApplicationName(QStringLiteral("CorvessaZT-bench"));
 
+    // A fresh process reads one file and tells how much memory the read took: in the process
+    // that wrote and read it before, freed memory would be taken again and hide the cost.
+    if (argc == 3 && qstrcmp(argv[1], "--memory") == 0) {
+        clearCalendarProtection();
+        calendarFileChosen();
+        const QString path = QString::fromLocal8Bit(argv[2]);
+        const qint64 before = residentKiB(false);
+        resetPeakResident();
+        ReadCalendarFile(path);
+        const qint64 peak = residentKiB(true);
+        std::printf("%.4f\n", double(peak - before) * 1024.0 / double(QFileInfo(path).size()));
+        return before > 0 && peak > 0 && upperBound(CalendarRecords) > 0 ? 0 : 1;
+    }
+
     // The record counts may be given on the command line.
     QList<int> counts;
     for (int i = 1; i < argc; ++i)
@@ -113,7 +128,8 @@ int main(int argc, char **argv)
         counts = { 1000, 10000, 100000 };
     QMap<int, Paths> results;
     for (const int count : counts) {
-        const int runs = count >= 100000 ? 2 : 5;
+        // The same number of runs at every size, so that the growth compares like with like.
+        const int runs = 5;
         QList<CalendarRecord> source(1);
         source.reserve(count + 1);
         for (int i = 1; i <= count; ++i)
@@ -145,16 +161,14 @@ int main(int argc, char **argv)
         results[count] = { write, read, writeProtected, readProtected };
 
         // The memory a read needs beyond what the program held before, against the file.
-        source.clear();
-        source.squeeze();
-        CalendarRecords = QList<CalendarRecord>(1);
-        const qint64 before = residentKiB(false);
-        resetPeakResident();
-        ReadCalendarFile(path);
-        const qint64 peak = residentKiB(true);
-        if (before > 0 && peak > 0)
+        QProcess reader;
+        reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        reader.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--memory"), path });
+        if (reader.waitForFinished(-1) && reader.exitCode() == 0)
             bench::row("calendar file, memory while reading " + n + " records / file size",
-                double(peak - before) * 1024.0 / double(QFileInfo(path).size()), 3, "x");
+                reader.readAllStandardOutput().trimmed().toDouble(), 3, "x");
+        else
+            std::printf("%d records: the memory could not be measured\n", count);
     }
     if (results.contains(10000) && results.contains(100000)) {
         const Paths &small = results[10000];
