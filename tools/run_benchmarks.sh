@@ -7,12 +7,23 @@ dir=${1:-build/bench}
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 
+# The last processor this shell may run on, when taskset is there.
+cpu=$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//; s/.*[,-]//')
+
 run() { # program clock
     program=$1
     clock=$2
-    if [ "$(basename "$program")" = bench_startup ] && [ -z "${DISPLAY:-}" ] \
-        && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-        set -- xvfb-run -a "$program"
+    if [ "$(basename "$program")" = bench_startup ]; then
+        # The whole program with its display server: timed as the user sees it.
+        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+            set -- xvfb-run -a "$program"
+        else
+            set -- "$program"
+        fi
+    elif [ -n "$cpu" ]; then
+        # On one processor: a thread moved between processors starts with cold caches, which
+        # on a busy or virtual machine changes a result by half.
+        set -- taskset -c "$cpu" "$program"
     else
         set -- "$program"
     fi
