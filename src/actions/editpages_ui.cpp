@@ -1,7 +1,7 @@
 #include "actions/editpages_ui.h"
 
+#include "actions/colourdayset_ui.h"
 #include "actions/editpages.h"
-#include "actions/specialdayset_ui.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/pagewriters.h"

@@ -3,9 +3,9 @@
 // the set dialog.
 
 #include "actions/clickdispatcher.h"
+#include "actions/colourdayset.h"
+#include "actions/colourdayset_ui.h"
 #include "actions/editpages.h"
-#include "actions/specialdayset.h"
-#include "actions/specialdayset_ui.h"
 #include "platform/messages.h"
 #include "platform/textutils.h"
 #include "records/appstate.h"

@@ -1,6 +1,6 @@
-#include "actions/specialdayset_ui.h"
+#include "actions/colourdayset_ui.h"
 
-#include "actions/specialdayset.h"
+#include "actions/colourdayset.h"
 #include "platform/messages.h"
 #include "settings/settings.h"
 

@@ -1,4 +1,4 @@
-#include "actions/specialdayset.h"
+#include "actions/colourdayset.h"
 
 #include "platform/messages.h"
 
