@@ -12,7 +12,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -728,62 +727,27 @@ Verdict quickVerdict(const QString &path, FileStamp **known, DiskState *state)
 
 } // namespace
 
-bool changedSinceRead(const QString &path, QByteArray *current)
+bool changedSinceRead(const QString &path)
 {
-    if (current)
-        current->clear();
     FileStamp *known = nullptr;
     DiskState state;
     const Verdict verdict = quickVerdict(path, &known, &state);
     if (verdict != Verdict::CompareBytes)
         return verdict == Verdict::Changed;
-    QByteArray bytes;
-    if (!readWholeFile(path, &bytes))
-        return false;
-    const bool changed = bytes.size() != known->size || digestOfBytes(bytes) != known->digest;
-    if (!changed)
-        confirmStamp(*known, path, state);
-    if (current)
-        *current = std::move(bytes);
-    return changed;
-}
-
-bool checkUnchangedAndBackUp(const QString &path, bool backup, bool *changed, QString *error)
-{
-    *changed = false;
-    FileStamp *known = nullptr;
-    DiskState state;
-    const Verdict verdict = quickVerdict(path, &known, &state);
-    if (verdict == Verdict::Changed) {
-        *changed = true;
-        return true;
-    }
-    if (verdict == Verdict::Unchanged)
-        return !backup || makeBackupCopy(path, error);
-
-    // The copy takes the place of the earlier one only when the bytes are those the
-    // program knows.
     ContentDigest digest;
-    QString readError;
     const bool read = readInPieces(
         path,
-        [&](const char *data, qsizetype size) {
+        [&digest](const char *data, qsizetype size) {
             digest.add(data, size);
             return true;
         },
-        &readError);
-    if (!read) {
-        // Not readable now: no conflict can be told, and no copy made.
-        if (error)
-            *error = readError;
-        return !backup;
-    }
-    if (digest.size() != known->size || digest.result() != known->digest) {
-        *changed = true;
-        return true;
-    }
-    confirmStamp(*known, path, state);
-    return !backup || makeBackupCopy(path, error);
+        nullptr);
+    if (!read)
+        return false;
+    const bool changed = digest.size() != known->size || digest.result() != known->digest;
+    if (!changed)
+        confirmStamp(*known, path, state);
+    return changed;
 }
 
 QString conflictPath(const QString &path)

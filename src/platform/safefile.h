@@ -125,13 +125,10 @@ void rememberFileStamp(const QString &path, const QByteArray &bytes);
 // The same for bytes read or written in pieces: their number and ContentDigest.
 void rememberFileStamp(const QString &path, qint64 size, const QByteArray &digest);
 void forgetFileStamp(const QString &path);
-// True when the program read or wrote the file and the file on disk now holds other bytes
-// (current receives what is there now, when given).
-bool changedSinceRead(const QString &path, QByteArray *current = nullptr);
-// changedSinceRead without holding the file in memory; when backup and the file is
-// unchanged, its ".bak" copy is made of the very bytes compared. False with the reason in
-// error when the copy fails (*changed is then false).
-bool checkUnchangedAndBackUp(const QString &path, bool backup, bool *changed, QString *error);
+// True when the program read or wrote the file and the file on disk now holds other bytes.
+// The bytes are compared piece by piece, never held whole; a file that cannot be read now
+// counts as unchanged (no conflict can be told).
+bool changedSinceRead(const QString &path);
 // "<name> (Konflikt yyyy-MM-dd HH-mm).<ext>" beside the file, not yet taken.
 QString conflictPath(const QString &path);
 

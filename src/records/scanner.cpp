@@ -175,10 +175,7 @@ SaveOutcome writeProduced(const QString &path, const std::function<bool(const By
 SaveOutcome saveDataStream(const QString &path,
     const std::function<bool(const ByteSink &)> &produce, bool backup, QString *error)
 {
-    bool changed = false;
-    if (!platform::checkUnchangedAndBackUp(path, false, &changed, error))
-        return SaveOutcome::Failed;
-    if (changed) {
+    if (platform::changedSinceRead(path)) {
         const QString beside = platform::conflictPath(path);
         const SaveOutcome outcome = writeProduced(beside, produce, nullptr, false, error);
         if (outcome != SaveOutcome::Written)
