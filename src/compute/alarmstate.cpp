@@ -126,7 +126,7 @@ void dismissAlarm(records::CalendarRecord &record)
 
 QString alarmRecordKey(const records::CalendarRecord &record)
 {
-    if (record.Uid.size() == 32 && record.RawXML.contains(record.Uid))
+    if (record.Uid.size() == 32 && record.Uid == record.StoredUid)
         return record.Uid;
     return record.Source + QLatin1Char('\n') + QString::number(record.Id) + QLatin1Char('\n')
         + record.Summary;

@@ -826,12 +826,11 @@ QString randomUid()
     return uid;
 }
 
-bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
+bool parseRecord(CalendarRecord &record, QStringView whole, ParsePass &pass, ParseError *error)
 {
     // The texts come last, each between tag lines of its own. Where the body shows them so,
     // the other elements are looked for before them only, and a text's end is its own
     // close tag line: tags inside the texts of older files are then read as text.
-    const QStringView whole(record.RawXML);
     qsizetype summaryLine = -1;
     qsizetype textLine = -1;
     firstTextLines(whole, &summaryLine, &textLine);
@@ -871,6 +870,7 @@ bool parseRecord(CalendarRecord &record, ParsePass &pass, ParseError *error)
         } while (pass.uids.contains(uid));
     }
     record.Uid = uid;
+    record.StoredUid = generated ? QString() : uid;
     // A uid made here is 128 random bits: no later record holds it but by a chance that
     // never comes, so only the uids read from the file are kept for the test.
     if (!generated)
@@ -1071,31 +1071,63 @@ namespace {
 // result is that of Get_XML_File and cutBodies on the whole text; a file that does not
 // show the program's own layout (a first "<record>" that is not alone on its line, text
 // that may be UTF-8, no valid head) or that cannot be read is left to those.
-// Record bodies as cut, for takeRecordBodies.
+// Record bodies as cut, for takeRecordBodies and the parse.
 struct CutBodies
 {
+    // A body cut from a file read in pieces is held as bytes, at `at` in `bytes`: the
+    // Windows-1252 bytes of a plain body, one a character, in half the memory of its text,
+    // or the bytes that the base64 line of a protected body decodes to (enciphered). A body
+    // of a file read whole is held as its text (size < 0).
     struct Body
     {
         QString text;
-        // A body of ASCII without "<" (the base64 line of a protected record) is held as
-        // the bytes it decodes to, at decodedAt in decoded, in less than half the memory.
-        qsizetype decodedAt = 0;
-        qsizetype decodedSize = 0;
-        bool isAscii = false;
+        qsizetype at = 0;
+        qsizetype size = -1;
+        bool enciphered = false;
+
+        bool isText() const { return size < 0; }
     };
     std::vector<Body> bodies;
-    // The decoded bytes of all such bodies one after the other: one buffer, used again at
-    // the next read, instead of one taken and freed for every record.
-    QByteArray decoded;
+    // The bytes of all bodies held so, one after the other: one buffer, used again at the
+    // next read, instead of one taken and freed for every record.
+    QByteArray bytes;
     QList<int> skipped;
     bool tail = true;
+
+    QByteArrayView bytesOf(const Body &body) const
+    {
+        return QByteArrayView(bytes.constData() + body.at, body.size);
+    }
+
+    // The text of a plain body: the body's own, or its bytes widened into scratch (whose
+    // buffer then serves every body in turn).
+    QStringView textOf(const Body &body, QString &scratch) const
+    {
+        if (body.isText())
+            return body.text;
+        scratch.resize(0);
+        platform::appendFromCp1252(scratch, bytes.constData() + body.at, body.size);
+        return scratch;
+    }
+
+    // The bodies of another file after these.
+    void append(CutBodies &&other)
+    {
+        const qsizetype shift = bytes.size();
+        bytes.append(other.bytes);
+        for (Body &body : other.bodies) {
+            if (!body.isText())
+                body.at += shift;
+            bodies.push_back(std::move(body));
+        }
+    }
 };
 
 CutBodies fromRecordBodies(RecordBodies &&cut)
 {
     CutBodies result;
     for (QString &body : cut.bodies)
-        result.bodies.push_back({ std::move(body), 0, 0, false });
+        result.bodies.push_back({ std::move(body) });
     result.skipped = std::move(cut.skipped);
     result.tail = cut.tail;
     return result;
@@ -1104,9 +1136,9 @@ CutBodies fromRecordBodies(RecordBodies &&cut)
 struct StreamedCalendar
 {
     QString head; // the text before the first "<record>"
-    // Given with the text buffers of the bodies read before in cut.bodies, which take the
-    // new bodies where they fit: reading a large calendar again then neither frees nor
-    // takes memory for its bodies. Holds exactly the bodies cut afterwards.
+    // Given empty with the room of the list and buffer of an earlier read, which take the
+    // new bodies: reading a large calendar again then neither frees nor takes memory for
+    // them. Holds exactly the bodies cut afterwards.
     CutBodies cut;
 };
 
@@ -1211,6 +1243,7 @@ public:
             }
         }
         platform::appendFromCp1252(m_pending, data, size);
+        m_pendingBytes.append(data, size);
         if (!cutLines(false))
             return false;
         // What was dealt with goes; the open record's body and a started line stay.
@@ -1226,6 +1259,8 @@ public:
             const qsizetype rest = m_pending.size() - keep;
             std::memmove(chars, chars + keep, size_t(rest) * sizeof(char16_t));
             m_pending.truncate(rest);
+            std::memmove(m_pendingBytes.data(), m_pendingBytes.constData() + keep, size_t(rest));
+            m_pendingBytes.truncate(rest);
             m_consumed += keep;
             m_lineStart -= keep;
             m_bodyStart -= keep;
@@ -1250,6 +1285,7 @@ public:
         m_out.cut.tail = m_tailSeen;
         m_out.cut.bodies.resize(size_t(m_bodies));
         m_pending = QString();
+        m_pendingBytes = QByteArray();
         return true;
     }
 
@@ -1346,6 +1382,8 @@ private:
         if (size_t(m_bodies) == bodies.size())
             bodies.emplace_back();
         CutBodies::Body &slot = bodies[size_t(m_bodies++)];
+        slot.text = QString();
+        // A body of ASCII without "<" is the base64 line of a protected record.
         bool ascii = true;
         for (const QChar c : body) {
             if (c.unicode() >= 0x80 || c == u'<') {
@@ -1353,25 +1391,24 @@ private:
                 break;
             }
         }
-        slot.isAscii = ascii;
+        slot.enciphered = ascii;
+        QByteArray &bytes = m_out.cut.bytes;
+        const qsizetype at = bytes.size();
+        const qsizetype room = ascii ? body.size() / 4 * 3 + 3 : body.size();
+        if (bytes.capacity() < at + room)
+            bytes.reserve(std::max(2 * bytes.capacity(), at + room));
+        bytes.resize(at + room);
+        slot.at = at;
         if (ascii) {
-            // The text buffer stays, to take the deciphered text.
-            QByteArray &decoded = m_out.cut.decoded;
-            const qsizetype at = decoded.size();
-            const qsizetype room = body.size() / 4 * 3 + 3;
-            if (decoded.capacity() < at + room)
-                decoded.reserve(std::max(2 * decoded.capacity(), at + room));
-            decoded.resize(at + room);
-            slot.decodedAt = at;
-            slot.decodedSize = Base64DecodeTo(body, decoded.data() + at);
-            decoded.resize(at + slot.decodedSize);
-        } else if (slot.text.isDetached() && slot.text.capacity() >= body.size()) {
-            slot.text.resize(body.size());
-            std::memcpy(reinterpret_cast<char16_t *>(slot.text.data()), body.utf16(),
-                size_t(body.size()) * sizeof(char16_t));
+            slot.size = Base64DecodeTo(body, bytes.data() + at);
         } else {
-            slot.text = body.toString();
+            // Every character was decoded from one byte, so the body's bytes stand at the
+            // same place in the bytes read.
+            const qsizetype from = body.utf16() - QStringView(m_pending).utf16();
+            std::memcpy(bytes.data() + at, m_pendingBytes.constData() + from, size_t(body.size()));
+            slot.size = body.size();
         }
+        bytes.resize(at + slot.size);
     }
 
     bool noTagLine(QStringView line)
@@ -1384,6 +1421,7 @@ private:
 
     StreamedCalendar &m_out;
     QString m_pending; // decoded text from the first byte still needed
+    QByteArray m_pendingBytes; // the bytes m_pending was decoded from
     qint64 m_consumed = 0; // characters dropped before m_pending
     qsizetype m_lineStart = 0; // in m_pending
     qsizetype m_bodyStart = 0; // in m_pending, while in a record
@@ -1408,6 +1446,11 @@ bool streamCalendarFile(const QString &path, bool rememberStamp, StreamedCalenda
     if (!FileExists(fullPath))
         return false;
     FileNumber = qint16(FileNumber % 255 + 1);
+    // Room for the bodies' bytes at once, so that the buffer is never taken anew while the
+    // file is read: they are at most the file's bytes.
+    const qint64 fileSize = QFileInfo(fullPath).size();
+    if (fileSize > out->cut.bytes.capacity() && fileSize < (qint64(1) << 31))
+        out->cut.bytes.reserve(qsizetype(fileSize));
     CalendarStreamCutter cutter(*out);
     platform::ContentDigest digest;
     bool streamed = true;
@@ -1432,30 +1475,35 @@ struct LoadedFile
     bool empty = false; // no text came (Get_XML_File gave "")
 };
 
-// The list of bodies of the last read of the calendar, empty, with its room.
-std::vector<CutBodies::Body> &keptBodyList()
+// The list of bodies and the buffer of their bytes of the last read of the calendar,
+// empty, with their room: a large calendar read again then takes no fresh memory for them.
+CutBodies &keptBodies()
 {
-    static std::vector<CutBodies::Body> list;
-    return list;
+    static CutBodies kept;
+    return kept;
 }
 
-// The buffer of the decoded protected bodies of the last read, empty, with its room.
-QByteArray &keptDecodedBytes()
+// Empties the list and the buffer but keeps their room, unless that is far more than
+// count bodies would need.
+void keepRoomOf(CutBodies &cut, qsizetype count)
 {
-    static QByteArray bytes;
-    return bytes;
+    cut.bodies.clear();
+    if (cut.bodies.capacity() > 2 * size_t(count) + 4096)
+        cut.bodies.shrink_to_fit();
+    cut.bytes.resize(0);
+    if (cut.bytes.capacity() > (qsizetype(1) << 20) && cut.bytes.capacity() > 2 * count * 1024)
+        cut.bytes.squeeze();
+    cut.skipped.clear();
+    cut.tail = true;
 }
 
-LoadedFile loadCalendarText(const QString &path, bool rememberStamp,
-    std::vector<CutBodies::Body> *spare = nullptr, QByteArray *spareDecoded = nullptr)
+LoadedFile loadCalendarText(const QString &path, bool rememberStamp, CutBodies *spare = nullptr)
 {
     LoadedFile loaded;
     StreamedCalendar streamed;
-    if (spare)
-        streamed.cut.bodies.swap(*spare);
-    if (spareDecoded) {
-        streamed.cut.decoded.swap(*spareDecoded);
-        streamed.cut.decoded.resize(0);
+    if (spare) {
+        std::swap(streamed.cut, *spare);
+        keepRoomOf(streamed.cut, qsizetype(streamed.cut.bodies.capacity()));
     }
     if (streamCalendarFile(path, rememberStamp, &streamed)) {
         loaded.head = std::move(streamed.head);
@@ -1516,7 +1564,43 @@ qint32 Count_XMLRecords(const QString &text)
 
 namespace {
 
-// Get_XMLRecords on bodies already cut.
+// Whether a cut body is kept as a record: a plain body holds a start element; an enciphered
+// one must decipher to a body that holds one. A body deciphered is plain afterwards.
+bool keepBody(CutBodies &cut, CutBodies::Body &body, const QString &password, bool *keySet)
+{
+    const QLatin1String start("<start>");
+    if (body.enciphered) {
+        if (password.isEmpty())
+            return false;
+        if (!*keySet)
+            *keySet = SetCipherKey(password);
+        const std::optional<qsizetype> plain
+            = DecryptBytesInPlace(cut.bytes.data() + body.at, body.size);
+        if (!plain)
+            return false;
+        body.size = *plain;
+        body.enciphered = false;
+        return cut.bytesOf(body).indexOf(QByteArrayView(start.data(), start.size())) >= 0;
+    }
+    QString widened;
+    if (body.isText() ? find(body.text, start) >= 0
+                      : cut.bytesOf(body).indexOf(QByteArrayView(start.data(), start.size())) >= 0)
+        return true;
+    const QStringView text = cut.textOf(body, widened);
+    if (password.isEmpty())
+        return text.contains(QLatin1Char('<'));
+    if (!*keySet)
+        *keySet = SetCipherKey(password);
+    std::optional<QString> plain = DecryptText(text.toString());
+    if (!plain || !plain->contains(start))
+        return false;
+    body.text = std::move(*plain);
+    body.size = -1;
+    return true;
+}
+
+// Get_XMLRecords on bodies already cut: the bodies not kept leave the list, and the array
+// is sized to the bodies kept (record i for body i - 1), without their texts.
 RecordCut takeRecordBodies(CutBodies &cut, QList<CalendarRecord> &records, const QString &password)
 {
     RecordCut result;
@@ -1525,29 +1609,9 @@ RecordCut takeRecordBodies(CutBodies &cut, QList<CalendarRecord> &records, const
     std::vector<CutBodies::Body> &bodies = cut.bodies;
     qsizetype kept = 0;
     for (CutBodies::Body &body : bodies) {
-        // Every plain body holds a start element; an enciphered one is a line of base64.
-        if (body.isAscii || find(body.text, QLatin1String("<start>")) < 0) {
-            if (!password.isEmpty()) {
-                if (!keySet)
-                    keySet = SetCipherKey(password);
-                bool deciphered = false;
-                if (body.isAscii) {
-                    // Into the text buffer the slot holds from the read before.
-                    deciphered = DecryptBytesInto(
-                        cut.decoded.data() + body.decodedAt, body.decodedSize, body.text);
-                } else if (const std::optional<QString> plain = DecryptText(body.text)) {
-                    body.text = *plain;
-                    deciphered = true;
-                }
-                if (!deciphered || !body.text.contains(QLatin1String("<start>"))) {
-                    ++result.undecipherable;
-                    continue;
-                }
-                body.isAscii = false;
-            } else if (body.isAscii || !body.text.contains(QLatin1Char('<'))) {
-                ++result.undecipherable;
-                continue;
-            }
+        if (!keepBody(cut, body, password, &keySet)) {
+            ++result.undecipherable;
+            continue;
         }
         if (&bodies[size_t(kept)] != &body)
             bodies[size_t(kept)] = std::move(body);
@@ -1577,9 +1641,8 @@ RecordCut takeRecordBodies(CutBodies &cut, QList<CalendarRecord> &records, const
     result.count = int(bodies.size());
     // Sized anew; the array's storage is used again when no one else holds it, so that a
     // large calendar read again does not take fresh memory for it.
-    // Records already in the array are emptied where they stand, in the same pass that
-    // gives them their bodies: a large calendar's array is then gone through once, not once
-    // to free, once to fill and once more for the bodies.
+    // Records already in the array are emptied where they stand: a large calendar's array is
+    // then gone through once, not once to free and once more to fill.
     const qsizetype wanted = qsizetype(result.count) + 1;
     qsizetype held = 0;
     if (!records.isDetached() || records.capacity() < wanted) {
@@ -1591,13 +1654,8 @@ RecordCut takeRecordBodies(CutBodies &cut, QList<CalendarRecord> &records, const
     }
     if (records.capacity() > 2 * records.size())
         records.squeeze();
-    for (qsizetype i = 0; i < wanted; ++i) {
-        CalendarRecord &record = records[i];
-        if (i < held)
-            record = CalendarRecord();
-        if (i > 0)
-            record.RawXML = std::move(bodies[size_t(i - 1)].text);
-    }
+    for (qsizetype i = 0; i < held; ++i)
+        records[i] = CalendarRecord();
     return result;
 }
 
@@ -1609,10 +1667,18 @@ RecordCut Get_XMLRecords(
     TagStartPos = 1;
     TagEndPos = 1;
     CutBodies cut = fromRecordBodies(cutBodies(text, QStringLiteral("record")));
-    return takeRecordBodies(cut, records, password);
+    const RecordCut result = takeRecordBodies(cut, records, password);
+    for (int i = 1; i <= result.count; ++i)
+        records[i].RawXML = std::move(cut.bodies[size_t(i - 1)].text);
+    return result;
 }
 
-bool Get_XMLData(QList<CalendarRecord> &records, qint32 first, qint32 last, qint32 *failedAt)
+namespace {
+
+// Get_XMLData with the body of record i given by bodyOf(i, scratch).
+template <typename BodyOf>
+bool parseRecords(
+    QList<CalendarRecord> &records, qint32 first, qint32 last, qint32 *failedAt, BodyOf bodyOf)
 {
     last = std::min(last, upperBound(records));
     ParsePass pass;
@@ -1630,11 +1696,12 @@ bool Get_XMLData(QList<CalendarRecord> &records, qint32 first, qint32 last, qint
     QList<qint32> failed;
     QStringList reports;
     QHash<qint16, int> numberInFile;
+    QString scratch;
     for (qint32 i = first; i <= last; ++i) {
         CalendarRecord &record = records[i];
         const int number = ++numberInFile[record.Source.isEmpty() ? qint16(0) : record.SourceIndex];
         ParseError error;
-        if (!parseRecord(record, pass, &error)) {
+        if (!parseRecord(record, bodyOf(i, scratch), pass, &error)) {
             failed.append(i);
             const QString file = record.Source.isEmpty() ? ReadingFile::path() : record.Source;
             reports.append(QStringLiteral("%1, Eintrag Nr. %2: %3 (Fehler %4)")
@@ -1660,28 +1727,26 @@ bool Get_XMLData(QList<CalendarRecord> &records, qint32 first, qint32 last, qint
     return failed.isEmpty();
 }
 
+} // namespace
+
+bool Get_XMLData(QList<CalendarRecord> &records, qint32 first, qint32 last, qint32 *failedAt)
+{
+    // A body is needed by nothing once its record is parsed.
+    return parseRecords(records, first, last, failedAt, [&](qint32 i, QString &scratch) {
+        scratch = std::move(records[i].RawXML);
+        records[i].RawXML = QString();
+        return QStringView(scratch);
+    });
+}
+
 void ReadCalendarFile(const QString &path)
 {
     const ReadingFile reading(path);
     const QString fullPath = platform::programPath(path);
     bool whole = true;
-    // The bodies of the records read before are needed by nothing once the file is read
-    // again; their buffers take the new bodies instead of fresh memory, in the list of
-    // bodies kept from the last read.
-    std::vector<CutBodies::Body> spare;
-    spare.swap(keptBodyList());
-    spare.clear();
-    if (CalendarRecords.isDetached()) {
-        for (CalendarRecord &record : CalendarRecords) {
-            if (!record.RawXML.isEmpty())
-                spare.push_back({ std::move(record.RawXML), 0, 0, false });
-            record.RawXML = QString();
-        }
-    }
-    QByteArray spareDecoded;
-    spareDecoded.swap(keptDecodedBytes());
-    LoadedFile loaded = loadCalendarText(path, true, &spare, &spareDecoded);
-    spare = std::vector<CutBodies::Body>();
+    // Every body is held, as bytes where it can be, until the records are parsed; none is
+    // kept afterwards.
+    LoadedFile loaded = loadCalendarText(path, true, &keptBodies());
     if (loaded.empty) {
         // A file that is there but cannot be opened was not read, so it must not be
         // replaced by what the calendar holds now.
@@ -1715,18 +1780,9 @@ void ReadCalendarFile(const QString &path)
 
     // Sized by the bodies cut, not by the count of "<record>" texts.
     const RecordCut cut = takeRecordBodies(loaded.cut, CalendarRecords, CalendarPassword);
-    // The list itself is kept for the next read: a large calendar's list, taken anew, would
-    // be fresh memory every time.
-    loaded.cut.bodies.clear();
-    if (loaded.cut.bodies.capacity() > 2 * size_t(cut.count) + 4096)
-        loaded.cut.bodies.shrink_to_fit();
-    keptBodyList().swap(loaded.cut.bodies);
-    loaded.cut.decoded.resize(0);
-    if (loaded.cut.decoded.capacity() > (qsizetype(1) << 20)
-        && loaded.cut.decoded.capacity() > 2 * qsizetype(cut.count) * 1024)
-        loaded.cut.decoded.squeeze();
-    keptDecodedBytes().swap(loaded.cut.decoded);
-    loaded = LoadedFile();
+    // Record i's body is bodies[i - 1], for the additional files' records appended below too.
+    CutBodies &bodies = loaded.cut;
+    loaded.head = QString();
     if (!cut.complete)
         whole = false;
     if (cut.undecipherable > 0) {
@@ -1777,6 +1833,7 @@ void ReadCalendarFile(const QString &path)
             added[j].SourceIndex = qint16(i);
             CalendarRecords.append(std::move(added[j]));
         }
+        bodies.append(std::move(addLoaded.cut));
     }
     // The cipher key belongs to the open calendar again after additional files used theirs.
     if (CalendarEncrypted && !CalendarPassword.isEmpty())
@@ -1785,16 +1842,21 @@ void ReadCalendarFile(const QString &path)
     const platform::OleDate today = platform::Date();
     if (platform::Month(today) == 1 && platform::Day(today) >= 20 && platform::Day(today) <= 23) {
         CalendarRecord builtIn;
-        builtIn.RawXML = BuiltInEntryMarker;
         builtIn.BuiltIn = true;
         CalendarRecords.append(builtIn);
+        bodies.bodies.push_back({ BuiltInEntryMarker });
     }
 
     // A record of the open file that was left out keeps the file from being written over.
     qint32 failedAt = 0;
-    if (!Get_XMLData(CalendarRecords, 1, upperBound(CalendarRecords), &failedAt)
-        && failedAt <= fileRecords)
+    const bool parsed = parseRecords(CalendarRecords, 1, upperBound(CalendarRecords), &failedAt,
+        [&](qint32 i, QString &scratch) {
+            return bodies.textOf(bodies.bodies[size_t(i - 1)], scratch);
+        });
+    if (!parsed && failedAt <= fileRecords)
         whole = false;
+    keepRoomOf(bodies, upperBound(CalendarRecords));
+    std::swap(keptBodies(), bodies);
 
     LastOccurrenceUpdate = platform::Now();
 

@@ -57,8 +57,8 @@ struct RecordCut
 RecordCut Get_XMLRecords(
     const QString &text, QList<CalendarRecord> &records, const QString &password);
 
-// Sets every stored field and the uid of records first..last from their RawXML, then
-// collects the event categories. Records that cannot be parsed are removed from the array
+// Sets every stored field and the uid of records first..last from their RawXML (emptied
+// then: no body is kept once parsed), then collects the event categories. Records that cannot be parsed are removed from the array
 // and reported together (title "Get_XMLData", each with its file and number in it);
 // *failedAt (when given) receives the index of the first, and the result is false.
 bool Get_XMLData(

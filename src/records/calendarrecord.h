@@ -102,13 +102,17 @@ struct CalendarRecord
     OleDate AlarmTime = 0; // run time: 0 = not yet decided, -1 = no alarm today
     QString MailAddress; // run time: birthday entries of the address book
     QString Uid; // run time unless the body carries one
+    // Run time: the uid as the file holds it; empty when the file gave none (or one that an
+    // earlier record holds). A record whose Uid is no longer this one has a uid of this
+    // session only.
+    QString StoredUid;
     qint16 AlarmArmed = 0; // run time: 1 while the alarm has still to fire
     Flag AddTime = 0;
     Flag Selected = 0; // run time
     QString Exceptions; // "yyyy-mm-dd|" per date
     QString Source; // run time: "" open file, a path, or "Addresses"
     qint16 SourceIndex = 0; // run time
-    QString RawXML; // run time
+    QString RawXML; // run time: the body as cut, until Get_XMLData parses it
     OleDate StartDate = 0;
     OleDate StartTime = 0;
     OleDate EndDate = 0;

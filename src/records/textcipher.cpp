@@ -225,14 +225,11 @@ bool EncryptBytesAppend(QByteArray &plain, QByteArray &out)
     return true;
 }
 
-bool DecryptBytesInto(char *bytes, qsizetype size, QString &text)
+std::optional<qsizetype> DecryptBytesInPlace(char *bytes, qsizetype size)
 {
     if (!keyInForce || size <= 0)
-        return false;
-    const qsizetype plain = decryptInPlace(bytes, size);
-    text.resize(0);
-    platform::appendFromCp1252(text, bytes, std::max<qsizetype>(plain, 0));
-    return true;
+        return std::nullopt;
+    return std::max<qsizetype>(decryptInPlace(bytes, size), 0);
 }
 
 QByteArray BlowfishEncryptString(const QByteArray &plain)

@@ -41,14 +41,14 @@ std::optional<QString> DecryptLatin1Text(const QByteArray &text);
 
 // For many records in a row without a buffer of their own each. Base64DecodeTo writes the
 // bytes of Base64DecodeString(text) to out, which has room for text.size() / 4 * 3 + 3 bytes,
-// and returns their count. DecryptBytesInto deciphers such bytes in place and puts the text
-// into text, whose buffer is used again where it can be: the text DecryptText gives, false
-// (text left as it was) where DecryptText gives nullopt.
+// and returns their count. DecryptBytesInPlace deciphers such bytes in place and gives the
+// count of the Windows-1252 bytes of the text DecryptText gives, at the front; nullopt where
+// DecryptText gives nullopt.
 qsizetype Base64DecodeTo(QStringView text, char *out);
 // EncryptText on the Windows-1252 bytes of a text, appending the base64 line's bytes to out;
 // plain is padded and enciphered in place. False (nothing appended) when no key is in force.
 bool EncryptBytesAppend(QByteArray &plain, QByteArray &out);
-bool DecryptBytesInto(char *bytes, qsizetype size, QString &text);
+std::optional<qsizetype> DecryptBytesInPlace(char *bytes, qsizetype size);
 
 // The pieces, on byte strings (one byte per character of the code page).
 // Pads (1 to 8 bytes of the pad count) and enciphers block by block.

@@ -303,4 +303,24 @@ TEST_F(AlarmState, NextOccurrenceAlarm)
     }
 }
 
+// The alarm memory knows a record by its uid only while that is the uid its file holds; a
+// copy that got a uid of its own (a day taken out of a series) is known by source, id and
+// summary, as it will be after the next load.
+TEST_F(AlarmState, RecordKeyIsTheUidOnlyWhenTheFileHoldsIt)
+{
+    const QString stored = QStringLiteral("0123456789abcdef0123456789abcdef");
+    CalendarRecord r = record("none", "2024-05-06 15:00:00", 0);
+    r.Id = 7;
+    r.Summary = QStringLiteral("Zahnarzt");
+    r.Uid = stored;
+    EXPECT_NE(compute::alarmRecordKey(r), stored);
+    r.StoredUid = stored;
+    EXPECT_EQ(compute::alarmRecordKey(r), stored);
+    CalendarRecord copy = r;
+    copy.Uid = QStringLiteral("fedcba9876543210fedcba9876543210");
+    EXPECT_EQ(compute::alarmRecordKey(copy), QStringLiteral("\n7\nZahnarzt"));
+    r.Uid = r.StoredUid = stored.left(31);
+    EXPECT_EQ(compute::alarmRecordKey(r), QStringLiteral("\n7\nZahnarzt"));
+}
+
 } // namespace

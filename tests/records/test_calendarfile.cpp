@@ -174,6 +174,9 @@ TEST_F(CalendarRead, HandMadeBodiesGetTheirDefaultsAndConversions)
     EXPECT_NE(r[2].Uid, uid);
     EXPECT_NE(r[3].Uid, uid);
     EXPECT_EQ(r[2].Uid.size(), 32);
+    // Only a uid taken from the file counts as stored.
+    EXPECT_EQ(QStringList({ r[1].StoredUid, r[2].StoredUid, r[3].StoredUid, r[4].StoredUid }),
+        QStringList({ uid, QString(), QString(), QString() }));
     EXPECT_EQ(r[1].Category, QStringLiteral("Termin"));
     EXPECT_EQ(r[2].Category, QStringLiteral("Nicht abgelegt"));
     EXPECT_EQ(r[1].Color, QStringLiteral("#000000"));

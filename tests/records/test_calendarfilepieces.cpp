@@ -24,6 +24,7 @@ std::string joined(const QStringList &fields)
 struct Outcome
 {
     QStringList fields;
+    QStringList storedUids;
     QStringList addFiles;
     QStringList messages;
     bool writable = true;
@@ -55,6 +56,11 @@ protected:
         ReadCalendarFile(path);
         Outcome outcome;
         outcome.fields = storedFieldsOfAll(CalendarRecords);
+        for (int i = 1; i <= upperBound(CalendarRecords); ++i) {
+            outcome.storedUids.append(CalendarRecords.at(i).StoredUid);
+            // No body is kept once its record is parsed.
+            EXPECT_TRUE(CalendarRecords.at(i).RawXML.isEmpty()) << i;
+        }
         outcome.addFiles = AddFiles;
         for (const ui::Message &m : dialogs.messages)
             outcome.messages.append(m.title + QLatin1Char(':') + m.text);
@@ -68,6 +74,7 @@ protected:
         const Outcome whole = readWith(path, false, password);
         const Outcome pieces = readWith(path, true, password);
         EXPECT_EQ(joined(pieces.fields), joined(whole.fields));
+        EXPECT_EQ(pieces.storedUids, whole.storedUids);
         EXPECT_EQ(pieces.addFiles, whole.addFiles);
         EXPECT_EQ(pieces.messages, whole.messages);
         EXPECT_EQ(pieces.writable, whole.writable);
@@ -191,6 +198,16 @@ TEST_F(CalendarPieces, HandMadeLayoutsReadAsTheWholeText)
             calendarFile({ body(QStringLiteral("    <text>\n      Straße\n    </text>")) }) },
         { "no declaration", calendarFile({ ok }).replace("<?xml", "<?xmm") },
         { "no record", calendarFile({}) },
+        { "a body without a start element, a base64 line and a line without tags",
+            calendarFile({ ok, QStringLiteral("    <summary>x</summary>"),
+                QStringLiteral("    QUJDREVGR0g="), QStringLiteral("    Gr\u00fc\u00dfe"), two }) },
+        { "stored uids, one repeated, one too short",
+            calendarFile({ body(QStringLiteral("<uid>0123456789abcdef0123456789abcdef<uid/>")),
+                body(QStringLiteral("<uid>0123456789abcdef0123456789abcdef<uid/>"),
+                    QStringLiteral("2")),
+                body(QStringLiteral("<uid>0123456789abcdef<uid/>"), QStringLiteral("3")),
+                body(QStringLiteral("<uid>fedcba9876543210fedcba9876543210<uid/>"),
+                    QStringLiteral("4")) }) },
         { "empty", QByteArray() },
     };
     for (const auto &c : cases) {

@@ -2,6 +2,7 @@
 // Windows-1252 bytes of the text, padded with n bytes of value n, key "KX4" + password +
 // "mirolanth").
 
+#include "platform/cp1252.h"
 #include "records/textcipher.h"
 
 #include "settings/cipherkey.h"
@@ -165,10 +166,10 @@ TEST_F(TextCipher, ByteFormsMatchTheTextForms)
     const auto decipherBytes = [](const QString &line) -> std::optional<QString> {
         QByteArray bytes(line.size() / 4 * 3 + 3, '\0');
         const qsizetype size = Base64DecodeTo(line, bytes.data());
-        QString text = QStringLiteral("ein früherer, längerer Text im selben Puffer");
-        if (!DecryptBytesInto(bytes.data(), size, text))
+        const std::optional<qsizetype> plain = DecryptBytesInPlace(bytes.data(), size);
+        if (!plain)
             return std::nullopt;
-        return text;
+        return platform::fromCp1252(bytes.left(*plain));
     };
     for (const Enciphered &e : References) {
         SCOPED_TRACE(e.text);
