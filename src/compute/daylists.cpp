@@ -15,9 +15,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -95,7 +95,11 @@ public:
         : m_key(std::move(start))
         , m_at(m_key.size())
     {
-        m_key.resize(m_at + expected);
+        // A new key is made in one allocation, without the growth steps of resize.
+        if (m_at == 0 && expected > 0)
+            m_key = QString(expected, Qt::Uninitialized);
+        else
+            m_key.resize(m_at + expected);
         m_data = m_key.data();
     }
 
@@ -107,6 +111,45 @@ public:
             value /= 10;
         }
         m_at += width;
+    }
+
+    // "yyyymmdd" and, with the time, "hhnn" of the parts: two digits at a time from a table.
+    // Years outside 0..9999 take the general way (their digits wrap as there).
+    void date(const DateParts &parts, bool withTime)
+    {
+        if (parts.year < 0 || parts.year > 9999) {
+            digits(parts.year, 4);
+            digits(parts.month, 2);
+            digits(parts.day, 2);
+            if (withTime) {
+                digits(parts.hour, 2);
+                digits(parts.minute, 2);
+            }
+            return;
+        }
+        static constexpr auto pairs = [] {
+            std::array<char16_t, 200> table {};
+            for (int i = 0; i < 100; ++i) {
+                table[size_t(2 * i)] = char16_t(u'0' + i / 10);
+                table[size_t(2 * i + 1)] = char16_t(u'0' + i % 10);
+            }
+            return table;
+        }();
+        ensure(12);
+        char16_t *out = reinterpret_cast<char16_t *>(m_data) + m_at;
+        const auto pair = [&out](int value) {
+            std::memcpy(out, &pairs[size_t(2 * value)], 2 * sizeof(char16_t));
+            out += 2;
+        };
+        pair(parts.year / 100);
+        pair(parts.year % 100);
+        pair(parts.month);
+        pair(parts.day);
+        if (withTime) {
+            pair(parts.hour);
+            pair(parts.minute);
+        }
+        m_at = out - reinterpret_cast<char16_t *>(m_data);
     }
 
     // The text in lower case with German letters folded: the same as SortKeyFold of the
@@ -172,6 +215,14 @@ public:
         m_at = out - reinterpret_cast<char16_t *>(m_data);
     }
 
+    // Characters that are folded already.
+    void plain(QStringView text)
+    {
+        ensure(text.size());
+        std::memcpy(static_cast<void *>(m_data + m_at), text.data(), size_t(text.size()) * 2);
+        m_at += text.size();
+    }
+
     // Whether a text held a surrogate without its other half.
     bool heldLoneSurrogate() const
     {
@@ -199,10 +250,42 @@ private:
     bool m_loneSurrogate = false;
 };
 
+// The folded forms of the few categories of a calendar, each made once per pass: every
+// record's key holds its category.
+class FoldedCategories
+{
+public:
+    QStringView of(const QString &category)
+    {
+        for (const Entry &entry : m_entries) {
+            if (entry.name == category)
+                return entry.folded;
+        }
+        QString folded;
+        appendSortFolded(folded, category);
+        if (m_entries.size() < 32) {
+            m_entries.push_back({ category, std::move(folded) });
+            return m_entries.back().folded;
+        }
+        m_other = std::move(folded);
+        return m_other;
+    }
+
+private:
+    struct Entry
+    {
+        QString name;
+        QString folded;
+    };
+    std::vector<Entry> m_entries;
+    QString m_other;
+};
+
 // The sort key of a record: the minute of its next occurrence ("yyyymmddhhnn"), its
 // category, its start day ("yyyymmdd") and its short text, in lower case with German
 // letters folded (SortKeyFold).
-QString sortKey(const CalendarRecord &record, const QString &displaySummary)
+QString sortKey(
+    const CalendarRecord &record, const QString &displaySummary, FoldedCategories &categories)
 {
     QStringView summary(displaySummary);
     while (!summary.isEmpty() && summary.front() == u' ')
@@ -210,17 +293,9 @@ QString sortKey(const CalendarRecord &record, const QString &displaySummary)
     while (!summary.isEmpty() && summary.back() == u' ')
         summary.chop(1);
     KeyWriter key(QString(), 20 + 2 * (record.Category.size() + summary.size()));
-    const DateParts next = datePartsOf(record.NextOccurrence);
-    key.digits(next.year, 4);
-    key.digits(next.month, 2);
-    key.digits(next.day, 2);
-    key.digits(next.hour, 2);
-    key.digits(next.minute, 2);
-    key.folded(record.Category);
-    const DateParts start = datePartsOf(record.StartDate);
-    key.digits(start.year, 4);
-    key.digits(start.month, 2);
-    key.digits(start.day, 2);
+    key.date(datePartsOf(record.NextOccurrence), true);
+    key.plain(categories.of(record.Category));
+    key.date(datePartsOf(record.StartDate), false);
     key.folded(summary);
     return key.take();
 }
@@ -331,6 +406,30 @@ DateParts datePartsOf(OleDate value)
             --q;
         return q;
     };
+    // From the calendar's day zero up to the year 10000 every number is positive: the same
+    // steps in unsigned 32-bit numbers, without the corrections that floor division needs
+    // for negative numbers. (NaN fails the comparison.)
+    if (value >= 0 && value < 2958466.0) {
+        const double seconds = value * double(secondsPerDay);
+        quint64 total = quint64(seconds);
+        if (seconds - double(total) >= 0.5)
+            ++total;
+        const quint32 day = quint32(total / quint64(secondsPerDay));
+        const quint32 second = quint32(total - quint64(day) * quint64(secondsPerDay));
+        const quint32 z = day - quint32(dayZeroToUnixDays) + 719468u;
+        const quint32 era = z / 146097u;
+        const quint32 doe = z - era * 146097u;
+        const quint32 yoe = (doe - doe / 1460u + doe / 36524u - doe / 146096u) / 365u;
+        const quint32 doy = doe - (365u * yoe + yoe / 4u - yoe / 100u);
+        const quint32 mp = (5u * doy + 2u) / 153u;
+        DateParts parts;
+        parts.day = int(doy - (153u * mp + 2u) / 5u + 1u);
+        parts.month = int(mp < 10u ? mp + 3u : mp - 9u);
+        parts.year = int(yoe + era * 400u) + (parts.month <= 2);
+        parts.hour = int(second / 3600u);
+        parts.minute = int(second / 60u % 60u);
+        return parts;
+    }
     if (!std::isfinite(value))
         value = 0;
     value = std::clamp(value, -1.0e8, 1.0e8);
@@ -444,53 +543,64 @@ void sortRecordsByKeys(QList<CalendarRecord> &records, const QStringList &keys)
     const qint32 last = records::upperBound(records);
     if (last < 1 || keys.size() < records.size())
         return;
-    std::vector<qint32> order(static_cast<size_t>(last));
-    std::iota(order.begin(), order.end(), 1);
     // The first twelve characters (the minute of a key) packed into three numbers, four
     // characters each, decide most comparisons in the order of the character codes; equal
-    // ones compare the whole texts.
-    struct Prefix
+    // ones compare the whole texts. The packed numbers are sorted with their record's
+    // position, beside each other: a sort through positions into a second array costs a
+    // cache miss at every comparison.
+    struct Entry
     {
         quint64 word[3];
-        bool operator<(const Prefix &other) const
-        {
-            return word[0] != other.word[0] ? word[0] < other.word[0]
-                : word[1] != other.word[1]  ? word[1] < other.word[1]
-                                            : word[2] < other.word[2];
-        }
-        bool operator!=(const Prefix &other) const
-        {
-            return word[0] != other.word[0] || word[1] != other.word[1] || word[2] != other.word[2];
-        }
+        qint32 position;
     };
-    std::vector<Prefix> prefixes(size_t(last) + 1);
+    std::vector<Entry> entries(static_cast<size_t>(last));
     for (qint32 i = 1; i <= last; ++i) {
         const QString &key = keys.at(i);
         const qsizetype size = key.size();
         const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
-        Prefix &prefix = prefixes[size_t(i)];
-        for (int w = 0; w < 3; ++w) {
-            quint64 word = 0;
-            for (int c = 4 * w; c < 4 * w + 4; ++c)
-                word = (word << 16) | (c < size ? units[c] : 0u);
-            prefix.word[w] = word;
+        Entry &entry = entries[size_t(i - 1)];
+        if (size >= 12) {
+            for (int w = 0; w < 3; ++w) {
+                const char16_t *u = units + 4 * w;
+                entry.word[w] = (quint64(u[0]) << 48) | (quint64(u[1]) << 32)
+                    | (quint64(u[2]) << 16) | quint64(u[3]);
+            }
+        } else {
+            for (int w = 0; w < 3; ++w) {
+                quint64 word = 0;
+                for (int c = 4 * w; c < 4 * w + 4; ++c)
+                    word = (word << 16) | (c < size ? units[c] : 0u);
+                entry.word[w] = word;
+            }
         }
+        entry.position = i;
     }
-    std::stable_sort(order.begin(), order.end(), [&keys, &prefixes](qint32 a, qint32 b) {
-        const Prefix &pa = prefixes[size_t(a)];
-        const Prefix &pb = prefixes[size_t(b)];
-        if (pa != pb)
-            return pa < pb;
-        const QString &ka = keys.at(a);
-        const QString &kb = keys.at(b);
+    const auto before = [&keys](const Entry &a, const Entry &b) {
+        if (a.word[0] != b.word[0])
+            return a.word[0] < b.word[0];
+        if (a.word[1] != b.word[1])
+            return a.word[1] < b.word[1];
+        if (a.word[2] != b.word[2])
+            return a.word[2] < b.word[2];
+        const QString &ka = keys.at(a.position);
+        const QString &kb = keys.at(b.position);
         // Keys shared from one text (the records outside a period) are equal.
         if (ka.constData() == kb.constData() && ka.size() == kb.size())
             return false;
         return QString::compare(ka, kb, Qt::CaseSensitive) < 0;
-    });
-    placeRecords(records, order);
+    };
+    // Records often come in the order of their keys already (a page drawn again): then
+    // nothing moves.
+    if (!std::is_sorted(entries.begin(), entries.end(), before)) {
+        std::stable_sort(entries.begin(), entries.end(), before);
+        std::vector<qint32> order(static_cast<size_t>(last));
+        for (qint32 k = 0; k < last; ++k)
+            order[size_t(k)] = entries[size_t(k)].position;
+        placeRecords(records, order);
+    }
+    CalendarRecord *const data = records.data();
     for (qint32 position = 1; position <= last; ++position)
-        records[position].SortKey = keys.at(order[size_t(position - 1)]);
+        data[position].SortKey = keys.at(entries[size_t(position - 1)].position);
 }
 
 void BuildPeriodEntries(
@@ -512,6 +622,7 @@ void BuildPeriodEntries(
     // record being computed for every day.
     std::vector<std::vector<DayEntry>> days(static_cast<size_t>(dayCount));
     CategoryLookup categories;
+    FoldedCategories foldedCategories;
     for (qint32 i = 1; i <= last; ++i) {
         CalendarRecord &record = records[i];
         if (record.RecurrenceKind == QLatin1String("todo")
@@ -560,7 +671,7 @@ void BuildPeriodEntries(
             body += shown;
             body += QLatin1String("</span><br>");
             days[size_t(offset)].push_back(
-                { sortKey(record, record.DisplaySummary), i, std::move(body) });
+                { sortKey(record, record.DisplaySummary, foldedCategories), i, std::move(body) });
 
             ComputeNextOccurrences(records, i, i, refDate + 1);
             const double next = std::floor(record.NextOccurrence);
@@ -597,7 +708,7 @@ void BuildPeriodEntries(
     BuildDisplayTexts(records, 1, last, now, false);
     QStringList keys(last + 1);
     for (qint32 i = 1; i <= last; ++i)
-        keys[i] = sortKey(records.at(i), records.at(i).DisplaySummary);
+        keys[i] = sortKey(records.at(i), records.at(i).DisplaySummary, foldedCategories);
     sortRecordsByKeys(records, keys);
 }
 
