@@ -447,6 +447,14 @@ TEST(DateParts, SameAsTheDateLayer)
         for (const double half : { -1.5, -0.5, -0.49, 0.0, 0.49, 0.5, 1.5, 59.5, 3599.5 })
             values << base + half * second << base - half * second << base + 0.5 + half * second;
     }
+    // Both ends of the positive range that takes the short way, leap days, and a sweep with
+    // odd fractions over every year from 1899 to 9999.
+    values << -0.0 << second / 2 << second / 2 - 1e-12 << 2958465.0 + 86399.4 * second
+           << 2958465.0 + 86399.5 * second << 2958466.0 << 2958466.0 - 1e-9 << day(2000, 2, 29)
+           << day(1900, 2, 28) + 0.999999 << day(1900, 3, 1) << day(2024, 2, 29) + 0.75
+           << day(2100, 3, 1) - second / 2 << day(9999, 12, 31) + 0.5;
+    for (double value = 0.3; value < 2958466.0; value += 97.0137)
+        values << value;
     for (const OleDate value : values) {
         const compute::DateParts parts = compute::datePartsOf(value);
         EXPECT_EQ(parts.year, platform::Year(value)) << value;
