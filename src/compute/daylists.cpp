@@ -623,6 +623,7 @@ void BuildPeriodEntries(
     std::vector<std::vector<DayEntry>> days(static_cast<size_t>(dayCount));
     CategoryLookup categories;
     FoldedCategories foldedCategories;
+    OccurrencePass pass;
     for (qint32 i = 1; i <= last; ++i) {
         CalendarRecord &record = records[i];
         if (record.RecurrenceKind == QLatin1String("todo")
@@ -636,7 +637,7 @@ void BuildPeriodEntries(
         if (!inPeriod(day) && record.RecurrenceKind == QLatin1String("overnight")) {
             const double second = std::floor(record.StartDate) + 1;
             if (inPeriod(second) && second > day) {
-                ComputeNextOccurrences(records, i, i, from + (second - firstDay));
+                pass.compute(records, i, from + (second - firstDay));
                 day = std::floor(record.NextOccurrence);
             }
         }
@@ -673,7 +674,7 @@ void BuildPeriodEntries(
             days[size_t(offset)].push_back(
                 { sortKey(record, record.DisplaySummary, foldedCategories), i, std::move(body) });
 
-            ComputeNextOccurrences(records, i, i, refDate + 1);
+            pass.compute(records, i, refDate + 1);
             const double next = std::floor(record.NextOccurrence);
             if (next <= day || !inPeriod(next))
                 break;

@@ -74,6 +74,7 @@ void MarkEventDays(OleDate from, OleDate to)
     ComputeNextOccurrences(calendar, 1, last, from);
 
     // The records with an occurrence in the period come first, in the order of it.
+    OccurrencePass pass;
     static const QString outside = QStringLiteral("x");
     QStringList keys(last + 1);
     const double firstDay = std::floor(from);
@@ -87,7 +88,7 @@ void MarkEventDays(OleDate from, OleDate to)
             const double next = std::floor(record.NextOccurrence);
             if ((next < firstDay || next > lastDay) && second >= firstDay && second <= lastDay
                 && second > next)
-                ComputeNextOccurrences(calendar, i, i, from + (second - firstDay));
+                pass.compute(calendar, i, from + (second - firstDay));
         }
         const bool listed = record.RecurrenceKind != QLatin1String("always")
             && record.RecurrenceKind != QLatin1String("todo") && record.NextOccurrence >= from
@@ -111,7 +112,7 @@ void MarkEventDays(OleDate from, OleDate to)
             if (record.NextOccurrence <= previous)
                 break;
             previous = record.NextOccurrence;
-            ComputeNextOccurrences(calendar, i, i, record.NextOccurrence + 1);
+            pass.compute(calendar, i, record.NextOccurrence + 1);
             if (std::floor(record.NextOccurrence) <= lastDay)
                 markOccurrence(record, from);
         }

@@ -869,4 +869,23 @@ void ComputeNextOccurrences(QList<records::CalendarRecord> &records, qint32 firs
         computeRecord(array[i], pass);
 }
 
+void OccurrencePass::compute(
+    QList<records::CalendarRecord> &records, qint32 index, platform::OleDate referenceDate)
+{
+    records::AlarmsCurrent = 0;
+    if (index < 0 || index >= records.size() || !std::isfinite(referenceDate))
+        return;
+    Pass pass { Reference(referenceDate) };
+    if (m_nowRead) {
+        pass.nowRead = true;
+        pass.now = m_now;
+        pass.today = std::floor(referenceDate) == std::floor(m_now);
+    }
+    computeRecord(records.data()[index], pass);
+    if (pass.nowRead && !m_nowRead) {
+        m_nowRead = true;
+        m_now = pass.now;
+    }
+}
+
 } // namespace compute

@@ -28,6 +28,20 @@ namespace compute {
 void ComputeNextOccurrences(QList<records::CalendarRecord> &records, qint32 first, qint32 last,
     platform::OleDate referenceDate);
 
+// ComputeNextOccurrences for one record at a time, each with a reference date of its own, the
+// clock read at most once for all of them: the lists of a period compute records for the
+// days of their occurrences one by one, and the clock only tells which day is today.
+class OccurrencePass
+{
+public:
+    void compute(
+        QList<records::CalendarRecord> &records, qint32 index, platform::OleDate referenceDate);
+
+private:
+    bool m_nowRead = false;
+    platform::OleDate m_now = 0;
+};
+
 // The NextOccurrence that ComputeNextOccurrences would give the record for the reference
 // date; the record, its alarm and AlarmsCurrent stay as they are.
 platform::OleDate nextOccurrenceOf(
