@@ -626,15 +626,15 @@ void BuildPeriodEntries(
     OccurrencePass pass;
     for (qint32 i = 1; i <= last; ++i) {
         CalendarRecord &record = records[i];
-        if (record.RecurrenceKind == QLatin1String("todo")
-            || record.RecurrenceKind == QLatin1String("always"))
+        if (kindIs(record.RecurrenceKind, QLatin1StringView("todo"))
+            || kindIs(record.RecurrenceKind, QLatin1StringView("always")))
             continue;
         double day = std::floor(record.NextOccurrence);
         const auto inPeriod
             = [&](double d) { return d >= firstDay && d - firstDay < double(dayCount); };
         // An overnight record whose first day is an exception has no next occurrence for
         // that day, and still its second day.
-        if (!inPeriod(day) && record.RecurrenceKind == QLatin1String("overnight")) {
+        if (!inPeriod(day) && kindIs(record.RecurrenceKind, QLatin1StringView("overnight"))) {
             const double second = std::floor(record.StartDate) + 1;
             if (inPeriod(second) && second > day) {
                 pass.compute(records, i, from + (second - firstDay));

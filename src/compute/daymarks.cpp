@@ -83,16 +83,16 @@ void MarkEventDays(OleDate from, OleDate to)
         const CalendarRecord &record = calendar.at(i);
         // An overnight record whose first day is an exception has no next occurrence for
         // that day, and still its second day.
-        if (record.RecurrenceKind == QLatin1String("overnight")) {
+        if (kindIs(record.RecurrenceKind, QLatin1StringView("overnight"))) {
             const double second = std::floor(record.StartDate) + 1;
             const double next = std::floor(record.NextOccurrence);
             if ((next < firstDay || next > lastDay) && second >= firstDay && second <= lastDay
                 && second > next)
                 pass.compute(calendar, i, from + (second - firstDay));
         }
-        const bool listed = record.RecurrenceKind != QLatin1String("always")
-            && record.RecurrenceKind != QLatin1String("todo") && record.NextOccurrence >= from
-            && std::floor(record.NextOccurrence) <= std::floor(to);
+        const bool listed = !kindIs(record.RecurrenceKind, QLatin1StringView("always"))
+            && !kindIs(record.RecurrenceKind, QLatin1StringView("todo"))
+            && record.NextOccurrence >= from && std::floor(record.NextOccurrence) <= std::floor(to);
         keys[i] = listed ? minuteKey(record.NextOccurrence) : outside;
     }
     sortRecordsByKeys(calendar, keys);
@@ -106,7 +106,7 @@ void MarkEventDays(OleDate from, OleDate to)
         markOccurrence(record, from);
         OleDate previous = platform::NoDate;
         for (;;) {
-            if (record.RecurrenceKind == QLatin1String("none")
+            if (kindIs(record.RecurrenceKind, QLatin1StringView("none"))
                 || std::floor(record.NextOccurrence) > lastDay)
                 break;
             if (record.NextOccurrence <= previous)

@@ -1,6 +1,7 @@
 #include "compute/displaytexts.h"
 
 #include "compute/elementids.h"
+#include "compute/occurrences.h"
 #include "compute/placeholders.h"
 #include "platform/htmltextfilter.h"
 #include "records/scanner.h"
@@ -48,7 +49,7 @@ void appendTimePrefix(QString &out, const CalendarRecord &record)
 {
     QChar prefix[24];
     QChar *at = prefix;
-    const bool overnight = record.RecurrenceKind == QLatin1String("overnight");
+    const bool overnight = kindIs(record.RecurrenceKind, QLatin1StringView("overnight"));
     const bool sameDay = std::floor(record.LastOccurrence) == std::floor(record.NextOccurrence);
     if (overnight && !sameDay) {
         at = writeLatin1(at, "00:00 ");

@@ -500,7 +500,7 @@ RecurrenceKind readKind(const QString &kind)
         { QLatin1String("overnight"), RecurrenceKind::Overnight },
     };
     for (const Entry &entry : entries) {
-        if (kind == entry.name)
+        if (kindIs(kind, entry.name))
             return entry.kind;
     }
     return RecurrenceKind::None;

@@ -2,6 +2,7 @@
 
 #include "compute/astroresult.h"
 #include "compute/daylists.h"
+#include "compute/occurrences.h"
 #include "platform/textutils.h"
 #include "platform/vbnum.h"
 #include "records/scanner.h"
@@ -296,7 +297,7 @@ ParsedTag parsedTag(const QString &tag)
 QString namedValue(const ParsedTag &tag, const CalendarRecord &record, OleDate refDate)
 {
     const Name name = tag.name;
-    const bool overnight = record.RecurrenceKind == QLatin1String("overnight");
+    const bool overnight = kindIs(record.RecurrenceKind, QLatin1StringView("overnight"));
     switch (name) {
     case Name::AfterStart: {
         const QString &format = tag.format;
