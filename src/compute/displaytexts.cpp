@@ -173,13 +173,48 @@ bool filterKeepsText(QStringView text)
     }
 }
 
+// Whether every "<" of the text begins a line break "<br>" or "<br/>" and the text holds no
+// "[": such a text is shown as it is (the filter keeps it, the line breaks stay, there is no
+// placeholder and no wiki link), so it needs none of the passes of a text with tags. Most
+// long texts are of this kind. Told with a search for each "<" and one for "[".
+bool onlyLineBreakTags(QStringView text, qsizetype firstOpen)
+{
+    const qsizetype n = text.size();
+    for (qsizetype open = firstOpen; open >= 0; open = text.indexOf(u'<', open)) {
+        if (open + 3 < n && text.at(open + 1) == u'b' && text.at(open + 2) == u'r') {
+            if (text.at(open + 3) == u'>') {
+                open += 4;
+                continue;
+            }
+            if (open + 4 < n && text.at(open + 3) == u'/' && text.at(open + 4) == u'>') {
+                open += 5;
+                continue;
+            }
+        }
+        return false;
+    }
+    return !text.contains(u'[');
+}
+
 } // namespace
+
+bool DisplayTextShortWays = true;
 
 QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QString &stored,
     OleDate refDate, bool noTimePrefix)
 {
     const bool withPrefix = !noTimePrefix && records.at(index).AddTime == records::True;
-    const bool hasTags = stored.contains(u'<');
+    const qsizetype firstOpen = stored.indexOf(u'<');
+    const bool hasTags = firstOpen >= 0;
+    if (hasTags && DisplayTextShortWays && onlyLineBreakTags(stored, firstOpen)) {
+        if (!withPrefix)
+            return stored;
+        QString display;
+        display.reserve(stored.size() + 24);
+        appendTimePrefix(display, records.at(index));
+        display += stored;
+        return display;
+    }
     // The time prefix holds no "[", so without tags a wiki link can only come from the stored
     // text; with tags the text is looked at once its tags are expanded.
     const bool hasLinks = !hasTags && holdsLinkOpening(stored);

@@ -185,6 +185,21 @@ TEST_F(DisplayTexts, OnePassAndTagByTagGiveTheSameText)
         "<Style>p{top:0}</Style>z<STYLE a=1>q</STYLE>",
         "<img src=a.png/><img\fsrc='b.png'\r/>",
         "<b\"x=1>a</b><b 1x=2>b</b><b x\"=3>c</b>",
+        // Line breaks only, which take a short way, and texts that only look like them.
+        "a<br>b<br/>c",
+        "<br>",
+        "<br/><br><br/>",
+        "x<br",
+        "x<br/",
+        "<br >a<br/ >b",
+        "<brx>",
+        "<BR/>",
+        "<br>[[datum:2026-03-20]]",
+        "[x]<br>",
+        "<br/><after_start format=\"years\" />",
+        "<<br>",
+        "<br>>",
+        "<br></br>",
     };
     // A day word with tags: its value holds a "<", so the tags go one by one.
     settings::DayDiffTexts[1] = QStringLiteral("in <i>%1</i> Tagen");
@@ -223,6 +238,48 @@ TEST_F(DisplayTexts, OnePassAndTagByTagGiveTheSameText)
             }
         }
     }
+}
+
+// The short ways for texts whose only tags are line breaks give what the general way gives,
+// for hostile look-alikes too, with and without the time prefix, on a leap day and at the
+// end of the date range.
+TEST_F(DisplayTexts, ShortWaysGiveWhatTheGeneralWayGives)
+{
+    const char *const texts[] = { "", "plain", "a<br>b", "a<br/>b<br>c", "<br>", "<br/>",
+        "<br/><br>", "x<br", "x<br/", "x<br/ >", "<br >", "<brr>", "<b>r</b><br>", "<BR>",
+        "<br>[[datum:2024-02-29]]", "[<br>", "<br>[", "<<br>", "<br><", "<br>>", "<br<br>>",
+        "<br><after_start format=\"years\" />", "<br/><span id=\"file:///x\">y</span>",
+        "Ähre<br/>ß", "<br>\xf0\x9f\x98\x80" };
+    const OleDate days[] = { day(2024, 2, 29), at(9999, 12, 31, 23, 0) };
+    const auto build = [](const QString &stored, OleDate refDate, bool withPrefix, bool shortWays) {
+        CalendarRecord r = record(QStringLiteral("none"), at(2016, 2, 29, 8, 30));
+        r.AddTime = withPrefix ? records::True : records::False;
+        r.AddEndTime = records::True;
+        r.EndTime = platform::TimeSerial(9, 45, 0);
+        r.NextOccurrence = r.LastOccurrence = refDate;
+        QList<CalendarRecord> records = calendar({ r });
+        compute::DisplayTextShortWays = shortWays;
+        const QString text = compute::buildDisplayText(records, 1, stored, refDate, false);
+        compute::DisplayTextShortWays = true;
+        return text;
+    };
+    for (const char *text : texts) {
+        for (const bool withPrefix : { false, true }) {
+            for (const OleDate refDate : days) {
+                const QString stored = QString::fromUtf8(text);
+                EXPECT_EQ(build(stored, refDate, withPrefix, true),
+                    build(stored, refDate, withPrefix, false))
+                    << text << " prefix " << withPrefix;
+            }
+        }
+    }
+    // A plain line-break text without a prefix is the stored text itself, without a copy.
+    const QString stored = QString::fromUtf8("a<br/>b");
+    CalendarRecord r = record(QStringLiteral("none"), at(2016, 2, 29, 8, 30));
+    r.AddTime = records::False;
+    QList<CalendarRecord> records = calendar({ r });
+    EXPECT_TRUE(compute::buildDisplayText(records, 1, stored, day(2024, 2, 29), false)
+                    .isSharedWith(stored));
 }
 
 } // namespace
