@@ -3,6 +3,7 @@
 #include "compute/elementids.h"
 #include "compute/occurrences.h"
 #include "compute/placeholders.h"
+#include "compute/unitsearch.h"
 #include "platform/htmltextfilter.h"
 #include "records/scanner.h"
 
@@ -72,8 +73,8 @@ void appendTimePrefix(QString &out, const CalendarRecord &record)
 // Whether the text holds "[[", looked for by its "[": a search for the pair costs more.
 bool holdsLinkOpening(QStringView text)
 {
-    for (qsizetype at = text.indexOf(u'['); at >= 0 && at + 1 < text.size();
-         at = text.indexOf(u'[', at + 1)) {
+    for (qsizetype at = findUnit(text, u'['); at >= 0 && at + 1 < text.size();
+         at = findUnit(text, u'[', at + 1)) {
         if (text.at(at + 1) == u'[')
             return true;
     }
@@ -114,7 +115,7 @@ bool filterKeepsText(QStringView text)
     };
     qsizetype from = 0;
     for (;;) {
-        const qsizetype open = text.indexOf(u'<', from);
+        const qsizetype open = findUnit(text, u'<', from);
         if (open < 0 || open + 1 >= n)
             return true;
         from = open + 1;
@@ -180,7 +181,7 @@ bool filterKeepsText(QStringView text)
 bool onlyLineBreakTags(QStringView text, qsizetype firstOpen)
 {
     const qsizetype n = text.size();
-    for (qsizetype open = firstOpen; open >= 0; open = text.indexOf(u'<', open)) {
+    for (qsizetype open = firstOpen; open >= 0; open = findUnit(text, u'<', open)) {
         if (open + 3 < n && text.at(open + 1) == u'b' && text.at(open + 2) == u'r') {
             if (text.at(open + 3) == u'>') {
                 open += 4;
@@ -193,7 +194,7 @@ bool onlyLineBreakTags(QStringView text, qsizetype firstOpen)
         }
         return false;
     }
-    return !text.contains(u'[');
+    return !holdsUnit(text, u'[');
 }
 
 } // namespace
@@ -204,7 +205,7 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
     OleDate refDate, bool noTimePrefix)
 {
     const bool withPrefix = !noTimePrefix && records.at(index).AddTime == records::True;
-    const qsizetype firstOpen = stored.indexOf(u'<');
+    const qsizetype firstOpen = findUnit(stored, u'<');
     const bool hasTags = firstOpen >= 0;
     if (hasTags && DisplayTextShortWays && onlyLineBreakTags(stored, firstOpen)) {
         if (!withPrefix)
@@ -254,7 +255,7 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
                 display += shown;
         }
         // A "[[" can only come from a "[" of the text or of a value.
-        if ((valueBrackets || shown.contains(u'[')) && holdsLinkOpening(display))
+        if ((valueBrackets || holdsUnit(shown, u'[')) && holdsLinkOpening(display))
             ExpandWikiLinks(display);
         return display;
     }

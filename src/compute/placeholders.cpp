@@ -3,6 +3,7 @@
 #include "compute/astroresult.h"
 #include "compute/daylists.h"
 #include "compute/occurrences.h"
+#include "compute/unitsearch.h"
 #include "platform/textutils.h"
 #include "platform/vbnum.h"
 #include "records/scanner.h"
@@ -418,7 +419,7 @@ bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 inde
     qsizetype pos = 0;
     bool brackets = false;
     for (;;) {
-        const qsizetype open = text.indexOf(u'<', pos);
+        const qsizetype open = findUnit(text, u'<', pos);
         if (open < 0)
             break;
         qsizetype close = open + 1;
@@ -440,9 +441,9 @@ bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 inde
                 return false;
             const QString value = records::trimBlanks(namedValue(parsed, record, refDate));
             // A value with a "<" could hold a later tag, which would then be replaced in it.
-            if (value.contains(u'<'))
+            if (holdsUnit(value, u'<'))
                 return false;
-            brackets = brackets || value.contains(u'[');
+            brackets = brackets || holdsUnit(value, u'[');
             if (copied == 0)
                 out.reserve(out.size() + n + value.size() + 16);
             out.append(text.mid(copied, open - copied));
