@@ -23,9 +23,19 @@ QChar *writeClockTime(QChar *at, OleDate time)
 {
     // The second of the day as the date layer rounds it, without its general split.
     constexpr qint64 SecondsPerDay = 86400;
-    const double value = std::isfinite(time) ? std::clamp(time, -1.0e8, 1.0e8) : 0.0;
-    const qint64 total = std::llround(value * double(SecondsPerDay));
-    const qint64 second = ((total % SecondsPerDay) + SecondsPerDay) % SecondsPerDay;
+    qint64 second;
+    if (time >= 0 && time < 1.0e8) {
+        // Positive: rounded half up as llround does, in whole numbers, without the call.
+        const double seconds = time * double(SecondsPerDay);
+        quint64 total = quint64(seconds);
+        if (seconds - double(total) >= 0.5)
+            ++total;
+        second = qint64(total % quint64(SecondsPerDay));
+    } else {
+        const double value = std::isfinite(time) ? std::clamp(time, -1.0e8, 1.0e8) : 0.0;
+        const qint64 total = std::llround(value * double(SecondsPerDay));
+        second = ((total % SecondsPerDay) + SecondsPerDay) % SecondsPerDay;
+    }
     const int hour = int(second / 3600);
     const int minute = int(second / 60 % 60);
     *at++ = QChar(u'0' + hour / 10);
@@ -51,7 +61,9 @@ void appendTimePrefix(QString &out, const CalendarRecord &record)
     QChar prefix[24];
     QChar *at = prefix;
     const bool overnight = kindIs(record.RecurrenceKind, QLatin1StringView("overnight"));
-    const bool sameDay = std::floor(record.LastOccurrence) == std::floor(record.NextOccurrence);
+    // Only an overnight record asks which of its days is shown.
+    const bool sameDay
+        = overnight && std::floor(record.LastOccurrence) == std::floor(record.NextOccurrence);
     if (overnight && !sameDay) {
         at = writeLatin1(at, "00:00 ");
     } else {

@@ -282,4 +282,32 @@ TEST_F(DisplayTexts, ShortWaysGiveWhatTheGeneralWayGives)
                     .isSharedWith(stored));
 }
 
+// The clock times of the prefix are those the date layer writes with "hh:mm", at the edges
+// of the rounding to seconds, of minutes and of the day, and for start times that carry a
+// date (a leap day, the last day of the range).
+TEST_F(DisplayTexts, PrefixTimesAsTheDateLayerWritesThem)
+{
+    const double second = 1.0 / 86400;
+    QList<OleDate> times = { 0, second / 2, second / 2 - 1e-13, 59.5 * second, 59.49 * second, 0.5,
+        0.75 - second / 2, 1 - second / 2, 1 - second / 2 - 1e-12, 1 - 1e-15,
+        day(2024, 2, 29) + 0.999994, at(9999, 12, 31, 23, 59) + 29.5 * second,
+        at(9999, 12, 31, 23, 59) + 30.5 * second, 12345.5 + 0.5 * second };
+    for (int minute = 0; minute < 1440; minute += 7)
+        times << minute / 1440.0 << minute / 1440.0 + 29.5 * second
+              << minute / 1440.0 - 30 * second;
+    for (const OleDate time : times) {
+        if (time < 0)
+            continue;
+        CalendarRecord r = record(QStringLiteral("none"), at(2026, 3, 14, 8, 15));
+        r.StartTime = time;
+        r.AddTime = records::True;
+        r.NextOccurrence = r.LastOccurrence = r.StartDate;
+        QList<CalendarRecord> records = calendar({ r });
+        EXPECT_EQ(
+            compute::buildDisplayText(records, 1, QStringLiteral("x"), day(2026, 3, 14), false),
+            platform::Format(time, QStringLiteral("hh:mm")) + QStringLiteral(" x"))
+            << time;
+    }
+}
+
 } // namespace
