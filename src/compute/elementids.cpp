@@ -2,6 +2,7 @@
 
 #include "compute/dateformats.h"
 #include "compute/daylists.h"
+#include "compute/unitsearch.h"
 #include "records/addressname.h"
 #include "records/addressrecord.h"
 #include "records/calendarrecord.h"
@@ -236,14 +237,15 @@ QString insertElementIds(QString &text, bool plainId, const MakeInsert &makeInse
         qsizetype copied = 0;
         qsizetype close = -1; // the ">" that ends the tag of the "<" looked at
         bool slash = false; // whether text[open, close) holds a "/"
-        for (qsizetype open = text.indexOf(u'<'); open >= 0; open = text.indexOf(u'<', open + 1)) {
+        for (qsizetype open = findUnit(text, u'<'); open >= 0;
+             open = findUnit(text, u'<', open + 1)) {
             if (open >= close) {
-                close = text.indexOf(u'>', open + 1);
+                close = findUnit(text, u'>', open + 1);
                 if (close < 0)
                     break;
             }
             // A "<" inside a tag has its tag end at the same ">", with fewer characters.
-            slash = QStringView(text).mid(open, close - open).contains(u'/');
+            slash = holdsUnit(QStringView(text).mid(open, close - open), u'/');
             const bool lineBreak
                 = close - open > 2 && text.at(open + 1) == u'b' && text.at(open + 2) == u'r';
             if (lineBreak || slash)
@@ -279,9 +281,14 @@ QString insertElementIds(QString &text, bool plainId, const MakeInsert &makeInse
     return text;
 }
 
+// Told in one plain pass: the prefixes are a few letters.
 bool holdsTagSigns(QStringView text)
 {
-    return text.contains(u'<') || text.contains(u'>') || text.contains(u'/');
+    for (const QChar c : text) {
+        if (c == u'<' || c == u'>' || c == u'/')
+            return true;
+    }
+    return false;
 }
 
 // The text of an id attribute with numbers for the record: written on the stack in one
