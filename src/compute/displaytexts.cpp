@@ -55,10 +55,10 @@ QChar *writeLatin1(QChar *at, const char *text)
 
 // "08:15 " or, with the end time, "08:15 - 09:30 : ". An overnight record shown for its
 // second day starts at midnight; shown for its first day it ends at midnight when its end
-// time lies before its start time. Appended in place: every record of a rebuild has one.
-void appendTimePrefix(QString &out, const CalendarRecord &record)
+// time lies before its start time. Written at `prefix` (room for 24 characters); returns
+// the position after it.
+QChar *writeTimePrefix(QChar *prefix, const CalendarRecord &record)
 {
-    QChar prefix[24];
     QChar *at = prefix;
     const bool overnight = kindIs(record.RecurrenceKind, QLatin1StringView("overnight"));
     // Only an overnight record asks which of its days is shown.
@@ -79,7 +79,26 @@ void appendTimePrefix(QString &out, const CalendarRecord &record)
             at = writeLatin1(at, " : ");
         }
     }
-    out.append(prefix, at - prefix);
+    return at;
+}
+
+// Appended in place: every record of a rebuild has one.
+void appendTimePrefix(QString &out, const CalendarRecord &record)
+{
+    QChar prefix[24];
+    out.append(prefix, writeTimePrefix(prefix, record) - prefix);
+}
+
+// The time prefix and the text in one new text of their exact length.
+QString withTimePrefix(const CalendarRecord &record, const QString &text)
+{
+    QChar prefix[24];
+    const qsizetype length = writeTimePrefix(prefix, record) - prefix;
+    QString display(length + text.size(), Qt::Uninitialized);
+    QChar *out = display.data();
+    std::copy(prefix, prefix + length, out);
+    std::copy(text.cbegin(), text.cend(), out + length);
+    return display;
 }
 
 // Whether the text holds "[[", looked for by its "[": a search for the pair costs more.
@@ -220,13 +239,7 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
     const qsizetype firstOpen = findUnit(stored, u'<');
     const bool hasTags = firstOpen >= 0;
     if (hasTags && DisplayTextShortWays && onlyLineBreakTags(stored, firstOpen)) {
-        if (!withPrefix)
-            return stored;
-        QString display;
-        display.reserve(stored.size() + 24);
-        appendTimePrefix(display, records.at(index));
-        display += stored;
-        return display;
+        return withPrefix ? withTimePrefix(records.at(index), stored) : stored;
     }
     // The time prefix holds no "[", so without tags a wiki link can only come from the stored
     // text; with tags the text is looked at once its tags are expanded.
@@ -234,6 +247,8 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
     // Most texts are plain: they are shown as stored, without a copy.
     if (!withPrefix && !hasTags && !hasLinks)
         return stored;
+    if (!hasTags && !hasLinks && DisplayTextShortWays)
+        return withTimePrefix(records.at(index), stored);
     QString display;
     if (!hasTags) {
         display.reserve(stored.size() + 24);
