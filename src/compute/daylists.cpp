@@ -320,25 +320,44 @@ QString styleColor(const QString &color)
     return color;
 }
 
+// The word of a category that its short texts may carry.
+enum class CategoryWord { None, Birthday, Appointment };
+
 // The categories of the records, each name looked up once per period: the lookup lowers
-// every category's name.
+// every category's name. Which word its short texts carry is told once per name as well.
 class CategoryLookup
 {
 public:
-    const settings::CategoryEntry &of(const CalendarRecord &record)
+    struct Found
+    {
+        const settings::CategoryEntry &entry;
+        CategoryWord word;
+    };
+
+    Found of(const CalendarRecord &record)
     {
         static const settings::CategoryEntry fallback;
         auto found = m_index.constFind(record.Category);
         if (found == m_index.cend())
-            found = m_index.insert(record.Category, records::FindEventCategory(record.Category));
-        const qint16 index = *found;
+            found = m_index.insert(record.Category,
+                { records::FindEventCategory(record.Category), wordOf(record.Category) });
+        const qint16 index = found->index;
         if (index < 0 || index >= settings::EventCategories.size())
-            return settings::EventCategories.isEmpty() ? fallback : settings::EventCategories.at(0);
-        return settings::EventCategories.at(index);
+            return { settings::EventCategories.isEmpty() ? fallback
+                                                         : settings::EventCategories.at(0),
+                found->word };
+        return { settings::EventCategories.at(index), found->word };
     }
 
 private:
-    QHash<QString, qint16> m_index;
+    static CategoryWord wordOf(const QString &category);
+
+    struct Known
+    {
+        qint16 index;
+        CategoryWord word;
+    };
+    QHash<QString, Known> m_index;
 };
 
 // The short text with the category word put in front or taken away as the category asks.
@@ -370,17 +389,26 @@ bool lowersTo(const QString &text, QLatin1StringView word)
     return true;
 }
 
-QString entryText(const CalendarRecord &record, const settings::CategoryEntry &category)
+CategoryWord CategoryLookup::wordOf(const QString &category)
+{
+    if (lowersTo(category, QLatin1StringView("geburtstag")))
+        return CategoryWord::Birthday;
+    if (lowersTo(category, QLatin1StringView("termin")))
+        return CategoryWord::Appointment;
+    return CategoryWord::None;
+}
+
+QString entryText(const CalendarRecord &record, const CategoryLookup::Found &found)
 {
     if (settings::SettingShowShortInWeek != 1 || record.DisplaySummary.isEmpty())
         return record.DisplayText;
     const QString &summary = record.DisplaySummary;
-    const bool add = category.AddCategory == 1;
+    const bool add = found.entry.AddCategory == 1;
     // "Geburtstag:" is looked for in 12 characters, so the blank after it goes too;
     // "Termin:" in 7, so the blank after it stays.
-    if (lowersTo(record.Category, QLatin1StringView("geburtstag")))
+    if (found.word == CategoryWord::Birthday)
         return withCategoryWord(summary, QStringLiteral("Geburtstag:"), 12, add);
-    if (lowersTo(record.Category, QLatin1StringView("termin")))
+    if (found.word == CategoryWord::Appointment)
         return withCategoryWord(summary, QStringLiteral("Termin:"), 7, add);
     if (add)
         return record.Category.toHtmlEscaped() + QStringLiteral(": ") + summary;
@@ -643,8 +671,8 @@ void BuildPeriodEntries(
         }
         if (!inPeriod(day))
             continue;
-        const settings::CategoryEntry &category = categories.of(record);
-        if (category.ShowEverywhere != 1)
+        const CategoryLookup::Found category = categories.of(record);
+        if (category.entry.ShowEverywhere != 1)
             continue;
         for (;;) {
             const qint64 offset = qint64(day - firstDay);

@@ -2,6 +2,7 @@
 
 #include "compute/astroresult.h"
 #include "compute/daylists.h"
+#include "compute/displaytexts.h"
 #include "compute/occurrences.h"
 #include "compute/unitsearch.h"
 #include "platform/textutils.h"
@@ -186,8 +187,31 @@ std::optional<OleDate> shifted(OleDate date, const Shift &shift)
     return result;
 }
 
+// "d. mmmm" of a date, the form of the birthday texts, written from the date's parts and the
+// month's name as the date layer's format writes it. Only for the date range from day zero
+// on, where the parts are those of the date layer.
+QString dayAndMonthName(OleDate value)
+{
+    const DateParts parts = datePartsOf(value);
+    const QString name = platform::MonthName(parts.month, false);
+    QChar digits[2];
+    const int dayDigits = parts.day >= 10 ? 2 : 1;
+    if (dayDigits == 2)
+        digits[0] = QChar(u'0' + parts.day / 10);
+    digits[dayDigits - 1] = QChar(u'0' + parts.day % 10);
+    QString out(dayDigits + 2 + name.size(), Qt::Uninitialized);
+    QChar *at = std::copy(digits, digits + dayDigits, out.data());
+    *at++ = u'.';
+    *at++ = u' ';
+    std::copy(name.cbegin(), name.cend(), at);
+    return out;
+}
+
 QString formatted(OleDate value, const QString &pattern, bool mondayWeeks)
 {
+    if (value >= 0 && value < 2958466.0 && DisplayTextShortWays
+        && pattern == QLatin1String("d. mmmm"))
+        return dayAndMonthName(value);
     if (mondayWeeks)
         return platform::Format(value, pattern, platform::vbMonday, platform::vbFirstFourDays);
     return platform::Format(value, pattern, platform::vbSunday, platform::vbFirstJan1);

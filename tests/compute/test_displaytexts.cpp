@@ -310,4 +310,44 @@ TEST_F(DisplayTexts, PrefixTimesAsTheDateLayerWritesThem)
     }
 }
 
+// The birthday texts' "d. mmmm" is written directly; it is what the date layer's format
+// writes, on leap days, around midnight, at both ends of the range, with a shift of a year,
+// and beside forms that only look like it.
+TEST_F(DisplayTexts, DayAndMonthNameAsTheDateLayerWritesIt)
+{
+    const double second = 1.0 / 86400;
+    QList<OleDate> dates
+        = { 0, second / 2, 1 - second / 2, 1 - second / 2 - 1e-12, day(2024, 2, 29),
+              day(2023, 2, 28) + 0.75, day(1900, 2, 28), day(1900, 3, 1) - 1e-9, day(100, 1, 1),
+              day(9999, 12, 31), day(9999, 12, 31) + 1 - second / 2, 2958466.0, -0.5, -1.25, 1e9 };
+    for (double value = 0.31; value < 2958466.0; value += 367.123)
+        dates << value;
+    const char *const texts[] = { "<next_occurrence format=\"d. mmmm\" />",
+        "Am <last_occurrence format=\"d. mmmm\" calc=\"1 yyyy\" />!",
+        "<end_date format=\"d. mmmm\" calc=\"-1 d\" />", "<next_occurrence format=\"d. mmmm \" />",
+        "<next_occurrence format=\"dd. mmmm\" />", "<next_occurrence format=\"D. MMMM\" />",
+        "<start_date format=\"d. mmmm\" />" };
+    for (const OleDate date : dates) {
+        for (const char *text : texts) {
+            CalendarRecord r = record(QStringLiteral("yearly_exact"), at(2016, 2, 29, 8, 30));
+            r.NextOccurrence = r.LastOccurrence = r.EndDate = date;
+            QList<CalendarRecord> records = calendar({ r });
+            const QString stored = QString::fromUtf8(text);
+            const QString fast
+                = compute::buildDisplayText(records, 1, stored, day(2026, 3, 14), true);
+            compute::DisplayTextShortWays = false;
+            const QString general
+                = compute::buildDisplayText(records, 1, stored, day(2026, 3, 14), true);
+            compute::DisplayTextShortWays = true;
+            EXPECT_EQ(fast, general) << text << ' ' << date;
+        }
+    }
+    CalendarRecord r = record(QStringLiteral("yearly_exact"), at(2016, 2, 29, 8, 30));
+    r.NextOccurrence = day(2024, 2, 29) + 0.5;
+    QList<CalendarRecord> records = calendar({ r });
+    EXPECT_EQ(compute::buildDisplayText(records, 1,
+                  QStringLiteral("<next_occurrence format=\"d. mmmm\" />"), day(2024, 2, 1), true),
+        QStringLiteral("29. Februar"));
+}
+
 } // namespace
