@@ -689,16 +689,24 @@ void BuildPeriodEntries(
             // own (the span and its closing tags take none, so the text alone gives the same).
             if (shown.contains(u'<'))
                 AddElementIds(shown, QStringLiteral("edit"), record.Id, record.SourceIndex, day);
-            QString body;
-            body.reserve(icons.size() + shown.size() + 96);
-            body += icons;
-            body += QLatin1String("<span style=color:");
-            body += styleColor(record.Color);
-            body += QLatin1String("; ");
-            appendElementId(body, u"edit", record.Id, record.SourceIndex, day);
-            body += u'>';
-            body += shown;
-            body += QLatin1String("</span><br>");
+            // Written into one text made for its longest length: every entry has one.
+            const QString color = styleColor(record.Color);
+            constexpr QStringView idPrefix = u"edit";
+            constexpr QStringView spanOpen = u"<span style=color:";
+            constexpr QStringView spanClose = u"</span><br>";
+            QString body(icons.size() + spanOpen.size() + color.size() + 2 + idPrefix.size()
+                    + ElementIdRoom + 1 + shown.size() + spanClose.size(),
+                Qt::Uninitialized);
+            QChar *at = std::copy(icons.cbegin(), icons.cend(), body.data());
+            at = std::copy(spanOpen.begin(), spanOpen.end(), at);
+            at = std::copy(color.cbegin(), color.cend(), at);
+            *at++ = u';';
+            *at++ = u' ';
+            at = writeElementId(at, idPrefix, record.Id, record.SourceIndex, day);
+            *at++ = u'>';
+            at = std::copy(shown.cbegin(), shown.cend(), at);
+            at = std::copy(spanClose.begin(), spanClose.end(), at);
+            body.truncate(at - body.constData());
             days[size_t(offset)].push_back(
                 { sortKey(record, record.DisplaySummary, foldedCategories), i, std::move(body) });
 

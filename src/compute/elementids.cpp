@@ -300,7 +300,7 @@ public:
     {
         m_at = m_fixed;
         // " id='" prefix "_" 20 digits "_" 20 digits "_yyyy-mm-dd" "' "
-        const qsizetype room = prefix.size() + 64;
+        const qsizetype room = prefix.size() + ElementIdRoom;
         if (room > qsizetype(std::size(m_fixed))) {
             m_long.resize(room);
             m_at = m_long.data();
@@ -399,6 +399,13 @@ void appendElementId(QString &out, QStringView prefix, qint64 id, qint64 source,
 {
     const NumberId insert(prefix, id, source, day);
     out.append(insert.text());
+}
+
+QChar *writeElementId(QChar *out, QStringView prefix, qint64 id, qint64 source, OleDate day)
+{
+    const NumberId insert(prefix, id, source, day);
+    const QStringView text = insert.text();
+    return std::copy(text.begin(), text.end(), out);
 }
 
 QString ExpandWikiLinks(QString &text)
