@@ -14,7 +14,9 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -292,7 +294,7 @@ bool holdsTagSigns(QStringView text)
 }
 
 // The text of an id attribute with numbers for the record: written on the stack in one
-// piece, every entry of a page has one.
+// piece (in plain units, which need no setting up), every entry of a page has one.
 class NumberId
 {
 public:
@@ -302,13 +304,12 @@ public:
         // " id='" prefix "_" 20 digits "_" 20 digits "_yyyy-mm-dd" "' "
         const qsizetype room = prefix.size() + ElementIdRoom;
         if (room > qsizetype(std::size(m_fixed))) {
-            m_long.resize(room);
+            m_long.resize(size_t(room));
             m_at = m_long.data();
         }
         m_begin = m_at;
         latin1(" id='");
-        std::copy(prefix.begin(), prefix.end(), m_at);
-        m_at += prefix.size();
+        m_at = std::copy(prefix.utf16(), prefix.utf16() + prefix.size(), m_at);
         *m_at++ = u'_';
         number(id);
         *m_at++ = u'_';
@@ -316,11 +317,20 @@ public:
         if (day != 0) {
             *m_at++ = u'_';
             const DateParts parts = datePartsOf(day);
-            digits(parts.year, 4);
-            *m_at++ = u'-';
-            digits(parts.month, 2);
-            *m_at++ = u'-';
-            digits(parts.day, 2);
+            if (parts.year >= 0 && parts.year <= 9999) {
+                pair(parts.year / 100);
+                pair(parts.year % 100);
+                *m_at++ = u'-';
+                pair(parts.month);
+                *m_at++ = u'-';
+                pair(parts.day);
+            } else {
+                digits(parts.year, 4);
+                *m_at++ = u'-';
+                digits(parts.month, 2);
+                *m_at++ = u'-';
+                digits(parts.day, 2);
+            }
         }
         latin1("' ");
     }
@@ -333,17 +343,17 @@ private:
     void latin1(const char *text)
     {
         while (*text)
-            *m_at++ = QLatin1Char(*text++);
+            *m_at++ = char16_t(uchar(*text++));
     }
 
     // As QString::number(value) writes it.
     void number(qint64 value)
     {
-        QChar digits[24];
+        char16_t digits[24];
         int at = 24;
         quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
         do {
-            digits[--at] = QChar(u'0' + int(magnitude % 10));
+            digits[--at] = char16_t(u'0' + int(magnitude % 10));
             magnitude /= 10;
         } while (magnitude != 0);
         if (value < 0)
@@ -351,20 +361,35 @@ private:
         m_at = std::copy(digits + at, digits + 24, m_at);
     }
 
+    // Two digits of a value from 0 to 99, from a table.
+    void pair(int value)
+    {
+        static constexpr auto pairs = [] {
+            std::array<char16_t, 200> table {};
+            for (int i = 0; i < 100; ++i) {
+                table[size_t(2 * i)] = char16_t(u'0' + i / 10);
+                table[size_t(2 * i + 1)] = char16_t(u'0' + i % 10);
+            }
+            return table;
+        }();
+        *m_at++ = pairs[size_t(2 * value)];
+        *m_at++ = pairs[size_t(2 * value + 1)];
+    }
+
     // The last `width` digits of the value, as the date keys write them.
     void digits(int value, int width)
     {
         for (int i = width - 1; i >= 0; --i) {
-            m_at[i] = QChar(u'0' + value % 10);
+            m_at[i] = char16_t(u'0' + value % 10);
             value /= 10;
         }
         m_at += width;
     }
 
-    QChar m_fixed[96];
-    std::vector<QChar> m_long;
-    QChar *m_begin = nullptr;
-    QChar *m_at = nullptr;
+    char16_t m_fixed[96];
+    std::vector<char16_t> m_long;
+    char16_t *m_begin = nullptr;
+    char16_t *m_at = nullptr;
 };
 
 } // namespace
@@ -387,12 +412,18 @@ QString AddElementIds(
 
 QString AddElementIds(QString &text, const QString &prefix, qint64 id, qint64 source, OleDate day)
 {
-    // Numbers and a date hold no "<", ">" or "/": only the prefix can.
+    // Numbers and a date from the year 0 on hold no "<", ">" or "/": then only the prefix
+    // can, and the id is made once a tag takes it. (The digits of a year before 0 wrap to
+    // signs such as "/".)
     std::optional<NumberId> insert;
-    return insertElementIds(text, !holdsTagSigns(prefix), [&]() -> QStringView {
-        insert.emplace(prefix, id, source, day);
+    const auto make = [&]() -> QStringView {
+        if (!insert)
+            insert.emplace(prefix, id, source, day);
         return insert->text();
-    });
+    };
+    if (day != 0 && datePartsOf(day).year < 0)
+        return insertElementIds(text, !holdsTagSigns(make()), make);
+    return insertElementIds(text, !holdsTagSigns(prefix), make);
 }
 
 void appendElementId(QString &out, QStringView prefix, qint64 id, qint64 source, OleDate day)
@@ -405,7 +436,8 @@ QChar *writeElementId(QChar *out, QStringView prefix, qint64 id, qint64 source, 
 {
     const NumberId insert(prefix, id, source, day);
     const QStringView text = insert.text();
-    return std::copy(text.begin(), text.end(), out);
+    std::memcpy(static_cast<void *>(out), text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    return out + text.size();
 }
 
 QString ExpandWikiLinks(QString &text)

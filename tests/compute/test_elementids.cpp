@@ -95,7 +95,7 @@ TEST(AddElementIds, NumbersGiveTheIdsOfTheirTexts)
     const qint64 numbers[] = { 0, 7, -2, 1234567890123LL, std::numeric_limits<qint64>::min(),
         std::numeric_limits<qint64>::max() };
     const OleDate days[] = { 0, day(2024, 2, 29), at(2000, 2, 29, 23, 59), day(100, 1, 1),
-        day(9999, 12, 31) + 0.75, day(1899, 12, 29), -0.5 };
+        day(9999, 12, 31) + 0.75, day(1899, 12, 29), -0.5, -700000.0, 3e6 };
     for (const QString &text : texts) {
         for (const QString &prefix : prefixes) {
             for (const qint64 number : numbers) {
