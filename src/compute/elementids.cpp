@@ -421,7 +421,8 @@ QString AddElementIds(QString &text, const QString &prefix, qint64 id, qint64 so
             insert.emplace(prefix, id, source, day);
         return insert->text();
     };
-    if (day != 0 && datePartsOf(day).year < 0)
+    // Days from -693593 (0000-01-02) on lie in the year 0 or later.
+    if (day < -693593.0 && datePartsOf(day).year < 0)
         return insertElementIds(text, !holdsTagSigns(make()), make);
     return insertElementIds(text, !holdsTagSigns(prefix), make);
 }
