@@ -146,8 +146,20 @@ QString dayWord(qint64 n, bool capitalize)
     QString text = settings::DayDiffTexts[element];
     if (capitalize)
         text = platform::CapitalizeFirst(text);
-    if (element == 1 || element == 7)
+    if (element == 1 || element == 7) {
+        const QString number = QString::number(n < 0 ? -n : n);
+        // One "%1" (the language files' form) goes into one new text of its exact length;
+        // more take the general replacement.
+        const qsizetype at = text.indexOf(QLatin1String("%1"));
+        if (at >= 0 && DisplayTextShortWays && text.indexOf(QLatin1String("%1"), at + 2) < 0) {
+            QString out(text.size() - 2 + number.size(), Qt::Uninitialized);
+            QChar *to = std::copy(text.cbegin(), text.cbegin() + at, out.data());
+            to = std::copy(number.cbegin(), number.cend(), to);
+            std::copy(text.cbegin() + at + 2, text.cend(), to);
+            return out;
+        }
         text.replace(QLatin1String("%1"), QString::number(n < 0 ? -n : n));
+    }
     return text;
 }
 

@@ -350,4 +350,40 @@ TEST_F(DisplayTexts, DayAndMonthNameAsTheDateLayerWritesIt)
         QStringLiteral("29. Februar"));
 }
 
+// The days until an event go into the language file's word directly when it holds one "%1";
+// that gives what the general replacement gives, for words of every form.
+TEST_F(DisplayTexts, DayWordsAsTheGeneralReplacementGivesThem)
+{
+    const char *const words[] = { "in %1 Tagen", "%1", "%1%1", "%%11", "x%1y%1z", "", "%", "%2",
+        "ähnlich %1 ß", "%1 Tage" };
+    const char *const texts[] = { "<before_next_occurrence format=\"days\" text=\"lcase\" />",
+        "A<before_next_occurrence format=\"days\" text=\"ucase\" />B" };
+    for (const char *word : words) {
+        for (const double ahead : { 3.0, 12.0, 400.0, -3.0, -40.0, 1.0, 0.0 }) {
+            for (const char *text : texts) {
+                settings::DayDiffTexts[1] = QString::fromUtf8(word);
+                settings::DayDiffTexts[7] = QString::fromUtf8(word);
+                CalendarRecord r = record(QStringLiteral("yearly_exact"), at(2016, 2, 29, 8, 30));
+                r.NextOccurrence = day(2024, 2, 29) + ahead;
+                QList<CalendarRecord> records = calendar({ r });
+                const QString stored = QString::fromUtf8(text);
+                const QString fast
+                    = compute::buildDisplayText(records, 1, stored, day(2024, 2, 29), true);
+                compute::DisplayTextShortWays = false;
+                const QString general
+                    = compute::buildDisplayText(records, 1, stored, day(2024, 2, 29), true);
+                compute::DisplayTextShortWays = true;
+                EXPECT_EQ(fast, general) << word << ' ' << ahead << ' ' << text;
+            }
+        }
+    }
+    settings::DayDiffTexts[1] = QStringLiteral("in %1 Tagen");
+    CalendarRecord r = record(QStringLiteral("yearly_exact"), at(2016, 2, 29, 8, 30));
+    r.NextOccurrence = day(2024, 3, 31);
+    QList<CalendarRecord> records = calendar({ r });
+    EXPECT_EQ(
+        compute::buildDisplayText(records, 1, QString::fromUtf8(texts[0]), day(2024, 2, 29), true),
+        QStringLiteral("in 31 Tagen"));
+}
+
 } // namespace
