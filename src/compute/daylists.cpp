@@ -444,16 +444,24 @@ DateParts datePartsOf(OleDate value)
             ++total;
         const quint32 day = quint32(total / quint64(secondsPerDay));
         const quint32 second = quint32(total - quint64(day) * quint64(secondsPerDay));
-        const quint32 z = day - quint32(dayZeroToUnixDays) + 719468u;
-        const quint32 era = z / 146097u;
-        const quint32 doe = z - era * 146097u;
-        const quint32 yoe = (doe - doe / 1460u + doe / 36524u - doe / 146096u) / 365u;
-        const quint32 doy = doe - (365u * yoe + yoe / 4u - yoe / 100u);
-        const quint32 mp = (5u * doy + 2u) / 153u;
+        // The civil date by Neri and Schneider's method (2021): multiplications and shifts
+        // instead of the divisions by the lengths of eras, centuries and years. The day is
+        // moved by 82 eras of 400 years so that every number stays positive.
+        constexpr quint32 eraShift = 82;
+        const quint32 n = day - quint32(dayZeroToUnixDays) + 719468u + 146097u * eraShift;
+        const quint32 n1 = 4u * n + 3u;
+        const quint32 century = n1 / 146097u;
+        const quint32 dayOfCentury = n1 % 146097u / 4u;
+        const quint32 n2 = 4u * dayOfCentury + 3u;
+        const quint64 p2 = quint64(2939745u) * n2;
+        const quint32 yearOfCentury = quint32(p2 >> 32);
+        const quint32 dayOfYear = quint32(p2) / 2939745u / 4u;
+        const quint32 n3 = 2141u * dayOfYear + 197913u;
+        const bool january = dayOfYear >= 306u; // the year counted from March ends in Jan, Feb
         DateParts parts;
-        parts.day = int(doy - (153u * mp + 2u) / 5u + 1u);
-        parts.month = int(mp < 10u ? mp + 3u : mp - 9u);
-        parts.year = int(yoe + era * 400u) + (parts.month <= 2);
+        parts.year = int(100u * century + yearOfCentury) - int(400u * eraShift) + (january ? 1 : 0);
+        parts.month = int(january ? (n3 >> 16) - 12u : n3 >> 16);
+        parts.day = int((n3 & 0xffffu) / 2141u) + 1;
         parts.hour = int(second / 3600u);
         parts.minute = int(second / 60u % 60u);
         return parts;

@@ -5,6 +5,7 @@
 #include "records/sorts.h"
 #include "textsupport.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -462,6 +463,42 @@ TEST(DateParts, SameAsTheDateLayer)
         EXPECT_EQ(parts.day, platform::Day(value)) << value;
         EXPECT_EQ(parts.hour, platform::Hour(value)) << value;
         EXPECT_EQ(parts.minute, platform::Minute(value)) << value;
+    }
+}
+
+// Every day of the range that takes the short way gives the calendar date the Gregorian
+// calendar of QDate gives: at noon, two seconds before its end, and a quarter of a second
+// before its end (which rounds to the next day).
+TEST(DateParts, EveryDayOfTheShortWay)
+{
+    const double second = 1.0 / 86400;
+    const QDate zero(1899, 12, 30);
+    const qint64 zeroDay = zero.toJulianDay();
+    int failures = 0;
+    for (qint64 d = 0; d < 2958466 && failures < 5; ++d) {
+        int year = 0;
+        int month = 0;
+        int dayOfMonth = 0;
+        QDate::fromJulianDay(zeroDay + d).getDate(&year, &month, &dayOfMonth);
+        const compute::DateParts noon = compute::datePartsOf(double(d) + 0.5);
+        if (noon.year != year || noon.month != month || noon.day != dayOfMonth || noon.hour != 12
+            || noon.minute != 0) {
+            ADD_FAILURE() << d << ": " << noon.year << '-' << noon.month << '-' << noon.day;
+            ++failures;
+        }
+        const compute::DateParts evening = compute::datePartsOf(double(d) + 1 - 2 * second);
+        if (evening.year != year || evening.month != month || evening.day != dayOfMonth
+            || evening.hour != 23 || evening.minute != 59) {
+            ADD_FAILURE() << d << " evening: " << evening.year << '-' << evening.month << '-'
+                          << evening.day;
+            ++failures;
+        }
+        QDate::fromJulianDay(zeroDay + d + 1).getDate(&year, &month, &dayOfMonth);
+        const compute::DateParts late = compute::datePartsOf(double(d) + 1 - second / 4);
+        if (late.year != year || late.month != month || late.day != dayOfMonth || late.hour != 0) {
+            ADD_FAILURE() << d << " late: " << late.year << '-' << late.month << '-' << late.day;
+            ++failures;
+        }
     }
 }
 
