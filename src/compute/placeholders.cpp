@@ -109,19 +109,37 @@ int monthDayOrder(const DateParts &a, const DateParts &b)
     return a.day < b.day ? -1 : (a.day > b.day ? 1 : 0);
 }
 
+// The unit of a span that a tag's format names, read once with the tag.
+enum class SpanUnit { None, Days, Weeks, Months, Years, FullYears };
+
+SpanUnit spanUnitOf(const QString &format)
+{
+    if (format == QLatin1String("days"))
+        return SpanUnit::Days;
+    if (format == QLatin1String("weeks"))
+        return SpanUnit::Weeks;
+    if (format == QLatin1String("months"))
+        return SpanUnit::Months;
+    if (format == QLatin1String("years"))
+        return SpanUnit::Years;
+    if (format == QLatin1String("full_years"))
+        return SpanUnit::FullYears;
+    return SpanUnit::None;
+}
+
 // The span from one date to another in the unit the format names; nullopt for any other
 // format, which makes the tag disappear.
-std::optional<qint64> span(OleDate from, OleDate to, const QString &format)
+std::optional<qint64> span(OleDate from, OleDate to, SpanUnit unit)
 {
     using platform::DateInterval;
-    if (format == QLatin1String("days"))
+    if (unit == SpanUnit::Days)
         return platform::DateDiff(DateInterval::Day, from, to);
-    if (format == QLatin1String("weeks"))
+    if (unit == SpanUnit::Weeks)
         return platform::DateDiff(DateInterval::Week, from, to, platform::vbMonday);
     // The parts of both dates from one conversion each: ages are shown on every birthday.
-    const bool months = format == QLatin1String("months");
-    const bool years = !months && format == QLatin1String("years");
-    const bool fullYears = !months && !years && format == QLatin1String("full_years");
+    const bool months = unit == SpanUnit::Months;
+    const bool years = unit == SpanUnit::Years;
+    const bool fullYears = unit == SpanUnit::FullYears;
     if (!months && !years && !fullYears)
         return std::nullopt;
     const DateParts f = datePartsOf(from);
@@ -294,6 +312,8 @@ struct ParsedTag
     Name name = Name::None;
     QString format;
     QString text;
+    SpanUnit unit = SpanUnit::None; // of the format
+    int dayWordCase = 0; // of the text: 1 "lcase", 2 "ucase"
     QString href;
     Shift shift;
     double twilightKind = 0;
@@ -307,6 +327,10 @@ ParsedTag parseTag(const QString &tag)
         parsed.kind = TagKind::Named;
         parsed.format = records::GetAttributeValue(tag, QStringLiteral("format"));
         parsed.text = records::GetAttributeValue(tag, QStringLiteral("text"));
+        parsed.unit = spanUnitOf(parsed.format);
+        parsed.dayWordCase = parsed.text == QLatin1String("lcase") ? 1
+            : parsed.text == QLatin1String("ucase")                ? 2
+                                                                   : 0;
         parsed.shift = readShift(records::GetAttributeValue(tag, QStringLiteral("calc")));
         parsed.twilightKind = platform::Int(
             platform::Val(records::GetAttributeValue(tag, QStringLiteral("value"))));
@@ -337,33 +361,26 @@ QString namedValue(const ParsedTag &tag, const CalendarRecord &record, OleDate r
     const bool overnight = kindIs(record.RecurrenceKind, QLatin1StringView("overnight"));
     switch (name) {
     case Name::AfterStart: {
-        const QString &format = tag.format;
-        if (format == QLatin1String("years") && platform::Year(record.StartDate) == 100)
+        if (tag.unit == SpanUnit::Years && platform::Year(record.StartDate) == 100)
             return QStringLiteral("??");
-        const std::optional<qint64> n = span(record.StartDate, refDate, format);
+        const std::optional<qint64> n = span(record.StartDate, refDate, tag.unit);
         return n ? QString::number(*n) : QString();
     }
     case Name::BeforeStart:
     case Name::AfterLastOccurrence: {
         const std::optional<qint64> n = name == Name::BeforeStart
-            ? span(refDate, record.StartDate, tag.format)
-            : span(record.LastOccurrence, refDate, tag.format);
+            ? span(refDate, record.StartDate, tag.unit)
+            : span(record.LastOccurrence, refDate, tag.unit);
         return n ? QString::number(*n) : QString();
     }
     case Name::BeforeNextOccurrence:
     case Name::BeforeEnd: {
-        const QString &format = tag.format;
         const OleDate to = name == Name::BeforeEnd ? record.EndDate : record.NextOccurrence;
-        const std::optional<qint64> n = span(refDate, to, format);
+        const std::optional<qint64> n = span(refDate, to, tag.unit);
         if (!n)
             return QString();
-        if (format == QLatin1String("days")) {
-            const QString &text = tag.text;
-            if (text == QLatin1String("lcase"))
-                return dayWord(*n, false);
-            if (text == QLatin1String("ucase"))
-                return dayWord(*n, true);
-        }
+        if (tag.unit == SpanUnit::Days && tag.dayWordCase != 0)
+            return dayWord(*n, tag.dayWordCase == 2);
         return QString::number(*n);
     }
     case Name::StartTime: {
