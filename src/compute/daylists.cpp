@@ -415,11 +415,43 @@ QString entryText(const CalendarRecord &record, const CategoryLookup::Found &fou
     return summary;
 }
 
+// The first twelve characters of a sort key (the minute of a key) packed into three numbers,
+// four characters each, a key shorter than twelve filled with zeros: numbers that differ are
+// in the order of the texts' character codes; equal ones leave the order to the whole texts.
+void packKeyPrefix(const QString &key, quint64 (&word)[3])
+{
+    const qsizetype size = key.size();
+    const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
+    if (size >= 12) {
+        for (int w = 0; w < 3; ++w) {
+            const char16_t *u = units + 4 * w;
+            word[w] = (quint64(u[0]) << 48) | (quint64(u[1]) << 32) | (quint64(u[2]) << 16)
+                | quint64(u[3]);
+        }
+        return;
+    }
+    for (int w = 0; w < 3; ++w) {
+        quint64 packed = 0;
+        for (int c = 4 * w; c < 4 * w + 4; ++c)
+            packed = (packed << 16) | (c < size ? units[c] : 0u);
+        word[w] = packed;
+    }
+}
+
 struct DayEntry
 {
+    DayEntry(QString &&sortKey, qint32 position, QString &&text)
+        : key(std::move(sortKey))
+        , order(position)
+        , html(std::move(text))
+    {
+        packKeyPrefix(key, word);
+    }
+
     QString key;
     qint32 order = 0;
     QString html;
+    quint64 word[3];
 };
 
 } // namespace
@@ -591,24 +623,8 @@ void sortRecordsByKeys(QList<CalendarRecord> &records, const QStringList &keys)
     };
     std::vector<Entry> entries(static_cast<size_t>(last));
     for (qint32 i = 1; i <= last; ++i) {
-        const QString &key = keys.at(i);
-        const qsizetype size = key.size();
-        const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
         Entry &entry = entries[size_t(i - 1)];
-        if (size >= 12) {
-            for (int w = 0; w < 3; ++w) {
-                const char16_t *u = units + 4 * w;
-                entry.word[w] = (quint64(u[0]) << 48) | (quint64(u[1]) << 32)
-                    | (quint64(u[2]) << 16) | quint64(u[3]);
-            }
-        } else {
-            for (int w = 0; w < 3; ++w) {
-                quint64 word = 0;
-                for (int c = 4 * w; c < 4 * w + 4; ++c)
-                    word = (word << 16) | (c < size ? units[c] : 0u);
-                entry.word[w] = word;
-            }
-        }
+        packKeyPrefix(keys.at(i), entry.word);
         entry.position = i;
     }
     const auto before = [&keys](const Entry &a, const Entry &b) {
@@ -715,8 +731,8 @@ void BuildPeriodEntries(
             at = std::copy(shown.cbegin(), shown.cend(), at);
             at = std::copy(spanClose.begin(), spanClose.end(), at);
             body.truncate(at - body.constData());
-            days[size_t(offset)].push_back(
-                { sortKey(record, record.DisplaySummary, foldedCategories), i, std::move(body) });
+            days[size_t(offset)].emplace_back(
+                sortKey(record, record.DisplaySummary, foldedCategories), i, std::move(body));
 
             pass.compute(records, i, refDate + 1);
             const double next = std::floor(record.NextOccurrence);
@@ -729,6 +745,10 @@ void BuildPeriodEntries(
     for (qint64 j = 0; j < dayCount; ++j) {
         std::vector<DayEntry> &entries = days[size_t(j)];
         std::sort(entries.begin(), entries.end(), [](const DayEntry &a, const DayEntry &b) {
+            for (int w = 0; w < 3; ++w) {
+                if (a.word[w] != b.word[w])
+                    return a.word[w] < b.word[w];
+            }
             const int c = QString::compare(a.key, b.key, Qt::CaseSensitive);
             return c != 0 ? c < 0 : a.order < b.order;
         });

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using platform::OleDate;
 using records::CalendarRecord;
@@ -498,6 +499,65 @@ TEST(DateParts, EveryDayOfTheShortWay)
         if (late.year != year || late.month != month || late.day != dayOfMonth || late.hour != 0) {
             ADD_FAILURE() << d << " late: " << late.year << '-' << late.month << '-' << late.day;
             ++failures;
+        }
+    }
+}
+
+// The record sort by keys is a stable sort by the keys' character codes, for keys that its
+// packed first twelve characters cannot tell apart too: shorter keys, zero characters,
+// characters above the Latin ones and lone surrogates, equal keys shared and not shared;
+// from a shuffled order and from one that is sorted already.
+TEST(SortRecordsByKeys, StableSortOfTheTexts)
+{
+    const QString shared = QStringLiteral("x");
+    QStringList pool = { QString(), QStringLiteral("202603140700termin"),
+        QStringLiteral("202603140700Termin"), QStringLiteral("2026031407"),
+        QStringLiteral("202603140700"), QString(QStringLiteral("20260314070")) + QChar(0),
+        QString(QStringLiteral("20260314070")) + QChar(0) + QChar(u'a'),
+        QStringLiteral("202603140700\u00e4"), QStringLiteral("20260314\u4e2d0700"),
+        QString(QStringLiteral("2026")) + QChar(0xd83d),
+        QString(QStringLiteral("2026")) + QChar(0xffff), QStringLiteral("202603140700termin2"),
+        shared, shared, QStringLiteral("x"), QStringLiteral("w"),
+        QStringLiteral("20260314070000000000") };
+    for (int round = 0; round < 3; ++round) {
+        QList<CalendarRecord> records(1);
+        QStringList keys(1);
+        std::uint32_t seed = 12345u + std::uint32_t(round);
+        for (int i = 1; i <= 200; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            CalendarRecord r;
+            r.Id = i;
+            records << r;
+            keys << pool.at(qsizetype((seed >> 8) % std::uint32_t(pool.size())));
+        }
+        if (round == 2) { // sorted already
+            std::vector<qint32> order(200);
+            for (int i = 0; i < 200; ++i)
+                order[size_t(i)] = i + 1;
+            std::stable_sort(order.begin(), order.end(), [&keys](qint32 a, qint32 b) {
+                return QString::compare(keys.at(a), keys.at(b), Qt::CaseSensitive) < 0;
+            });
+            QStringList sortedKeys(1);
+            QList<CalendarRecord> sortedRecords(1);
+            for (const qint32 i : order) {
+                sortedKeys << keys.at(i);
+                sortedRecords << records.at(i);
+            }
+            keys = sortedKeys;
+            records = sortedRecords;
+        }
+        std::vector<qint32> expected(200);
+        for (int i = 0; i < 200; ++i)
+            expected[size_t(i)] = i + 1;
+        std::stable_sort(expected.begin(), expected.end(), [&keys](qint32 a, qint32 b) {
+            return QString::compare(keys.at(a), keys.at(b), Qt::CaseSensitive) < 0;
+        });
+        const QList<CalendarRecord> before = records;
+        compute::sortRecordsByKeys(records, keys);
+        for (int k = 1; k <= 200; ++k) {
+            EXPECT_EQ(records.at(k).Id, before.at(expected[size_t(k - 1)]).Id) << round << ' ' << k;
+            EXPECT_EQ(records.at(k).SortKey.toString(), keys.at(expected[size_t(k - 1)]))
+                << round << ' ' << k;
         }
     }
 }
