@@ -15,9 +15,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -95,7 +95,11 @@ public:
         : m_key(std::move(start))
         , m_at(m_key.size())
     {
-        m_key.resize(m_at + expected);
+        // A new key is made in one allocation, without the growth steps of resize.
+        if (m_at == 0 && expected > 0)
+            m_key = QString(expected, Qt::Uninitialized);
+        else
+            m_key.resize(m_at + expected);
         m_data = m_key.data();
     }
 
@@ -107,6 +111,45 @@ public:
             value /= 10;
         }
         m_at += width;
+    }
+
+    // "yyyymmdd" and, with the time, "hhnn" of the parts: two digits at a time from a table.
+    // Years outside 0..9999 take the general way (their digits wrap as there).
+    void date(const DateParts &parts, bool withTime)
+    {
+        if (parts.year < 0 || parts.year > 9999) {
+            digits(parts.year, 4);
+            digits(parts.month, 2);
+            digits(parts.day, 2);
+            if (withTime) {
+                digits(parts.hour, 2);
+                digits(parts.minute, 2);
+            }
+            return;
+        }
+        static constexpr auto pairs = [] {
+            std::array<char16_t, 200> table {};
+            for (int i = 0; i < 100; ++i) {
+                table[size_t(2 * i)] = char16_t(u'0' + i / 10);
+                table[size_t(2 * i + 1)] = char16_t(u'0' + i % 10);
+            }
+            return table;
+        }();
+        ensure(12);
+        char16_t *out = reinterpret_cast<char16_t *>(m_data) + m_at;
+        const auto pair = [&out](int value) {
+            std::memcpy(out, &pairs[size_t(2 * value)], 2 * sizeof(char16_t));
+            out += 2;
+        };
+        pair(parts.year / 100);
+        pair(parts.year % 100);
+        pair(parts.month);
+        pair(parts.day);
+        if (withTime) {
+            pair(parts.hour);
+            pair(parts.minute);
+        }
+        m_at = out - reinterpret_cast<char16_t *>(m_data);
     }
 
     // The text in lower case with German letters folded: the same as SortKeyFold of the
@@ -172,6 +215,14 @@ public:
         m_at = out - reinterpret_cast<char16_t *>(m_data);
     }
 
+    // Characters that are folded already.
+    void plain(QStringView text)
+    {
+        ensure(text.size());
+        std::memcpy(static_cast<void *>(m_data + m_at), text.data(), size_t(text.size()) * 2);
+        m_at += text.size();
+    }
+
     // Whether a text held a surrogate without its other half.
     bool heldLoneSurrogate() const
     {
@@ -199,10 +250,42 @@ private:
     bool m_loneSurrogate = false;
 };
 
+// The folded forms of the few categories of a calendar, each made once per pass: every
+// record's key holds its category.
+class FoldedCategories
+{
+public:
+    QStringView of(const QString &category)
+    {
+        for (const Entry &entry : m_entries) {
+            if (entry.name == category)
+                return entry.folded;
+        }
+        QString folded;
+        appendSortFolded(folded, category);
+        if (m_entries.size() < 32) {
+            m_entries.push_back({ category, std::move(folded) });
+            return m_entries.back().folded;
+        }
+        m_other = std::move(folded);
+        return m_other;
+    }
+
+private:
+    struct Entry
+    {
+        QString name;
+        QString folded;
+    };
+    std::vector<Entry> m_entries;
+    QString m_other;
+};
+
 // The sort key of a record: the minute of its next occurrence ("yyyymmddhhnn"), its
 // category, its start day ("yyyymmdd") and its short text, in lower case with German
 // letters folded (SortKeyFold).
-QString sortKey(const CalendarRecord &record, const QString &displaySummary)
+QString sortKey(
+    const CalendarRecord &record, const QString &displaySummary, FoldedCategories &categories)
 {
     QStringView summary(displaySummary);
     while (!summary.isEmpty() && summary.front() == u' ')
@@ -210,17 +293,9 @@ QString sortKey(const CalendarRecord &record, const QString &displaySummary)
     while (!summary.isEmpty() && summary.back() == u' ')
         summary.chop(1);
     KeyWriter key(QString(), 20 + 2 * (record.Category.size() + summary.size()));
-    const DateParts next = datePartsOf(record.NextOccurrence);
-    key.digits(next.year, 4);
-    key.digits(next.month, 2);
-    key.digits(next.day, 2);
-    key.digits(next.hour, 2);
-    key.digits(next.minute, 2);
-    key.folded(record.Category);
-    const DateParts start = datePartsOf(record.StartDate);
-    key.digits(start.year, 4);
-    key.digits(start.month, 2);
-    key.digits(start.day, 2);
+    key.date(datePartsOf(record.NextOccurrence), true);
+    key.plain(categories.of(record.Category));
+    key.date(datePartsOf(record.StartDate), false);
     key.folded(summary);
     return key.take();
 }
@@ -245,25 +320,44 @@ QString styleColor(const QString &color)
     return color;
 }
 
+// The word of a category that its short texts may carry.
+enum class CategoryWord { None, Birthday, Appointment };
+
 // The categories of the records, each name looked up once per period: the lookup lowers
-// every category's name.
+// every category's name. Which word its short texts carry is told once per name as well.
 class CategoryLookup
 {
 public:
-    const settings::CategoryEntry &of(const CalendarRecord &record)
+    struct Found
+    {
+        const settings::CategoryEntry &entry;
+        CategoryWord word;
+    };
+
+    Found of(const CalendarRecord &record)
     {
         static const settings::CategoryEntry fallback;
         auto found = m_index.constFind(record.Category);
         if (found == m_index.cend())
-            found = m_index.insert(record.Category, records::FindEventCategory(record.Category));
-        const qint16 index = *found;
+            found = m_index.insert(record.Category,
+                { records::FindEventCategory(record.Category), wordOf(record.Category) });
+        const qint16 index = found->index;
         if (index < 0 || index >= settings::EventCategories.size())
-            return settings::EventCategories.isEmpty() ? fallback : settings::EventCategories.at(0);
-        return settings::EventCategories.at(index);
+            return { settings::EventCategories.isEmpty() ? fallback
+                                                         : settings::EventCategories.at(0),
+                found->word };
+        return { settings::EventCategories.at(index), found->word };
     }
 
 private:
-    QHash<QString, qint16> m_index;
+    static CategoryWord wordOf(const QString &category);
+
+    struct Known
+    {
+        qint16 index;
+        CategoryWord word;
+    };
+    QHash<QString, Known> m_index;
 };
 
 // The short text with the category word put in front or taken away as the category asks.
@@ -295,28 +389,69 @@ bool lowersTo(const QString &text, QLatin1StringView word)
     return true;
 }
 
-QString entryText(const CalendarRecord &record, const settings::CategoryEntry &category)
+CategoryWord CategoryLookup::wordOf(const QString &category)
+{
+    if (lowersTo(category, QLatin1StringView("geburtstag")))
+        return CategoryWord::Birthday;
+    if (lowersTo(category, QLatin1StringView("termin")))
+        return CategoryWord::Appointment;
+    return CategoryWord::None;
+}
+
+QString entryText(const CalendarRecord &record, const CategoryLookup::Found &found)
 {
     if (settings::SettingShowShortInWeek != 1 || record.DisplaySummary.isEmpty())
         return record.DisplayText;
     const QString &summary = record.DisplaySummary;
-    const bool add = category.AddCategory == 1;
+    const bool add = found.entry.AddCategory == 1;
     // "Geburtstag:" is looked for in 12 characters, so the blank after it goes too;
     // "Termin:" in 7, so the blank after it stays.
-    if (lowersTo(record.Category, QLatin1StringView("geburtstag")))
+    if (found.word == CategoryWord::Birthday)
         return withCategoryWord(summary, QStringLiteral("Geburtstag:"), 12, add);
-    if (lowersTo(record.Category, QLatin1StringView("termin")))
+    if (found.word == CategoryWord::Appointment)
         return withCategoryWord(summary, QStringLiteral("Termin:"), 7, add);
     if (add)
         return record.Category.toHtmlEscaped() + QStringLiteral(": ") + summary;
     return summary;
 }
 
+// The first twelve characters of a sort key (the minute of a key) packed into three numbers,
+// four characters each, a key shorter than twelve filled with zeros: numbers that differ are
+// in the order of the texts' character codes; equal ones leave the order to the whole texts.
+void packKeyPrefix(const QString &key, quint64 (&word)[3])
+{
+    const qsizetype size = key.size();
+    const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
+    if (size >= 12) {
+        for (int w = 0; w < 3; ++w) {
+            const char16_t *u = units + 4 * w;
+            word[w] = (quint64(u[0]) << 48) | (quint64(u[1]) << 32) | (quint64(u[2]) << 16)
+                | quint64(u[3]);
+        }
+        return;
+    }
+    for (int w = 0; w < 3; ++w) {
+        quint64 packed = 0;
+        for (int c = 4 * w; c < 4 * w + 4; ++c)
+            packed = (packed << 16) | (c < size ? units[c] : 0u);
+        word[w] = packed;
+    }
+}
+
 struct DayEntry
 {
+    DayEntry(QString &&sortKey, qint32 position, QString &&text)
+        : key(std::move(sortKey))
+        , order(position)
+        , html(std::move(text))
+    {
+        packKeyPrefix(key, word);
+    }
+
     QString key;
     qint32 order = 0;
     QString html;
+    quint64 word[3];
 };
 
 } // namespace
@@ -331,6 +466,38 @@ DateParts datePartsOf(OleDate value)
             --q;
         return q;
     };
+    // From the calendar's day zero up to the year 10000 every number is positive: the same
+    // steps in unsigned 32-bit numbers, without the corrections that floor division needs
+    // for negative numbers. (NaN fails the comparison.)
+    if (value >= 0 && value < 2958466.0) {
+        const double seconds = value * double(secondsPerDay);
+        quint64 total = quint64(seconds);
+        if (seconds - double(total) >= 0.5)
+            ++total;
+        const quint32 day = quint32(total / quint64(secondsPerDay));
+        const quint32 second = quint32(total - quint64(day) * quint64(secondsPerDay));
+        // The civil date by Neri and Schneider's method (2021): multiplications and shifts
+        // instead of the divisions by the lengths of eras, centuries and years. The day is
+        // moved by 82 eras of 400 years so that every number stays positive.
+        constexpr quint32 eraShift = 82;
+        const quint32 n = day - quint32(dayZeroToUnixDays) + 719468u + 146097u * eraShift;
+        const quint32 n1 = 4u * n + 3u;
+        const quint32 century = n1 / 146097u;
+        const quint32 dayOfCentury = n1 % 146097u / 4u;
+        const quint32 n2 = 4u * dayOfCentury + 3u;
+        const quint64 p2 = quint64(2939745u) * n2;
+        const quint32 yearOfCentury = quint32(p2 >> 32);
+        const quint32 dayOfYear = quint32(p2) / 2939745u / 4u;
+        const quint32 n3 = 2141u * dayOfYear + 197913u;
+        const bool january = dayOfYear >= 306u; // the year counted from March ends in Jan, Feb
+        DateParts parts;
+        parts.year = int(100u * century + yearOfCentury) - int(400u * eraShift) + (january ? 1 : 0);
+        parts.month = int(january ? (n3 >> 16) - 12u : n3 >> 16);
+        parts.day = int((n3 & 0xffffu) / 2141u) + 1;
+        parts.hour = int(second / 3600u);
+        parts.minute = int(second / 60u % 60u);
+        return parts;
+    }
     if (!std::isfinite(value))
         value = 0;
     value = std::clamp(value, -1.0e8, 1.0e8);
@@ -444,53 +611,48 @@ void sortRecordsByKeys(QList<CalendarRecord> &records, const QStringList &keys)
     const qint32 last = records::upperBound(records);
     if (last < 1 || keys.size() < records.size())
         return;
-    std::vector<qint32> order(static_cast<size_t>(last));
-    std::iota(order.begin(), order.end(), 1);
     // The first twelve characters (the minute of a key) packed into three numbers, four
     // characters each, decide most comparisons in the order of the character codes; equal
-    // ones compare the whole texts.
-    struct Prefix
+    // ones compare the whole texts. The packed numbers are sorted with their record's
+    // position, beside each other: a sort through positions into a second array costs a
+    // cache miss at every comparison.
+    struct Entry
     {
         quint64 word[3];
-        bool operator<(const Prefix &other) const
-        {
-            return word[0] != other.word[0] ? word[0] < other.word[0]
-                : word[1] != other.word[1]  ? word[1] < other.word[1]
-                                            : word[2] < other.word[2];
-        }
-        bool operator!=(const Prefix &other) const
-        {
-            return word[0] != other.word[0] || word[1] != other.word[1] || word[2] != other.word[2];
-        }
+        qint32 position;
     };
-    std::vector<Prefix> prefixes(size_t(last) + 1);
+    std::vector<Entry> entries(static_cast<size_t>(last));
     for (qint32 i = 1; i <= last; ++i) {
-        const QString &key = keys.at(i);
-        const qsizetype size = key.size();
-        const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
-        Prefix &prefix = prefixes[size_t(i)];
-        for (int w = 0; w < 3; ++w) {
-            quint64 word = 0;
-            for (int c = 4 * w; c < 4 * w + 4; ++c)
-                word = (word << 16) | (c < size ? units[c] : 0u);
-            prefix.word[w] = word;
-        }
+        Entry &entry = entries[size_t(i - 1)];
+        packKeyPrefix(keys.at(i), entry.word);
+        entry.position = i;
     }
-    std::stable_sort(order.begin(), order.end(), [&keys, &prefixes](qint32 a, qint32 b) {
-        const Prefix &pa = prefixes[size_t(a)];
-        const Prefix &pb = prefixes[size_t(b)];
-        if (pa != pb)
-            return pa < pb;
-        const QString &ka = keys.at(a);
-        const QString &kb = keys.at(b);
+    const auto before = [&keys](const Entry &a, const Entry &b) {
+        if (a.word[0] != b.word[0])
+            return a.word[0] < b.word[0];
+        if (a.word[1] != b.word[1])
+            return a.word[1] < b.word[1];
+        if (a.word[2] != b.word[2])
+            return a.word[2] < b.word[2];
+        const QString &ka = keys.at(a.position);
+        const QString &kb = keys.at(b.position);
         // Keys shared from one text (the records outside a period) are equal.
         if (ka.constData() == kb.constData() && ka.size() == kb.size())
             return false;
         return QString::compare(ka, kb, Qt::CaseSensitive) < 0;
-    });
-    placeRecords(records, order);
+    };
+    // Records often come in the order of their keys already (a page drawn again): then
+    // nothing moves.
+    if (!std::is_sorted(entries.begin(), entries.end(), before)) {
+        std::stable_sort(entries.begin(), entries.end(), before);
+        std::vector<qint32> order(static_cast<size_t>(last));
+        for (qint32 k = 0; k < last; ++k)
+            order[size_t(k)] = entries[size_t(k)].position;
+        placeRecords(records, order);
+    }
+    CalendarRecord *const data = records.data();
     for (qint32 position = 1; position <= last; ++position)
-        records[position].SortKey = keys.at(order[size_t(position - 1)]);
+        data[position].SortKey = keys.at(entries[size_t(position - 1)].position);
 }
 
 void BuildPeriodEntries(
@@ -512,27 +674,29 @@ void BuildPeriodEntries(
     // record being computed for every day.
     std::vector<std::vector<DayEntry>> days(static_cast<size_t>(dayCount));
     CategoryLookup categories;
+    FoldedCategories foldedCategories;
+    OccurrencePass pass;
     for (qint32 i = 1; i <= last; ++i) {
         CalendarRecord &record = records[i];
-        if (record.RecurrenceKind == QLatin1String("todo")
-            || record.RecurrenceKind == QLatin1String("always"))
+        if (kindIs(record.RecurrenceKind, QLatin1StringView("todo"))
+            || kindIs(record.RecurrenceKind, QLatin1StringView("always")))
             continue;
         double day = std::floor(record.NextOccurrence);
         const auto inPeriod
             = [&](double d) { return d >= firstDay && d - firstDay < double(dayCount); };
         // An overnight record whose first day is an exception has no next occurrence for
         // that day, and still its second day.
-        if (!inPeriod(day) && record.RecurrenceKind == QLatin1String("overnight")) {
+        if (!inPeriod(day) && kindIs(record.RecurrenceKind, QLatin1StringView("overnight"))) {
             const double second = std::floor(record.StartDate) + 1;
             if (inPeriod(second) && second > day) {
-                ComputeNextOccurrences(records, i, i, from + (second - firstDay));
+                pass.compute(records, i, from + (second - firstDay));
                 day = std::floor(record.NextOccurrence);
             }
         }
         if (!inPeriod(day))
             continue;
-        const settings::CategoryEntry &category = categories.of(record);
-        if (category.ShowEverywhere != 1)
+        const CategoryLookup::Found category = categories.of(record);
+        if (category.entry.ShowEverywhere != 1)
             continue;
         for (;;) {
             const qint64 offset = qint64(day - firstDay);
@@ -549,20 +713,28 @@ void BuildPeriodEntries(
             // own (the span and its closing tags take none, so the text alone gives the same).
             if (shown.contains(u'<'))
                 AddElementIds(shown, QStringLiteral("edit"), record.Id, record.SourceIndex, day);
-            QString body;
-            body.reserve(icons.size() + shown.size() + 96);
-            body += icons;
-            body += QLatin1String("<span style=color:");
-            body += styleColor(record.Color);
-            body += QLatin1String("; ");
-            appendElementId(body, u"edit", record.Id, record.SourceIndex, day);
-            body += u'>';
-            body += shown;
-            body += QLatin1String("</span><br>");
-            days[size_t(offset)].push_back(
-                { sortKey(record, record.DisplaySummary), i, std::move(body) });
+            // Written into one text made for its longest length: every entry has one.
+            const QString color = styleColor(record.Color);
+            constexpr QStringView idPrefix = u"edit";
+            constexpr QStringView spanOpen = u"<span style=color:";
+            constexpr QStringView spanClose = u"</span><br>";
+            QString body(icons.size() + spanOpen.size() + color.size() + 2 + idPrefix.size()
+                    + ElementIdRoom + 1 + shown.size() + spanClose.size(),
+                Qt::Uninitialized);
+            QChar *at = std::copy(icons.cbegin(), icons.cend(), body.data());
+            at = std::copy(spanOpen.begin(), spanOpen.end(), at);
+            at = std::copy(color.cbegin(), color.cend(), at);
+            *at++ = u';';
+            *at++ = u' ';
+            at = writeElementId(at, idPrefix, record.Id, record.SourceIndex, day);
+            *at++ = u'>';
+            at = std::copy(shown.cbegin(), shown.cend(), at);
+            at = std::copy(spanClose.begin(), spanClose.end(), at);
+            body.truncate(at - body.constData());
+            days[size_t(offset)].emplace_back(
+                sortKey(record, record.DisplaySummary, foldedCategories), i, std::move(body));
 
-            ComputeNextOccurrences(records, i, i, refDate + 1);
+            pass.compute(records, i, refDate + 1);
             const double next = std::floor(record.NextOccurrence);
             if (next <= day || !inPeriod(next))
                 break;
@@ -573,6 +745,10 @@ void BuildPeriodEntries(
     for (qint64 j = 0; j < dayCount; ++j) {
         std::vector<DayEntry> &entries = days[size_t(j)];
         std::sort(entries.begin(), entries.end(), [](const DayEntry &a, const DayEntry &b) {
+            for (int w = 0; w < 3; ++w) {
+                if (a.word[w] != b.word[w])
+                    return a.word[w] < b.word[w];
+            }
             const int c = QString::compare(a.key, b.key, Qt::CaseSensitive);
             return c != 0 ? c < 0 : a.order < b.order;
         });
@@ -597,7 +773,7 @@ void BuildPeriodEntries(
     BuildDisplayTexts(records, 1, last, now, false);
     QStringList keys(last + 1);
     for (qint32 i = 1; i <= last; ++i)
-        keys[i] = sortKey(records.at(i), records.at(i).DisplaySummary);
+        keys[i] = sortKey(records.at(i), records.at(i).DisplaySummary, foldedCategories);
     sortRecordsByKeys(records, keys);
 }
 

@@ -74,6 +74,7 @@ void MarkEventDays(OleDate from, OleDate to)
     ComputeNextOccurrences(calendar, 1, last, from);
 
     // The records with an occurrence in the period come first, in the order of it.
+    OccurrencePass pass;
     static const QString outside = QStringLiteral("x");
     QStringList keys(last + 1);
     const double firstDay = std::floor(from);
@@ -82,16 +83,16 @@ void MarkEventDays(OleDate from, OleDate to)
         const CalendarRecord &record = calendar.at(i);
         // An overnight record whose first day is an exception has no next occurrence for
         // that day, and still its second day.
-        if (record.RecurrenceKind == QLatin1String("overnight")) {
+        if (kindIs(record.RecurrenceKind, QLatin1StringView("overnight"))) {
             const double second = std::floor(record.StartDate) + 1;
             const double next = std::floor(record.NextOccurrence);
             if ((next < firstDay || next > lastDay) && second >= firstDay && second <= lastDay
                 && second > next)
-                ComputeNextOccurrences(calendar, i, i, from + (second - firstDay));
+                pass.compute(calendar, i, from + (second - firstDay));
         }
-        const bool listed = record.RecurrenceKind != QLatin1String("always")
-            && record.RecurrenceKind != QLatin1String("todo") && record.NextOccurrence >= from
-            && std::floor(record.NextOccurrence) <= std::floor(to);
+        const bool listed = !kindIs(record.RecurrenceKind, QLatin1StringView("always"))
+            && !kindIs(record.RecurrenceKind, QLatin1StringView("todo"))
+            && record.NextOccurrence >= from && std::floor(record.NextOccurrence) <= std::floor(to);
         keys[i] = listed ? minuteKey(record.NextOccurrence) : outside;
     }
     sortRecordsByKeys(calendar, keys);
@@ -105,13 +106,13 @@ void MarkEventDays(OleDate from, OleDate to)
         markOccurrence(record, from);
         OleDate previous = platform::NoDate;
         for (;;) {
-            if (record.RecurrenceKind == QLatin1String("none")
+            if (kindIs(record.RecurrenceKind, QLatin1StringView("none"))
                 || std::floor(record.NextOccurrence) > lastDay)
                 break;
             if (record.NextOccurrence <= previous)
                 break;
             previous = record.NextOccurrence;
-            ComputeNextOccurrences(calendar, i, i, record.NextOccurrence + 1);
+            pass.compute(calendar, i, record.NextOccurrence + 1);
             if (std::floor(record.NextOccurrence) <= lastDay)
                 markOccurrence(record, from);
         }

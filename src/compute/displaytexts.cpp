@@ -1,7 +1,9 @@
 #include "compute/displaytexts.h"
 
 #include "compute/elementids.h"
+#include "compute/occurrences.h"
 #include "compute/placeholders.h"
+#include "compute/unitsearch.h"
 #include "platform/htmltextfilter.h"
 #include "records/scanner.h"
 
@@ -21,9 +23,19 @@ QChar *writeClockTime(QChar *at, OleDate time)
 {
     // The second of the day as the date layer rounds it, without its general split.
     constexpr qint64 SecondsPerDay = 86400;
-    const double value = std::isfinite(time) ? std::clamp(time, -1.0e8, 1.0e8) : 0.0;
-    const qint64 total = std::llround(value * double(SecondsPerDay));
-    const qint64 second = ((total % SecondsPerDay) + SecondsPerDay) % SecondsPerDay;
+    qint64 second;
+    if (time >= 0 && time < 1.0e8) {
+        // Positive: rounded half up as llround does, in whole numbers, without the call.
+        const double seconds = time * double(SecondsPerDay);
+        quint64 total = quint64(seconds);
+        if (seconds - double(total) >= 0.5)
+            ++total;
+        second = qint64(total % quint64(SecondsPerDay));
+    } else {
+        const double value = std::isfinite(time) ? std::clamp(time, -1.0e8, 1.0e8) : 0.0;
+        const qint64 total = std::llround(value * double(SecondsPerDay));
+        second = ((total % SecondsPerDay) + SecondsPerDay) % SecondsPerDay;
+    }
     const int hour = int(second / 3600);
     const int minute = int(second / 60 % 60);
     *at++ = QChar(u'0' + hour / 10);
@@ -43,13 +55,15 @@ QChar *writeLatin1(QChar *at, const char *text)
 
 // "08:15 " or, with the end time, "08:15 - 09:30 : ". An overnight record shown for its
 // second day starts at midnight; shown for its first day it ends at midnight when its end
-// time lies before its start time. Appended in place: every record of a rebuild has one.
-void appendTimePrefix(QString &out, const CalendarRecord &record)
+// time lies before its start time. Written at `prefix` (room for 24 characters); returns
+// the position after it.
+QChar *writeTimePrefix(QChar *prefix, const CalendarRecord &record)
 {
-    QChar prefix[24];
     QChar *at = prefix;
-    const bool overnight = record.RecurrenceKind == QLatin1String("overnight");
-    const bool sameDay = std::floor(record.LastOccurrence) == std::floor(record.NextOccurrence);
+    const bool overnight = kindIs(record.RecurrenceKind, QLatin1StringView("overnight"));
+    // Only an overnight record asks which of its days is shown.
+    const bool sameDay
+        = overnight && std::floor(record.LastOccurrence) == std::floor(record.NextOccurrence);
     if (overnight && !sameDay) {
         at = writeLatin1(at, "00:00 ");
     } else {
@@ -65,14 +79,33 @@ void appendTimePrefix(QString &out, const CalendarRecord &record)
             at = writeLatin1(at, " : ");
         }
     }
-    out.append(prefix, at - prefix);
+    return at;
+}
+
+// Appended in place: every record of a rebuild has one.
+void appendTimePrefix(QString &out, const CalendarRecord &record)
+{
+    QChar prefix[24];
+    out.append(prefix, writeTimePrefix(prefix, record) - prefix);
+}
+
+// The time prefix and the text in one new text of their exact length.
+QString withTimePrefix(const CalendarRecord &record, const QString &text)
+{
+    QChar prefix[24];
+    const qsizetype length = writeTimePrefix(prefix, record) - prefix;
+    QString display(length + text.size(), Qt::Uninitialized);
+    QChar *out = display.data();
+    std::copy(prefix, prefix + length, out);
+    std::copy(text.cbegin(), text.cend(), out + length);
+    return display;
 }
 
 // Whether the text holds "[[", looked for by its "[": a search for the pair costs more.
 bool holdsLinkOpening(QStringView text)
 {
-    for (qsizetype at = text.indexOf(u'['); at >= 0 && at + 1 < text.size();
-         at = text.indexOf(u'[', at + 1)) {
+    for (qsizetype at = findUnit(text, u'['); at >= 0 && at + 1 < text.size();
+         at = findUnit(text, u'[', at + 1)) {
         if (text.at(at + 1) == u'[')
             return true;
     }
@@ -113,7 +146,7 @@ bool filterKeepsText(QStringView text)
     };
     qsizetype from = 0;
     for (;;) {
-        const qsizetype open = text.indexOf(u'<', from);
+        const qsizetype open = findUnit(text, u'<', from);
         if (open < 0 || open + 1 >= n)
             return true;
         from = open + 1;
@@ -172,19 +205,50 @@ bool filterKeepsText(QStringView text)
     }
 }
 
+// Whether every "<" of the text begins a line break "<br>" or "<br/>" and the text holds no
+// "[": such a text is shown as it is (the filter keeps it, the line breaks stay, there is no
+// placeholder and no wiki link), so it needs none of the passes of a text with tags. Most
+// long texts are of this kind. Told with a search for each "<" and one for "[".
+bool onlyLineBreakTags(QStringView text, qsizetype firstOpen)
+{
+    const qsizetype n = text.size();
+    for (qsizetype open = firstOpen; open >= 0; open = findUnit(text, u'<', open)) {
+        if (open + 3 < n && text.at(open + 1) == u'b' && text.at(open + 2) == u'r') {
+            if (text.at(open + 3) == u'>') {
+                open += 4;
+                continue;
+            }
+            if (open + 4 < n && text.at(open + 3) == u'/' && text.at(open + 4) == u'>') {
+                open += 5;
+                continue;
+            }
+        }
+        return false;
+    }
+    return !holdsUnit(text, u'[');
+}
+
 } // namespace
+
+bool DisplayTextShortWays = true;
 
 QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QString &stored,
     OleDate refDate, bool noTimePrefix)
 {
     const bool withPrefix = !noTimePrefix && records.at(index).AddTime == records::True;
-    const bool hasTags = stored.contains(u'<');
+    const qsizetype firstOpen = findUnit(stored, u'<');
+    const bool hasTags = firstOpen >= 0;
+    if (hasTags && DisplayTextShortWays && onlyLineBreakTags(stored, firstOpen)) {
+        return withPrefix ? withTimePrefix(records.at(index), stored) : stored;
+    }
     // The time prefix holds no "[", so without tags a wiki link can only come from the stored
     // text; with tags the text is looked at once its tags are expanded.
     const bool hasLinks = !hasTags && holdsLinkOpening(stored);
     // Most texts are plain: they are shown as stored, without a copy.
     if (!withPrefix && !hasTags && !hasLinks)
         return stored;
+    if (!hasTags && !hasLinks && DisplayTextShortWays)
+        return withTimePrefix(records.at(index), stored);
     QString display;
     if (!hasTags) {
         display.reserve(stored.size() + 24);
@@ -218,7 +282,7 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
                 display += shown;
         }
         // A "[[" can only come from a "[" of the text or of a value.
-        if ((valueBrackets || shown.contains(u'[')) && holdsLinkOpening(display))
+        if ((valueBrackets || holdsUnit(shown, u'[')) && holdsLinkOpening(display))
             ExpandWikiLinks(display);
         return display;
     }

@@ -20,6 +20,10 @@ void BuildDisplayTexts(QList<records::CalendarRecord> &records, qint32 first, qi
 // One text of one record as BuildDisplayTexts makes it (Text or Summary).
 QString buildDisplayText(QList<records::CalendarRecord> &records, qint32 index,
     const QString &stored, platform::OleDate refDate, bool noTimePrefix);
+// For tests: while false, buildDisplayText takes its general way for every text, so that
+// its short ways can be compared with it.
+extern bool DisplayTextShortWays;
+
 // The short text of one record: empty when the record has no summary, so that a lone time
 // prefix never stands in for the text on the pages that show short texts.
 QString buildDisplaySummary(QList<records::CalendarRecord> &records, qint32 index,

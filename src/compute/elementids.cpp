@@ -2,6 +2,7 @@
 
 #include "compute/dateformats.h"
 #include "compute/daylists.h"
+#include "compute/unitsearch.h"
 #include "records/addressname.h"
 #include "records/addressrecord.h"
 #include "records/calendarrecord.h"
@@ -13,7 +14,12 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 namespace compute {
 
@@ -196,75 +202,6 @@ void appendLatin1(IdText &out, const char *text)
         out.append(QLatin1Char(*text++));
 }
 
-// As QString::number(value) writes it.
-void appendNumber(IdText &out, qint64 value)
-{
-    QChar digits[24];
-    int at = 24;
-    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    do {
-        digits[--at] = QChar(u'0' + int(magnitude % 10));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        digits[--at] = u'-';
-    out.append(digits + at, 24 - at);
-}
-
-// " id='<prefix>_<id>_<source>[_<yyyy-mm-dd>]' " into every opening tag of the text that is
-// no line break and holds no "/".
-QString insertElementIds(QString &text, QStringView insert)
-{
-    // An id without "<", ">" and "/" changes no later decision: every "<" of the text is
-    // then looked at as it stands, and the ids go in one pass.
-    const bool plainId = !insert.contains(u'<') && !insert.contains(u'>') && !insert.contains(u'/');
-    if (plainId) {
-        const qsizetype n = text.size();
-        QString out;
-        qsizetype copied = 0;
-        qsizetype close = -1; // the ">" that ends the tag of the "<" looked at
-        bool slash = false; // whether text[open, close) holds a "/"
-        for (qsizetype open = text.indexOf(u'<'); open >= 0; open = text.indexOf(u'<', open + 1)) {
-            if (open >= close) {
-                close = text.indexOf(u'>', open + 1);
-                if (close < 0)
-                    break;
-            }
-            // A "<" inside a tag has its tag end at the same ">", with fewer characters.
-            slash = QStringView(text).mid(open, close - open).contains(u'/');
-            const bool lineBreak
-                = close - open > 2 && text.at(open + 1) == u'b' && text.at(open + 2) == u'r';
-            if (lineBreak || slash)
-                continue;
-            if (out.isEmpty())
-                out.reserve(n + 8 * insert.size());
-            out.append(QStringView(text).mid(copied, close - copied));
-            out += insert;
-            copied = close;
-        }
-        if (copied > 0) {
-            out.append(QStringView(text).mid(copied));
-            text = std::move(out);
-        }
-        return text;
-    }
-    const QString inserted = insert.toString();
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype open = text.indexOf(u'<', from);
-        if (open < 0)
-            break;
-        const qsizetype close = text.indexOf(u'>', open + 1);
-        if (close < 0)
-            break;
-        from = open + 1;
-        const QStringView tag = QStringView(text).mid(open, close - open);
-        if (!tag.mid(1, 2).startsWith(QLatin1String("br")) && !tag.contains(u'/'))
-            text.insert(close, inserted);
-    }
-    return text;
-}
-
 void appendDay(IdText &out, OleDate day)
 {
     if (day != 0) {
@@ -286,6 +223,175 @@ void appendDay(IdText &out, OleDate day)
     }
 }
 
+// " id='<prefix>_<id>_<source>[_<yyyy-mm-dd>]' " into every opening tag of the text that is
+// no line break and holds no "/". The insert is made by makeInsert, and only once a tag
+// takes it: most texts hold line breaks only. plainId tells that the insert will hold no
+// "<", ">" and "/".
+template <typename MakeInsert>
+QString insertElementIds(QString &text, bool plainId, const MakeInsert &makeInsert)
+{
+    // An id without "<", ">" and "/" changes no later decision: every "<" of the text is
+    // then looked at as it stands, and the ids go in one pass.
+    if (plainId) {
+        const qsizetype n = text.size();
+        QString out;
+        QStringView insert;
+        qsizetype copied = 0;
+        qsizetype close = -1; // the ">" that ends the tag of the "<" looked at
+        bool slash = false; // whether text[open, close) holds a "/"
+        for (qsizetype open = findUnit(text, u'<'); open >= 0;
+             open = findUnit(text, u'<', open + 1)) {
+            if (open >= close) {
+                close = findUnit(text, u'>', open + 1);
+                if (close < 0)
+                    break;
+            }
+            // A "<" inside a tag has its tag end at the same ">", with fewer characters.
+            slash = holdsUnit(QStringView(text).mid(open, close - open), u'/');
+            const bool lineBreak
+                = close - open > 2 && text.at(open + 1) == u'b' && text.at(open + 2) == u'r';
+            if (lineBreak || slash)
+                continue;
+            if (out.isEmpty()) {
+                insert = makeInsert();
+                out.reserve(n + 8 * insert.size());
+            }
+            out.append(QStringView(text).mid(copied, close - copied));
+            out += insert;
+            copied = close;
+        }
+        if (copied > 0) {
+            out.append(QStringView(text).mid(copied));
+            text = std::move(out);
+        }
+        return text;
+    }
+    const QString inserted = makeInsert().toString();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(u'<', from);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(u'>', open + 1);
+        if (close < 0)
+            break;
+        from = open + 1;
+        const QStringView tag = QStringView(text).mid(open, close - open);
+        if (!tag.mid(1, 2).startsWith(QLatin1String("br")) && !tag.contains(u'/'))
+            text.insert(close, inserted);
+    }
+    return text;
+}
+
+// Told in one plain pass: the prefixes are a few letters.
+bool holdsTagSigns(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c == u'<' || c == u'>' || c == u'/')
+            return true;
+    }
+    return false;
+}
+
+// The text of an id attribute with numbers for the record: written on the stack in one
+// piece (in plain units, which need no setting up), every entry of a page has one.
+class NumberId
+{
+public:
+    NumberId(QStringView prefix, qint64 id, qint64 source, OleDate day)
+    {
+        m_at = m_fixed;
+        // " id='" prefix "_" 20 digits "_" 20 digits "_yyyy-mm-dd" "' "
+        const qsizetype room = prefix.size() + ElementIdRoom;
+        if (room > qsizetype(std::size(m_fixed))) {
+            m_long.resize(size_t(room));
+            m_at = m_long.data();
+        }
+        m_begin = m_at;
+        latin1(" id='");
+        m_at = std::copy(prefix.utf16(), prefix.utf16() + prefix.size(), m_at);
+        *m_at++ = u'_';
+        number(id);
+        *m_at++ = u'_';
+        number(source);
+        if (day != 0) {
+            *m_at++ = u'_';
+            const DateParts parts = datePartsOf(day);
+            if (parts.year >= 0 && parts.year <= 9999) {
+                pair(parts.year / 100);
+                pair(parts.year % 100);
+                *m_at++ = u'-';
+                pair(parts.month);
+                *m_at++ = u'-';
+                pair(parts.day);
+            } else {
+                digits(parts.year, 4);
+                *m_at++ = u'-';
+                digits(parts.month, 2);
+                *m_at++ = u'-';
+                digits(parts.day, 2);
+            }
+        }
+        latin1("' ");
+    }
+    NumberId(const NumberId &) = delete;
+    NumberId &operator=(const NumberId &) = delete;
+
+    QStringView text() const { return QStringView(m_begin, m_at - m_begin); }
+
+private:
+    void latin1(const char *text)
+    {
+        while (*text)
+            *m_at++ = char16_t(uchar(*text++));
+    }
+
+    // As QString::number(value) writes it.
+    void number(qint64 value)
+    {
+        char16_t digits[24];
+        int at = 24;
+        quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+        do {
+            digits[--at] = char16_t(u'0' + int(magnitude % 10));
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0)
+            digits[--at] = u'-';
+        m_at = std::copy(digits + at, digits + 24, m_at);
+    }
+
+    // Two digits of a value from 0 to 99, from a table.
+    void pair(int value)
+    {
+        static constexpr auto pairs = [] {
+            std::array<char16_t, 200> table {};
+            for (int i = 0; i < 100; ++i) {
+                table[size_t(2 * i)] = char16_t(u'0' + i / 10);
+                table[size_t(2 * i + 1)] = char16_t(u'0' + i % 10);
+            }
+            return table;
+        }();
+        *m_at++ = pairs[size_t(2 * value)];
+        *m_at++ = pairs[size_t(2 * value + 1)];
+    }
+
+    // The last `width` digits of the value, as the date keys write them.
+    void digits(int value, int width)
+    {
+        for (int i = width - 1; i >= 0; --i) {
+            m_at[i] = char16_t(u'0' + value % 10);
+            value /= 10;
+        }
+        m_at += width;
+    }
+
+    char16_t m_fixed[96];
+    std::vector<char16_t> m_long;
+    char16_t *m_begin = nullptr;
+    char16_t *m_at = nullptr;
+};
+
 } // namespace
 
 QString AddElementIds(
@@ -300,35 +406,39 @@ QString AddElementIds(
     appendText(insert, records::trimBlanks(source));
     appendDay(insert, day);
     appendLatin1(insert, "' ");
-    return insertElementIds(text, QStringView(insert.constData(), insert.size()));
+    const QStringView made(insert.constData(), insert.size());
+    return insertElementIds(text, !holdsTagSigns(made), [made] { return made; });
 }
 
 QString AddElementIds(QString &text, const QString &prefix, qint64 id, qint64 source, OleDate day)
 {
-    IdText insert;
-    appendLatin1(insert, " id='");
-    appendText(insert, prefix);
-    insert.append(u'_');
-    appendNumber(insert, id);
-    insert.append(u'_');
-    appendNumber(insert, source);
-    appendDay(insert, day);
-    appendLatin1(insert, "' ");
-    return insertElementIds(text, QStringView(insert.constData(), insert.size()));
+    // Numbers and a date from the year 0 on hold no "<", ">" or "/": then only the prefix
+    // can, and the id is made once a tag takes it. (The digits of a year before 0 wrap to
+    // signs such as "/".)
+    std::optional<NumberId> insert;
+    const auto make = [&]() -> QStringView {
+        if (!insert)
+            insert.emplace(prefix, id, source, day);
+        return insert->text();
+    };
+    // Days from -693593 (0000-01-02) on lie in the year 0 or later.
+    if (day < -693593.0 && datePartsOf(day).year < 0)
+        return insertElementIds(text, !holdsTagSigns(make()), make);
+    return insertElementIds(text, !holdsTagSigns(prefix), make);
 }
 
 void appendElementId(QString &out, QStringView prefix, qint64 id, qint64 source, OleDate day)
 {
-    IdText insert;
-    appendLatin1(insert, " id='");
-    appendText(insert, prefix);
-    insert.append(u'_');
-    appendNumber(insert, id);
-    insert.append(u'_');
-    appendNumber(insert, source);
-    appendDay(insert, day);
-    appendLatin1(insert, "' ");
-    out.append(insert.constData(), insert.size());
+    const NumberId insert(prefix, id, source, day);
+    out.append(insert.text());
+}
+
+QChar *writeElementId(QChar *out, QStringView prefix, qint64 id, qint64 source, OleDate day)
+{
+    const NumberId insert(prefix, id, source, day);
+    const QStringView text = insert.text();
+    std::memcpy(static_cast<void *>(out), text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    return out + text.size();
 }
 
 QString ExpandWikiLinks(QString &text)

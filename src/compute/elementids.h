@@ -23,6 +23,11 @@ QString AddElementIds(
 // writes a tag of its own.
 void appendElementId(
     QString &out, QStringView prefix, qint64 id, qint64 source, platform::OleDate day);
+// The same text written at `out`, which has room for prefix.size() + ElementIdRoom
+// characters; returns the position after it.
+constexpr qsizetype ElementIdRoom = 64;
+QChar *writeElementId(
+    QChar *out, QStringView prefix, qint64 id, qint64 source, platform::OleDate day);
 
 // Replaces every link "[[target]]" or "[[target|label]]" by an anchor whose id names what
 // the target names: "tagebuch:" a day of the diary, "notiz:" the notes of a date and time,

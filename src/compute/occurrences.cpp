@@ -500,7 +500,7 @@ RecurrenceKind readKind(const QString &kind)
         { QLatin1String("overnight"), RecurrenceKind::Overnight },
     };
     for (const Entry &entry : entries) {
-        if (kind == entry.name)
+        if (kindIs(kind, entry.name))
             return entry.kind;
     }
     return RecurrenceKind::None;
@@ -697,10 +697,6 @@ std::shared_ptr<CompiledRule> compile(const CalendarRecord &record)
     fresh->recurrenceKind = record.RecurrenceKind;
     fresh->endKind = record.EndKind;
     fresh->exceptions = record.Exceptions;
-    fresh->monthlyCount = record.MonthlyCount;
-    fresh->monthlyWeekday = record.MonthlyWeekday;
-    fresh->yearlyCount = record.YearlyCount;
-    fresh->yearlyWeekday = record.YearlyWeekday;
     fresh->startDate = record.StartDate;
     fresh->endDate = record.EndDate;
     fresh->weekdays = record.Weekdays;
@@ -710,9 +706,19 @@ std::shared_ptr<CompiledRule> compile(const CalendarRecord &record)
     const End end = readEnd(record.EndKind);
     fresh->endRule = int(end.rule);
     fresh->endCount = end.count;
-    fresh->exceptionDays = readExceptionDays(record.Exceptions);
-    fresh->monthly = readVariable(record.MonthlyCount, record.MonthlyWeekday);
-    fresh->yearly = readVariable(record.YearlyCount, record.YearlyWeekday);
+    if (!record.Exceptions.isEmpty())
+        fresh->exceptionDays = readExceptionDays(record.Exceptions);
+    // The parts of a variable rule are read, and compared by madeFrom, for its own kind only:
+    // every record is compiled after a load, and most have no variable rule.
+    if (kind == RecurrenceKind::MonthlyVariable) {
+        fresh->monthlyCount = record.MonthlyCount;
+        fresh->monthlyWeekday = record.MonthlyWeekday;
+        fresh->monthly = readVariable(record.MonthlyCount, record.MonthlyWeekday);
+    } else if (kind == RecurrenceKind::YearlyVariable) {
+        fresh->yearlyCount = record.YearlyCount;
+        fresh->yearlyWeekday = record.YearlyWeekday;
+        fresh->yearly = readVariable(record.YearlyCount, record.YearlyWeekday);
+    }
     fresh->startDay = std::floor(record.StartDate);
     // A start outside the date range (damaged data) keeps the presets.
     fresh->startInRange = fresh->startDay >= double(MinDay) && fresh->startDay <= double(MaxDay);
@@ -861,6 +867,25 @@ void ComputeNextOccurrences(QList<records::CalendarRecord> &records, qint32 firs
     CalendarRecord *const array = records.data();
     for (qint64 i = from; i <= to; ++i)
         computeRecord(array[i], pass);
+}
+
+void OccurrencePass::compute(
+    QList<records::CalendarRecord> &records, qint32 index, platform::OleDate referenceDate)
+{
+    records::AlarmsCurrent = 0;
+    if (index < 0 || index >= records.size() || !std::isfinite(referenceDate))
+        return;
+    Pass pass { Reference(referenceDate) };
+    if (m_nowRead) {
+        pass.nowRead = true;
+        pass.now = m_now;
+        pass.today = std::floor(referenceDate) == std::floor(m_now);
+    }
+    computeRecord(records.data()[index], pass);
+    if (pass.nowRead && !m_nowRead) {
+        m_nowRead = true;
+        m_now = pass.now;
+    }
 }
 
 } // namespace compute

@@ -28,6 +28,28 @@ namespace compute {
 void ComputeNextOccurrences(QList<records::CalendarRecord> &records, qint32 first, qint32 last,
     platform::OleDate referenceDate);
 
+// Whether a record's kind text is the given name, told by its length and first letter before
+// the characters are compared: the lists ask it of every record, and most kinds differ there.
+inline bool kindIs(const QString &kind, QLatin1StringView name)
+{
+    return kind.size() == name.size()
+        && (kind.isEmpty() || kind.front().unicode() == name.front().unicode()) && kind == name;
+}
+
+// ComputeNextOccurrences for one record at a time, each with a reference date of its own, the
+// clock read at most once for all of them: the lists of a period compute records for the
+// days of their occurrences one by one, and the clock only tells which day is today.
+class OccurrencePass
+{
+public:
+    void compute(
+        QList<records::CalendarRecord> &records, qint32 index, platform::OleDate referenceDate);
+
+private:
+    bool m_nowRead = false;
+    platform::OleDate m_now = 0;
+};
+
 // The NextOccurrence that ComputeNextOccurrences would give the record for the reference
 // date; the record, its alarm and AlarmsCurrent stay as they are.
 platform::OleDate nextOccurrenceOf(

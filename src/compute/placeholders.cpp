@@ -2,6 +2,9 @@
 
 #include "compute/astroresult.h"
 #include "compute/daylists.h"
+#include "compute/displaytexts.h"
+#include "compute/occurrences.h"
+#include "compute/unitsearch.h"
 #include "platform/textutils.h"
 #include "platform/vbnum.h"
 #include "records/scanner.h"
@@ -106,19 +109,37 @@ int monthDayOrder(const DateParts &a, const DateParts &b)
     return a.day < b.day ? -1 : (a.day > b.day ? 1 : 0);
 }
 
+// The unit of a span that a tag's format names, read once with the tag.
+enum class SpanUnit { None, Days, Weeks, Months, Years, FullYears };
+
+SpanUnit spanUnitOf(const QString &format)
+{
+    if (format == QLatin1String("days"))
+        return SpanUnit::Days;
+    if (format == QLatin1String("weeks"))
+        return SpanUnit::Weeks;
+    if (format == QLatin1String("months"))
+        return SpanUnit::Months;
+    if (format == QLatin1String("years"))
+        return SpanUnit::Years;
+    if (format == QLatin1String("full_years"))
+        return SpanUnit::FullYears;
+    return SpanUnit::None;
+}
+
 // The span from one date to another in the unit the format names; nullopt for any other
 // format, which makes the tag disappear.
-std::optional<qint64> span(OleDate from, OleDate to, const QString &format)
+std::optional<qint64> span(OleDate from, OleDate to, SpanUnit unit)
 {
     using platform::DateInterval;
-    if (format == QLatin1String("days"))
+    if (unit == SpanUnit::Days)
         return platform::DateDiff(DateInterval::Day, from, to);
-    if (format == QLatin1String("weeks"))
+    if (unit == SpanUnit::Weeks)
         return platform::DateDiff(DateInterval::Week, from, to, platform::vbMonday);
     // The parts of both dates from one conversion each: ages are shown on every birthday.
-    const bool months = format == QLatin1String("months");
-    const bool years = !months && format == QLatin1String("years");
-    const bool fullYears = !months && !years && format == QLatin1String("full_years");
+    const bool months = unit == SpanUnit::Months;
+    const bool years = unit == SpanUnit::Years;
+    const bool fullYears = unit == SpanUnit::FullYears;
     if (!months && !years && !fullYears)
         return std::nullopt;
     const DateParts f = datePartsOf(from);
@@ -143,8 +164,20 @@ QString dayWord(qint64 n, bool capitalize)
     QString text = settings::DayDiffTexts[element];
     if (capitalize)
         text = platform::CapitalizeFirst(text);
-    if (element == 1 || element == 7)
+    if (element == 1 || element == 7) {
+        const QString number = QString::number(n < 0 ? -n : n);
+        // One "%1" (the language files' form) goes into one new text of its exact length;
+        // more take the general replacement.
+        const qsizetype at = text.indexOf(QLatin1String("%1"));
+        if (at >= 0 && DisplayTextShortWays && text.indexOf(QLatin1String("%1"), at + 2) < 0) {
+            QString out(text.size() - 2 + number.size(), Qt::Uninitialized);
+            QChar *to = std::copy(text.cbegin(), text.cbegin() + at, out.data());
+            to = std::copy(number.cbegin(), number.cend(), to);
+            std::copy(text.cbegin() + at + 2, text.cend(), to);
+            return out;
+        }
         text.replace(QLatin1String("%1"), QString::number(n < 0 ? -n : n));
+    }
     return text;
 }
 
@@ -184,8 +217,31 @@ std::optional<OleDate> shifted(OleDate date, const Shift &shift)
     return result;
 }
 
+// "d. mmmm" of a date, the form of the birthday texts, written from the date's parts and the
+// month's name as the date layer's format writes it. Only for the date range from day zero
+// on, where the parts are those of the date layer.
+QString dayAndMonthName(OleDate value)
+{
+    const DateParts parts = datePartsOf(value);
+    const QString name = platform::MonthName(parts.month, false);
+    QChar digits[2];
+    const int dayDigits = parts.day >= 10 ? 2 : 1;
+    if (dayDigits == 2)
+        digits[0] = QChar(u'0' + parts.day / 10);
+    digits[dayDigits - 1] = QChar(u'0' + parts.day % 10);
+    QString out(dayDigits + 2 + name.size(), Qt::Uninitialized);
+    QChar *at = std::copy(digits, digits + dayDigits, out.data());
+    *at++ = u'.';
+    *at++ = u' ';
+    std::copy(name.cbegin(), name.cend(), at);
+    return out;
+}
+
 QString formatted(OleDate value, const QString &pattern, bool mondayWeeks)
 {
+    if (value >= 0 && value < 2958466.0 && DisplayTextShortWays
+        && pattern == QLatin1String("d. mmmm"))
+        return dayAndMonthName(value);
     if (mondayWeeks)
         return platform::Format(value, pattern, platform::vbMonday, platform::vbFirstFourDays);
     return platform::Format(value, pattern, platform::vbSunday, platform::vbFirstJan1);
@@ -256,6 +312,8 @@ struct ParsedTag
     Name name = Name::None;
     QString format;
     QString text;
+    SpanUnit unit = SpanUnit::None; // of the format
+    int dayWordCase = 0; // of the text: 1 "lcase", 2 "ucase"
     QString href;
     Shift shift;
     double twilightKind = 0;
@@ -269,6 +327,10 @@ ParsedTag parseTag(const QString &tag)
         parsed.kind = TagKind::Named;
         parsed.format = records::GetAttributeValue(tag, QStringLiteral("format"));
         parsed.text = records::GetAttributeValue(tag, QStringLiteral("text"));
+        parsed.unit = spanUnitOf(parsed.format);
+        parsed.dayWordCase = parsed.text == QLatin1String("lcase") ? 1
+            : parsed.text == QLatin1String("ucase")                ? 2
+                                                                   : 0;
         parsed.shift = readShift(records::GetAttributeValue(tag, QStringLiteral("calc")));
         parsed.twilightKind = platform::Int(
             platform::Val(records::GetAttributeValue(tag, QStringLiteral("value"))));
@@ -296,36 +358,29 @@ ParsedTag parsedTag(const QString &tag)
 QString namedValue(const ParsedTag &tag, const CalendarRecord &record, OleDate refDate)
 {
     const Name name = tag.name;
-    const bool overnight = record.RecurrenceKind == QLatin1String("overnight");
+    const bool overnight = kindIs(record.RecurrenceKind, QLatin1StringView("overnight"));
     switch (name) {
     case Name::AfterStart: {
-        const QString &format = tag.format;
-        if (format == QLatin1String("years") && platform::Year(record.StartDate) == 100)
+        if (tag.unit == SpanUnit::Years && platform::Year(record.StartDate) == 100)
             return QStringLiteral("??");
-        const std::optional<qint64> n = span(record.StartDate, refDate, format);
+        const std::optional<qint64> n = span(record.StartDate, refDate, tag.unit);
         return n ? QString::number(*n) : QString();
     }
     case Name::BeforeStart:
     case Name::AfterLastOccurrence: {
         const std::optional<qint64> n = name == Name::BeforeStart
-            ? span(refDate, record.StartDate, tag.format)
-            : span(record.LastOccurrence, refDate, tag.format);
+            ? span(refDate, record.StartDate, tag.unit)
+            : span(record.LastOccurrence, refDate, tag.unit);
         return n ? QString::number(*n) : QString();
     }
     case Name::BeforeNextOccurrence:
     case Name::BeforeEnd: {
-        const QString &format = tag.format;
         const OleDate to = name == Name::BeforeEnd ? record.EndDate : record.NextOccurrence;
-        const std::optional<qint64> n = span(refDate, to, format);
+        const std::optional<qint64> n = span(refDate, to, tag.unit);
         if (!n)
             return QString();
-        if (format == QLatin1String("days")) {
-            const QString &text = tag.text;
-            if (text == QLatin1String("lcase"))
-                return dayWord(*n, false);
-            if (text == QLatin1String("ucase"))
-                return dayWord(*n, true);
-        }
+        if (tag.unit == SpanUnit::Days && tag.dayWordCase != 0)
+            return dayWord(*n, tag.dayWordCase == 2);
         return QString::number(*n);
     }
     case Name::StartTime: {
@@ -417,7 +472,7 @@ bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 inde
     qsizetype pos = 0;
     bool brackets = false;
     for (;;) {
-        const qsizetype open = text.indexOf(u'<', pos);
+        const qsizetype open = findUnit(text, u'<', pos);
         if (open < 0)
             break;
         qsizetype close = open + 1;
@@ -439,9 +494,9 @@ bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 inde
                 return false;
             const QString value = records::trimBlanks(namedValue(parsed, record, refDate));
             // A value with a "<" could hold a later tag, which would then be replaced in it.
-            if (value.contains(u'<'))
+            if (holdsUnit(value, u'<'))
                 return false;
-            brackets = brackets || value.contains(u'[');
+            brackets = brackets || holdsUnit(value, u'[');
             if (copied == 0)
                 out.reserve(out.size() + n + value.size() + 16);
             out.append(text.mid(copied, open - copied));

@@ -3,6 +3,7 @@
 #include "compute/daylists.h"
 #include "compute/daymarks.h"
 #include "compute/elementids.h"
+#include "compute/occurrences.h"
 #include "mainwindow/viewdispatcher.h"
 #include "records/calendarrecord.h"
 #include "records/categorylists.h"
@@ -20,7 +21,7 @@ void InsertAlwaysEvents()
     const auto &records = records::CalendarRecords;
     for (int i = 1; i <= records::upperBound(records); ++i) {
         const records::CalendarRecord &record = records.at(i);
-        if (record.RecurrenceKind != QLatin1String("always"))
+        if (!compute::kindIs(record.RecurrenceKind, QLatin1StringView("always")))
             continue;
         QString html = QStringLiteral("<div class='always' style='color:") + safeColor(record.Color)
             + QStringLiteral(";'>") + record.DisplaySummary + QStringLiteral("</div>");
@@ -40,7 +41,7 @@ void InsertToDos(platform::OleDate &day)
     bool headed = false;
     for (int i = 1; i <= records::upperBound(records); ++i) {
         const records::CalendarRecord &record = records.at(i);
-        if (record.RecurrenceKind != QLatin1String("todo")
+        if (!compute::kindIs(record.RecurrenceKind, QLatin1StringView("todo"))
             || std::floor(record.NextOccurrence) != whole)
             continue;
         const int k = records::EventCategoryIndex(i);

@@ -77,8 +77,12 @@ void show_Month(platform::OleDate &date, bool &printForm)
             + platform::isoDate(day) + QStringLiteral("\">")
             + platform::Format(day, QStringLiteral("ddd, dd. mmm")).trimmed() + holiday
             + QStringLiteral("</span></td>"));
-        document.writeln(QStringLiteral("<td class=\"") + cls + QStringLiteral("-data\">")
-            + MonthDayEntries.at(k) + QStringLiteral("</td>"));
+        // The day's entries go into the page as they are, without a joined copy of the line.
+        document.write(u"<td class=\"");
+        document.write(cls);
+        document.write(u"-data\">");
+        document.write(MonthDayEntries.at(k));
+        document.writeln(u"</td>");
         document.writeln(u"</tr>");
     }
     document.writeln(u"</tbody>");

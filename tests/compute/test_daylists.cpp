@@ -5,11 +5,13 @@
 #include "records/sorts.h"
 #include "textsupport.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using platform::OleDate;
 using records::CalendarRecord;
@@ -447,6 +449,14 @@ TEST(DateParts, SameAsTheDateLayer)
         for (const double half : { -1.5, -0.5, -0.49, 0.0, 0.49, 0.5, 1.5, 59.5, 3599.5 })
             values << base + half * second << base - half * second << base + 0.5 + half * second;
     }
+    // Both ends of the positive range that takes the short way, leap days, and a sweep with
+    // odd fractions over every year from 1899 to 9999.
+    values << -0.0 << second / 2 << second / 2 - 1e-12 << 2958465.0 + 86399.4 * second
+           << 2958465.0 + 86399.5 * second << 2958466.0 << 2958466.0 - 1e-9 << day(2000, 2, 29)
+           << day(1900, 2, 28) + 0.999999 << day(1900, 3, 1) << day(2024, 2, 29) + 0.75
+           << day(2100, 3, 1) - second / 2 << day(9999, 12, 31) + 0.5;
+    for (double value = 0.3; value < 2958466.0; value += 97.0137)
+        values << value;
     for (const OleDate value : values) {
         const compute::DateParts parts = compute::datePartsOf(value);
         EXPECT_EQ(parts.year, platform::Year(value)) << value;
@@ -454,6 +464,101 @@ TEST(DateParts, SameAsTheDateLayer)
         EXPECT_EQ(parts.day, platform::Day(value)) << value;
         EXPECT_EQ(parts.hour, platform::Hour(value)) << value;
         EXPECT_EQ(parts.minute, platform::Minute(value)) << value;
+    }
+}
+
+// Every day of the range that takes the short way gives the calendar date the Gregorian
+// calendar of QDate gives: at noon, two seconds before its end, and a quarter of a second
+// before its end (which rounds to the next day).
+TEST(DateParts, EveryDayOfTheShortWay)
+{
+    const double second = 1.0 / 86400;
+    const QDate zero(1899, 12, 30);
+    const qint64 zeroDay = zero.toJulianDay();
+    int failures = 0;
+    for (qint64 d = 0; d < 2958466 && failures < 5; ++d) {
+        int year = 0;
+        int month = 0;
+        int dayOfMonth = 0;
+        QDate::fromJulianDay(zeroDay + d).getDate(&year, &month, &dayOfMonth);
+        const compute::DateParts noon = compute::datePartsOf(double(d) + 0.5);
+        if (noon.year != year || noon.month != month || noon.day != dayOfMonth || noon.hour != 12
+            || noon.minute != 0) {
+            ADD_FAILURE() << d << ": " << noon.year << '-' << noon.month << '-' << noon.day;
+            ++failures;
+        }
+        const compute::DateParts evening = compute::datePartsOf(double(d) + 1 - 2 * second);
+        if (evening.year != year || evening.month != month || evening.day != dayOfMonth
+            || evening.hour != 23 || evening.minute != 59) {
+            ADD_FAILURE() << d << " evening: " << evening.year << '-' << evening.month << '-'
+                          << evening.day;
+            ++failures;
+        }
+        QDate::fromJulianDay(zeroDay + d + 1).getDate(&year, &month, &dayOfMonth);
+        const compute::DateParts late = compute::datePartsOf(double(d) + 1 - second / 4);
+        if (late.year != year || late.month != month || late.day != dayOfMonth || late.hour != 0) {
+            ADD_FAILURE() << d << " late: " << late.year << '-' << late.month << '-' << late.day;
+            ++failures;
+        }
+    }
+}
+
+// The record sort by keys is a stable sort by the keys' character codes, for keys that its
+// packed first twelve characters cannot tell apart too: shorter keys, zero characters,
+// characters above the Latin ones and lone surrogates, equal keys shared and not shared;
+// from a shuffled order and from one that is sorted already.
+TEST(SortRecordsByKeys, StableSortOfTheTexts)
+{
+    const QString shared = QStringLiteral("x");
+    QStringList pool = { QString(), QStringLiteral("202603140700termin"),
+        QStringLiteral("202603140700Termin"), QStringLiteral("2026031407"),
+        QStringLiteral("202603140700"), QString(QStringLiteral("20260314070")) + QChar(0),
+        QString(QStringLiteral("20260314070")) + QChar(0) + QChar(u'a'),
+        QStringLiteral("202603140700\u00e4"), QStringLiteral("20260314\u4e2d0700"),
+        QString(QStringLiteral("2026")) + QChar(0xd83d),
+        QString(QStringLiteral("2026")) + QChar(0xffff), QStringLiteral("202603140700termin2"),
+        shared, shared, QStringLiteral("x"), QStringLiteral("w"),
+        QStringLiteral("20260314070000000000") };
+    for (int round = 0; round < 3; ++round) {
+        QList<CalendarRecord> records(1);
+        QStringList keys(1);
+        std::uint32_t seed = 12345u + std::uint32_t(round);
+        for (int i = 1; i <= 200; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            CalendarRecord r;
+            r.Id = i;
+            records << r;
+            keys << pool.at(qsizetype((seed >> 8) % std::uint32_t(pool.size())));
+        }
+        if (round == 2) { // sorted already
+            std::vector<qint32> order(200);
+            for (int i = 0; i < 200; ++i)
+                order[size_t(i)] = i + 1;
+            std::stable_sort(order.begin(), order.end(), [&keys](qint32 a, qint32 b) {
+                return QString::compare(keys.at(a), keys.at(b), Qt::CaseSensitive) < 0;
+            });
+            QStringList sortedKeys(1);
+            QList<CalendarRecord> sortedRecords(1);
+            for (const qint32 i : order) {
+                sortedKeys << keys.at(i);
+                sortedRecords << records.at(i);
+            }
+            keys = sortedKeys;
+            records = sortedRecords;
+        }
+        std::vector<qint32> expected(200);
+        for (int i = 0; i < 200; ++i)
+            expected[size_t(i)] = i + 1;
+        std::stable_sort(expected.begin(), expected.end(), [&keys](qint32 a, qint32 b) {
+            return QString::compare(keys.at(a), keys.at(b), Qt::CaseSensitive) < 0;
+        });
+        const QList<CalendarRecord> before = records;
+        compute::sortRecordsByKeys(records, keys);
+        for (int k = 1; k <= 200; ++k) {
+            EXPECT_EQ(records.at(k).Id, before.at(expected[size_t(k - 1)]).Id) << round << ' ' << k;
+            EXPECT_EQ(records.at(k).SortKey.toString(), keys.at(expected[size_t(k - 1)]))
+                << round << ' ' << k;
+        }
     }
 }
 

@@ -185,6 +185,21 @@ TEST_F(DisplayTexts, OnePassAndTagByTagGiveTheSameText)
         "<Style>p{top:0}</Style>z<STYLE a=1>q</STYLE>",
         "<img src=a.png/><img\fsrc='b.png'\r/>",
         "<b\"x=1>a</b><b 1x=2>b</b><b x\"=3>c</b>",
+        // Line breaks only, which take a short way, and texts that only look like them.
+        "a<br>b<br/>c",
+        "<br>",
+        "<br/><br><br/>",
+        "x<br",
+        "x<br/",
+        "<br >a<br/ >b",
+        "<brx>",
+        "<BR/>",
+        "<br>[[datum:2026-03-20]]",
+        "[x]<br>",
+        "<br/><after_start format=\"years\" />",
+        "<<br>",
+        "<br>>",
+        "<br></br>",
     };
     // A day word with tags: its value holds a "<", so the tags go one by one.
     settings::DayDiffTexts[1] = QStringLiteral("in <i>%1</i> Tagen");
@@ -223,6 +238,152 @@ TEST_F(DisplayTexts, OnePassAndTagByTagGiveTheSameText)
             }
         }
     }
+}
+
+// The short ways for texts whose only tags are line breaks give what the general way gives,
+// for hostile look-alikes too, with and without the time prefix, on a leap day and at the
+// end of the date range.
+TEST_F(DisplayTexts, ShortWaysGiveWhatTheGeneralWayGives)
+{
+    const char *const texts[] = { "", "plain", "a<br>b", "a<br/>b<br>c", "<br>", "<br/>",
+        "<br/><br>", "x<br", "x<br/", "x<br/ >", "<br >", "<brr>", "<b>r</b><br>", "<BR>",
+        "<br>[[datum:2024-02-29]]", "[<br>", "<br>[", "<<br>", "<br><", "<br>>", "<br<br>>",
+        "<br><after_start format=\"years\" />", "<br/><span id=\"file:///x\">y</span>",
+        "Ähre<br/>ß", "<br>\xf0\x9f\x98\x80" };
+    const OleDate days[] = { day(2024, 2, 29), at(9999, 12, 31, 23, 0) };
+    const auto build = [](const QString &stored, OleDate refDate, bool withPrefix, bool shortWays) {
+        CalendarRecord r = record(QStringLiteral("none"), at(2016, 2, 29, 8, 30));
+        r.AddTime = withPrefix ? records::True : records::False;
+        r.AddEndTime = records::True;
+        r.EndTime = platform::TimeSerial(9, 45, 0);
+        r.NextOccurrence = r.LastOccurrence = refDate;
+        QList<CalendarRecord> records = calendar({ r });
+        compute::DisplayTextShortWays = shortWays;
+        const QString text = compute::buildDisplayText(records, 1, stored, refDate, false);
+        compute::DisplayTextShortWays = true;
+        return text;
+    };
+    for (const char *text : texts) {
+        for (const bool withPrefix : { false, true }) {
+            for (const OleDate refDate : days) {
+                const QString stored = QString::fromUtf8(text);
+                EXPECT_EQ(build(stored, refDate, withPrefix, true),
+                    build(stored, refDate, withPrefix, false))
+                    << text << " prefix " << withPrefix;
+            }
+        }
+    }
+    // A plain line-break text without a prefix is the stored text itself, without a copy.
+    const QString stored = QString::fromUtf8("a<br/>b");
+    CalendarRecord r = record(QStringLiteral("none"), at(2016, 2, 29, 8, 30));
+    r.AddTime = records::False;
+    QList<CalendarRecord> records = calendar({ r });
+    EXPECT_TRUE(compute::buildDisplayText(records, 1, stored, day(2024, 2, 29), false)
+                    .isSharedWith(stored));
+}
+
+// The clock times of the prefix are those the date layer writes with "hh:mm", at the edges
+// of the rounding to seconds, of minutes and of the day, and for start times that carry a
+// date (a leap day, the last day of the range).
+TEST_F(DisplayTexts, PrefixTimesAsTheDateLayerWritesThem)
+{
+    const double second = 1.0 / 86400;
+    QList<OleDate> times = { 0, second / 2, second / 2 - 1e-13, 59.5 * second, 59.49 * second, 0.5,
+        0.75 - second / 2, 1 - second / 2, 1 - second / 2 - 1e-12, 1 - 1e-15,
+        day(2024, 2, 29) + 0.999994, at(9999, 12, 31, 23, 59) + 29.5 * second,
+        at(9999, 12, 31, 23, 59) + 30.5 * second, 12345.5 + 0.5 * second };
+    for (int minute = 0; minute < 1440; minute += 7)
+        times << minute / 1440.0 << minute / 1440.0 + 29.5 * second
+              << minute / 1440.0 - 30 * second;
+    for (const OleDate time : times) {
+        if (time < 0)
+            continue;
+        CalendarRecord r = record(QStringLiteral("none"), at(2026, 3, 14, 8, 15));
+        r.StartTime = time;
+        r.AddTime = records::True;
+        r.NextOccurrence = r.LastOccurrence = r.StartDate;
+        QList<CalendarRecord> records = calendar({ r });
+        EXPECT_EQ(
+            compute::buildDisplayText(records, 1, QStringLiteral("x"), day(2026, 3, 14), false),
+            platform::Format(time, QStringLiteral("hh:mm")) + QStringLiteral(" x"))
+            << time;
+    }
+}
+
+// The birthday texts' "d. mmmm" is written directly; it is what the date layer's format
+// writes, on leap days, around midnight, at both ends of the range, with a shift of a year,
+// and beside forms that only look like it.
+TEST_F(DisplayTexts, DayAndMonthNameAsTheDateLayerWritesIt)
+{
+    const double second = 1.0 / 86400;
+    QList<OleDate> dates
+        = { 0, second / 2, 1 - second / 2, 1 - second / 2 - 1e-12, day(2024, 2, 29),
+              day(2023, 2, 28) + 0.75, day(1900, 2, 28), day(1900, 3, 1) - 1e-9, day(100, 1, 1),
+              day(9999, 12, 31), day(9999, 12, 31) + 1 - second / 2, 2958466.0, -0.5, -1.25, 1e9 };
+    for (double value = 0.31; value < 2958466.0; value += 367.123)
+        dates << value;
+    const char *const texts[] = { "<next_occurrence format=\"d. mmmm\" />",
+        "Am <last_occurrence format=\"d. mmmm\" calc=\"1 yyyy\" />!",
+        "<end_date format=\"d. mmmm\" calc=\"-1 d\" />", "<next_occurrence format=\"d. mmmm \" />",
+        "<next_occurrence format=\"dd. mmmm\" />", "<next_occurrence format=\"D. MMMM\" />",
+        "<start_date format=\"d. mmmm\" />" };
+    for (const OleDate date : dates) {
+        for (const char *text : texts) {
+            CalendarRecord r = record(QStringLiteral("yearly_exact"), at(2016, 2, 29, 8, 30));
+            r.NextOccurrence = r.LastOccurrence = r.EndDate = date;
+            QList<CalendarRecord> records = calendar({ r });
+            const QString stored = QString::fromUtf8(text);
+            const QString fast
+                = compute::buildDisplayText(records, 1, stored, day(2026, 3, 14), true);
+            compute::DisplayTextShortWays = false;
+            const QString general
+                = compute::buildDisplayText(records, 1, stored, day(2026, 3, 14), true);
+            compute::DisplayTextShortWays = true;
+            EXPECT_EQ(fast, general) << text << ' ' << date;
+        }
+    }
+    CalendarRecord r = record(QStringLiteral("yearly_exact"), at(2016, 2, 29, 8, 30));
+    r.NextOccurrence = day(2024, 2, 29) + 0.5;
+    QList<CalendarRecord> records = calendar({ r });
+    EXPECT_EQ(compute::buildDisplayText(records, 1,
+                  QStringLiteral("<next_occurrence format=\"d. mmmm\" />"), day(2024, 2, 1), true),
+        QStringLiteral("29. Februar"));
+}
+
+// The days until an event go into the language file's word directly when it holds one "%1";
+// that gives what the general replacement gives, for words of every form.
+TEST_F(DisplayTexts, DayWordsAsTheGeneralReplacementGivesThem)
+{
+    const char *const words[] = { "in %1 Tagen", "%1", "%1%1", "%%11", "x%1y%1z", "", "%", "%2",
+        "ähnlich %1 ß", "%1 Tage" };
+    const char *const texts[] = { "<before_next_occurrence format=\"days\" text=\"lcase\" />",
+        "A<before_next_occurrence format=\"days\" text=\"ucase\" />B" };
+    for (const char *word : words) {
+        for (const double ahead : { 3.0, 12.0, 400.0, -3.0, -40.0, 1.0, 0.0 }) {
+            for (const char *text : texts) {
+                settings::DayDiffTexts[1] = QString::fromUtf8(word);
+                settings::DayDiffTexts[7] = QString::fromUtf8(word);
+                CalendarRecord r = record(QStringLiteral("yearly_exact"), at(2016, 2, 29, 8, 30));
+                r.NextOccurrence = day(2024, 2, 29) + ahead;
+                QList<CalendarRecord> records = calendar({ r });
+                const QString stored = QString::fromUtf8(text);
+                const QString fast
+                    = compute::buildDisplayText(records, 1, stored, day(2024, 2, 29), true);
+                compute::DisplayTextShortWays = false;
+                const QString general
+                    = compute::buildDisplayText(records, 1, stored, day(2024, 2, 29), true);
+                compute::DisplayTextShortWays = true;
+                EXPECT_EQ(fast, general) << word << ' ' << ahead << ' ' << text;
+            }
+        }
+    }
+    settings::DayDiffTexts[1] = QStringLiteral("in %1 Tagen");
+    CalendarRecord r = record(QStringLiteral("yearly_exact"), at(2016, 2, 29, 8, 30));
+    r.NextOccurrence = day(2024, 3, 31);
+    QList<CalendarRecord> records = calendar({ r });
+    EXPECT_EQ(
+        compute::buildDisplayText(records, 1, QString::fromUtf8(texts[0]), day(2024, 2, 29), true),
+        QStringLiteral("in 31 Tagen"));
 }
 
 } // namespace

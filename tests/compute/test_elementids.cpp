@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using platform::OleDate;
 using namespace textsupport;
 
@@ -77,6 +79,46 @@ TEST(AddElementIds, IdsWithDaysAndTheirParts)
     html = QStringLiteral("<div>t</div>");
     EXPECT_EQ(compute::AddElementIds(html, QStringLiteral("todo-ed"), 41, 0, day(100, 12, 24)),
         QStringLiteral("<div id='todo-ed_41_0_0100-12-24' >t</div>"));
+}
+
+// The ids of numbers are written on the stack and only once a tag takes them; they are the
+// ids of the same numbers as texts, for every kind of text, prefix, number and day.
+TEST(AddElementIds, NumbersGiveTheIdsOfTheirTexts)
+{
+    const QString texts[] = { QString(), QStringLiteral("kein Tag"), QStringLiteral("a<br/>b<br>c"),
+        QStringLiteral("<b>x</b><br/>"), QStringLiteral("<img src='a/b.png'><span>y</span>"),
+        QStringLiteral("<a <b>c>"), QStringLiteral("<i>offen"), QStringLiteral("x < y > z"),
+        QStringLiteral("<bra>s</bra>"), QStringLiteral("<<>>"), QStringLiteral("<"),
+        QStringLiteral("<span style=color:red;>Name <b>fett</b></span>") };
+    const QString prefixes[] = { QStringLiteral("edit"), QString(), QStringLiteral("a/b"),
+        QStringLiteral("r>"), QString(120, u'x') };
+    const qint64 numbers[] = { 0, 7, -2, 1234567890123LL, std::numeric_limits<qint64>::min(),
+        std::numeric_limits<qint64>::max() };
+    const OleDate days[] = { 0, day(2024, 2, 29), at(2000, 2, 29, 23, 59), day(100, 1, 1),
+        day(9999, 12, 31) + 0.75, day(1899, 12, 29), -0.5, -700000.0, 3e6 };
+    for (const QString &text : texts) {
+        for (const QString &prefix : prefixes) {
+            for (const qint64 number : numbers) {
+                for (const OleDate d : days) {
+                    QString expected = text;
+                    compute::AddElementIds(
+                        expected, prefix, QString::number(number), QString::number(-number / 3), d);
+                    QString made = text;
+                    EXPECT_EQ(
+                        compute::AddElementIds(made, prefix, number, -number / 3, d), expected)
+                        << text.toStdString() << prefix.toStdString() << number << d;
+                    EXPECT_EQ(made, expected);
+                    QString tag = QStringLiteral("<i>");
+                    compute::AddElementIds(
+                        tag, prefix, QString::number(number), QString::number(-number / 3), d);
+                    QString appended = QStringLiteral("<i");
+                    compute::appendElementId(appended, prefix, number, -number / 3, d);
+                    appended += u'>';
+                    EXPECT_EQ(appended, tag) << prefix.toStdString() << number << d;
+                }
+            }
+        }
+    }
 }
 
 TEST(StripTagsForPlainText, TagsGoEntitiesStay)
