@@ -52,7 +52,17 @@ qsizetype securityPolicyPosition(const QString &page)
     static const QRegularExpression start(
         QStringLiteral("^\\s*(<!doctype[^>]*>\\s*)?(<html(\\s[^>]*)?>\\s*)?(<head(\\s[^>]*)?>)?"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = start.match(page);
+    // The match ends at the third ">" at the latest (each element ends at the first ">" after
+    // it begins), so only the text up to there is matched: the match checks its whole
+    // subject first, which for a large page cost more than the rest of its writing.
+    qsizetype end = -1;
+    for (int n = 0; n < 3; ++n) {
+        end = page.indexOf(QLatin1Char('>'), end + 1);
+        if (end < 0)
+            break;
+    }
+    const QRegularExpressionMatch match
+        = start.match(end < 0 ? page : QStringView(page).left(end + 1).toString());
     for (int group : { 4, 2, 1 }) {
         if (match.capturedLength(group) > 0)
             return match.capturedEnd(group);

@@ -98,6 +98,11 @@ TEST(HtmlDocument, SecurityPolicyComesFirstInTheHead)
         { "<body>Nur ein Rumpf</body>", "" },
         { "Text <head>", "" },
         { "", "" },
+        { "  <head>", "  <head>" },
+        { "<!DOCTYPE html> \r\n <html>\t<head>  <title>", "<!DOCTYPE html> \r\n <html>\t<head>" },
+        { "<html data-x=\"a>b\"><head>", "<html data-x=\"a>" },
+        { "<!doctype html>\n<html>\n", "<!doctype html>\n<html>\n" },
+        { "<!doctype html>\n<html lang=de", "<!doctype html>\n" },
     };
     for (const Case &c : cases) {
         const QString page = QString::fromUtf8(c.page);
