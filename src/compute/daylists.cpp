@@ -1,5 +1,6 @@
 #include "compute/daylists.h"
 
+#include "compute/digits.h"
 #include "compute/displaytexts.h"
 #include "compute/elementids.h"
 #include "compute/occurrences.h"
@@ -106,10 +107,7 @@ public:
     void digits(int value, int width)
     {
         ensure(width);
-        for (qsizetype i = m_at + width - 1; i >= m_at; --i) {
-            m_data[i] = QChar(u'0' + value % 10);
-            value /= 10;
-        }
+        writeDigits(m_data + m_at, value, width);
         m_at += width;
     }
 
@@ -127,18 +125,10 @@ public:
             }
             return;
         }
-        static constexpr auto pairs = [] {
-            std::array<char16_t, 200> table {};
-            for (int i = 0; i < 100; ++i) {
-                table[size_t(2 * i)] = char16_t(u'0' + i / 10);
-                table[size_t(2 * i + 1)] = char16_t(u'0' + i % 10);
-            }
-            return table;
-        }();
         ensure(12);
         char16_t *out = reinterpret_cast<char16_t *>(m_data) + m_at;
         const auto pair = [&out](int value) {
-            std::memcpy(out, &pairs[size_t(2 * value)], 2 * sizeof(char16_t));
+            std::memcpy(out, &DigitPairs[size_t(2 * value)], 2 * sizeof(char16_t));
             out += 2;
         };
         pair(parts.year / 100);

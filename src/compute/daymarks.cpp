@@ -1,6 +1,7 @@
 #include "compute/daymarks.h"
 
 #include "compute/daylists.h"
+#include "compute/digits.h"
 #include "compute/occurrences.h"
 #include "records/calendarrecord.h"
 #include "records/diaryfile.h"
@@ -35,17 +36,11 @@ QString minuteKey(OleDate date)
             .arg(parts.minute, 2, 10, QLatin1Char('0'));
     }
     QChar key[12];
-    const auto digits = [&key](int at, int value, int width) {
-        for (int i = at + width - 1; i >= at; --i) {
-            key[i] = QChar(u'0' + value % 10);
-            value /= 10;
-        }
-    };
-    digits(0, parts.year, 4);
-    digits(4, parts.month, 2);
-    digits(6, parts.day, 2);
-    digits(8, parts.hour, 2);
-    digits(10, parts.minute, 2);
+    QChar *at = writeDigits(key, parts.year, 4);
+    at = writeDigits(at, parts.month, 2);
+    at = writeDigits(at, parts.day, 2);
+    at = writeDigits(at, parts.hour, 2);
+    writeDigits(at, parts.minute, 2);
     return QString(key, 12);
 }
 

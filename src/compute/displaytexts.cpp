@@ -3,8 +3,8 @@
 #include "compute/elementids.h"
 #include "compute/occurrences.h"
 #include "compute/placeholders.h"
-#include "compute/unitsearch.h"
 #include "platform/htmltextfilter.h"
+#include "platform/unitsearch.h"
 #include "records/scanner.h"
 
 #include <algorithm>
@@ -104,8 +104,8 @@ QString withTimePrefix(const CalendarRecord &record, const QString &text)
 // Whether the text holds "[[", looked for by its "[": a search for the pair costs more.
 bool holdsLinkOpening(QStringView text)
 {
-    for (qsizetype at = findUnit(text, u'['); at >= 0 && at + 1 < text.size();
-         at = findUnit(text, u'[', at + 1)) {
+    for (qsizetype at = platform::findUnit(text, u'['); at >= 0 && at + 1 < text.size();
+         at = platform::findUnit(text, u'[', at + 1)) {
         if (text.at(at + 1) == u'[')
             return true;
     }
@@ -146,7 +146,7 @@ bool filterKeepsText(QStringView text)
     };
     qsizetype from = 0;
     for (;;) {
-        const qsizetype open = findUnit(text, u'<', from);
+        const qsizetype open = platform::findUnit(text, u'<', from);
         if (open < 0 || open + 1 >= n)
             return true;
         from = open + 1;
@@ -212,7 +212,7 @@ bool filterKeepsText(QStringView text)
 bool onlyLineBreakTags(QStringView text, qsizetype firstOpen)
 {
     const qsizetype n = text.size();
-    for (qsizetype open = firstOpen; open >= 0; open = findUnit(text, u'<', open)) {
+    for (qsizetype open = firstOpen; open >= 0; open = platform::findUnit(text, u'<', open)) {
         if (open + 3 < n && text.at(open + 1) == u'b' && text.at(open + 2) == u'r') {
             if (text.at(open + 3) == u'>') {
                 open += 4;
@@ -225,7 +225,7 @@ bool onlyLineBreakTags(QStringView text, qsizetype firstOpen)
         }
         return false;
     }
-    return !holdsUnit(text, u'[');
+    return !platform::holdsUnit(text, u'[');
 }
 
 } // namespace
@@ -236,7 +236,7 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
     OleDate refDate, bool noTimePrefix)
 {
     const bool withPrefix = !noTimePrefix && records.at(index).AddTime == records::True;
-    const qsizetype firstOpen = findUnit(stored, u'<');
+    const qsizetype firstOpen = platform::findUnit(stored, u'<');
     const bool hasTags = firstOpen >= 0;
     if (hasTags && DisplayTextShortWays && onlyLineBreakTags(stored, firstOpen)) {
         return withPrefix ? withTimePrefix(records.at(index), stored) : stored;
@@ -282,7 +282,7 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
                 display += shown;
         }
         // A "[[" can only come from a "[" of the text or of a value.
-        if ((valueBrackets || holdsUnit(shown, u'[')) && holdsLinkOpening(display))
+        if ((valueBrackets || platform::holdsUnit(shown, u'[')) && holdsLinkOpening(display))
             ExpandWikiLinks(display);
         return display;
     }

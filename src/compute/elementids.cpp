@@ -2,7 +2,8 @@
 
 #include "compute/dateformats.h"
 #include "compute/daylists.h"
-#include "compute/unitsearch.h"
+#include "compute/digits.h"
+#include "platform/unitsearch.h"
 #include "records/addressname.h"
 #include "records/addressrecord.h"
 #include "records/calendarrecord.h"
@@ -30,29 +31,26 @@ using platform::OleDate;
 void appendDigits(QString &text, int value, int width)
 {
     QChar digits[4];
-    for (int i = width - 1; i >= 0; --i) {
-        digits[i] = QChar(u'0' + value % 10);
-        value /= 10;
-    }
+    writeDigits(digits, value, width);
     text.append(digits, width);
+}
+
+// "yyyy-mm-dd" of the day into text.
+void writeDayText(QChar (&text)[10], OleDate day)
+{
+    const DateParts parts = datePartsOf(day);
+    writeDigits(text, parts.year, 4);
+    text[4] = u'-';
+    writeDigits(text + 5, parts.month, 2);
+    text[7] = u'-';
+    writeDigits(text + 8, parts.day, 2);
 }
 
 // "yyyy-mm-dd"; every record entry of a page carries one.
 QString dayText(OleDate day)
 {
-    const DateParts parts = datePartsOf(day);
     QChar text[10];
-    const auto digits = [&text](int at, int value, int width) {
-        for (int i = at + width - 1; i >= at; --i) {
-            text[i] = QChar(u'0' + value % 10);
-            value /= 10;
-        }
-    };
-    digits(0, parts.year, 4);
-    text[4] = u'-';
-    digits(5, parts.month, 2);
-    text[7] = u'-';
-    digits(8, parts.day, 2);
+    writeDayText(text, day);
     return QString(text, 10);
 }
 
@@ -206,19 +204,8 @@ void appendDay(IdText &out, OleDate day)
 {
     if (day != 0) {
         out.append(u'_');
-        const DateParts parts = datePartsOf(day);
         QChar text[10];
-        const auto digits = [&text](int at, int value, int width) {
-            for (int i = at + width - 1; i >= at; --i) {
-                text[i] = QChar(u'0' + value % 10);
-                value /= 10;
-            }
-        };
-        digits(0, parts.year, 4);
-        text[4] = u'-';
-        digits(5, parts.month, 2);
-        text[7] = u'-';
-        digits(8, parts.day, 2);
+        writeDayText(text, day);
         out.append(text, 10);
     }
 }
@@ -239,15 +226,15 @@ QString insertElementIds(QString &text, bool plainId, const MakeInsert &makeInse
         qsizetype copied = 0;
         qsizetype close = -1; // the ">" that ends the tag of the "<" looked at
         bool slash = false; // whether text[open, close) holds a "/"
-        for (qsizetype open = findUnit(text, u'<'); open >= 0;
-             open = findUnit(text, u'<', open + 1)) {
+        for (qsizetype open = platform::findUnit(text, u'<'); open >= 0;
+             open = platform::findUnit(text, u'<', open + 1)) {
             if (open >= close) {
-                close = findUnit(text, u'>', open + 1);
+                close = platform::findUnit(text, u'>', open + 1);
                 if (close < 0)
                     break;
             }
             // A "<" inside a tag has its tag end at the same ">", with fewer characters.
-            slash = holdsUnit(QStringView(text).mid(open, close - open), u'/');
+            slash = platform::holdsUnit(QStringView(text).mid(open, close - open), u'/');
             const bool lineBreak
                 = close - open > 2 && text.at(open + 1) == u'b' && text.at(open + 2) == u'r';
             if (lineBreak || slash)
@@ -364,27 +351,12 @@ private:
     // Two digits of a value from 0 to 99, from a table.
     void pair(int value)
     {
-        static constexpr auto pairs = [] {
-            std::array<char16_t, 200> table {};
-            for (int i = 0; i < 100; ++i) {
-                table[size_t(2 * i)] = char16_t(u'0' + i / 10);
-                table[size_t(2 * i + 1)] = char16_t(u'0' + i % 10);
-            }
-            return table;
-        }();
-        *m_at++ = pairs[size_t(2 * value)];
-        *m_at++ = pairs[size_t(2 * value + 1)];
+        *m_at++ = DigitPairs[size_t(2 * value)];
+        *m_at++ = DigitPairs[size_t(2 * value + 1)];
     }
 
     // The last `width` digits of the value, as the date keys write them.
-    void digits(int value, int width)
-    {
-        for (int i = width - 1; i >= 0; --i) {
-            m_at[i] = char16_t(u'0' + value % 10);
-            value /= 10;
-        }
-        m_at += width;
-    }
+    void digits(int value, int width) { m_at = writeDigits(m_at, value, width); }
 
     char16_t m_fixed[96];
     std::vector<char16_t> m_long;

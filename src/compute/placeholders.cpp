@@ -4,8 +4,8 @@
 #include "compute/daylists.h"
 #include "compute/displaytexts.h"
 #include "compute/occurrences.h"
-#include "compute/unitsearch.h"
 #include "platform/textutils.h"
+#include "platform/unitsearch.h"
 #include "platform/vbnum.h"
 #include "records/scanner.h"
 #include "settings/languagetables.h"
@@ -472,7 +472,7 @@ bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 inde
     qsizetype pos = 0;
     bool brackets = false;
     for (;;) {
-        const qsizetype open = findUnit(text, u'<', pos);
+        const qsizetype open = platform::findUnit(text, u'<', pos);
         if (open < 0)
             break;
         qsizetype close = open + 1;
@@ -494,9 +494,9 @@ bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 inde
                 return false;
             const QString value = records::trimBlanks(namedValue(parsed, record, refDate));
             // A value with a "<" could hold a later tag, which would then be replaced in it.
-            if (holdsUnit(value, u'<'))
+            if (platform::holdsUnit(value, u'<'))
                 return false;
-            brackets = brackets || holdsUnit(value, u'[');
+            brackets = brackets || platform::holdsUnit(value, u'[');
             if (copied == 0)
                 out.reserve(out.size() + n + value.size() + 16);
             out.append(text.mid(copied, open - copied));

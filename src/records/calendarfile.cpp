@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "platform/oledate.h"
 #include "platform/safefile.h"
+#include "platform/unitsearch.h"
 #include "platform/vbnum.h"
 #include "records/appstate.h"
 #include "records/calendarfileformat.h"
@@ -24,9 +25,6 @@
 #include <QSet>
 #include <array>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <limits>
 #include <optional>
 #include <vector>
@@ -37,30 +35,6 @@ const QString BuiltInEntryMarker = QStringLiteral("Corvessa ZT eingebauter Gebur
 const QString BuiltInEntryLink = QStringLiteral("https://www.example.org/corvessa-zt/");
 
 namespace {
-
-// The position of the first ch at or after from, -1 when none. The parts searched are
-// short and many, so the search is made here, eight characters at a time, rather than
-// through the library's general one.
-inline qsizetype indexOfChar(QStringView text, char16_t ch, qsizetype from = 0)
-{
-    const char16_t *chars = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype i = std::max<qsizetype>(from, 0);
-#ifdef __SSE2__
-    const __m128i wanted = _mm_set1_epi16(short(ch));
-    for (; i + 8 <= size; i += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
-        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(eight, wanted));
-        if (hits != 0)
-            return i + qCountTrailingZeroBits(uint(hits)) / 2;
-    }
-#endif
-    for (; i < size; ++i) {
-        if (chars[i] == ch)
-            return i;
-    }
-    return -1;
-}
 
 bool startsWithAscii(const char16_t *text, qsizetype size, QLatin1String ascii)
 {
@@ -158,8 +132,8 @@ qsizetype nextRecordTag(QStringView text, qsizetype from, bool *closing)
 {
     static const QLatin1String open("<record>");
     static const QLatin1String close("</record>");
-    for (qsizetype at = indexOfChar(text, u'<', from); at >= 0;
-         at = indexOfChar(text, u'<', at + 1)) {
+    for (qsizetype at = platform::findUnit(text, u'<', from); at >= 0;
+         at = platform::findUnit(text, u'<', at + 1)) {
         const QStringView rest = text.mid(at);
         if (rest.size() > 1 && rest.at(1) == u'r' && rest.startsWith(open)) {
             *closing = false;
@@ -304,7 +278,7 @@ qsizetype find(QStringView text, QLatin1String needle, qsizetype from = 0)
     const char16_t *data = text.utf16();
     for (qsizetype at = from; at <= last; ++at) {
         // The first character is looked for with the library's vectorised search.
-        at = indexOfChar(text, first, at);
+        at = platform::findUnit(text, first, at);
         if (at < 0 || at > last)
             return -1;
         qsizetype k = 1;
@@ -323,10 +297,10 @@ QStringView attribute(QStringView text, QLatin1String name)
     const qsizetype at = find(text, name);
     if (at < 0)
         return QStringView();
-    const qsizetype open = indexOfChar(text, u'"', at);
+    const qsizetype open = platform::findUnit(text, u'"', at);
     if (open < 0)
         return QStringView();
-    const qsizetype close = indexOfChar(text, u'"', open + 1);
+    const qsizetype close = platform::findUnit(text, u'"', open + 1);
     if (close < 0)
         return QStringView();
     return trimmedBlanks(text.mid(open + 1, close - open - 1));
@@ -362,8 +336,9 @@ public:
         }
         const char16_t *chars = text.utf16();
         quint32 missing = N == 32 ? ~quint32(0) : (quint32(1) << N) - 1;
-        for (qsizetype at = indexOfChar(text, u'<'); at >= 0 && at + 1 < text.size() && missing;
-             at = indexOfChar(text, u'<', at + 1)) {
+        for (qsizetype at = platform::findUnit(text, u'<');
+             at >= 0 && at + 1 < text.size() && missing;
+             at = platform::findUnit(text, u'<', at + 1)) {
             const char16_t second = chars[at + 1];
             if (second >= 128)
                 continue;
@@ -663,7 +638,7 @@ bool readRule(QStringView rule, CalendarRecord &record, ParseError *error)
             const qsizetype at = find(days, QLatin1String("<weekday"), from);
             if (at < 0)
                 break;
-            const qsizetype end = indexOfChar(days, u'>', at);
+            const qsizetype end = platform::findUnit(days, u'>', at);
             if (end < 0) {
                 error->number = ErrorInvalidArgument;
                 error->description = QStringLiteral("Ein Element <weekday> ist nicht mit "
@@ -797,8 +772,9 @@ void firstTextLines(QStringView body, qsizetype *summaryLine, qsizetype *textLin
     static constexpr QLatin1String summary("<summary>");
     static constexpr QLatin1String text("<text>");
     const char16_t *chars = body.utf16();
-    for (qsizetype at = indexOfChar(body, u'<'); at >= 0 && (*summaryLine < 0 || *textLine < 0);
-         at = indexOfChar(body, u'<', at + 1)) {
+    for (qsizetype at = platform::findUnit(body, u'<');
+         at >= 0 && (*summaryLine < 0 || *textLine < 0);
+         at = platform::findUnit(body, u'<', at + 1)) {
         const qsizetype rest = body.size() - at;
         if (*summaryLine < 0 && startsWithAscii(chars + at, rest, summary)
             && tagAloneAt(body, at, summary.size()))
@@ -1310,7 +1286,7 @@ private:
     {
         const QStringView text(m_pending);
         while (m_lineStart < text.size()) {
-            qsizetype lineEnd = indexOfChar(text, u'\n', m_lineStart);
+            qsizetype lineEnd = platform::findUnit(text, u'\n', m_lineStart);
             if (lineEnd < 0) {
                 if (!atEnd)
                     return true;

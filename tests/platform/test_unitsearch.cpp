@@ -1,4 +1,4 @@
-#include "compute/unitsearch.h"
+#include "platform/unitsearch.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -26,11 +26,11 @@ TEST(FindUnit, SameAsTheLibrarysSearch)
                             text[second] = QChar(c);
                         for (const qsizetype from : { qsizetype(-40), qsizetype(-3), qsizetype(0),
                                  qsizetype(1), at, at + 1, n - 1, n, n + 5 }) {
-                            EXPECT_EQ(compute::findUnit(text, c, from),
+                            EXPECT_EQ(platform::findUnit(text, c, from),
                                 QStringView(text).indexOf(QChar(c), from))
                                 << int(c) << ' ' << n << ' ' << at << ' ' << from;
                         }
-                        EXPECT_EQ(compute::holdsUnit(text, c), text.contains(QChar(c)));
+                        EXPECT_EQ(platform::holdsUnit(text, c), text.contains(QChar(c)));
                     }
                 }
             }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The search for one UTF-16 unit in a text, inline: the display texts look for "<" and "["
-// in every record's texts, and for texts of a few dozen characters the library's search
-// costs more in its call than in its loop.
+// The search for one UTF-16 unit in a text, inline: the calendar reader and the display texts
+// look for "<", "[" and line ends in every record, and for texts of a few dozen characters
+// the library's search costs more in its call than in its loop.
 
 #include <QStringView>
 
@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace compute {
+namespace platform {
 
 // As QStringView::indexOf(QChar(c), from): the first position at or after from that holds
 // the unit c, -1 when there is none.
@@ -43,4 +43,4 @@ inline bool holdsUnit(QStringView text, char16_t c)
     return findUnit(text, c) >= 0;
 }
 
-} // namespace compute
+} // namespace platform
