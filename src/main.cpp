@@ -159,9 +159,13 @@ int main(int argc, char **argv)
     window.Form_Load(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
     for (const QString &file : { records::CurrentCalendarFile, records::CurrentAddressFile,
              records::CurrentDiaryFile, records::CurrentNotesFile }) {
-        if (!file.isEmpty())
-            platform::removeStaleTemporaryFiles(
-                QFileInfo(platform::programPath(file)).absolutePath());
+        if (file.isEmpty())
+            continue;
+        // A file reached through a link is saved beside the file the link names.
+        const QString path = platform::programPath(file);
+        QString target;
+        platform::removeStaleTemporaryFiles(
+            QFileInfo(platform::resolveWriteTarget(path, &target) ? target : path).absolutePath());
     }
     if (window.hasEnded())
         return 0;

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -44,6 +46,8 @@ QString reasonOf(int error)
         return QStringLiteral("Unter diesem Namen steht ein Ordner");
     case EIO:
         return QStringLiteral("Fehler beim Zugriff auf den Datenträger");
+    case ELOOP:
+        return QStringLiteral("Die symbolischen Verknüpfungen führen im Kreis");
     default:
         return QStringLiteral("Schreibfehler (%1)")
             .arg(QString::fromLocal8Bit(std::strerror(error)));
@@ -130,6 +134,63 @@ QString temporaryFileNameFor(const QString &fileName)
     return QLatin1Char('.') + fileName + TemporaryMark;
 }
 
+namespace {
+
+// As many links as the system itself follows before it gives up.
+constexpr int MostLinks = 40;
+
+} // namespace
+
+bool resolveWriteTarget(const QString &path, QString *target, QString *error)
+{
+    auto refuse = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    // Each step takes the folder without links, so that a relative link and ".." are read
+    // from the folder the link really lies in, as the system reads them.
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int links = 0;; ++links) {
+        const qsizetype slash = current.lastIndexOf(QLatin1Char('/'));
+        const QString folder = slash <= 0 ? QStringLiteral("/") : current.left(slash);
+        const QString name = current.mid(slash + 1);
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+            return refuse(reasonOf(EISDIR));
+        char *real = ::realpath(QFile::encodeName(folder).constData(), nullptr);
+        if (!real) {
+            const int code = errno;
+            if (links > 0 && (code == ENOENT || code == ENOTDIR))
+                return refuse(QStringLiteral(
+                    "Die Verknüpfung %1 zeigt in einen Ordner, den es nicht gibt: %2")
+                                  .arg(path, folder));
+            return refuse(reasonOf(code));
+        }
+        const QString realFolder = QFile::decodeName(real);
+        std::free(real);
+        current
+            = (realFolder == QLatin1String("/") ? QString() : realFolder) + QLatin1Char('/') + name;
+        const QByteArray encoded = QFile::encodeName(current);
+        struct stat info
+        {
+        };
+        if (::lstat(encoded.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            *target = current;
+            return true;
+        }
+        if (links == MostLinks)
+            return refuse(reasonOf(ELOOP));
+        QByteArray linked(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length
+            = ::readlink(encoded.constData(), linked.data(), size_t(linked.size()));
+        if (length < 0)
+            return refuse(reasonOf(errno));
+        linked.truncate(qsizetype(length));
+        const QString next = QFile::decodeName(linked);
+        current = next.startsWith(QLatin1Char('/')) ? next : realFolder + QLatin1Char('/') + next;
+    }
+}
+
 SafeFileWriter::SafeFileWriter(const QString &path)
     : m_path(path)
 {
@@ -160,8 +221,6 @@ void SafeFileWriter::abandon()
 
 bool SafeFileWriter::open(QString *error)
 {
-    const QFileInfo target(m_path);
-    m_folder = target.absolutePath();
     auto refuse = [&](const QString &reason) {
         m_failed = true;
         m_error = reason;
@@ -169,6 +228,13 @@ bool SafeFileWriter::open(QString *error)
             *error = reason;
         return false;
     };
+    // Renaming onto a link would put a new file in its place and leave the file it names
+    // with the old bytes: the new file is made beside the file the link names.
+    QString reason;
+    if (!resolveWriteTarget(m_path, &m_target, &reason))
+        return refuse(reason);
+    const QFileInfo target(m_target);
+    m_folder = target.absolutePath();
     if (!QFileInfo(m_folder).isDir())
         return refuse(reasonOf(ENOENT));
     if (target.isDir())
@@ -218,8 +284,7 @@ namespace {
 // The backup copy as a second name of the file's present bytes, made just before the new
 // file takes the name: the bytes are on the disk already, so nothing is copied or flushed
 // again, and the old inode is left to the copy alone. False where that cannot be done (no
-// hard links on the file system, a symbolic link, a read-only copy): the bytes are then
-// copied.
+// hard links on the file system, a read-only copy): the bytes are then copied.
 bool linkAsBackup(const QString &path)
 {
     const QByteArray source = QFile::encodeName(QFileInfo(path).absoluteFilePath());
@@ -279,7 +344,7 @@ bool SafeFileWriter::commit(QString *error)
     }
     if (m_backup) {
         QString reason;
-        if (!linkAsBackup(m_path) && !makeBackupCopy(m_path, &reason)) {
+        if (!linkAsBackup(m_target) && !makeBackupCopy(m_target, &reason)) {
             ::unlink(m_temporaryName.constData());
             m_failed = true;
             m_error = reason;
@@ -425,10 +490,13 @@ bool copyInto(const QString &path, SafeFileWriter &writer, ContentDigest *digest
 
 bool makeBackupCopy(const QString &path, QString *error)
 {
-    if (!QFileInfo::exists(path))
+    QString target;
+    if (!resolveWriteTarget(path, &target, error))
+        return false;
+    if (!QFileInfo::exists(target))
         return true;
-    SafeFileWriter writer(path + QStringLiteral(".bak"));
-    if (!writer.open(error) || !copyInto(path, writer, nullptr, error))
+    SafeFileWriter writer(target + QStringLiteral(".bak"));
+    if (!writer.open(error) || !copyInto(target, writer, nullptr, error))
         return false;
     return writer.commit(error);
 }
@@ -752,7 +820,9 @@ bool changedSinceRead(const QString &path)
 
 QString conflictPath(const QString &path)
 {
-    const QFileInfo info(path);
+    // Beside the file a link names, where the save would have gone.
+    QString target;
+    const QFileInfo info(resolveWriteTarget(path, &target) ? target : path);
     const QString stem
         = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
     const QString extension = info.suffix().isEmpty() || info.completeBaseName().isEmpty()

@@ -4,6 +4,8 @@
 // content goes to a temporary file in the same folder, is flushed to the disk and renamed
 // over the old one. A crash or a full disk never leaves half a file behind; after a failure
 // the old file is as it was. Every file written here is private to the user (mode 0600).
+// A path that is a symbolic link is written through to the file it names: the temporary
+// file and the ".bak" copy lie beside that file, and the link stays a link.
 //
 // Reading takes regular files only (never a pipe or a device, which could hang the program
 // or fill its memory) up to MaxReadSize bytes.
@@ -18,6 +20,12 @@ namespace platform {
 
 // Far above any real data file.
 inline constexpr qint64 MaxReadSize = qint64(1) << 30;
+
+// The file a write to path lands in: symbolic links are followed, a chain of them too, and
+// a link to a file that is not there (yet) names that file, which the write then creates.
+// The folder is given without links. False, with the reason in German, when the links run
+// in a circle or the folder of the file is missing.
+bool resolveWriteTarget(const QString &path, QString *target, QString *error = nullptr);
 
 // Writes the bytes to path through a temporary file. error receives the reason in German.
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
@@ -46,6 +54,7 @@ private:
     bool fail(int code);
 
     QString m_path;
+    QString m_target; // m_path with its links followed
     QString m_folder;
     QByteArray m_targetName;
     QByteArray m_temporaryName;
@@ -73,7 +82,8 @@ private:
 };
 QByteArray digestOfBytes(const QByteArray &bytes);
 // Copies an existing file to path + ".bak", replacing an earlier copy (through a temporary
-// file as well). Succeeds without doing anything when path does not exist.
+// file as well); for a link, beside the file it names. Succeeds without doing anything when
+// path does not exist.
 bool makeBackupCopy(const QString &path, QString *error = nullptr);
 // The standard German report of a failed write: "Datei konnte nicht gespeichert werden: "
 // with the path and the reason.
@@ -129,7 +139,8 @@ void forgetFileStamp(const QString &path);
 // The bytes are compared piece by piece, never held whole; a file that cannot be read now
 // counts as unchanged (no conflict can be told).
 bool changedSinceRead(const QString &path);
-// "<name> (Konflikt yyyy-MM-dd HH-mm).<ext>" beside the file, not yet taken.
+// "<name> (Konflikt yyyy-MM-dd HH-mm).<ext>" beside the file, not yet taken; for a link,
+// beside the file it names.
 QString conflictPath(const QString &path);
 
 // Tests: the next writes fail as a full disk would, after the temporary file was started.

@@ -188,6 +188,23 @@ qint32 writeArchive(const QString &archive, const QStringList &files)
         // Stored as it is: the data files are small, and any unzip reads them.
         zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
+    // Every entry, also one kept from today's earlier archive, is restored private to the
+    // user: unzip gives a file the mode its entry carries.
+    const zip_int64_t entries = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char *entryName = zip_get_name(zip, zip_uint64_t(i), 0);
+        if (!entryName || QByteArray(entryName).endsWith('/'))
+            continue;
+        if (zip_file_set_external_attributes(
+                zip, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFREG | 0600) << 16)
+            != 0) {
+            const QString reason = zipReason(zip);
+            zip_discard(zip);
+            return fail(QStringLiteral("Die Sicherung kann nicht angelegt werden: ") + archive
+                    + QStringLiteral(" (") + reason + QLatin1Char(')'),
+                ZIP_ER_INTERNAL);
+        }
+    }
     if (zip_close(zip) != 0) {
         const QString reason = zipReason(zip);
         zip_discard(zip);

@@ -14,7 +14,7 @@
 
 namespace settings {
 
-// The state of every control of the dialog. Check values are 0, 1 or 2; a list position of
+// The state of every control of the dialog. Check values are 0 or 1; a list position of
 // -1 means no entry is selected.
 struct OptionsValues
 {

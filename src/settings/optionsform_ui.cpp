@@ -68,23 +68,16 @@ QLineEdit *colorField(const QString &text = QString())
     return field;
 }
 
+// Every box of the dialog is on or off; a half-ticked state would look ticked and be taken
+// as off by the settings' readers.
 int checkState(const QCheckBox *box)
 {
-    switch (box->checkState()) {
-    case Qt::Checked:
-        return 1;
-    case Qt::PartiallyChecked:
-        return 2;
-    default:
-        return 0;
-    }
+    return box->isChecked() ? 1 : 0;
 }
 
 void setCheck(QCheckBox *box, int value)
 {
-    box->setCheckState(value == 1 ? Qt::Checked
-            : value == 2          ? Qt::PartiallyChecked
-                                  : Qt::Unchecked);
+    box->setChecked(value != 0);
 }
 
 } // namespace
@@ -99,11 +92,9 @@ void OptionsForm::setSoundPlayer(std::function<void(const QString &path)> play)
     soundPlayer() = std::move(play);
 }
 
-QCheckBox *OptionsForm::check(const QString &caption, bool tristate)
+QCheckBox *OptionsForm::check(const QString &caption)
 {
-    auto *box = new QCheckBox(caption);
-    box->setTristate(tristate);
-    return box;
+    return new QCheckBox(caption);
 }
 
 QLineEdit *OptionsForm::fileRow(
@@ -170,21 +161,18 @@ QWidget *OptionsForm::buildGeneral()
         = fileRow(grid, 4, QStringLiteral("Feiertage:"), OptionsFileChooser::Holidays, true);
 
     m_checkChangeDefault = check(QStringLiteral("Startdateien bei \"Datei öffnen\" ändern"));
-    m_checkAutomaticStartup = check(QStringLiteral("Corvessa ZT beim Windows-Start starten"));
+    m_checkAutomaticStartup = check(QStringLiteral("Corvessa ZT beim Anmelden starten"));
     m_checkStartMinimize = check(QStringLiteral("Minimieren falls Restart am gleichen Tag"));
     m_checkEventMinimize
         = check(QStringLiteral("Minimieren falls kein Ereignis (Immerwährendes zählt nicht)"));
-    m_checkBirthdayAsAddress
-        = check(QStringLiteral("Geburtstage als Adress-Datensatz anlegen"), true);
-    m_checkNoSplash = check(QStringLiteral("Begrüßungsbox aussschalten"), true);
+    m_checkBirthdayAsAddress = check(QStringLiteral("Geburtstage als Adress-Datensatz anlegen"));
+    m_checkNoSplash = check(QStringLiteral("Begrüßungsbox aussschalten"));
     m_checkEndCorvessa
         = check(QStringLiteral("\"Stand by\"-Button statt \"Beenden\"-Button im Hauptfenster"));
     m_checkMinimize = check(
-        QStringLiteral("Minimieren des Hauptfensters verschiebt Corvessa in den Infobereich"),
-        true);
+        QStringLiteral("Minimieren des Hauptfensters verschiebt Corvessa in den Infobereich"));
     m_checkSystemClose = check(QStringLiteral("Schließen des Hauptfensters über System > "
-                                              "Schließen verschiebt Corvessa in den Infobereich"),
-        true);
+                                              "Schließen verschiebt Corvessa in den Infobereich"));
     connect(m_checkAutomaticStartup, &QCheckBox::clicked, this,
         &OptionsForm::CheckAutomaticStartup_Click);
 
@@ -247,14 +235,12 @@ QWidget *OptionsForm::buildDisplay()
     day->addStretch();
     grid->addLayout(day, 2, 0, 1, 2);
 
-    m_checkShowOldEvents = check(QStringLiteral("Abgelaufene Termine beim Start anzeigen"), true);
+    m_checkShowOldEvents = check(QStringLiteral("Abgelaufene Termine beim Start anzeigen"));
     m_checkDisableTooltips
         = check(QStringLiteral("Tooltips für ' Zum Bearbeiten...' in den Anzeigen ausschalten"));
-    m_checkShowDayInTaskbar = check(QStringLiteral("Tag im Taskbar Anzeigen"), true);
-    m_checkShowEventsInTaskbar
-        = check(QStringLiteral("Nächstes Ereignis im Taskbar anzeigen"), true);
-    m_checkShowWholeDayInTaskbar
-        = check(QStringLiteral("Ganzen Tag als Tooltip im Taskbar "), true);
+    m_checkShowDayInTaskbar = check(QStringLiteral("Tag im Taskbar Anzeigen"));
+    m_checkShowEventsInTaskbar = check(QStringLiteral("Nächstes Ereignis im Taskbar anzeigen"));
+    m_checkShowWholeDayInTaskbar = check(QStringLiteral("Ganzen Tag als Tooltip im Taskbar "));
     m_checkAlarmbehaviour
         = check(QStringLiteral("Fällige Ereignisse im separaten Fenster anzeigen"));
     int row = 3;
@@ -346,11 +332,11 @@ QWidget *OptionsForm::buildMisc()
     auto *soundTestButton = new QPushButton(QStringLiteral("Test"));
     connect(soundTestButton, &QPushButton::clicked, this,
         [this] { soundTest(m_textSoundFile->text(), soundPlayer()); });
-    m_checkPlaySound = check(QStringLiteral("aktiviert"), true);
+    m_checkPlaySound = check(QStringLiteral("aktiviert"));
     grid->addWidget(soundTestButton, 1, 3);
     grid->addWidget(m_checkPlaySound, 1, 4);
 
-    m_checkHolidays = check(QStringLiteral("automatisch in den Ansichten anzeigen"), true);
+    m_checkHolidays = check(QStringLiteral("automatisch in den Ansichten anzeigen"));
     grid->addWidget(label(QStringLiteral("Feiertage:")), 2, 0);
     grid->addWidget(m_checkHolidays, 2, 1, 1, 3);
 
@@ -366,7 +352,7 @@ QWidget *OptionsForm::buildMisc()
     grid->addWidget(m_textDefaultDuration, 5, 1);
     grid->addWidget(new QLabel(QStringLiteral("Minuten")), 5, 2);
 
-    m_checkShowWeekNumbers = check(QStringLiteral("im Navigationskalender anzeigen"), true);
+    m_checkShowWeekNumbers = check(QStringLiteral("im Navigationskalender anzeigen"));
     grid->addWidget(label(QStringLiteral("Wochennummern")), 6, 0);
     grid->addWidget(m_checkShowWeekNumbers, 6, 1, 1, 3);
 
@@ -429,7 +415,7 @@ QWidget *OptionsForm::buildAddresses()
     grid->addWidget(m_textAddressToEventCategory, row++, 1, 1, 2);
     m_textAddressCSS = fileRow(grid, row++, QStringLiteral("CSS Datei für Adresslisten:"),
         OptionsFileChooser::AddressCSS, false);
-    m_checkGroupByCompany = check(QStringLiteral("Adressen nach Firmen gruppieren"), true);
+    m_checkGroupByCompany = check(QStringLiteral("Adressen nach Firmen gruppieren"));
     m_checkUsePrimaryNumber
         = check(QStringLiteral("In Telefonliste nur die ausgewählte Nummer anzeigen"));
     grid->addWidget(m_checkGroupByCompany, row++, 0, 1, 3);
@@ -525,8 +511,8 @@ QWidget *OptionsForm::buildFormatting()
     auto *yearLayout = new QGridLayout(year);
     m_textHTMLYearFontSize = new QLineEdit;
     m_textHTMLYearFontSize->setMaximumWidth(60);
-    m_checkYearDaystrings = check(QStringLiteral("Wochentage"), true);
-    m_checkYearWeeks = check(QStringLiteral("Wochenummern"), true);
+    m_checkYearDaystrings = check(QStringLiteral("Wochentage"));
+    m_checkYearWeeks = check(QStringLiteral("Wochenummern"));
     yearLayout->addWidget(new QLabel(QStringLiteral("Schriftgr.")), 0, 0);
     yearLayout->addWidget(m_textHTMLYearFontSize, 0, 1);
     yearLayout->addWidget(new QLabel(QStringLiteral("pt")), 0, 2);
@@ -545,10 +531,9 @@ QWidget *OptionsForm::buildDiary()
     grid->addWidget(m_textDiaryTitle, 0, 1, 1, 2);
     m_textDiaryCSS
         = fileRow(grid, 1, QStringLiteral("Tagebuch CSS:"), OptionsFileChooser::DiaryCSS, false);
-    m_checkForceDiaryPassword
-        = check(QStringLiteral("Passwort beim Aufruf aus Standby abfragen"), true);
+    m_checkForceDiaryPassword = check(QStringLiteral("Passwort beim Aufruf aus Standby abfragen"));
     m_checkShowCalendarAfterEdit
-        = check(QStringLiteral("Nach dem Bearbeiten Kalender statt Tagebuch anzeigen"), true);
+        = check(QStringLiteral("Nach dem Bearbeiten Kalender statt Tagebuch anzeigen"));
     grid->addWidget(m_checkForceDiaryPassword, 2, 0, 1, 3);
     grid->addWidget(m_checkShowCalendarAfterEdit, 3, 0, 1, 3);
     grid->setRowStretch(4, 1);
@@ -560,8 +545,7 @@ QWidget *OptionsForm::buildIcons()
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     m_comboIconSet = new QComboBox;
-    m_comboIconSet->addItems(
-        { QStringLiteral("Windows XP style"), QStringLiteral("Classic style") });
+    m_comboIconSet->addItems({ QStringLiteral("Flat style"), QStringLiteral("Classic style") });
     grid->addWidget(new QLabel(QStringLiteral("Icon Set:")), 0, 0);
     grid->addWidget(m_comboIconSet, 0, 1);
     const char *const captions[21] = { "Zurück", "Vor", "Standardansicht", "Listenansicht",
@@ -570,10 +554,10 @@ QWidget *OptionsForm::buildIcons()
         "Neues Ereignis", "Neue Adresse", "Neuer Tagebucheintrag", "Neue Notiz", "Trennstrich",
         "Listen anzeigen", "Suchen", "Drucken" };
     for (int i = 0; i < 21; ++i) {
-        m_checkIcon[size_t(i)] = check(QString::fromUtf8(captions[i]), true);
+        m_checkIcon[size_t(i)] = check(QString::fromUtf8(captions[i]));
         grid->addWidget(m_checkIcon[size_t(i)], 1 + i % 9, i / 9);
     }
-    m_checkShowTimer = check(QStringLiteral("Wecker anzeigen"), true);
+    m_checkShowTimer = check(QStringLiteral("Wecker anzeigen"));
     grid->addWidget(m_checkShowTimer, 4, 2);
     grid->setRowStretch(10, 1);
     return page;

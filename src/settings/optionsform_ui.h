@@ -56,7 +56,7 @@ private:
 
     QLineEdit *fileRow(
         QGridLayout *grid, int row, const QString &label, OptionsFileChooser chooser, bool locked);
-    QCheckBox *check(const QString &caption, bool tristate = false);
+    QCheckBox *check(const QString &caption);
     void chooseColor(qint32 OptionsValues::*field, qint32 stored);
     void chooseFont();
     void showColors();

@@ -226,10 +226,13 @@ void saveCustomLabels(SettingsStore &store)
 void loadToolbarFlags(const SettingsStore &store)
 {
     for (int i = 0; i < 21; ++i)
-        ToolbarIconFlags[i] = readInt16(store, member("ShowIconNew", i), i == 19 ? 99 : 1);
+        ToolbarIconFlags[i] = i == 19 ? readInt16(store, member("ShowIconNew", i), 99)
+                                      : readCheckBox(store, member("ShowIconNew", i), 1);
     // 99 marks flags stored before the toolbar had all its buttons: all are shown.
     if (ToolbarIconFlags[19] == 99)
         ToolbarIconFlags.fill(1);
+    else
+        ToolbarIconFlags[19] = ToolbarIconFlags[19] != 0 ? 1 : 0;
 }
 
 void saveToolbarFlags(SettingsStore &store)

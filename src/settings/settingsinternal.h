@@ -13,6 +13,9 @@ QString readText(const SettingsStore &store, const QString &name, const QString 
 qint16 readInt16(const SettingsStore &store, const QString &name, qint16 defaultValue);
 qint32 readInt32(const SettingsStore &store, const QString &name, qint32 defaultValue);
 float readFloat(const SettingsStore &store, const QString &name, float defaultValue);
+// The state of a check box that is on or off: any stored value other than 0 reads as 1,
+// also the 2 of a box that once could be left half ticked and looked ticked.
+qint16 readCheckBox(const SettingsStore &store, const QString &name, qint16 defaultValue);
 
 void writeNumber(SettingsStore &store, const QString &name, qint64 value);
 

@@ -171,6 +171,7 @@ enum Flags : unsigned {
     PositiveOnly = 4, // written only when greater than 0
     Late = 8, // its default is computed from other settings, so it is read after them
     IsoDate = 16, // a "yyyy-mm-dd" date; anything else takes the default
+    CheckBox = 32, // a check box that is on or off: read as 0 or 1
 };
 
 using Variable = std::variant<qint16 *, qint32 *, bool *, double *, QString *>;
@@ -200,6 +201,11 @@ Entry value(const char *name, T &variable, const QVariant &defaultValue, unsigne
     entry.defaultValue = defaultValue;
     entry.flags = flags;
     return entry;
+}
+
+Entry checkBox(const char *name, qint16 &variable, int defaultValue)
+{
+    return value(name, variable, defaultValue, CheckBox);
 }
 
 template <typename T>
@@ -281,8 +287,8 @@ const std::vector<Entry> &table()
         group(loadSpecialDays, saveSpecialDays),
         value("EventRecentTexts", SettingEventRecentTexts, QString()),
         value("SelectedMonthDisplay", SettingSelectedMonthDisplay, QStringLiteral("list")),
-        value("StandByOnSystemClose", SettingStandByOnSystemClose, 1),
-        value("StandByOnMinimize", SettingStandByOnMinimize, 1),
+        checkBox("StandByOnSystemClose", SettingStandByOnSystemClose, 1),
+        checkBox("StandByOnMinimize", SettingStandByOnMinimize, 1),
         group(loadAddressColumns, saveAddressColumns),
         value("LinkWizardSelection", SettingLinkWizardSelection, 0),
         computed("NoteInputLeft", SettingNoteInputLeft, noteInputLeft, Late),
@@ -294,8 +300,8 @@ const std::vector<Entry> &table()
         value("EmailText", SettingEmailText,
             QStringLiteral("Hallo%20<vorname>%0D%0A%0D%0AAlles%20Gute%20zum%20Geburtstag"
                            "%0D%0A%0D%0Awünscht")),
-        value("ForceDiaryPassword", SettingForceDiaryPassword, 0),
-        value("ShowCalendarAfterDiaryEdit", SettingShowCalendarAfterDiaryEdit, 0),
+        checkBox("ForceDiaryPassword", SettingForceDiaryPassword, 0),
+        checkBox("ShowCalendarAfterDiaryEdit", SettingShowCalendarAfterDiaryEdit, 0),
         value("AddressBirthdayCategory", SettingAddressBirthdayCategory,
             QStringLiteral("Geburtstag (Adresse)")),
         value("TreeviewWidth", SettingTreeviewWidth, 2100),
@@ -305,15 +311,15 @@ const std::vector<Entry> &table()
         group(loadAddressCategories, saveAddressCategories),
         group(loadCustomLabels, saveCustomLabels),
         value("EventEntrySelect", SettingEventEntrySelect, 1),
-        value("HTMLYearShowDaystrings", SettingHTMLYearShowDaystrings, 1),
-        value("HTMLYearShowWeeks", SettingHTMLYearShowWeeks, 1),
+        checkBox("HTMLYearShowDaystrings", SettingHTMLYearShowDaystrings, 1),
+        checkBox("HTMLYearShowWeeks", SettingHTMLYearShowWeeks, 1),
         value("HTMLYearFontSize", SettingHTMLYearFontSize, 8.0),
         ranged("MoonGraphics", SettingMoonGraphics, 1, 1, 2),
         ranged("NavigationFontSize", SettingNavigationFontSize, 9, 8, 32767),
         ranged("ToolbarIconSet", SettingToolbarIconSet, 0, 0, 1),
-        value("ShowEventsInTaskbar", SettingShowEventsInTaskbar, 1),
-        value("ShowWholeDayInTaskbar", SettingShowWholeDayInTaskbar, 0),
-        value("GroupByCompany", SettingGroupByCompany, 0),
+        checkBox("ShowEventsInTaskbar", SettingShowEventsInTaskbar, 1),
+        checkBox("ShowWholeDayInTaskbar", SettingShowWholeDayInTaskbar, 0),
+        checkBox("GroupByCompany", SettingGroupByCompany, 0),
         ranged("DayStart", SettingDayStart, 8, 0, 23),
         ranged("DayEnd", SettingDayEnd, 18, 0, 23),
         value("AlarmBehaviour", SettingAlarmBehaviour, QStringLiteral("window")),
@@ -327,9 +333,9 @@ const std::vector<Entry> &table()
         value("TimerFontSize", SettingTimerFontSize, 24),
         value("TimerText", SettingTimerText, QStringLiteral("Zeit ist abgelaufen!")),
         value("TimerColor", SettingTimerColor, rgb(185, 0, 0)),
-        value("ShowTimer", SettingShowTimer, 1),
+        checkBox("ShowTimer", SettingShowTimer, 1),
         ranged("LastTimerValue", SettingLastTimerValue, 300, 0, 2147483647),
-        value("ShowWeekNumbers", SettingShowWeekNumbers, 0),
+        checkBox("ShowWeekNumbers", SettingShowWeekNumbers, 0),
         value("DefaultDuration", SettingDefaultDuration, 60),
         group(loadToolbarFlags, saveToolbarFlags),
         computed(
@@ -347,9 +353,9 @@ const std::vector<Entry> &table()
         value("ToolbarAddress", SettingToolbarAddress, 1),
         value("ToolbarSearch", SettingToolbarSearch, 1),
         value("ToolbarList", SettingToolbarList, 1),
-        value("ShowOldEvents", SettingShowOldEvents, 1),
-        value("ShowDayInTaskbar", SettingShowDayInTaskbar, 1),
-        value("BirthdayAsAddress", SettingBirthdayAsAddress, 0),
+        checkBox("ShowOldEvents", SettingShowOldEvents, 1),
+        checkBox("ShowDayInTaskbar", SettingShowDayInTaskbar, 1),
+        checkBox("BirthdayAsAddress", SettingBirthdayAsAddress, 0),
         value("BirthdayColor", SettingBirthdayColor, QStringLiteral("#000000")),
         value("BirthdayDaysBefore", SettingBirthdayDaysBefore, 3),
         ranged("BirthdayLong", SettingBirthdayLong, 0, 0, 20),
@@ -361,7 +367,7 @@ const std::vector<Entry> &table()
         ranged("BackupDays", SettingBackupDays, 7, 1, 2147483647),
         computed("BackupLast", SettingBackupLast, today, IsoDate),
         value("DoAutoBackup", SettingDoAutoBackup, 1),
-        value("NoSplashScreen", SettingNoSplashScreen, 0),
+        checkBox("NoSplashScreen", SettingNoSplashScreen, 0),
         computed(
             "CSSAddressFile", SettingCSSAddressFile,
             [] { return QVariant(programFile("css/address-user.css")); }, TestedPath),
@@ -422,8 +428,8 @@ const std::vector<Entry> &table()
         value("MainFormMaximized", SettingMainFormMaximized, false),
         value("ShowShortInWeek", SettingShowShortInWeek, 1),
         value("SoundFile", SettingSoundFile, QStringLiteral("standard.wav")),
-        value("PlaySound", SettingPlaySound, 1),
-        value("DisplayHolidays", SettingDisplayHolidays, 1),
+        checkBox("PlaySound", SettingPlaySound, 1),
+        checkBox("DisplayHolidays", SettingDisplayHolidays, 1),
         value("ColorWeekdayBack", SettingColorWeekdayBack, rgb(255, 208, 153)),
         value("ColorWeekenddayBack", SettingColorWeekenddayBack, rgb(15, 98, 159)),
         value("ColorSelecteddayBack", SettingColorSelecteddayBack, rgb(255, 255, 128)),
@@ -475,8 +481,10 @@ void loadEntry(const Entry &entry, const SettingsStore &store)
     const QString name = QString::fromLatin1(entry.name);
     const QVariant defaultValue = entry.rule ? entry.rule() : entry.defaultValue;
     if (auto *v = std::get_if<qint16 *>(&entry.variable)) {
-        **v = readInteger<qint16>(
-            store, name, qint16(defaultValue.toInt()), entry.minimum, entry.maximum);
+        **v = (entry.flags & CheckBox)
+            ? internal::readCheckBox(store, name, qint16(defaultValue.toInt()))
+            : readInteger<qint16>(
+                store, name, qint16(defaultValue.toInt()), entry.minimum, entry.maximum);
     } else if (auto *v = std::get_if<qint32 *>(&entry.variable)) {
         **v = readInteger<qint32>(
             store, name, qint32(defaultValue.toInt()), entry.minimum, entry.maximum);
@@ -553,6 +561,15 @@ float readFloat(const SettingsStore &store, const QString &name, float defaultVa
     if (!number || std::abs(*number) > std::numeric_limits<float>::max())
         return defaultValue;
     return float(*number);
+}
+
+qint16 readCheckBox(const SettingsStore &store, const QString &name, qint16 defaultValue)
+{
+    const std::optional<QString> text = store.value(name);
+    const std::optional<double> number = text ? settingNumber(*text) : std::nullopt;
+    if (!number)
+        return defaultValue;
+    return std::nearbyint(*number) != 0 ? 1 : 0;
 }
 
 void writeNumber(SettingsStore &store, const QString &name, qint64 value)

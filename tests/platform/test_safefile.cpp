@@ -26,7 +26,8 @@ TEST(SafeFile, WritesAndKeepsABackupOfTheOldContent)
 }
 
 // The copy is the old file under a second name; it must stay the old bytes after the save,
-// also where the data file is a symbolic link or the copy is write-protected.
+// also where the data file is a symbolic link (the copy then lies beside the file the link
+// names) or the copy is write-protected.
 TEST(SafeFile, BackupOnCommitKeepsTheOldBytesApartFromTheNewFile)
 {
     const QString folder = testsupport::freshFolder(QStringLiteral("safe-link"));
@@ -51,16 +52,17 @@ TEST(SafeFile, BackupOnCommitKeepsTheOldBytesApartFromTheNewFile)
         ASSERT_TRUE(save(path, "erste"));
         ASSERT_TRUE(save(path, "zweite"));
         EXPECT_EQ(testsupport::readBytes(path), QByteArray("zweite"));
-        const QString bak = path + QStringLiteral(".bak");
+        const QString bak = real + QStringLiteral(".bak");
         EXPECT_EQ(testsupport::readBytes(bak), QByteArray("erste"));
-        ASSERT_EQ(::lstat(path.toLocal8Bit().constData(), &file), 0);
+        ASSERT_EQ(::lstat(real.toLocal8Bit().constData(), &file), 0);
         ASSERT_EQ(::lstat(bak.toLocal8Bit().constData(), &copy), 0);
         EXPECT_TRUE(S_ISREG(copy.st_mode));
         EXPECT_EQ(copy.st_mode & 0777, 0600u);
         EXPECT_NE(copy.st_ino, file.st_ino);
         EXPECT_EQ(copy.st_nlink, 1u);
     }
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 4); // no temporary names left
+    // The link, the file and its copy: no temporary names left.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
 
     // A write-protected copy is not replaced, and then the save does not go through.
     const QString bak = real + QStringLiteral(".bak");

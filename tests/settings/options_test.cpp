@@ -80,8 +80,8 @@ TEST_F(OptionsTest, OkStoresEveryTabWithItsConversions)
             [] { EXPECT_EQ(SettingStartAtStartUp, QStringLiteral("true")); } },
         { "end button inverted", [](OptionsValues &v) { v.CheckEndCorvessa = true; },
             [] { EXPECT_FALSE(SettingEndCorvessa); } },
-        { "stand-by check value", [](OptionsValues &v) { v.CheckMinimize = 2; },
-            [] { EXPECT_EQ(SettingStandByOnMinimize, 2); } },
+        { "stand-by check value", [](OptionsValues &v) { v.CheckMinimize = 0; },
+            [] { EXPECT_EQ(SettingStandByOnMinimize, 0); } },
         // Anzeige
         { "start view button", [](OptionsValues &v) { v.OptionDisplay = 5; },
             [] { EXPECT_EQ(SettingSelectedDisplay, 24); } },

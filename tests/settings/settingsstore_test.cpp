@@ -222,6 +222,12 @@ TEST_F(SettingsTest, SaveAndLoadGiveBackEveryValue)
         "DefaultDiaryFilename",
         "DefaultNotesFilename",
     };
+    // Check boxes are on or off: theirs is the other state.
+    const QStringList checkBoxes = { "StandByOnSystemClose", "StandByOnMinimize",
+        "ForceDiaryPassword", "ShowCalendarAfterDiaryEdit", "HTMLYearShowDaystrings",
+        "HTMLYearShowWeeks", "ShowEventsInTaskbar", "ShowWholeDayInTaskbar", "GroupByCompany",
+        "ShowTimer", "ShowWeekNumbers", "ShowOldEvents", "ShowDayInTaskbar", "BirthdayAsAddress",
+        "NoSplashScreen", "PlaySound", "DisplayHolidays" };
     QMap<QString, QString> changed;
     {
         QSettings store = settingstest::userStore();
@@ -233,6 +239,8 @@ TEST_F(SettingsTest, SaveAndLoadGiveBackEveryValue)
             if (testedPaths.contains(key)) {
                 next = QDir(folder).filePath(key + ".dat");
                 testsupport::writeBytes(next, "x");
+            } else if (checkBoxes.contains(key) || key.startsWith("ShowIconNew")) {
+                next = value == "0" ? "1" : "0";
             } else if (value == "true" || value == "false") {
                 next = value == "true" ? "false" : "true";
             } else if (QDate::fromString(value, Qt::ISODate).isValid()) {
