@@ -46,15 +46,15 @@ BirthdayImport buildBirthdayRecords(const QList<QStringList> &rows,
     const QString pattern = settings::BirthdayTexts[index];
     const QString color = platform::ColorToHTML(options.color);
     const qint32 daysBefore = daysBeforeFromText(options.daysBefore);
-    if (!rows.isEmpty())
-        result.dates = detectFileDates(rows.first(), rows.mid(1));
+    const DateOrder order
+        = rows.isEmpty() ? DateOrder::DayMonth : detectFileDates(rows.first(), rows.mid(1)).order;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QStringList &row = rows.at(i);
         if (isBlankRow(row))
             continue;
         std::optional<platform::OleDate> date;
         if (row.size() >= items)
-            date = parseImportDate(row.at(items - 1), result.dates.order);
+            date = parseImportDate(row.at(items - 1), order);
         if (!date) {
             // A first line without a single digit names the columns.
             if (i == 0 && !holdsDigit(row))

@@ -7,7 +7,6 @@
 // order of day and month is the list's own (see detectFileDates).
 
 #include "exchange/csvreader.h"
-#include "exchange/importdates.h"
 #include "records/calendarrecord.h"
 
 #include <QList>
@@ -30,7 +29,6 @@ struct BirthdayImport
     QList<records::CalendarRecord> records;
     int skipped = 0; // lines without a date
     QList<int> skippedLines; // their numbers, from 1
-    FileDates dates;
     bool cancelled = false;
     QString error; // the whole message naming the file; empty on success
 };

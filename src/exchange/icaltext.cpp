@@ -85,6 +85,8 @@ QString withFixedPlaceholders(const CalendarRecord &record, const QString &text)
     out.reserve(text.size());
     const qsizetype n = text.size();
     qsizetype pos = 0;
+    // Once no ">" follows, none follows any later "<" either: a text of many "<" stays quick.
+    bool closable = true;
     while (pos < n) {
         const qsizetype open = text.indexOf(u'<', pos);
         if (open < 0)
@@ -97,7 +99,9 @@ QString withFixedPlaceholders(const CalendarRecord &record, const QString &text)
             pos = after;
             continue;
         }
-        const qsizetype close = beginsTag(text, open) ? text.indexOf(u'>', open) : -1;
+        const qsizetype close = closable && beginsTag(text, open) ? text.indexOf(u'>', open) : -1;
+        if (close < 0 && beginsTag(text, open))
+            closable = false;
         if (close < 0) {
             out += QStringView(text).mid(pos, open + 1 - pos);
             pos = open + 1;
@@ -177,9 +181,11 @@ const QHash<QString, char32_t> &namedReferences()
 // position after it, or pos when there is no reference there.
 qsizetype decodeReference(QStringView text, qsizetype pos, QString &out)
 {
-    const qsizetype end = text.indexOf(u';', pos + 1);
-    if (end < 0 || end - pos > 12)
+    // No reference is longer; looking further would make a text of many "&" slow.
+    const qsizetype semicolon = text.mid(pos + 1, 12).indexOf(u';');
+    if (semicolon < 0)
         return pos;
+    const qsizetype end = pos + 1 + semicolon;
     const QStringView body = text.mid(pos + 1, end - pos - 1);
     if (body.startsWith(u'#')) {
         const QString reference = text.mid(pos, end - pos + 1).toString();
@@ -222,6 +228,8 @@ QString htmlToPlainText(const QString &html)
             out += u'\n';
     };
     qsizetype pos = 0;
+    // Once no ">" follows, none follows any later "<" either: a text of many "<" stays quick.
+    bool closable = true;
     while (pos < n) {
         const QChar c = text.at(pos);
         if (c == u'&') {
@@ -240,7 +248,8 @@ QString htmlToPlainText(const QString &html)
                 pos = end < 0 ? n : end + 3;
                 continue;
             }
-            const qsizetype close = text.indexOf(u'>', pos);
+            const qsizetype close = closable ? text.indexOf(u'>', pos) : -1;
+            closable = close >= 0;
             if (close >= 0) {
                 const bool closing = text.at(pos + 1) == u'/';
                 qsizetype nameEnd = pos + (closing ? 2 : 1);

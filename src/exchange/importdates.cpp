@@ -182,12 +182,14 @@ FileDates detectFileDates(const QStringList &firstLine, const QList<QStringList>
             return;
         }
         const std::optional<NumericDate> date = numericDate(text);
-        if (!date || date->first == 0 || date->second == 0)
+        if (!date || date->first == 0 || date->second == 0 || date->first > 31 || date->second > 31
+            || (date->first > 12 && date->second > 12))
             return;
         (date->separator == u'.' ? dots : date->separator == u'/' ? slashes : dashes) += 1;
-        if (date->first > 12 && date->second <= 12)
+        // A number that can be a day and no month tells the order.
+        if (date->first > 12)
             ++dayFirst;
-        else if (date->second > 12 && date->first <= 12)
+        else if (date->second > 12)
             ++monthFirst;
     };
     for (const QString &cell : firstLine)
