@@ -5,6 +5,7 @@
 #include "platform/vbnum.h"
 #include "settings/languagetables.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace exchange {
@@ -19,8 +20,25 @@ qint32 daysBeforeFromText(const QString &text)
     return qint32(std::clamp(std::nearbyint(value), 0.0, 32767.0));
 }
 
-BirthdayImport buildBirthdayRecords(
-    const QList<QStringList> &rows, const BirthdayImportOptions &options, qint32 firstId)
+namespace {
+
+bool isBlankRow(const QStringList &row)
+{
+    return std::all_of(
+        row.cbegin(), row.cend(), [](const QString &item) { return item.trimmed().isEmpty(); });
+}
+
+bool holdsDigit(const QStringList &row)
+{
+    return std::any_of(row.cbegin(), row.cend(), [](const QString &item) {
+        return std::any_of(item.cbegin(), item.cend(), [](QChar c) { return c.isDigit(); });
+    });
+}
+
+} // namespace
+
+BirthdayImport buildBirthdayRecords(const QList<QStringList> &rows,
+    const BirthdayImportOptions &options, qint32 firstId, const QList<int> &lines)
 {
     BirthdayImport result;
     const int items = options.shape == BirthdayShape::NameDate ? 2 : 3;
@@ -28,14 +46,21 @@ BirthdayImport buildBirthdayRecords(
     const QString pattern = settings::BirthdayTexts[index];
     const QString color = platform::ColorToHTML(options.color);
     const qint32 daysBefore = daysBeforeFromText(options.daysBefore);
-    for (const QStringList &row : rows) {
-        if (row.size() < items) {
-            ++result.skipped;
+    const DateOrder order
+        = rows.isEmpty() ? DateOrder::DayMonth : detectFileDates(rows.first(), rows.mid(1)).order;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringList &row = rows.at(i);
+        if (isBlankRow(row))
             continue;
-        }
-        const std::optional<platform::OleDate> date = parseImportDate(row.at(items - 1));
+        std::optional<platform::OleDate> date;
+        if (row.size() >= items)
+            date = parseImportDate(row.at(items - 1), order);
         if (!date) {
+            // A first line without a single digit names the columns.
+            if (i == 0 && !holdsDigit(row))
+                continue;
             ++result.skipped;
+            result.skippedLines.append(i < lines.size() ? lines.at(i) : int(i + 1));
             continue;
         }
         const QString name
@@ -76,13 +101,31 @@ BirthdayImport importBirthdayFile(const QString &path, const BirthdayImportOptio
         result.error = file.error;
         return result;
     }
-    result = buildBirthdayRecords(file.rows, options, firstId);
+    result = buildBirthdayRecords(file.rows, options, firstId, file.lines);
     return result;
 }
 
-QString birthdayResultText(int count)
+QString birthdayResultText(int count, const QList<int> &skippedLines)
 {
-    return QStringLiteral(" %1 Geburtstage importiert.").arg(count);
+    QString text = QStringLiteral(" %1 Geburtstage importiert").arg(count);
+    const qsizetype skipped = skippedLines.size();
+    if (skipped == 0)
+        return text + QLatin1Char('.');
+    // The first few numbers are enough to find the lines; a long list says no more.
+    constexpr qsizetype Named = 5;
+    QStringList numbers;
+    for (qsizetype i = 0; i < std::min(skipped, Named); ++i)
+        numbers << QString::number(skippedLines.at(i));
+    QString named = numbers.join(QStringLiteral(", "));
+    if (skipped > Named)
+        named += QStringLiteral(" und weitere");
+    if (skipped == 1)
+        return text
+            + QStringLiteral(", 1 Zeile ohne gültiges Datum übersprungen (Zeile %1).").arg(named);
+    return text
+        + QStringLiteral(", %1 Zeilen ohne gültiges Datum übersprungen (Zeilen %2).")
+              .arg(skipped)
+              .arg(named);
 }
 
 } // namespace exchange

@@ -2,7 +2,9 @@
 
 // Birthdays from a delimited list: each line names a person (in one item, or in two that are
 // joined by a blank) and gives the birth date in its last item. Every line with a date
-// becomes a yearly birthday record; lines without one (a heading, a note) are passed over.
+// becomes a yearly birthday record. Lines without one are passed over and reported by their
+// numbers, except blank lines and a first line without any digit (the column names). The
+// order of day and month is the list's own (see detectFileDates).
 
 #include "exchange/csvreader.h"
 #include "records/calendarrecord.h"
@@ -26,6 +28,7 @@ struct BirthdayImport
 {
     QList<records::CalendarRecord> records;
     int skipped = 0; // lines without a date
+    QList<int> skippedLines; // their numbers, from 1
     bool cancelled = false;
     QString error; // the whole message naming the file; empty on success
 };
@@ -33,12 +36,14 @@ struct BirthdayImport
 // The lead days as typed: the leading number, rounded half to even; 0 for none.
 qint32 daysBeforeFromText(const QString &text);
 
-BirthdayImport buildBirthdayRecords(
-    const QList<QStringList> &rows, const BirthdayImportOptions &options, qint32 firstId);
+// lines: the line on which each row begins (from 1); the row's place when empty.
+BirthdayImport buildBirthdayRecords(const QList<QStringList> &rows,
+    const BirthdayImportOptions &options, qint32 firstId, const QList<int> &lines = {});
 BirthdayImport importBirthdayFile(const QString &path, const BirthdayImportOptions &options,
     qint32 firstId, const Progress &progress = {});
 
-// " 5 Geburtstage importiert."
-QString birthdayResultText(int count);
+// " 5 Geburtstage importiert."; with lines passed over it names them (the first few):
+// " 5 Geburtstage importiert, 2 Zeilen ohne gültiges Datum übersprungen (Zeilen 4, 9)."
+QString birthdayResultText(int count, const QList<int> &skippedLines = {});
 
 } // namespace exchange

@@ -149,8 +149,8 @@ bool Import_Birthday_csv::ButtonImport_Click()
         reportImportFailure(QStringLiteral("Import"));
         return false;
     }
-    ui::MsgBox(birthdayResultText(int(result.records.size())), ui::Buttons::Ok, ui::Icon::None,
-        QStringLiteral("Import"));
+    ui::MsgBox(birthdayResultText(int(result.records.size()), result.skippedLines), ui::Buttons::Ok,
+        ui::Icon::None, QStringLiteral("Import"));
     accept();
     return true;
 }

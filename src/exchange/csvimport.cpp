@@ -6,6 +6,7 @@
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 
+#include <QDate>
 #include <QFile>
 
 namespace exchange {
@@ -40,6 +41,7 @@ bool readCsvAddressFile(const QString &path, CsvAddressFile *file, QString *erro
     result.delimiter = read.delimiter;
     result.columnNames = read.rows.takeFirst();
     result.rows = std::move(read.rows);
+    result.dates = detectFileDates(result.columnNames, result.rows);
     *file = std::move(result);
     return true;
 }
@@ -116,8 +118,21 @@ bool loadCsvTemplate(const QString &path)
     return true;
 }
 
-platform::OleDate birthdayFromText(const QString &text)
+platform::OleDate birthdayFromText(const QString &text, std::optional<DateOrder> order)
 {
+    // Mail programs write an empty birthday as a date of zeros ("0.0.00", "0/0/00").
+    if (isEmptyDate(text))
+        return platform::NoDate;
+    if (order) {
+        if (const std::optional<platform::OleDate> date = parseImportDate(text, *order))
+            return *date;
+        // A whole date that names no real day ("31.02.1990") is no birthday rather than
+        // another day.
+        if (isNumericDate(text))
+            return platform::NoDate;
+        if (const std::optional<platform::OleDate> date = parseDayMonth(text, *order))
+            return *date;
+    }
     const std::optional<platform::OleDate> date = compute::ParseDateText(text.trimmed());
     // A text that gives no date, or a date the reader could not build, is no birthday; so
     // is day 0 of the date scale, which no one gives as a birthday.
@@ -142,9 +157,6 @@ void setField(AddressRecord &r, int k, const QString &value)
         break;
     case 4:
         r.Nickname = value;
-        break;
-    case 5:
-        r.Birthday = birthdayFromText(value);
         break;
     case 6:
         r.Company = value;
@@ -188,6 +200,56 @@ void setField(AddressRecord &r, int k, const QString &value)
     }
 }
 
+// Address books that keep the birthday in three columns (year, month and day, as the mail
+// program Thunderbird exports them): the columns (from 1), 0 where the file has none.
+struct BirthdayColumns
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+BirthdayColumns birthdayColumns(const QStringList &names)
+{
+    BirthdayColumns columns;
+    for (int c = 0; c < int(names.size()); ++c) {
+        const QString name = names.at(c).trimmed().toLower();
+        if (name == QLatin1String("birth year") || name == QLatin1String("geburtsjahr"))
+            columns.year = c + 1;
+        else if (name == QLatin1String("birth month") || name == QLatin1String("geburtsmonat"))
+            columns.month = c + 1;
+        else if (name == QLatin1String("birth day") || name == QLatin1String("geburtstag"))
+            columns.day = c + 1;
+    }
+    if (columns.month == 0 || columns.day == 0)
+        return {};
+    return columns;
+}
+
+// The birthday of a data line. When the field is mapped to one of the three columns of a
+// split birthday, the three make the date (without a year, one of the year 100).
+platform::OleDate birthdayOfRow(const CsvAddressFile &file, int row, const BirthdayColumns &split)
+{
+    const int column = CsvFieldMap[5];
+    if (column > 0 && (column == split.year || column == split.month || column == split.day)) {
+        bool monthOk = false;
+        bool dayOk = false;
+        bool yearOk = false;
+        const int month = csvCell(file, split.month, row).trimmed().toInt(&monthOk);
+        const int day = csvCell(file, split.day, row).trimmed().toInt(&dayOk);
+        const int year = csvCell(file, split.year, row).trimmed().toInt(&yearOk);
+        if (!monthOk || !dayOk || !QDate::isValid(2000, month, day))
+            return platform::NoDate;
+        if (!yearOk || year == 0)
+            return platform::DateSerial(100, month, day);
+        if (year < platform::MinYear || year > platform::MaxYear
+            || !QDate::isValid(year, month, day))
+            return platform::NoDate;
+        return platform::fromQDate(QDate(year, month, day));
+    }
+    return birthdayFromText(csvCell(file, column, row), file.dates.order);
+}
+
 // Texts are stored as the data files keep them: line breaks as "<br/>".
 QString storedText(QString value)
 {
@@ -208,6 +270,7 @@ bool buildCsvAddresses(
                          .arg(MaxAddressCount);
         return false;
     }
+    const BirthdayColumns split = birthdayColumns(file.columnNames);
     QList<AddressRecord> result;
     result.reserve(file.rows.size());
     for (int r = 0; r < int(file.rows.size()); ++r) {
@@ -219,8 +282,10 @@ bool buildCsvAddresses(
         a.Birthday = platform::NoDate;
         for (int k = 1; k <= 27; ++k) {
             // A column beyond this file's reads as empty (a template of a wider file).
-            setField(a, k, storedText(csvCell(file, CsvFieldMap[k], r)));
+            if (k != 5)
+                setField(a, k, storedText(csvCell(file, CsvFieldMap[k], r)));
         }
+        a.Birthday = birthdayOfRow(file, r, split);
         if (a.Category.isEmpty())
             a.Category = QStringLiteral("Importiert");
         if (a.Birthday != platform::NoDate)

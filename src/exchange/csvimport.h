@@ -5,6 +5,7 @@
 // (CsvFieldMap); the mapping lives for the whole run and can be kept in ".ct2" templates.
 
 #include "exchange/csvreader.h"
+#include "exchange/importdates.h"
 #include "records/addressrecord.h"
 
 #include <QList>
@@ -30,6 +31,7 @@ struct CsvAddressFile
     QList<QStringList> rows; // the data lines (CsvRowCount = their number)
     TextEncoding encoding = TextEncoding::Utf8;
     QChar delimiter = QLatin1Char(',');
+    FileDates dates; // the order of day and month in the file's dates
 };
 
 // Reads the file; false with the German message naming the file in *error (or cancelled).
@@ -60,7 +62,9 @@ bool buildCsvAddresses(const CsvAddressFile &file, qint32 firstId,
     QList<records::AddressRecord> *out, QString *error = nullptr);
 
 // The date of a birthday cell: a date, or a day and month (year 100); 0.5 for anything that
-// gives no date.
-platform::OleDate birthdayFromText(const QString &text);
+// gives no date, an empty date such as "0.0.00" among them. Numeric dates are read in the
+// file's order of day and month; without one, as the user's date format reads them.
+platform::OleDate birthdayFromText(
+    const QString &text, std::optional<DateOrder> order = std::nullopt);
 
 } // namespace exchange

@@ -76,6 +76,7 @@ CSV_Import::CSV_Import(QWidget *parent)
     , m_textFilename(new QLineEdit(this))
     , m_labelNumber(new QLabel(QStringLiteral("Datensätze in CSV-Datei:"), this))
     , m_labelFormat(new QLabel(this))
+    , m_labelDates(new QLabel(this))
     , m_textTemplate(new QLineEdit(this))
     , m_buttonTemplateOpen(new QPushButton(QStringLiteral("Öffnen"), this))
     , m_grid(new QTableWidget(10, 3, this))
@@ -115,7 +116,12 @@ CSV_Import::CSV_Import(QWidget *parent)
     layout->addWidget(m_textFilename, 1, 0);
     layout->addWidget(buttonOpen, 1, 1);
     layout->addWidget(m_labelNumber, 2, 0);
-    layout->addWidget(m_labelFormat, 3, 0);
+    auto *format = new QHBoxLayout;
+    format->addWidget(m_labelFormat);
+    format->addSpacing(12);
+    format->addWidget(m_labelDates);
+    format->addStretch(1);
+    layout->addLayout(format, 3, 0, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("2. Vorlage wählen (optional)"), this), 4, 0);
     layout->addWidget(m_textTemplate, 5, 0);
     layout->addWidget(m_buttonTemplateOpen, 5, 1);
@@ -136,6 +142,11 @@ CSV_Import::CSV_Import(QWidget *parent)
 QString CSV_Import::fileInfoText() const
 {
     return m_labelFormat->text();
+}
+
+QString CSV_Import::dateOrderText() const
+{
+    return m_labelDates->text();
 }
 
 void CSV_Import::ButtonOpen_Click()
@@ -177,6 +188,7 @@ bool CSV_Import::readFile(const QString &path)
                                                        : QStringLiteral("Komma");
     m_labelFormat->setText(QStringLiteral("Zeichensatz: %1, Trennzeichen: %2")
                                .arg(encodingName(m_file.encoding), delimiter));
+    m_labelDates->setText(QStringLiteral("Datumsformat: ") + m_file.dates.shown);
     const int columns = int(m_file.columnNames.size());
     m_grid->clearContents();
     m_grid->setRowCount(columns);

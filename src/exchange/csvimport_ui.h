@@ -50,6 +50,8 @@ public:
 
     QTableWidget *grid() const { return m_grid; }
     QString fileInfoText() const;
+    // The order of day and month found in the file's dates.
+    QString dateOrderText() const;
     const CsvAddressFile &file() const { return m_file; }
 
 private:
@@ -57,6 +59,7 @@ private:
     QLineEdit *m_textFilename;
     QLabel *m_labelNumber;
     QLabel *m_labelFormat;
+    QLabel *m_labelDates;
     QLineEdit *m_textTemplate;
     QPushButton *m_buttonTemplateOpen;
     QTableWidget *m_grid;

@@ -119,17 +119,22 @@ CsvParse parseDelimited(const QString &text, QChar delimiter, int maxRows, const
     QStringList row;
     QString field;
     qsizetype nextReport = 0;
+    int line = 1;
+    int recordLine = 1;
     while (i < n) {
         if (progress && i >= nextReport) {
             if (!progress(i, n)) {
                 result.cancelled = true;
                 result.rows.clear();
+                result.lines.clear();
                 return result;
             }
             nextReport = i + 256 * 1024;
         }
         // One field.
         field.clear();
+        if (row.isEmpty())
+            recordLine = line;
         if (text.at(i) == u'"') {
             ++i;
             bool closed = false;
@@ -145,6 +150,8 @@ CsvParse parseDelimited(const QString &text, QChar delimiter, int maxRows, const
                     closed = true;
                     break;
                 }
+                if (c == u'\n' || (c == u'\r' && (i + 1 >= n || text.at(i + 1) != u'\n')))
+                    ++line;
                 field += c;
                 ++i;
             }
@@ -153,6 +160,7 @@ CsvParse parseDelimited(const QString &text, QChar delimiter, int maxRows, const
                                               "geschlossen.")
                                    .arg(result.rows.size() + 1);
                 result.rows.clear();
+                result.lines.clear();
                 return result;
             }
             // Text between the closing quote and the delimiter is kept, as lenient readers do.
@@ -174,25 +182,31 @@ CsvParse parseDelimited(const QString &text, QChar delimiter, int maxRows, const
             ++i;
         if (i < n && text.at(i) == u'\n')
             ++i;
+        ++line;
         if (result.rows.size() >= maxRows) {
             result.rows.clear();
+            result.lines.clear();
             result.error = QStringLiteral("Die Datei enthält mehr als %1 Datensätze.").arg(maxRows);
             return result;
         }
         result.rows.append(row);
+        result.lines.append(recordLine);
         row.clear();
     }
     if (!row.isEmpty()) {
         if (result.rows.size() >= maxRows) {
             result.rows.clear();
+            result.lines.clear();
             result.error = QStringLiteral("Die Datei enthält mehr als %1 Datensätze.").arg(maxRows);
             return result;
         }
         result.rows.append(row);
+        result.lines.append(recordLine);
     }
     if (progress && !progress(n, n)) {
         result.cancelled = true;
         result.rows.clear();
+        result.lines.clear();
     }
     return result;
 }
@@ -234,6 +248,7 @@ CsvFile readDelimitedFile(const QString &path, int maxRows, const Progress &prog
     if (!parse.error.isEmpty())
         result.error = importFailedText(path, parse.error);
     result.rows = std::move(parse.rows);
+    result.lines = std::move(parse.lines);
     return result;
 }
 

@@ -33,6 +33,7 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 struct CsvParse
 {
     QList<QStringList> rows;
+    QList<int> lines; // the line (from 1) on which each record begins
     bool cancelled = false;
     QString error; // German, without the path; empty when the text was read whole
 };
@@ -49,6 +50,7 @@ inline constexpr qint64 MaxImportFileSize = 64LL * 1024 * 1024;
 struct CsvFile
 {
     QList<QStringList> rows;
+    QList<int> lines; // the line (from 1) on which each record begins
     TextEncoding encoding = TextEncoding::Utf8;
     QChar delimiter = QLatin1Char(',');
     bool cancelled = false;

@@ -1,6 +1,7 @@
 #include "exchange/icalexport.h"
 
 #include "compute/occurrences.h"
+#include "exchange/icaltext.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
@@ -235,6 +236,12 @@ QString endPart(const CalendarRecord &record, const QTimeZone &zone, int countLe
     return QStringLiteral(";COUNT=%1").arg(std::max(1, (ok && count >= 1 ? count : 1) - countLess));
 }
 
+bool endsAfterCount(const CalendarRecord &record)
+{
+    const QString kind = record.EndKind.trimmed().toLower();
+    return !kind.isEmpty() && kind != QLatin1String("none") && kind != QLatin1String("date");
+}
+
 struct Line
 {
     QString name;
@@ -425,6 +432,7 @@ QByteArray buildIcal(
 
     QSet<QString> usedUids;
     const QString stampValue = utcValue(stamp);
+    const int currentYear = stamp.toTimeZone(localZone).date().year();
     for (qsizetype i = 1; i < records.size(); ++i) {
         const CalendarRecord &record = records.at(i);
         const QString kind = record.RecurrenceKind.trimmed().toLower();
@@ -439,10 +447,24 @@ QByteArray buildIcal(
         QList<OleDate> rdates;
         OleDate first = startDay;
         if (repeats(kind)) {
+            const OleDate lastDay = platform::DateSerial(9999, 12, 31);
             // The series begins on its first occurrence (which may lie after the start), so
             // that a reader counts the same occurrences.
-            const QList<OleDate> firstDays
-                = engineOccurrences(record, startDay, platform::DateSerial(9999, 12, 31), 2, true);
+            OleDate seriesFrom = startDay;
+            QList<OleDate> firstDays = engineOccurrences(record, seriesFrom, lastDay, 2, true);
+            // A birthday without a year starts in the year 100, which stands for "no year":
+            // other calendars would show ages near 1900 and walk nineteen centuries. It begins
+            // with its occurrence in the year of the export instead; a series that ends after a
+            // count keeps its start, where its count begins.
+            if (platform::Year(startDay) == 100 && !endsAfterCount(record)) {
+                const OleDate thisYear = platform::DateSerial(currentYear, 1, 1);
+                const QList<OleDate> fromThisYear
+                    = engineOccurrences(record, thisYear, lastDay, 2, true);
+                if (!fromThisYear.isEmpty()) {
+                    seriesFrom = thisYear;
+                    firstDays = fromThisYear;
+                }
+            }
             if (firstDays.isEmpty())
                 continue;
             first = firstDays.first();
@@ -463,7 +485,7 @@ QByteArray buildIcal(
                 rule = icalRule(record, localZone, &ruleOk, countLess);
                 if (!ruleOk) {
                     rule.clear();
-                    rdates = engineOccurrences(record, startDay, startDay + 3653, 500, true);
+                    rdates = engineOccurrences(record, seriesFrom, seriesFrom + 3653, 500, true);
                     if (rdates.isEmpty())
                         continue;
                     first = rdates.takeFirst();
@@ -525,10 +547,14 @@ QByteArray buildIcal(
                     line(dateOrTime(QStringLiteral("EXDATE"), std::floor(day), startSeconds));
             }
         }
-        if (!record.Summary.isEmpty())
-            line(QStringLiteral("SUMMARY:") + escapeIcalText(record.Summary));
-        if (!record.Text.isEmpty())
-            line(QStringLiteral("DESCRIPTION:") + escapeIcalText(record.Text));
+        // Other calendars show these values as they stand: plain text, not the markup of the
+        // program's pages.
+        const QString summary = exportPlainText(record, record.Summary);
+        if (!summary.isEmpty())
+            line(QStringLiteral("SUMMARY:") + escapeIcalText(summary));
+        const QString description = exportPlainText(record, record.Text);
+        if (!description.isEmpty())
+            line(QStringLiteral("DESCRIPTION:") + escapeIcalText(description));
         line(QStringLiteral("END:VEVENT"));
     }
     line(QStringLiteral("END:VCALENDAR"));

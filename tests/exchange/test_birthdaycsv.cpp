@@ -37,7 +37,10 @@ TEST_F(BirthdayImportTest, ListBecomesYearlyBirthdays)
     dialog.setColor(QColor(255, 0, 0));
     dialogs.clear();
     ASSERT_TRUE(dialog.ButtonImport_Click());
-    EXPECT_EQ(dialogs.texts(), QStringList({ " 2 Geburtstage importiert." }));
+    // The heading passes unnoticed; the line without a date is named.
+    EXPECT_EQ(dialogs.texts(),
+        QStringList({ " 2 Geburtstage importiert, 1 Zeile ohne gültiges Datum übersprungen "
+                      "(Zeile 3)." }));
 
     ASSERT_EQ(records::upperBound(CalendarRecords), 2);
     const CalendarRecord &anna = CalendarRecords.at(1);

@@ -239,18 +239,29 @@ void expectLibicalAgreesWithTheEngine(const QList<CalendarRecord> &list)
         }
         ++expected;
         ASSERT_EQ(events.count(uid), 1u) << uid;
-        const QDate until = dateOf(r.StartDate).addYears(2);
+        // A birthday without a year (the year 100) begins in the year of the export.
+        const bool yearless = dateOf(r.StartDate).year() == 100;
+        const OleDate from = yearless ? double(Epoch.daysTo(QDate(2026, 1, 1))) : r.StartDate;
+        const QDate until = dateOf(from).addYears(2);
         QList<QDate> engine;
         if (r.RecurrenceKind == QLatin1String("none")
             || r.RecurrenceKind == QLatin1String("overnight")) {
             engine << dateOf(r.StartDate);
         } else {
             for (OleDate day :
-                exchange::engineOccurrences(r, r.StartDate, double(Epoch.daysTo(until)), 10000))
+                exchange::engineOccurrences(r, from, double(Epoch.daysTo(until)), 10000))
                 engine << dateOf(day);
         }
         EXPECT_EQ(libicalDays(events[uid], until), engine) << uid;
-        EXPECT_EQ(QString::fromUtf8(icalcomponent_get_summary(events[uid])), r.Summary);
+        if (yearless) {
+            EXPECT_EQ(qdateOf(icalcomponent_get_dtstart(events[uid])), engine.value(0)) << uid;
+        }
+        // Summaries are plain text; one without markup is written as it is.
+        const QString summary = QString::fromUtf8(icalcomponent_get_summary(events[uid]));
+        EXPECT_FALSE(summary.contains(u'<')) << uid;
+        if (!r.Summary.contains(u'<') && !r.Summary.contains(u'&') && !r.Summary.contains(u'[')) {
+            EXPECT_EQ(summary, r.Summary.trimmed());
+        }
     }
     EXPECT_EQ(events.size(), expected);
 }
@@ -326,7 +337,7 @@ TEST(IcalExport, LinesOfTheFileFollowTheStandard)
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(QString::fromUtf8(icalcomponent_get_summary(event)), r.Summary);
     EXPECT_EQ(QString::fromUtf8(icalcomponent_get_description(event)),
-        QStringLiteral("Zeile 1<br/>Zeile 2\nZeile 3\nEnde"));
+        QStringLiteral("Zeile 1\nZeile 2\nZeile 3\nEnde"));
     icalproperty *categories = icalcomponent_get_first_property(event, ICAL_CATEGORIES_PROPERTY);
     ASSERT_NE(categories, nullptr);
     EXPECT_EQ(QString::fromUtf8(icalproperty_get_categories(categories)), r.Category);
