@@ -242,12 +242,6 @@ bool endsAfterCount(const CalendarRecord &record)
     return !kind.isEmpty() && kind != QLatin1String("none") && kind != QLatin1String("date");
 }
 
-struct Line
-{
-    QString name;
-    QString value;
-};
-
 QByteArray contentLine(const QString &text)
 {
     return foldIcalLine(text.toUtf8()) + "\r\n";
