@@ -460,6 +460,24 @@ QString restoreText(const QString &stored, const QStringList &names, const QStri
     return result;
 }
 
+namespace {
+
+// No tag is searched for in these texts, so no "<" is neutralised and this replacement
+// is never written.
+const QString NoTagReplacement = QStringLiteral("&lt;");
+
+} // namespace
+
+QString protectReferences(const QString &text)
+{
+    return protectText(text, QStringList(), NoTagReplacement);
+}
+
+QString restoreReferences(const QString &stored)
+{
+    return restoreText(stored, QStringList(), NoTagReplacement);
+}
+
 qint32 countRecordElements(const QString &text, const QString &openTag)
 {
     RecordCounter = 0;

@@ -119,6 +119,11 @@ QString restoreText(const QString &stored, const QStringList &names, const QStri
 // neutraliseTags, after writing as "&#38;" every "&" that restoreText would otherwise take
 // for a reference or a neutralised tag, so that restoreText gives the text back exactly.
 QString protectText(const QString &text, const QStringList &names, const QString &replacement);
+// protectText and restoreText for a text that no reader searches for tags (an enciphered
+// text, which is one base64 line in the file): only the references are written and turned
+// back, so that characters outside Windows-1252 survive and every other text stays exact.
+QString protectReferences(const QString &text);
+QString restoreReferences(const QString &stored);
 // The length of a reference at the start of the text that restoreText turns back (and its
 // character); 0 when there is none.
 qsizetype storedReference(QStringView text, QString *character);
