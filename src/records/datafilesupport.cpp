@@ -177,7 +177,7 @@ QString numberList(const QList<int> &numbers)
     return texts.join(QStringLiteral(", "));
 }
 
-RecordBodies cutBodies(const QString &text, const QString &element)
+RecordBodies cutBodies(const QString &text, const QString &element, RecordTags tags)
 {
     RecordBodies result;
     if (text.isEmpty())
@@ -189,10 +189,12 @@ RecordBodies cutBodies(const QString &text, const QString &element)
     // file shows that structure, only such tags count, and the texts read as texts.
     const QList<qsizetype> anyOpen = tagPositions(text, openTag, false);
     bool lineMode = false;
-    for (const qsizetype at : anyOpen) {
-        if (aloneOnLine(text, at, openTag.size())) {
-            lineMode = true;
-            break;
+    if (tags == RecordTags::AsTheFileShows) {
+        for (const qsizetype at : anyOpen) {
+            if (aloneOnLine(text, at, openTag.size())) {
+                lineMode = true;
+                break;
+            }
         }
     }
     const QList<qsizetype> opens = lineMode ? tagPositions(text, openTag, true) : anyOpen;
