@@ -138,9 +138,15 @@ void reportFaults(const QString &file, const QList<Fault> &faults, bool tail)
 {
     const QString name = file.isEmpty() ? QString() : file + QLatin1Char(' ');
     QString description = QStringLiteral("Die Feiertagsdatei %1ist beschädigt.").arg(name);
-    for (const Fault &fault : faults)
+    // A file broken throughout would give a message longer than any screen.
+    constexpr qsizetype Listed = 10;
+    for (qsizetype i = 0; i < std::min(faults.size(), Listed); ++i)
+        description += QStringLiteral(" Eintrag Nr. %1: %2.")
+                           .arg(faults.at(i).entry)
+                           .arg(faults.at(i).description);
+    if (faults.size() > Listed)
         description
-            += QStringLiteral(" Eintrag Nr. %1: %2.").arg(fault.entry).arg(fault.description);
+            += QStringLiteral(" Dazu %1 weitere fehlerhafte Einträge.").arg(faults.size() - Listed);
     if (!faults.isEmpty())
         description += faults.size() == 1
             ? QStringLiteral(" Dieser Eintrag wurde nicht gelesen, alle anderen wurden gelesen.")
@@ -169,11 +175,15 @@ void Get_Holiday_Data(const QString &text)
     for (const int entry : cut.skipped)
         faults.append(
             { entry, ErrorInvalidArgument, QStringLiteral("nicht mit </holiday> abgeschlossen") });
+    // The bodies are the elements in file order without the skipped ones (both ascending).
     int entry = 0;
+    qsizetype nextSkipped = 0;
     for (const QString &part : cut.bodies) {
         ++entry;
-        while (cut.skipped.contains(entry))
+        while (nextSkipped < cut.skipped.size() && cut.skipped.at(nextSkipped) == entry) {
             ++entry;
+            ++nextSkipped;
+        }
         HolidayRecord record;
         Fault fault { entry, 0, QString() };
         if (readHoliday(part, &record, &fault))
