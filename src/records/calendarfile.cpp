@@ -1724,10 +1724,9 @@ void ReadCalendarFile(const QString &path)
     // kept afterwards.
     LoadedFile loaded = loadCalendarText(path, true, &keptBodies());
     if (loaded.empty) {
-        // A file that is there but cannot be opened was not read, so it must not be
-        // replaced by what the calendar holds now.
-        const QFileInfo info(fullPath);
-        if (info.isFile() && !FileExists(fullPath))
+        // A file that is there but cannot be opened (no permission, a pipe, a device, a
+        // folder) was not read, so it must not be replaced by what the calendar holds now.
+        if (QFileInfo::exists(fullPath) && !FileExists(fullPath))
             whole = false;
     }
     Get_AddFiles(loaded.head);

@@ -177,7 +177,7 @@ QString numberList(const QList<int> &numbers)
     return texts.join(QStringLiteral(", "));
 }
 
-RecordBodies cutBodies(const QString &text, const QString &element)
+RecordBodies cutBodies(const QString &text, const QString &element, RecordTags tags)
 {
     RecordBodies result;
     if (text.isEmpty())
@@ -189,10 +189,12 @@ RecordBodies cutBodies(const QString &text, const QString &element)
     // file shows that structure, only such tags count, and the texts read as texts.
     const QList<qsizetype> anyOpen = tagPositions(text, openTag, false);
     bool lineMode = false;
-    for (const qsizetype at : anyOpen) {
-        if (aloneOnLine(text, at, openTag.size())) {
-            lineMode = true;
-            break;
+    if (tags == RecordTags::AsTheFileShows) {
+        for (const qsizetype at : anyOpen) {
+            if (aloneOnLine(text, at, openTag.size())) {
+                lineMode = true;
+                break;
+            }
         }
     }
     const QList<qsizetype> opens = lineMode ? tagPositions(text, openTag, true) : anyOpen;
@@ -458,6 +460,24 @@ QString restoreText(const QString &stored, const QStringList &names, const QStri
         ++i;
     }
     return result;
+}
+
+namespace {
+
+// No tag is searched for in these texts, so no "<" is neutralised and this replacement
+// is never written.
+const QString NoTagReplacement = QStringLiteral("&lt;");
+
+} // namespace
+
+QString protectReferences(const QString &text)
+{
+    return protectText(text, QStringList(), NoTagReplacement);
+}
+
+QString restoreReferences(const QString &stored)
+{
+    return restoreText(stored, QStringList(), NoTagReplacement);
 }
 
 qint32 countRecordElements(const QString &text, const QString &openTag)

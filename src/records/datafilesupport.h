@@ -66,8 +66,13 @@ struct RecordBodies
     // "</corvessa>" follows the last record (or the text is empty).
     bool tail = true;
 };
+// Where the record tags count. The program's files put every record tag on a line of its
+// own, so where a file shows that, a tag inside a stored text is text; a file written by
+// hand with a free layout takes its tags wherever they stand.
+enum class RecordTags { AsTheFileShows, Anywhere };
 // The cutting of cutRecordBodies, without its message.
-RecordBodies cutBodies(const QString &text, const QString &element);
+RecordBodies cutBodies(
+    const QString &text, const QString &element, RecordTags tags = RecordTags::AsTheFileShows);
 
 // Cuts the record elements <element>..</element> of a file text into their inner texts
 // (trimmed of blanks), in file order. Where the file puts its record tags on lines of their
@@ -119,6 +124,11 @@ QString restoreText(const QString &stored, const QStringList &names, const QStri
 // neutraliseTags, after writing as "&#38;" every "&" that restoreText would otherwise take
 // for a reference or a neutralised tag, so that restoreText gives the text back exactly.
 QString protectText(const QString &text, const QStringList &names, const QString &replacement);
+// protectText and restoreText for a text that no reader searches for tags (an enciphered
+// text, which is one base64 line in the file): only the references are written and turned
+// back, so that characters outside Windows-1252 survive and every other text stays exact.
+QString protectReferences(const QString &text);
+QString restoreReferences(const QString &stored);
 // The length of a reference at the start of the text that restoreText turns back (and its
 // character); 0 when there is none.
 qsizetype storedReference(QStringView text, QString *character);

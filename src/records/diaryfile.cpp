@@ -191,10 +191,10 @@ bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
         if (encrypted) {
             QString plain;
             bool whole = decipher(text, &plain);
-            entry.RTFText = whole ? plain : QString();
+            entry.RTFText = whole ? restoreReferences(plain) : QString();
             if (!title.isEmpty()) {
                 if (decipher(title, &plain))
-                    entry.Title = plain;
+                    entry.Title = restoreReferences(plain);
                 else
                     whole = false;
             }
@@ -293,10 +293,15 @@ bool Write_diaryXMLData(const QString &path, const QList<DiaryRecord> &records)
         QByteArray storedTitle;
         if (encrypted) {
             // Each text is preceded by as many blanks as the entry's position, so that equal
-            // texts give different lines.
-            bytes += BlowfishEncryptString(QByteArray(k, ' ') + StringToBytes(rtf)).toBase64();
+            // texts give different lines. Characters outside the code page are enciphered as
+            // references, as the plain diary stores them; an "&" that would read as one is
+            // escaped first.
+            bytes
+                += BlowfishEncryptString(QByteArray(k, ' ') + StringToBytes(protectReferences(rtf)))
+                       .toBase64();
             if (!title.isEmpty())
-                storedTitle = BlowfishEncryptString(StringToBytes(title)).toBase64();
+                storedTitle
+                    = BlowfishEncryptString(StringToBytes(protectReferences(title))).toBase64();
         } else {
             bytes += platform::toCp1252(
                 protectText(rtf, searchedElements(), QStringLiteral("\\'3c")));

@@ -2,8 +2,11 @@
 
 #include "platform/messages.h"
 #include "platform/vbnum.h"
+#include "records/datafilesupport.h"
 #include "records/scanner.h"
 #include "records/sorts.h"
+
+#include <algorithm>
 
 namespace records {
 
@@ -75,22 +78,32 @@ QString decodeReferences(const QString &text)
     return result;
 }
 
-// The number at the start of an attribute value, rounded half to even; false when it does
-// not fit into 16 bits.
-bool attributeNumber(const QString &rule, const QString &name, qint16 *number)
+// A broken element: its number in the file (from 1) and what is wrong with it.
+struct Fault
+{
+    int entry;
+    int number;
+    QString description;
+};
+
+// The number at the start of an attribute value, rounded half to even; false (with the
+// fault) when it does not fit into 16 bits.
+bool attributeNumber(const QString &rule, const QString &name, qint16 *number, Fault *fault)
 {
     bool ok = false;
     *number = platform::CInt(platform::Val(GetAttributeValue(rule, name)), &ok);
-    if (!ok)
-        ui::ErrorMessage(ProcedureName, ErrorOverflow,
-            QStringLiteral("Überlauf: die Zahl im Attribut %1 liegt außerhalb "
-                           "von -32768 bis 32767.")
-                .arg(name));
+    if (!ok) {
+        fault->number = ErrorOverflow;
+        fault->description = QStringLiteral("die Zahl im Attribut %1 liegt außerhalb von "
+                                            "-32768 bis 32767 (Überlauf)")
+                                 .arg(name);
+    }
     return ok;
 }
 
-// Reads one holiday element's content into a record; false after a reported failure.
-bool readHoliday(const QString &part, HolidayRecord *record)
+// Reads one holiday element's content into a record; false (with the fault) when a number
+// does not fit.
+bool readHoliday(const QString &part, HolidayRecord *record, Fault *fault)
 {
     record->Text = decodeReferences(
         GetTagContent(part, QStringLiteral("<text>"), QStringLiteral("</text>")));
@@ -99,24 +112,49 @@ bool readHoliday(const QString &part, HolidayRecord *record)
     if (part.contains(QLatin1String("<date"))) {
         record->Kind = QStringLiteral("date");
         const QString rule = GetTagContent(part, QStringLiteral("<date"), QStringLiteral("/>"));
-        if (!attributeNumber(rule, QStringLiteral("day"), &record->Day)
-            || !attributeNumber(rule, QStringLiteral("month"), &record->Month))
+        if (!attributeNumber(rule, QStringLiteral("day"), &record->Day, fault)
+            || !attributeNumber(rule, QStringLiteral("month"), &record->Month, fault))
             return false;
     }
     if (part.contains(QLatin1String("<eastersunday"))) {
         record->Kind = QStringLiteral("eastersunday");
         const QString rule
             = GetTagContent(part, QStringLiteral("<eastersunday"), QStringLiteral("/>"));
-        if (!attributeNumber(rule, QStringLiteral("bias"), &record->Bias))
+        if (!attributeNumber(rule, QStringLiteral("bias"), &record->Bias, fault))
             return false;
     }
     if (part.contains(QLatin1String("<advent1"))) {
         record->Kind = QStringLiteral("advent1");
         const QString rule = GetTagContent(part, QStringLiteral("<advent1"), QStringLiteral("/>"));
-        if (!attributeNumber(rule, QStringLiteral("bias"), &record->Bias))
+        if (!attributeNumber(rule, QStringLiteral("bias"), &record->Bias, fault))
             return false;
     }
     return true;
+}
+
+// One message for the whole file, naming it, with every element left out; its error
+// number is that of the first fault.
+void reportFaults(const QString &file, const QList<Fault> &faults, bool tail)
+{
+    const QString name = file.isEmpty() ? QString() : file + QLatin1Char(' ');
+    QString description = QStringLiteral("Die Feiertagsdatei %1ist beschädigt.").arg(name);
+    // A file broken throughout would give a message longer than any screen.
+    constexpr qsizetype Listed = 10;
+    for (qsizetype i = 0; i < std::min(faults.size(), Listed); ++i)
+        description += QStringLiteral(" Eintrag Nr. %1: %2.")
+                           .arg(faults.at(i).entry)
+                           .arg(faults.at(i).description);
+    if (faults.size() > Listed)
+        description
+            += QStringLiteral(" Dazu %1 weitere fehlerhafte Einträge.").arg(faults.size() - Listed);
+    if (!faults.isEmpty())
+        description += faults.size() == 1
+            ? QStringLiteral(" Dieser Eintrag wurde nicht gelesen, alle anderen wurden gelesen.")
+            : QStringLiteral(" Diese Einträge wurden nicht gelesen, alle anderen wurden gelesen.");
+    if (!tail)
+        description += QStringLiteral(" Die Datei ist unvollständig: ihr Ende </corvessa> fehlt.");
+    ui::ErrorMessage(
+        ProcedureName, faults.isEmpty() ? ErrorPastEndOfFile : faults.first().number, description);
 }
 
 } // namespace
@@ -129,35 +167,36 @@ void Get_Holiday_Data(const QString &text)
     if (text.isEmpty())
         return;
 
-    qsizetype p = 0;
-    for (;;) {
-        const qsizetype s = text.indexOf(HolidayOpen, p);
-        if (s < 0)
-            break;
-        const qsizetype contentStart = s + HolidayOpen.size();
-        const qsizetype e = text.indexOf(HolidayClose, contentStart);
-        // An element without its end, or one whose end belongs to a later element, would
-        // merge two special days into one: it is reported and the reading ends there.
-        const qsizetype nextOpen = text.indexOf(HolidayOpen, contentStart);
-        if (e < 0 || (nextOpen >= 0 && nextOpen < e)) {
-            ui::ErrorMessage(ProcedureName, ErrorInvalidArgument,
-                QStringLiteral("Ein Eintrag <holiday> ist nicht mit </holiday> "
-                               "abgeschlossen."));
-            return;
+    // A hand-written file may put its elements anywhere on a line. An element without its
+    // end, or whose end belongs to a later element, would merge two special days: it is
+    // left out, as is one with a number that does not fit, and the reading goes on.
+    const RecordBodies cut = cutBodies(text, QStringLiteral("holiday"), RecordTags::Anywhere);
+    QList<Fault> faults;
+    for (const int entry : cut.skipped)
+        faults.append(
+            { entry, ErrorInvalidArgument, QStringLiteral("nicht mit </holiday> abgeschlossen") });
+    // The bodies are the elements in file order without the skipped ones (both ascending).
+    int entry = 0;
+    qsizetype nextSkipped = 0;
+    for (const QString &part : cut.bodies) {
+        ++entry;
+        while (nextSkipped < cut.skipped.size() && cut.skipped.at(nextSkipped) == entry) {
+            ++entry;
+            ++nextSkipped;
         }
-        p = e + HolidayClose.size();
-        const QString part = trimBlanks(text.mid(contentStart, e - contentStart));
         HolidayRecord record;
-        if (!readHoliday(part, &record))
-            return;
-        HolidayRecords.append(record);
+        Fault fault { entry, 0, QString() };
+        if (readHoliday(part, &record, &fault))
+            HolidayRecords.append(record);
+        else
+            faults.append(fault);
     }
+    std::sort(faults.begin(), faults.end(),
+        [](const Fault &a, const Fault &b) { return a.entry < b.entry; });
     // A file cut off between two elements would otherwise lose its later special days
     // without a word.
-    if (text.indexOf(QLatin1String("</corvessa>"), p) < 0)
-        ui::ErrorMessage(ProcedureName, ErrorPastEndOfFile,
-            QStringLiteral("Die Datei ist unvollständig: ihr Ende </corvessa> "
-                           "fehlt."));
+    if (!faults.isEmpty() || !cut.tail)
+        reportFaults(xmlFileOf(text), faults, cut.tail);
 }
 
 void SortHolidayRecords(QList<HolidayRecord> &records, bool ascending)

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -209,7 +210,24 @@ bool writeDataFile(const QString &path, const QString &text)
     return true;
 }
 
-QString Get_XML_File(const QString &path, bool rememberStamp)
+namespace {
+
+// The file whose text Get_XML_File returned last, known by the text's size and hash so
+// that the text itself is not held.
+struct XmlFileRead
+{
+    QString path;
+    qsizetype size = -1;
+    size_t hash = 0;
+};
+
+XmlFileRead &lastXmlFileRead()
+{
+    static XmlFileRead last;
+    return last;
+}
+
+QString readXmlFile(const QString &path, bool rememberStamp)
 {
     // A relative path is taken from the program folder, whatever the current folder is.
     const QString fullPath = platform::programPath(path);
@@ -238,6 +256,24 @@ QString Get_XML_File(const QString &path, bool rememberStamp)
         text.clear();
     }
     return text;
+}
+
+} // namespace
+
+QString Get_XML_File(const QString &path, bool rememberStamp)
+{
+    QString text = readXmlFile(path, rememberStamp);
+    lastXmlFileRead()
+        = text.isEmpty() ? XmlFileRead() : XmlFileRead { path, text.size(), qHash(text) };
+    return text;
+}
+
+QString xmlFileOf(const QString &text)
+{
+    const XmlFileRead &last = lastXmlFileRead();
+    if (last.path.isEmpty() || text.size() != last.size || qHash(text) != last.hash)
+        return QString();
+    return last.path;
 }
 
 QString GetTagContent(const QString &text, const QString &openTag, const QString &closeTag)

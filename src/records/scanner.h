@@ -33,6 +33,9 @@ inline constexpr const char *FileTail = "</corvessa>\r\n";
 // With rememberStamp the file is the one in memory from now on: a later write checks that
 // nobody changed it meanwhile.
 QString Get_XML_File(const QString &path, bool rememberStamp = false);
+// The path given to Get_XML_File when text is what that call returned last; "" for any
+// other text. The special-days reader, given only the text, names its file so.
+QString xmlFileOf(const QString &text);
 // The path names a regular file that can be opened for reading (a pipe or a device is
 // never opened).
 bool FileExists(const QString &path);

@@ -127,9 +127,9 @@ class BrokenHolidayFile : public testing::TestWithParam<FailureCase>
 {
 };
 
-// A broken file is reported once with the reader's title; what came before the fault
-// stays, the broken element is not added and nothing is merged.
-TEST_P(BrokenHolidayFile, ReportsAndKeepsWhatCameBefore)
+// A broken file is reported once with the reader's title; the broken element is not added,
+// nothing is merged, and the elements before and after it are read.
+TEST_P(BrokenHolidayFile, ReportsAndReadsTheOtherElements)
 {
     ui::ScopedScriptedDialogs dialogs;
     fillWithStaleRecords();
@@ -154,12 +154,12 @@ INSTANTIATE_TEST_SUITE_P(ReadHolidayFile, BrokenHolidayFile,
         FailureCase { "ElementWithoutEndBeforeAnother",
             "<holiday><text>a</text>"
             "<holiday><text>b</text><advent1 bias=\"-7\"/></holiday></corvessa>",
-            {}, 5 },
+            { { "b", "advent1", 0, 0, -7 } }, 5 },
         FailureCase { "DayBeyondSixteenBits",
             "<holiday><text>a</text><date day=\"1\" month=\"1\"/></holiday>"
             "<holiday><text>b</text><date day=\"40000\" month=\"1\"/></holiday>"
             "<holiday><text>c</text><date day=\"3\" month=\"1\"/></holiday></corvessa>",
-            { { "a", "date", 1, 1, 0 } }, 6 },
+            { { "a", "date", 1, 1, 0 }, { "c", "date", 3, 1, 0 } }, 6 },
         FailureCase { "BiasBelowSixteenBits",
             "<holiday><text>b</text><eastersunday bias=\"-32769\"/></holiday></corvessa>", {}, 6 },
         FailureCase { "FileEndMissing",

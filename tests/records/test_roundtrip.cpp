@@ -128,3 +128,133 @@ TEST_F(RoundTrip, RandomTextsThroughEveryWriterAndReader)
 }
 
 } // namespace
+
+namespace {
+
+// What protected texts hold besides the pieces above: line breaks (raw in diary texts, as
+// "<br/>" in calendar texts), astral characters and texts that look like the references the
+// code page writes.
+const QStringList ProtectedPieces { QStringLiteral("Łukasiewicz"), QStringLiteral("😀"),
+    QStringLiteral("𝄞"), QStringLiteral("&#128512;"), QStringLiteral("&#321;"),
+    QStringLiteral("&#x141;"), QStringLiteral("&#65;"), QStringLiteral("&#38;#128512;"),
+    QStringLiteral("&"), QStringLiteral("<"), QStringLiteral("&lt;title>"), QStringLiteral("\\'3c"),
+    QStringLiteral("Ā"), QStringLiteral("€"), QStringLiteral("ö"), QStringLiteral("x") };
+
+QString randomProtectedText(QRandomGenerator &random, const QString &lineBreak)
+{
+    QString text;
+    const int parts = 1 + random.bounded(10);
+    for (int i = 0; i < parts; ++i) {
+        const int pick = random.bounded(int(ProtectedPieces.size() + Pieces.size() + 3));
+        if (pick < ProtectedPieces.size())
+            text += ProtectedPieces.at(pick);
+        else if (pick < ProtectedPieces.size() + Pieces.size())
+            text += Pieces.at(pick - ProtectedPieces.size());
+        else
+            text += lineBreak;
+    }
+    return text.simplified().isEmpty() ? QStringLiteral("x") : text;
+}
+
+// The calendar's texts are read as one line with single blanks; line breaks stand in them
+// as "<br/>".
+QString calendarText(QString text)
+{
+    return NormalizeXMLText(text);
+}
+
+QString diaryTitle(const QString &text)
+{
+    return trimBlanks(text);
+}
+
+} // namespace
+
+// Protected files hold what plain ones hold, enciphered: every text comes back exactly, and a
+// second save of what was read stores the same texts again, with no reference growing into
+// "&#38;#...;".
+TEST_F(RoundTrip, RandomTextsThroughProtectedCalendarAndDiary)
+{
+    QRandomGenerator random(20260314);
+    const QString calendarPath = folder + QStringLiteral("/geschuetzt.cvk");
+    const QString diaryPath = folder + QStringLiteral("/geschuetzt.cvt");
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        QString a = randomProtectedText(random, QStringLiteral("<br/>"));
+        QString b = randomProtectedText(random, QStringLiteral("<br/>"));
+        QString title = randomProtectedText(random, QStringLiteral("\r\n"));
+        QString rtf = QStringLiteral("{\\rtf1 ") + randomProtectedText(random, QStringLiteral("\n"))
+            + QStringLiteral("\\par\r\n}");
+        if (round == 0) {
+            a = b = title = QStringLiteral("Łukasiewicz 😀");
+            rtf = QStringLiteral("{\\rtf1 &#321;ukasiewicz \\u55357?\\u56832?}");
+        }
+        SCOPED_TRACE(title.toStdString());
+
+        // Calendar: summary, text and category, saved and read twice.
+        {
+            calendarFileChosen();
+            CalendarEncrypted = True;
+            CalendarPassword = QStringLiteral("geheim");
+            QList<CalendarRecord> list(2);
+            CalendarRecord &r = list[1];
+            r.Id = 1;
+            r.StartDate = platform::DateSerial(2026, 3, 1);
+            r.EndKind = QStringLiteral("none");
+            r.RecurrenceKind = QStringLiteral("none");
+            r.Summary = a;
+            r.Text = b;
+            r.Category = calendarText(a);
+            for (int pass = 1; pass <= 2; ++pass) {
+                SCOPED_TRACE(pass);
+                ASSERT_TRUE(Write_XMLData(calendarPath, list, 1))
+                    << dialogs.texts().join('|').toStdString();
+                const QByteArray bytes = testsupport::readBytes(calendarPath);
+                ASSERT_TRUE(bytes.contains("<password>"));
+                ASSERT_FALSE(bytes.contains("<start>"));
+                ReadCalendarFile(calendarPath);
+                ASSERT_EQ(upperBound(CalendarRecords), 1)
+                    << dialogs.texts().join('|').toStdString();
+                ASSERT_NE(CalendarEncrypted, False);
+                EXPECT_EQ(
+                    CalendarRecords.at(1).Summary.toStdString(), calendarText(a).toStdString());
+                EXPECT_EQ(CalendarRecords.at(1).Text.toStdString(), calendarText(b).toStdString());
+                EXPECT_EQ(
+                    CalendarRecords.at(1).Category.toStdString(), calendarText(a).toStdString());
+                list = CalendarRecords;
+            }
+        }
+        // Diary: title and text, saved and read twice; the second file is the first.
+        {
+            DiaryEncrypted = True;
+            DiaryPassword = QStringLiteral("geheim");
+            QList<DiaryRecord> list(2);
+            list[1].EntryDate = platform::DateSerial(2026, 3, 1);
+            list[1].LastUpdate = platform::DateSerial(2026, 3, 2);
+            list[1].Title = title;
+            list[1].RTFText = rtf;
+            QByteArray first;
+            for (int pass = 1; pass <= 2; ++pass) {
+                SCOPED_TRACE(pass);
+                ASSERT_TRUE(Write_diaryXMLData(diaryPath, list))
+                    << dialogs.texts().join('|').toStdString();
+                const QByteArray bytes = testsupport::readBytes(diaryPath);
+                ASSERT_TRUE(bytes.contains("<encrypted>"));
+                if (pass == 1)
+                    first = bytes;
+                else
+                    EXPECT_EQ(bytes, first);
+                ReadDiaryFile(diaryPath);
+                ASSERT_EQ(upperBound(DiaryRecords), 1) << dialogs.texts().join('|').toStdString();
+                ASSERT_NE(DiaryEncrypted, False);
+                EXPECT_EQ(DiaryRecords[1].Title.toStdString(), diaryTitle(title).toStdString());
+                EXPECT_EQ(DiaryRecords[1].RTFText.toStdString(), rtf.toStdString());
+                list = DiaryRecords;
+            }
+        }
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join('|').toStdString();
+    DiaryEncrypted = False;
+    DiaryPassword.clear();
+    clearCalendarProtection();
+}
