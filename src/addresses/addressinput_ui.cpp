@@ -3,6 +3,7 @@
 #include "addresses/addressbook.h"
 #include "addresses/addressdialogs_ui.h"
 #include "compute/dateformats.h"
+#include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "platform/textutils.h"
 #include "records/addressrecord.h"
@@ -129,7 +130,7 @@ AdressInput::AdressInput(QWidget *parent)
     TextTitle = named(new QLineEdit, QStringLiteral("TextTitle"));
     TextNickName = named(new QLineEdit, QStringLiteral("TextNickName"));
     CheckBirthday = named(new QCheckBox, QStringLiteral("CheckBirthday"));
-    DTPicker1 = named(new QDateEdit, QStringLiteral("DTPicker1"));
+    DTPicker1 = named(new platform::DateEdit, QStringLiteral("DTPicker1"));
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setMinimumDate(QDate(100, 1, 1));
     DTPicker1->setMaximumDate(QDate(9999, 12, 31));
