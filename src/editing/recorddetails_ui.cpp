@@ -540,6 +540,8 @@ void Record_Details::Form_Load()
     if (index >= 1 && index <= records::upperBound(CalendarRecords))
         CalendarRecords[0] = CalendarRecords.at(index);
     CalendarRecord &copy = workingCopy();
+    if (OpeningEndDate != 0)
+        copy.EndDate = OpeningEndDate;
     CheckOvernight->setChecked(copy.RecurrenceKind == QLatin1String("overnight"));
     CheckSpecialEvent->setChecked(copy.SpecialEvent != 0);
     TextEndOccurrences->setText(QStringLiteral("10"));
