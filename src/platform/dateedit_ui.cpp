@@ -169,26 +169,28 @@ void DateEdit::restoreTypedDay()
     // While a section is half typed the field's text and its date differ; wait for the rest.
     if (lineEdit()->text() != textFromDateTime(dateTime()))
         return;
+    showTypedDay();
+}
+
+bool DateEdit::showTypedDay()
+{
     const QDate shown = date();
-    if (shown.day() == m_typedDay)
-        return;
-    const QDate wanted(shown.year(), shown.month(), m_typedDay);
-    if (wanted.isValid() && wanted >= minimumDate() && wanted <= maximumDate())
-        setDate(wanted);
+    const QDate first(shown.year(), shown.month(), 1);
+    const QDate fitted = first.addDays(std::min(m_typedDay, first.daysInMonth()) - 1);
+    if (fitted != shown && fitted >= minimumDate() && fitted <= maximumDate())
+        setDate(fitted);
+    return date().day() == m_typedDay;
 }
 
 bool DateEdit::settleTypedDay()
 {
+    if (m_typedDay == 0)
+        return false;
+    const bool kept = showTypedDay();
     const int typed = std::exchange(m_typedDay, 0);
-    const QDate shown = date();
-    if (typed == 0 || shown.day() == typed)
+    if (kept)
         return false;
-    const QDate wanted(shown.year(), shown.month(), typed);
-    if (wanted.isValid() && wanted >= minimumDate() && wanted <= maximumDate()) {
-        setDate(wanted);
-        return false;
-    }
-    ui::MsgBox(lostDayMessage(typed, shown, displayedSections() & YearSection), ui::Buttons::Ok,
+    ui::MsgBox(lostDayMessage(typed, date(), displayedSections() & YearSection), ui::Buttons::Ok,
         ui::Icon::Exclamation, QStringLiteral("Datum"));
     return true;
 }

@@ -37,6 +37,9 @@ protected:
 private:
     void noteTypedDay();
     void restoreTypedDay();
+    // Shows the day typed, or the month's last day when the month is shorter; true when the
+    // field holds the day typed.
+    bool showTypedDay();
     // Puts the typed day back or reports that it cannot; true when it reported.
     bool settleTypedDay();
     // A day typed before the month while the month shown is too short for it: a month of 31

@@ -111,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Typed, DateEditTyping,
             "Der Februar 2025 hat nur 28 Tage" },
         TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "31.04.2000", QDate(2000, 4, 30),
             "Den 31.04.2000 gibt es nicht" },
+        TypedDate { "dd.MM.yyyy", QDate(2000, 2, 15), "31.04.2000", QDate(2000, 4, 30),
+            "Das Datum ist jetzt der 30.04.2000" },
         TypedDate { "yyyy-MM-dd", QDate(2025, 6, 15), "2023-02-29", QDate(2023, 2, 28),
             "Das Datum ist jetzt der 28.02.2023" },
         // The year 100 stands for a birthday without a year.
