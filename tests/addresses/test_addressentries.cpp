@@ -271,3 +271,19 @@ TEST_F(Entries, TheWindowTakesTheTypedBirthdayOrSaysWhy)
     EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(fileLines().contains(QStringLiteral("Karl Olsen|K 1|1988-02-29")));
 }
+
+TEST_F(Entries, TheWindowDropsAnEmptyNewAddressTabWhenLeft)
+{
+    addresses::CurrentAddressIndex = indexOf("Anna", "Lind");
+    addresses::AdressInput window;
+    ASSERT_EQ(window.TabStrip1->count(), 2);
+    window.toolbarClick(QStringLiteral("new_address"));
+    ASSERT_EQ(window.TabStrip1->count(), 3);
+    EXPECT_EQ(window.TabStrip1->currentIndex(), 2);
+    window.TabStrip1->setCurrentIndex(1);
+    EXPECT_EQ(window.TabStrip1->count(), 2);
+    EXPECT_EQ(window.TabStrip1->currentIndex(), 1);
+    EXPECT_EQ(window.TextAddress->text(), QStringLiteral("Weg 2"));
+    window.ButtonSave->click();
+    EXPECT_EQ(fileLines().size(), 3);
+}
