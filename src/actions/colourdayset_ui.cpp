@@ -1,6 +1,7 @@
 #include "actions/colourdayset_ui.h"
 
 #include "actions/colourdayset.h"
+#include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "settings/settings.h"
 
@@ -28,8 +29,8 @@ std::optional<std::pair<OleDate, OleDate>> askRange(QWidget *parent)
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("Diary_Date_Dialog"));
     dialog.setWindowTitle(QStringLiteral("Tage auswählen"));
-    auto *from = new QDateEdit(platform::toQDate(platform::Date()));
-    auto *to = new QDateEdit(platform::toQDate(platform::Date()));
+    auto *from = new platform::DateEdit(platform::toQDate(platform::Date()));
+    auto *to = new platform::DateEdit(platform::toQDate(platform::Date()));
     for (QDateEdit *edit : { from, to }) {
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

@@ -3,6 +3,7 @@
 #include "addresses/addressbook.h"
 #include "editing/newentry.h"
 #include "mainwindow/neweventrecord.h"
+#include "platform/birthdayyear.h"
 #include "platform/cp1252.h"
 #include "platform/messages.h"
 #include "records/addressfile.h"
@@ -66,6 +67,21 @@ QString asShown(const QString &text)
 QString phoneLabel(int i)
 {
     return i < settings::PhoneLabels.size() ? settings::PhoneLabels.at(i) : QString();
+}
+
+bool blank(const QString &text)
+{
+    return trimBlanks(text).isEmpty();
+}
+
+// The birthday the form stands for; a birthday without a year lies in the year 100.
+OleDate formBirthday(const AddressForm &form)
+{
+    if (!form.birthdayTicked)
+        return platform::NoDate;
+    if (form.yearless)
+        return platform::DateSerial(100, platform::Month(form.picker), platform::Day(form.picker));
+    return platform::DatePartOnly(form.picker);
 }
 
 } // namespace
@@ -341,13 +357,10 @@ void AddressEditor::UpdateAdressRecord(qint32 &index)
         return;
     AddressRecord &a = AddressRecords[index];
     a.PrimaryPhoneIndex = qint16(std::clamp(form.primary, 0, 4) + 1);
-    if (!form.birthdayTicked)
-        a.Birthday = platform::NoDate;
-    else if (form.yearless)
-        a.Birthday
-            = platform::DateSerial(100, platform::Month(form.picker), platform::Day(form.picker));
-    else
-        a.Birthday = platform::DatePartOnly(form.picker);
+    // The year 100 has no 29 February: such a birthday keeps what it was rather than move to
+    // 1 March (the actions refuse it before they store).
+    if (!yearlessLeapDay())
+        a.Birthday = formBirthday(form);
     a.ShowBirthday = form.showBirthday ? -1 : 0;
     a.Company = asStored(form.company);
     a.FirstName = asStored(form.firstName);
@@ -374,11 +387,81 @@ void AddressEditor::UpdateAdressRecord(qint32 &index)
         a.Uid = records::NewAddressUID();
 }
 
-void AddressEditor::store()
+void AddressEditor::storeForm()
 {
     qint32 index = currentIndex();
     UpdateAdressRecord(index);
     CurrentAddressIndex = index;
+}
+
+bool AddressEditor::yearlessLeapDay() const
+{
+    return form.birthdayTicked && form.yearless
+        && platform::isYearlessLeapDay(platform::Month(form.picker), platform::Day(form.picker));
+}
+
+bool AddressEditor::formStorable() const
+{
+    if (!yearlessLeapDay())
+        return true;
+    ui::MsgBox(platform::yearlessLeapDayMessage(), ui::Buttons::Ok, ui::Icon::Exclamation,
+        QStringLiteral("Geburtstag"));
+    return false;
+}
+
+bool AddressEditor::addressFieldsEmpty() const
+{
+    for (const QString *field : { &form.company, &form.street, &form.zipCode, &form.city,
+             &form.state, &form.country, &form.note }) {
+        if (!blank(*field))
+            return false;
+    }
+    for (const QString &field : form.custom) {
+        if (!blank(field))
+            return false;
+    }
+    for (const QString &number : form.numbers) {
+        if (!blank(number))
+            return false;
+    }
+    return true;
+}
+
+bool AddressEditor::personEmpty() const
+{
+    return blank(form.lastName) && blank(form.firstName) && blank(form.title)
+        && blank(form.nickname) && !form.birthdayTicked && addressFieldsEmpty()
+        && AddressRecords.at(0).ImagePath.isEmpty();
+}
+
+bool AddressEditor::inFile(qint32 id) const
+{
+    for (int i = 1; i < SavedAddressRecords.size(); ++i) {
+        if (SavedAddressRecords.at(i).Id == id)
+            return true;
+    }
+    return false;
+}
+
+bool AddressEditor::store()
+{
+    const qint32 index = currentIndex();
+    // A new person of whom nothing was typed is not kept: it would be an empty row in every
+    // list.
+    if (index == 0 && personEmpty())
+        return false;
+    // Nor is a new address of a person that holds nothing of its own: the person's names and
+    // birthday stand in the person's other addresses.
+    if (index > 0 && m_tabIds.size() > 1 && !inFile(m_currentId) && addressFieldsEmpty()) {
+        removeRecords({ m_currentId });
+        m_tabIds.removeAll(m_currentId);
+        m_currentId = m_tabIds.first();
+        m_currentTab = 0;
+        CurrentAddressIndex = currentIndex();
+        return false;
+    }
+    storeForm();
+    return true;
 }
 
 bool AddressEditor::PropagatePersonChanges()
@@ -402,11 +485,7 @@ bool AddressEditor::PropagatePersonChanges()
                 return false;
             if (answer == ui::Answer::No)
                 return true;
-            OleDate birthday = platform::NoDate;
-            if (form.birthdayTicked)
-                birthday = form.yearless ? platform::DateSerial(
-                               100, platform::Month(form.picker), platform::Day(form.picker))
-                                         : platform::DatePartOnly(form.picker);
+            const OleDate birthday = formBirthday(form);
             for (const qint32 t : tabs) {
                 if (t > 0)
                     AddressRecords[t].Birthday = birthday;
@@ -441,8 +520,10 @@ bool AddressEditor::PropagatePersonChanges()
 
 AddressEditor::SaveResult AddressEditor::save(bool closeAfter)
 {
-    if (trimBlanks(form.firstName).isEmpty() && trimBlanks(form.lastName).isEmpty()
-        && trimBlanks(form.nickname).isEmpty()) {
+    if (!formStorable())
+        return SaveResult::Stopped;
+    const bool emptyNewPerson = currentIndex() == 0 && personEmpty();
+    if (!emptyNewPerson && blank(form.firstName) && blank(form.lastName) && blank(form.nickname)) {
         if (ui::MsgBox(
                 QStringLiteral("Keine Namen vorhanden, trotzdem speichern?"), ui::Buttons::YesNo)
             != ui::Answer::Yes)
@@ -450,7 +531,7 @@ AddressEditor::SaveResult AddressEditor::save(bool closeAfter)
     }
     if (!PropagatePersonChanges())
         return SaveResult::Stopped;
-    store();
+    const bool stored = store();
     const qint32 id = m_currentId;
     // A failed write keeps every edit in memory and the window open; nothing is read again.
     if (!records::Write_addressXMLData(
@@ -459,7 +540,7 @@ AddressEditor::SaveResult AddressEditor::save(bool closeAfter)
     records::ReadAddressFile(records::CurrentAddressFile);
     records::ReadCalendarFile(records::CurrentCalendarFile);
     AddBirthdayEvents();
-    m_savedId = id;
+    m_savedId = emptyNewPerson ? 0 : id;
     CurrentAddressIndex = currentIndex();
     // The tabs find their addresses again by id in the reloaded, sorted array.
     QList<qint32> kept;
@@ -473,7 +554,8 @@ AddressEditor::SaveResult AddressEditor::save(bool closeAfter)
     AddressInputCancelled = false;
     if (!closeAfter) {
         SavedAddressRecords = AddressRecords;
-        form.caption = QStringLiteral("Adress-Datensatz ändern");
+        if (stored || !emptyNewPerson)
+            form.caption = QStringLiteral("Adress-Datensatz ändern");
         ui::MsgBox(QStringLiteral("Änderungen gespeichert"));
     }
     return SaveResult::Saved;
@@ -483,13 +565,17 @@ bool AddressEditor::selectTab(int tab)
 {
     if (tab < 0 || tab >= m_tabIds.size())
         return false;
+    if (!formStorable())
+        return false;
     if (!PropagatePersonChanges() && tab != m_currentTab)
         return false;
+    const qint32 target = m_tabIds.at(tab);
     store();
-    m_currentId = m_tabIds.at(tab);
+    // Storing may have dropped the tab left when it held nothing.
+    m_currentId = m_tabIds.contains(target) ? target : m_tabIds.first();
+    m_currentTab = int(m_tabIds.indexOf(m_currentId));
     CurrentAddressIndex = currentIndex();
     DisplayAddress(CurrentAddressIndex);
-    m_currentTab = tab;
     return true;
 }
 
@@ -507,12 +593,17 @@ void AddressEditor::showBirthdayLeft()
 
 void AddressEditor::previousPerson()
 {
+    if (!formStorable())
+        return;
     store();
     const qint32 current = currentIndex();
-    const QString key = PersonKey(current);
-    qint32 i = current - 1;
-    while (i >= 1 && PersonKey(i) == key)
-        --i;
+    // A new person that holds nothing stands after the last one, where storing it would put it.
+    qint32 i = current > 0 ? current - 1 : upperBound(AddressRecords);
+    if (current > 0) {
+        const QString key = PersonKey(current);
+        while (i >= 1 && PersonKey(i) == key)
+            --i;
+    }
     if (i < 1) {
         ui::MsgBox(QStringLiteral("Erste Person erreicht"));
         return;
@@ -527,12 +618,16 @@ void AddressEditor::previousPerson()
 
 void AddressEditor::nextPerson()
 {
+    if (!formStorable())
+        return;
     store();
     const qint32 current = currentIndex();
-    const QString key = PersonKey(current);
-    qint32 i = current + 1;
-    while (i <= upperBound(AddressRecords) && PersonKey(i) == key)
-        ++i;
+    qint32 i = current > 0 ? current + 1 : upperBound(AddressRecords) + 1;
+    if (current > 0) {
+        const QString key = PersonKey(current);
+        while (i <= upperBound(AddressRecords) && PersonKey(i) == key)
+            ++i;
+    }
     if (i > upperBound(AddressRecords)) {
         ui::MsgBox(QStringLiteral("Letzte Person erreicht"));
         return;
@@ -542,6 +637,8 @@ void AddressEditor::nextPerson()
 
 void AddressEditor::addAddressToPerson()
 {
+    if (!formStorable())
+        return;
     store();
     AddressRecord copy = AddressRecords.at(currentIndex());
     copy.Id = records::NewAddressId();
@@ -564,7 +661,7 @@ void AddressEditor::addAddressToPerson()
     form.custom = {};
     m_tabIds.append(copy.Id);
     m_currentTab = int(m_tabIds.size()) - 1;
-    store();
+    storeForm();
 }
 
 void AddressEditor::removeRecords(const QList<qint32> &ids)
@@ -628,8 +725,10 @@ void AddressEditor::deletePerson()
     showPersonOf(next);
 }
 
-QString AddressEditor::copyAddress()
+std::optional<QString> AddressEditor::copyAddress()
 {
+    if (!formStorable())
+        return std::nullopt;
     store();
     ClipboardAddress = AddressRecords.at(currentIndex());
     ClipboardFilled = true;
@@ -642,7 +741,7 @@ QString AddressEditor::copyAddress()
 
 void AddressEditor::pasteAddress()
 {
-    if (!ClipboardFilled)
+    if (!ClipboardFilled || !formStorable())
         return;
     store();
     const AddressRecord &person = AddressRecords.at(currentIndex());
@@ -671,13 +770,15 @@ void AddressEditor::pasteAddress()
 
 void AddressEditor::newPerson()
 {
+    if (!formStorable())
+        return;
     store();
     MakeNewRecord();
 }
 
 void AddressEditor::pastePerson()
 {
-    if (!ClipboardFilled)
+    if (!ClipboardFilled || !formStorable())
         return;
     store();
     MakeNewRecord();
@@ -699,6 +800,8 @@ void AddressEditor::jumpToLetter(int letter)
     if (upperBound(AddressRecords) < 1 && currentIndex() == 0 && letter != 0)
         return;
     // Edits of the shown address are kept, as on every other move.
+    if (!formStorable())
+        return;
     store();
     qint32 target = 0;
     if (letter == 0) {

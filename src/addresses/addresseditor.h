@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUrl>
 #include <array>
+#include <optional>
 
 namespace addresses {
 
@@ -83,8 +84,9 @@ public:
     void deleteAddress();
     void askDeletePerson();
     void deletePerson();
-    // Both copies: the text for the clipboard.
-    QString copyAddress();
+    // Both copies: the text for the clipboard; nullopt when the shown address cannot be
+    // stored.
+    std::optional<QString> copyAddress();
     void pasteAddress();
     void newPerson();
     void pastePerson();
@@ -121,7 +123,19 @@ public:
 
 private:
     qint32 indexOfId(qint32 id) const;
-    void store();
+    // Stores the form into the shown address, or leaves out an address that holds nothing
+    // typed (a new person, or a person's new address without a field of its own); true when
+    // it stored.
+    bool store();
+    void storeForm();
+    // A birthday without a year on 29 February, which the year 100 cannot hold.
+    bool yearlessLeapDay() const;
+    // Refuses such a birthday with a message before anything is stored or asked.
+    bool formStorable() const;
+    bool addressFieldsEmpty() const;
+    bool personEmpty() const;
+    // The address was in the address file when the editor opened or last saved.
+    bool inFile(qint32 id) const;
     void showPersonOf(qint32 index);
     void removeRecords(const QList<qint32> &ids);
 

@@ -3,6 +3,7 @@
 #include "addresses/addressbook.h"
 #include "addresses/addressdialogs_ui.h"
 #include "compute/dateformats.h"
+#include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "platform/textutils.h"
 #include "records/addressrecord.h"
@@ -129,7 +130,7 @@ AdressInput::AdressInput(QWidget *parent)
     TextTitle = named(new QLineEdit, QStringLiteral("TextTitle"));
     TextNickName = named(new QLineEdit, QStringLiteral("TextNickName"));
     CheckBirthday = named(new QCheckBox, QStringLiteral("CheckBirthday"));
-    DTPicker1 = named(new QDateEdit, QStringLiteral("DTPicker1"));
+    DTPicker1 = named(new platform::DateEdit, QStringLiteral("DTPicker1"));
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setMinimumDate(QDate(100, 1, 1));
     DTPicker1->setMaximumDate(QDate(9999, 12, 31));
@@ -304,6 +305,11 @@ AdressInput::AdressInput(QWidget *parent)
     connect(CheckBirthday, &QCheckBox::toggled, this, [this] { birthdayVisibility(); });
     connect(CheckYear, &QCheckBox::toggled, this, [this](bool ticked) {
         DTPicker1->setDisplayFormat(ticked ? compute::DayMonthFormat : compute::DateFormat);
+        // Without a year the picker stands in a leap year, so that every day and month can
+        // be typed; the year it hides never reaches the birthday.
+        const QDate shown = DTPicker1->date();
+        if (ticked && shown.isValid() && !QDate::isLeapYear(shown.year()))
+            DTPicker1->setDate(QDate(2000, shown.month(), shown.day()));
     });
     connect(CheckShowBirthday, &QCheckBox::clicked, this, [this] {
         readForm();
@@ -497,11 +503,12 @@ void AdressInput::toolbarClick(const QString &key)
     } else if (key == QLatin1String("delete_address")) {
         editor.deleteAddress();
     } else if (key == QLatin1String("copy_address") || key == QLatin1String("copy_person")) {
-        const QString text = editor.copyAddress();
-        if (QClipboard *clipboard = QApplication::clipboard())
-            clipboard->setText(text);
-        action(QStringLiteral("paste_address"))->setEnabled(true);
-        action(QStringLiteral("paste_person"))->setEnabled(true);
+        if (const std::optional<QString> text = editor.copyAddress()) {
+            if (QClipboard *clipboard = QApplication::clipboard())
+                clipboard->setText(*text);
+            action(QStringLiteral("paste_address"))->setEnabled(true);
+            action(QStringLiteral("paste_person"))->setEnabled(true);
+        }
     } else if (key == QLatin1String("paste_address")) {
         editor.pasteAddress();
     } else if (key == QLatin1String("new_person")) {

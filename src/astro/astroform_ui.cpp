@@ -3,6 +3,7 @@
 #include "astro/locations.h"
 #include "compute/dateformats.h"
 #include "mainwindow/reminderloop.h"
+#include "platform/dateedit_ui.h"
 #include "settings/settings.h"
 
 #include <QCalendarWidget>
@@ -91,7 +92,7 @@ AstroForm::AstroForm(QWidget *parent)
     zoneLine->addStretch();
     grid->addLayout(zoneLine, row++, 1);
 
-    m_dtPicker1 = new QDateEdit(this);
+    m_dtPicker1 = new platform::DateEdit(this);
     m_dtPicker1->setObjectName(QStringLiteral("DTPicker1"));
     m_dtPicker1->setCalendarPopup(true);
     m_dtPicker2 = new QTimeEdit(this);

@@ -6,6 +6,7 @@
 #include "diary/richtext_ui.h"
 #include "mainwindow/twips.h"
 #include "mainwindow/viewdispatcher.h"
+#include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
 #include "platform/textutils.h"
@@ -138,7 +139,7 @@ void showDiaryDateDialog(QWidget *owner)
             = platform::DateSerial(platform::Year(now), platform::Month(now) + 1, 1) - 1;
     auto *layout = new QFormLayout(&dialog);
     auto picker = [&](platform::OleDate value) {
-        auto *edit = new QDateEdit(platform::toQDate(value), &dialog);
+        auto *edit = new platform::DateEdit(platform::toQDate(value), &dialog);
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(qtDatePattern(compute::DateFormat));
         return edit;
@@ -258,7 +259,7 @@ public:
         m_noteMode = EntryEditMode == u"note";
         if (m_noteMode) {
             auto *dateRow = new QHBoxLayout;
-            m_date = new QDateEdit(this);
+            m_date = new platform::DateEdit(this);
             m_date->setCalendarPopup(true);
             m_date->setDisplayFormat(qtDatePattern(compute::DateFormat));
             m_time = new QTimeEdit(this);

@@ -4,6 +4,7 @@
 #include "diary/diary.h"
 #include "diary/diaryimport.h"
 #include "diary/richtext_ui.h"
+#include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
 #include "records/appstate.h"
@@ -131,7 +132,7 @@ void showExportDiary(QWidget *owner)
     dialog.setWindowTitle(QStringLiteral("Tagebuch exportieren"));
     auto *layout = new QFormLayout(&dialog);
     auto picker = [&](platform::OleDate value) {
-        auto *edit = new QDateEdit(platform::toQDate(value), &dialog);
+        auto *edit = new platform::DateEdit(platform::toQDate(value), &dialog);
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         return edit;

@@ -2,11 +2,10 @@
 
 #include "compute/dateformats.h"
 #include "editing/exceptionlist.h"
+#include "editing/pickers_ui.h"
 #include "platform/messages.h"
-#include "settings/settings.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QListWidget>
@@ -30,17 +29,8 @@ Exceptions::Exceptions(QWidget *parent)
 
     List1 = new QListWidget;
     List1->setObjectName(QStringLiteral("List1"));
-    DTPicker1 = new QDateEdit;
-    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
-    DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DTPicker1->setMinimumDate(QDate(100, 1, 1));
+    DTPicker1 = datePicker("DTPicker1");
     DTPicker1->setDate(toQDate(Date()));
-    const qint32 colour = settings::SettingNavigationColor;
-    QPalette palette = DTPicker1->calendarWidget()->palette();
-    palette.setColor(
-        QPalette::Window, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-    DTPicker1->calendarWidget()->setPalette(palette);
     ButtonAdd = new QPushButton(QStringLiteral("Hinzufügen"));
     ButtonAdd->setObjectName(QStringLiteral("ButtonAdd"));
     ButtonDelete = new QPushButton(QStringLiteral("Löschen"));

@@ -1,5 +1,6 @@
 #include "editing/pickers_ui.h"
 
+#include "platform/dateedit_ui.h"
 #include "settings/settings.h"
 
 #include <QCalendarWidget>
@@ -23,7 +24,7 @@ void colourCalendar(QDateEdit *picker)
 
 QDateEdit *datePicker(const char *name)
 {
-    auto *picker = new QDateEdit;
+    auto *picker = new platform::DateEdit;
     picker->setObjectName(QLatin1String(name));
     picker->setCalendarPopup(true);
     picker->setMinimumDate(QDate(100, 1, 1));

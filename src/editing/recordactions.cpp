@@ -1,6 +1,7 @@
 #include "editing/recordactions.h"
 
 #include "editing/newentry.h"
+#include "editing/recordsave.h"
 #include "mainwindow/neweventrecord.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/messages.h"
@@ -22,12 +23,6 @@ std::function<void(qint32)> &openAddressHook()
 {
     static std::function<void(qint32)> hook;
     return hook;
-}
-
-void writeCalendar()
-{
-    records::Write_XMLData(
-        records::CurrentCalendarFile, CalendarRecords, records::upperBound(CalendarRecords));
 }
 
 void reloadCalendar()
@@ -71,12 +66,11 @@ void editAction(const actions::ClickEvent &click)
         if (index == 0)
             return;
         mainwindow::showRecordDetails(index, click.hasDay ? click.day : NoDate, false);
-        // A discarded record ("Neu" then "Abbrechen") is dropped by reading the file
+        // The editor wrote every save and deletion itself, so "Abbrechen" leaves the file as
+        // it is. A discarded record ("Neu" then "Abbrechen") is dropped by reading the file
         // again, so that the records in memory equal the file.
         if (mainwindow::DiscardNewEvent)
             reloadCalendar();
-        else
-            writeCalendar();
         redraw();
     } else if (click.record < 0) {
         const int file = -click.record;
@@ -98,15 +92,15 @@ void todoEditAction(const actions::ClickEvent &click)
     const qint32 index = click.record > 0 ? recordIndexOfId(click.record) : 0;
     if (index == 0)
         return;
-    records::CalendarRecord &todo = CalendarRecords[index];
-    // An unfinished to-do opens with the day it would be done on as its end date.
-    if (todo.EndKind == QLatin1String("none"))
-        todo.EndDate = mainwindow::DisplayMode == 6 ? DatePartOnly(mainwindow::DisplayDate) : Now();
+    // An unfinished to-do opens with the day it would be done on as its end date; only the
+    // editor's copy takes it, so that a cancel leaves the stored to-do as it was.
+    if (CalendarRecords.at(index).EndKind == QLatin1String("none"))
+        OpeningEndDate
+            = mainwindow::DisplayMode == 6 ? DatePartOnly(mainwindow::DisplayDate) : Now();
     mainwindow::showRecordDetails(index, NoDate, false);
+    OpeningEndDate = 0;
     if (mainwindow::DiscardNewEvent)
         reloadCalendar();
-    else
-        writeCalendar();
     redraw();
 }
 
@@ -117,8 +111,6 @@ void listAction(const actions::ClickEvent &click)
         if (index == 0)
             return;
         mainwindow::showRecordDetails(index, NoDate, false);
-        if (!mainwindow::DiscardNewEvent)
-            writeCalendar();
     } else if (click.record == 0) {
         openAddress(click.number);
     } else {

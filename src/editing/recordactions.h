@@ -1,9 +1,10 @@
 #pragma once
 
 // The page actions on calendar records and new entries: a click on a record opens it in the
-// record editor and saves the calendar afterwards, a click on a record of an additional
-// file explains why it cannot be edited, a click on a birthday of the address book opens the
-// person, and a click on a day starts a new entry there.
+// record editor (which writes the calendar at each save and deletion, and nothing when it is
+// cancelled), a click on a record of an additional file explains why it cannot be edited, a
+// click on a birthday of the address book opens the person, and a click on a day starts a new
+// entry there.
 
 #include "actions/clickdispatcher.h"
 

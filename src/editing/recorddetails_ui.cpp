@@ -11,6 +11,7 @@
 #include "mainwindow/neweventrecord.h"
 #include "mainwindow/reminderloop.h"
 #include "mainwindow/viewdispatcher.h"
+#include "platform/birthdayyear.h"
 #include "platform/messages.h"
 #include "platform/textutils.h"
 #include "platform/vbnum.h"
@@ -451,6 +452,12 @@ void Record_Details::connectControls()
               { ComboYearVarDay, RuleYearlyVariable }, { ComboYearVarMonth, RuleYearlyVariable } };
     for (const auto &[list, rule] : lists) {
         connect(list, &QComboBox::activated, this, [this, rule = rule] {
+            // February for a birthday without a year on the 29th: it becomes the 28th, and
+            // the user learns why.
+            if (rule == RuleYearlyExact && Year(workingCopy().StartDate) == MinYear
+                && isYearlessLeapDay(ComboYearExactMonth->currentIndex() + 1,
+                    int(wholePart(TextRecurrenceYearlyExactDay->text()))))
+                yearlessLeapDayRefused();
             activateRule(rule);
             if (rule == RuleMonthlyVariable)
                 moveStartToMonthlyRule(workingCopy());
@@ -540,6 +547,8 @@ void Record_Details::Form_Load()
     if (index >= 1 && index <= records::upperBound(CalendarRecords))
         CalendarRecords[0] = CalendarRecords.at(index);
     CalendarRecord &copy = workingCopy();
+    if (OpeningEndDate != 0)
+        copy.EndDate = OpeningEndDate;
     CheckOvernight->setChecked(copy.RecurrenceKind == QLatin1String("overnight"));
     CheckSpecialEvent->setChecked(copy.SpecialEvent != 0);
     TextEndOccurrences->setText(QStringLiteral("10"));
@@ -849,13 +858,27 @@ void Record_Details::ruleEdited(int rule, QLineEdit *box, bool finished)
     } else if (box == TextRecurrenceYearlyExactDay) {
         const qint64 day = wholePart(box->text());
         const int month = ComboYearExactMonth->currentIndex() + 1;
-        if (day < 1 || day > QDate(Year(workingCopy().StartDate), month, 1).daysInMonth())
-            box->setText(QStringLiteral("1"));
+        const int year = Year(workingCopy().StartDate);
+        if (day < 1 || day > QDate(year, month, 1).daysInMonth()) {
+            if (year == MinYear && isYearlessLeapDay(month, int(day))) {
+                // A birthday without a year cannot lie on 29 February: the day stays as it was,
+                // and the user learns why.
+                box->setText(decimal(Day(workingCopy().StartDate)));
+                yearlessLeapDayRefused();
+            } else {
+                box->setText(QStringLiteral("1"));
+            }
+        }
     } else {
         box->setText(decimal(leftInterval(box->text())));
     }
     activateRule(rule);
     RefreshData();
+}
+
+void Record_Details::yearlessLeapDayRefused()
+{
+    MsgBox(yearlessLeapDayMessage(), Buttons::Ok, Icon::Exclamation, QStringLiteral("Geburtstag"));
 }
 
 void Record_Details::CheckWeekly_Click(int box)

@@ -106,6 +106,8 @@ private:
     void applyDateScopes();
     int selectedRule() const;
     void ruleEdited(int rule, QLineEdit *box, bool finished);
+    // The year 100 of a birthday without a year has no 29 February.
+    void yearlessLeapDayRefused();
 
     void ButtonOK_Click();
     void ButtonNext_Click();

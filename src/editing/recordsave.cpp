@@ -21,6 +21,7 @@ using records::CalendarRecord;
 using records::CalendarRecords;
 
 bool SaveFailed = false;
+OleDate OpeningEndDate = 0;
 
 namespace {
 

@@ -19,6 +19,11 @@ using platform::OleDate;
 // "Alles", "Nur akt. Tag", "Ab akt. Tag".
 enum class SaveScope { All = 0, CurrentDay = 1, FromCurrentDay = 2 };
 
+// The end date a to-do takes in the editor's working copy at opening, 0 for none: an
+// unfinished to-do opens with the day it would be done on. The stored to-do keeps its own
+// until a save.
+extern OleDate OpeningEndDate;
+
 // Set by every save: true when it refused to store or could not write. It outlives the save,
 // so "Neu" answered No still sees the outcome of the last save.
 extern bool SaveFailed;

@@ -151,7 +151,7 @@ TEST_F(Editor, CancelRestoresExactlyAndAFailedWriteKeepsTheEdits)
 TEST_F(Editor, CopiesAndPastesGetFreshIdentities)
 {
     openOn("Anna", "Ring 1");
-    const QString clip = editor.copyAddress();
+    const QString clip = editor.copyAddress().value_or(QString());
     EXPECT_EQ(clip, QStringLiteral("Anna Lind\r\nRing 1\r\n \r\n"));
     editor.nextPerson(); // Karl
     EXPECT_EQ(editor.form.firstName, QStringLiteral("Karl"));

@@ -1,0 +1,212 @@
+// The date fields of the record editor, the exceptions dialog and the quick entries typed
+// into day first, and birthdays on 29 February with and without a year (the year 100)
+// through the editors, the calendar file and a reload.
+
+#include "dialogtesting.h"
+#include "editing/exceptions_ui.h"
+#include "editing/quickentry_ui.h"
+#include "editing/recorddetails_ui.h"
+#include "editing/registerediting_ui.h"
+#include "editingtesting.h"
+#include "mainwindow/viewdispatcher.h"
+#include "settings/languagetables.h"
+#include "settings/settings.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+using namespace editing;
+using namespace editingtesting;
+using namespace dialogtesting;
+
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// Puts the dialog in front and types the keys into its date field as a user does: into the
+// field by the Tab key, day first, then on to another control.
+void typeDate(QWidget *dialog, QDateEdit *field, const QString &keys)
+{
+    if (!dialog->isVisible()) {
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    }
+    field->setFocus(Qt::TabFocusReason);
+    field->setSelectedSection(field->sectionAt(0));
+    QTest::keyClicks(field, keys);
+    QWidget *next = field->nextInFocusChain();
+    while (next != field
+        && (!next->isVisible() || !next->isEnabled() || next->focusPolicy() == Qt::NoFocus
+            || field->isAncestorOf(next)))
+        next = next->nextInFocusChain();
+    next->setFocus(Qt::TabFocusReason);
+    ASSERT_FALSE(field->hasFocus());
+}
+
+struct DateField
+{
+    const char *dialog;
+    const char *field;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+void PrintTo(const DateField &f, std::ostream *os)
+{
+    *os << f.dialog << '.' << f.field;
+}
+
+class Fixture : public CalendarFixture
+{
+protected:
+    void SetUp() override
+    {
+        CalendarFixture::SetUp();
+        registerEditing([] { return day("2025-06-15"); });
+        settings::EventCategories = { { QStringLiteral("Nicht abgelegt"), 0, 1, 0, QString(), 0 },
+            { QStringLiteral("Geburtstag"), 0x00FF00, 1, 0, QString(), 0 } };
+        settings::BirthdayTexts[0] = QStringLiteral("%1 hat Geburtstag");
+        settings::BirthdayTextExamples[0] = QStringLiteral("Anna hat Geburtstag");
+        settings::BirthdayTextCount = 1;
+        mainwindow::DisplayMode = 3;
+        mainwindow::NewEntryDate = day("2025-06-15");
+        CalendarRecord birthday = record(QStringLiteral("yearly_exact"), "0100-03-01",
+            QStringLiteral("none"), QStringLiteral("Anna"));
+        birthday.Category = QStringLiteral("Geburtstag");
+        store({ record(QStringLiteral("none"), "2025-06-15", QStringLiteral("none"),
+                    QStringLiteral("Probe")),
+            birthday });
+        mainwindow::CurrentEventIndex = 1;
+        mainwindow::CurrentEventDay = platform::NoDate;
+    }
+
+    // The calendar file read again, as after a restart.
+    static CalendarRecord reloaded(const QString &summary)
+    {
+        records::ReadCalendarFile(records::CurrentCalendarFile);
+        for (int i = 1; i <= records::upperBound(CalendarRecords); ++i) {
+            if (CalendarRecords.at(i).Summary.startsWith(summary))
+                return CalendarRecords.at(i);
+        }
+        ADD_FAILURE() << "no record " << summary.toStdString();
+        return {};
+    }
+};
+
+class TypedDayFirst : public Fixture, public testing::WithParamInterface<DateField>
+{
+};
+
+} // namespace
+
+TEST_P(TypedDayFirst, EndsWithTheDateTyped)
+{
+    for (const char *keys : { "29022000", "29.02.2000" }) {
+        const std::unique_ptr<QWidget> dialog = GetParam().make();
+        auto *field = child<QDateEdit>(dialog.get(), GetParam().field);
+        ASSERT_NE(field, nullptr);
+        typeDate(dialog.get(), field, QString::fromLatin1(keys));
+        EXPECT_EQ(field->date(), QDate(2000, 2, 29)) << keys;
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, TypedDayFirst,
+    testing::Values(DateField { "Record_Details", "DTPicker1",
+                        [] { return std::make_unique<Record_Details>(); } },
+        DateField {
+            "Record_Details", "DTPicker2", [] { return std::make_unique<Record_Details>(); } },
+        DateField { "Exceptions", "DTPicker1", [] { return std::make_unique<Exceptions>(); } },
+        DateField { "Event_Input", "DTPicker1", [] { return std::make_unique<Event_Input>(); } },
+        DateField {
+            "Birthday_Input", "DTPicker1", [] { return std::make_unique<Birthday_Input>(); } },
+        DateField { "ToDo_Input", "DTPicker1", [] { return std::make_unique<ToDo_Input>(); } }));
+
+TEST_F(Fixture, BirthdayOnTheTwentyNinthWithAYearIsKeptThroughTheFile)
+{
+    // The quick entry.
+    {
+        Birthday_Input input;
+        input.TextName->setText(QStringLiteral("Bea"));
+        typeDate(&input, input.DTPicker1, QStringLiteral("29021984"));
+        input.ButtonOK->click();
+    }
+    // The record editor, on the stored birthday without a year.
+    mainwindow::CurrentEventIndex = 2;
+    {
+        Record_Details editor;
+        typeDate(&editor, editor.DTPicker1, QStringLiteral("29.02.1988"));
+        editor.ButtonOK->click();
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(iso(reloaded(QStringLiteral("Bea")).StartDate), QStringLiteral("1984-02-29"));
+    EXPECT_EQ(iso(reloaded(QStringLiteral("Anna")).StartDate), QStringLiteral("1988-02-29"));
+    EXPECT_EQ(occurrences(day("2027-02-27"), day("2028-03-01")),
+        (QStringList { "2027-02-28 Anna", "2027-02-28 Bea hat Geburtstag", "2028-02-29 Anna",
+            "2028-02-29 Bea hat Geburtstag" }));
+}
+
+// The year 100 that marks a birthday without a year has no 29 February: each editor says why
+// and shows the day it keeps instead, which is the day stored.
+TEST_F(Fixture, BirthdayWithoutAYearOnTheTwentyNinthIsRefusedWithItsReason)
+{
+    auto saidWhy = [this] {
+        const bool said = dialogs.messages.size() == 1
+            && dialogs.messages.first().text.contains(QStringLiteral("Geburtstag ohne Jahr"))
+            && dialogs.messages.first().text.contains(QStringLiteral("Geburtsjahr"));
+        dialogs.clear();
+        return said;
+    };
+    {
+        Birthday_Input input;
+        input.TextName->setText(QStringLiteral("Bea"));
+        typeDate(&input, input.DTPicker1, QStringLiteral("29.02.0100"));
+        EXPECT_TRUE(saidWhy());
+        EXPECT_EQ(input.DTPicker1->date(), QDate(100, 2, 28));
+        input.ButtonOK->click();
+    }
+    EXPECT_EQ(iso(reloaded(QStringLiteral("Bea")).StartDate), QStringLiteral("0100-02-28"));
+
+    // The record editor on the stored birthday without a year (1 March): the start typed,
+    // the yearly rule's day typed, and February chosen for the 29th.
+    for (int variant = 0; variant < 3; ++variant) {
+        mainwindow::CurrentEventIndex = 2;
+        Record_Details editor;
+        ASSERT_EQ(editor.TextSummary->toPlainText(), QStringLiteral("Anna"));
+        auto *dayBox = child<QLineEdit>(&editor, "TextRecurrenceYearlyExactDay");
+        auto *monthList = child<QComboBox>(&editor, "ComboYearExactMonth");
+        auto chooseMonth = [monthList](int index) {
+            monthList->setCurrentIndex(index);
+            emit monthList->activated(index);
+        };
+        if (variant == 0) {
+            typeDate(&editor, editor.DTPicker1, QStringLiteral("29020100"));
+        } else if (variant == 1) {
+            ASSERT_EQ(monthList->currentIndex(), 1);
+            dayBox->setText(QStringLiteral("29"));
+            emit dayBox->editingFinished();
+        } else {
+            chooseMonth(0);
+            dayBox->setText(QStringLiteral("29"));
+            emit dayBox->editingFinished();
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+            chooseMonth(1);
+        }
+        EXPECT_TRUE(saidWhy()) << variant;
+        EXPECT_EQ(editor.DTPicker1->date(), QDate(100, 2, 28)) << variant;
+        EXPECT_EQ(dayBox->text(), QStringLiteral("28")) << variant;
+        editor.ButtonOK->click();
+        EXPECT_EQ(iso(reloaded(QStringLiteral("Anna")).StartDate), QStringLiteral("0100-02-28"))
+            << variant;
+    }
+}
