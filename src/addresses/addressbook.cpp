@@ -374,8 +374,9 @@ void AddBirthdayEvents()
         entry.Uid = a.Uid;
         entry.EndDate = 0;
         entry.EndKind = QStringLiteral("none");
-        const QString name
-            = keepCharacterReferences(records::FormatNameHTML(i, true, true, true, false, false));
+        // The fields hold characters (the address file's references are read as such): the
+        // name is escaped once, here, and a typed "&#38;" stays as typed.
+        const QString name = records::FormatNameHTML(i, true, true, true, false, false);
         entry.Summary = fromTemplate(settings::BirthdayShortTexts, a.BirthdayShort, name);
         if (entry.Summary.isEmpty())
             entry.Summary = name;

@@ -124,12 +124,12 @@ bool isNameCharacter(char16_t c)
 }
 
 // Whether the filter of action attributes (platform::withoutActionAttributes) leaves the text
-// as it is, told in one plain look: every tag that begins with a letter is closed, its name
-// is no style element's (whose content the filter reads as CSS), and its attributes are
-// plain names other than id, name and style, with values that hold no "<" or ">". Tags not
-// beginning with a letter are not read by the filter. Anything else unusual takes the
-// filter's own way, so a "true" is always right; most texts ("<br/>", placeholders with
-// their formats) are told here without the filter's copies.
+// as it is, told in one plain look: every "<" begins a tag or a plain end tag ("</b>"), every
+// tag is closed, its name is no style element's (whose content the filter reads as CSS), and
+// its attributes are plain names other than id, name and style, with values that hold no "<"
+// or ">". A less-than sign, a comment and anything else unusual take the filter's own way,
+// so a "true" is always right; most texts ("<br/>", "<b>fett</b>", placeholders with their
+// formats) are told here without the filter's copies.
 bool filterKeepsText(QStringView text)
 {
     const qsizetype n = text.size();
@@ -147,11 +147,27 @@ bool filterKeepsText(QStringView text)
     qsizetype from = 0;
     for (;;) {
         const qsizetype open = platform::findUnit(text, u'<', from);
-        if (open < 0 || open + 1 >= n)
+        if (open < 0)
             return true;
-        from = open + 1;
-        if (!isLetter(p[open + 1]))
+        // A "<" at the end is a less-than sign, which the filter writes as "&lt;".
+        if (open + 1 >= n)
+            return false;
+        if (p[open + 1] == u'/') {
+            // An end tag: its name, blanks and its ">".
+            qsizetype at = open + 2;
+            if (at >= n || !isLetter(p[at]))
+                return false;
+            while (at < n && isNameCharacter(p[at]))
+                ++at;
+            while (at < n && isBlank(p[at]))
+                ++at;
+            if (at >= n || p[at] != u'>')
+                return false;
+            from = at + 1;
             continue;
+        }
+        if (!isLetter(p[open + 1]))
+            return false;
         qsizetype at = open + 1;
         while (at < n && isNameCharacter(p[at]))
             ++at;
@@ -262,8 +278,9 @@ QString buildDisplayText(QList<CalendarRecord> &records, qint32 index, const QSt
     // A text's own ids, names and lifting positions never reach a page: only the program
     // chooses what a click does. Most texts are then expanded in one pass; the others tag by
     // tag below. The time prefix holds no "<", so the tags are those of the text.
-    const QString shown
-        = filterKeepsText(stored) ? stored : platform::withoutActionAttributes(stored);
+    const QString shown = DisplayTextShortWays && filterKeepsText(stored)
+        ? stored
+        : platform::withoutActionAttributes(stored);
     if (withPrefix) {
         display.reserve(shown.size() + 24);
         appendTimePrefix(display, records.at(index));

@@ -73,6 +73,17 @@ bool blank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
+// The appointment's text in the chosen format. The boxes put the start (and end) time in
+// front of the text; a format of the language file that shows one of those times itself
+// would show it twice, so the text then stands without the format's words.
+QString eventText(const QString &format, const QString &text, bool addStartTime, bool addEndTime)
+{
+    const bool twice = addStartTime
+        && (format.contains(QLatin1String("start_time"))
+            || (addEndTime && format.contains(QLatin1String("end_time"))));
+    return twice ? text : QString(format).replace(QLatin1String("%1"), text);
+}
+
 } // namespace
 
 QString timeText(OleDate time)
@@ -205,8 +216,8 @@ EntryResult AddEventRecord(const EventEntry &entry)
     record.EndKind = QStringLiteral("none");
     record.Color = ColorToHTML(entry.color);
     if (entry.format >= 0 && entry.format < settings::EventTextCount)
-        record.Text
-            = QString(settings::EventTexts.at(entry.format)).replace(QLatin1String("%1"), text);
+        record.Text = eventText(
+            settings::EventTexts.at(entry.format), text, entry.addStartTime, entry.addEndTime);
     record.Summary = text;
     record.DaysBefore = std::max(0, roundedNumber(entry.daysBeforeText));
     record.Group = 2;

@@ -87,7 +87,8 @@ enum class EntryResult { Stored, Refused, WriteFailed };
 // eingeben") and unreadable times ("Falsche Startzeit", "Falsche Endzeit"); otherwise
 // remembers the dialog's choices in the settings, appends the record, adds its category,
 // writes the calendar file, computes the record and puts its text first among the recent
-// texts.
+// texts. The record's text is the chosen format with the text in it, unless the format
+// shows a time that the boxes put in front of the text as well: then the text alone.
 EntryResult AddEventRecord(const EventEntry &entry);
 
 struct BirthdayEntry

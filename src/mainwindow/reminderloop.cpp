@@ -9,7 +9,7 @@
 #include "mainwindow/viewdispatcher.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
-#include "platform/textutils.h"
+#include "platform/htmltextfilter.h"
 #include "platform/vbnum.h"
 #include "records/addressfile.h"
 #include "records/appstate.h"
@@ -110,10 +110,10 @@ void composeTrayToolTip(OleDate now)
             const CalendarRecord &built = CalendarRecords.at(i);
             tip += QStringLiteral("\r\n");
             if (built.AddTime)
-                tip += platform::StripTags(Format(built.StartTime, QStringLiteral("Short Time"))
+                tip += platform::plainTextOf(Format(built.StartTime, QStringLiteral("Short Time"))
                     + QStringLiteral(": ") + built.DisplaySummary);
             else
-                tip += platform::StripTags(built.DisplaySummary);
+                tip += platform::plainTextOf(built.DisplaySummary);
         }
         TrayToolTip = tip.trimmed();
         return;
@@ -138,7 +138,7 @@ void composeTrayToolTip(OleDate now)
     if (record.AddTime)
         tip += QStringLiteral(" - ") + Format(record.StartTime, QStringLiteral("Short Time"));
     tip += QStringLiteral(": ") + record.DisplaySummary;
-    TrayToolTip = platform::StripTags(tip);
+    TrayToolTip = platform::plainTextOf(tip);
 }
 
 // The fields of a moment as the date layer gives them, the year held to four digits.

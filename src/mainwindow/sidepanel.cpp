@@ -5,7 +5,7 @@
 #include "mainwindow/neweventrecord.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/folders.h"
-#include "platform/textutils.h"
+#include "platform/htmltextfilter.h"
 #include "records/appstate.h"
 #include "records/scanner.h"
 #include "records/sorts.h"
@@ -128,7 +128,7 @@ DayEntries dayEntries(OleDate day)
 
     QString lines;
     for (qint32 i : counted)
-        lines += records::trimBlanks(platform::StripTags(copy.at(i).DisplaySummary))
+        lines += records::trimBlanks(platform::plainTextOf(copy.at(i).DisplaySummary))
             + QStringLiteral("\r\n");
     DayEntries entries;
     entries.count = int(counted.size());

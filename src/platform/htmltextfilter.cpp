@@ -1,5 +1,7 @@
 #include "platform/htmltextfilter.h"
 
+#include "platform/textutils.h"
+
 #include <QRegularExpression>
 
 namespace platform {
@@ -129,7 +131,115 @@ bool readAttribute(const QString &text, qsizetype &pos, Attribute *attribute)
     return true;
 }
 
+// The ">" that ends the markup at open that is no tag, as a browser reads it: a comment ends
+// with "-->", anything else ("<!x", "<?x", "</ x") with the first ">". -1 when the text
+// leaves it open.
+qsizetype otherMarkupEnd(const QString &text, qsizetype open)
+{
+    const qsizetype n = text.size();
+    if (QStringView(text).mid(open, 4) == u"<!--") {
+        // "<!-->" and "<!--->" end at once.
+        for (qsizetype end : { open + 4, open + 5 }) {
+            if (end < n && text.at(end) == u'>' && (end == open + 4 || text.at(end - 1) == u'-'))
+                return end;
+        }
+        const qsizetype dashes = text.indexOf(QLatin1String("-->"), open + 4);
+        return dashes < 0 ? -1 : dashes + 2;
+    }
+    return text.indexOf(u'>', open + 2);
+}
+
+struct NamedReference
+{
+    const char *name;
+    char16_t character;
+};
+
+constexpr NamedReference NamedReferences[] = {
+    { "amp", u'&' },
+    { "lt", u'<' },
+    { "gt", u'>' },
+    { "quot", u'"' },
+    { "apos", u'\'' },
+    { "nbsp", u'\u00a0' },
+    { "auml", u'ä' },
+    { "ouml", u'ö' },
+    { "uuml", u'ü' },
+    { "Auml", u'Ä' },
+    { "Ouml", u'Ö' },
+    { "Uuml", u'Ü' },
+    { "szlig", u'ß' },
+    { "euro", u'€' },
+    { "eacute", u'é' },
+    { "egrave", u'è' },
+    { "aacute", u'á' },
+    { "agrave", u'à' },
+    { "oacute", u'ó' },
+    { "ograve", u'ò' },
+    { "iacute", u'í' },
+    { "igrave", u'ì' },
+    { "uacute", u'ú' },
+    { "ugrave", u'ù' },
+    { "ccedil", u'ç' },
+    { "copy", u'©' },
+};
+
 } // namespace
+
+bool opensMarkup(QStringView text, qsizetype at)
+{
+    if (at < 0 || at + 1 >= text.size() || text.at(at) != u'<')
+        return false;
+    const QChar next = text.at(at + 1);
+    return isAsciiLetter(next) || next == u'/' || next == u'!' || next == u'?';
+}
+
+qsizetype characterReferenceAt(QStringView text, qsizetype at, QString *character)
+{
+    if (at < 0 || at >= text.size() || text.at(at) != u'&')
+        return 0;
+    const qsizetype end = text.indexOf(u';', at + 1);
+    if (end < 0 || end - at > 12)
+        return 0;
+    const QStringView name = text.mid(at + 1, end - at - 1);
+    if (name.startsWith(u'#')) {
+        bool ok = false;
+        const uint code = name.startsWith(u"#x") || name.startsWith(u"#X")
+            ? name.mid(2).toUInt(&ok, 16)
+            : name.mid(1).toUInt(&ok, 10);
+        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return 0;
+        const char32_t c = code;
+        *character = QString::fromUcs4(&c, 1);
+        return end - at + 1;
+    }
+    for (const NamedReference &named : NamedReferences) {
+        if (name == QLatin1String(named.name)) {
+            *character = QChar(named.character);
+            return end - at + 1;
+        }
+    }
+    return 0;
+}
+
+QString plainTextOf(const QString &html)
+{
+    const QString text = StripTags(html);
+    if (!text.contains(u'&'))
+        return text;
+    QString plain;
+    plain.reserve(text.size());
+    QString character;
+    for (qsizetype i = 0; i < text.size();) {
+        if (const qsizetype length = characterReferenceAt(text, i, &character)) {
+            plain += character;
+            i += length;
+        } else {
+            plain += text.at(i++);
+        }
+    }
+    return plain;
+}
 
 QString withoutActionAttributes(const QString &html)
 {
@@ -147,33 +257,67 @@ QString withoutActionAttributes(const QString &html)
         out += QStringView(html).mid(copied, upTo - copied);
     };
 
+    // A "<" shown as text, as "&lt;".
+    const auto asText = [&](qsizetype open) {
+        change(open);
+        out += QLatin1String("&lt;");
+        copied = open + 1;
+    };
+
     const qsizetype n = html.size();
     qsizetype pos = 0;
     for (;;) {
         const qsizetype open = html.indexOf(u'<', pos);
-        if (open < 0 || open + 1 >= n)
+        if (open < 0)
             break;
         pos = open + 1;
-        if (!isAsciiLetter(html.at(open + 1)))
+        if (!opensMarkup(html, open)) {
+            asText(open);
             continue;
-        qsizetype nameEnd = open + 1;
+        }
+        // An end tag reads its name and attributes as a start tag does.
+        const qsizetype nameBegin = html.at(open + 1) == u'/' ? open + 2 : open + 1;
+        if (nameBegin >= n || !isAsciiLetter(html.at(nameBegin))) {
+            const qsizetype close = otherMarkupEnd(html, open);
+            const bool comment = QStringView(html).mid(open, 4) == u"<!--";
+            const qsizetype inner = html.indexOf(u'<', open + 1);
+            if (close < 0 || (!comment && inner >= 0 && inner < close)) {
+                asText(open);
+                continue;
+            }
+            if (comment) {
+                change(open);
+                copied = close + 1;
+            }
+            pos = close + 1;
+            continue;
+        }
+        qsizetype nameEnd = nameBegin;
         while (nameEnd < n && !isSpace(html.at(nameEnd)) && html.at(nameEnd) != u'/'
             && html.at(nameEnd) != u'>')
             ++nameEnd;
 
-        // First the whole tag, to know that it is closed.
+        // First the whole tag, to know that it is closed and holds no "<" outside its values.
         qsizetype scan = nameEnd;
         Attribute attribute;
         bool touched = false;
-        while (readAttribute(html, scan, &attribute))
+        bool nested = QStringView(html).mid(nameBegin, nameEnd - nameBegin).contains(u'<');
+        while (readAttribute(html, scan, &attribute)) {
             touched = touched || attribute.kind != Attribute::Kind::Other
                 || holdsAngle(html, attribute);
-        if (scan >= n) {
-            // A tag or quote left open would take in the markup that follows the text on
-            // the page, and with it whatever the next text says: it is shown as text.
-            change(open);
-            out += QLatin1String("&lt;");
-            copied = open + 1;
+            const qsizetype nameStop
+                = attribute.valueBegin < 0 ? attribute.end : attribute.valueBegin;
+            nested = nested
+                || QStringView(html)
+                       .mid(attribute.begin, nameStop - attribute.begin)
+                       .contains(u'<');
+        }
+        // A tag or quote left open would take in the markup that follows the text on the
+        // page, and with it whatever the next text says; a "<" in a tag's name would let a
+        // later look for tags find a tag inside the tag, and put a value into it. Both are
+        // shown as text.
+        if (scan >= n || nested) {
+            asText(open);
             continue;
         }
         const qsizetype close = scan;
@@ -221,7 +365,10 @@ QString withoutActionAttributes(const QString &html)
             if (end < 0)
                 end = n;
             bool keep = true;
-            const QString css = safeStyle(html.mid(pos, end - pos), &keep);
+            // A "<" in the CSS is none of its rules; where the element's tags are left out,
+            // as in record texts, it would be a "<" of the text.
+            const QString css
+                = safeStyle(html.mid(pos, end - pos), &keep).replace(u'<', QLatin1String("&lt;"));
             if (!keep || css.size() != end - pos
                 || QStringView(css) != QStringView(html).mid(pos, end - pos)) {
                 change(pos);

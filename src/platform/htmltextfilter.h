@@ -14,11 +14,29 @@ namespace platform {
 // The text with every id and name attribute of its tags removed and every position other
 // than static or relative dropped from its styles. A style attribute that holds character
 // references, escapes or comments (which could hide a position) is removed whole, as is
-// the content of such a style element. A tag or quote that the text leaves open is shown as
-// text ("&lt;"), so that no text can take in the page's markup after it; "<" and ">" inside
-// attribute values are written as references, so that no later look for tags (the search
-// marking, the element ids) can take a part of a value for a tag. Text without "<"
-// comes back unchanged.
+// the content of such a style element. A "<" that begins no markup (see opensMarkup) is
+// text and is written "&lt;", as is the "<" of a tag, end tag, comment or quote that the
+// text leaves open, so that no text can take in the page's markup after it, and that of
+// markup holding another "<" outside its quoted values ("<b<location />"); a comment is left
+// out, as a browser shows nothing of it. "<" and ">" inside attribute values are written as
+// references. So no later look for tags (the search marking, the element ids, the
+// placeholders) can take a part of a value, a less-than sign or a tag inside a tag for a
+// tag, nor put a value into a tag. Text without "<" comes back unchanged.
 QString withoutActionAttributes(const QString &html);
+
+// Whether the "<" at `at` begins markup as a browser reads it: a tag or an end tag (a letter
+// or "/" follows), a comment or declaration ("!") or a processing instruction ("?"). Any
+// other "<" ("a < b", "<3", a "<" at the end) is a less-than sign.
+bool opensMarkup(QStringView text, qsizetype at);
+
+// The character reference ("&amp;", "&lt;", "&auml;", "&#322;", "&#x141;") at `at`: its
+// length, and its character in *character; 0 when none stands there. The named references
+// are those that texts and pages use.
+qsizetype characterReferenceAt(QStringView text, qsizetype at, QString *character);
+
+// What a reader sees of a piece of HTML, as plain text for places that show no HTML (the
+// tray's tooltip, the day pop-ups): tags left out as StripTags leaves them out, runs of
+// blanks as one, character references as their characters ("&lt;" as "<", "&amp;" as "&").
+QString plainTextOf(const QString &html);
 
 } // namespace platform

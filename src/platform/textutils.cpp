@@ -1,5 +1,6 @@
 #include "platform/textutils.h"
 
+#include "platform/htmltextfilter.h"
 #include "platform/messages.h"
 
 #include <QFileInfo>
@@ -48,14 +49,20 @@ QString HighlightSearchText(const QString &text, const QString &search)
 QString StripTags(const QString &text)
 {
     QString result = text;
+    qsizetype from = 0;
     for (;;) {
-        const qsizetype start = result.indexOf(u'<');
+        // A less-than sign ("a < b") begins no tag and stays.
+        qsizetype start = result.indexOf(u'<', from);
+        while (start >= 0 && !opensMarkup(result, start))
+            start = result.indexOf(u'<', start + 1);
         if (start < 0)
             break;
         const qsizetype end = result.indexOf(u'>', start);
         if (end < 0)
             break;
         result.remove(result.mid(start, end - start + 1));
+        // What stands before the tag was no markup; only its last "<" can begin some now.
+        from = std::max<qsizetype>(0, start - 1);
     }
     while (result.contains(QLatin1String("  ")))
         result.replace(QLatin1String("  "), QLatin1String(" "));

@@ -23,7 +23,8 @@ QString TrimNull(const QString &text);
 QString CapitalizeFirst(const QString &text);
 // The text after the last path separator ("/" or "\"); the whole text when it holds none.
 QString FileNameOfPath(const QString &path);
-// Removes every tag ("<" up to the next ">") and collapses runs of blanks to one.
+// Removes every tag ("<" up to the next ">"; a "<" that begins no markup is a less-than sign
+// and stays) and collapses runs of blanks to one.
 QString StripTags(const QString &text);
 // Numeric character references ("&#321;", "&#x141;") turned into their characters; other
 // text, and references that name no character, stay as they are.

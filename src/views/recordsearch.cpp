@@ -6,6 +6,7 @@
 #include "mainwindow/prompts.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/htmldocument.h"
+#include "platform/htmltextfilter.h"
 #include "records/calendarrecord.h"
 #include "settings/settings.h"
 #include "views/inlinerules.h"
@@ -20,79 +21,12 @@ namespace {
 using platform::OleDate;
 using records::CalendarRecord;
 
-struct NamedCharacter
-{
-    const char *name;
-    char16_t character;
-};
-
-constexpr NamedCharacter NamedCharacters[] = {
-    { "amp", u'&' },
-    { "lt", u'<' },
-    { "gt", u'>' },
-    { "quot", u'"' },
-    { "apos", u'\'' },
-    { "nbsp", u'\u00a0' },
-    { "auml", u'ä' },
-    { "ouml", u'ö' },
-    { "uuml", u'ü' },
-    { "Auml", u'Ä' },
-    { "Ouml", u'Ö' },
-    { "Uuml", u'Ü' },
-    { "szlig", u'ß' },
-    { "euro", u'€' },
-    { "eacute", u'é' },
-    { "egrave", u'è' },
-    { "aacute", u'á' },
-    { "agrave", u'à' },
-    { "oacute", u'ó' },
-    { "ograve", u'ò' },
-    { "iacute", u'í' },
-    { "igrave", u'ì' },
-    { "uacute", u'ú' },
-    { "ugrave", u'ù' },
-    { "ccedil", u'ç' },
-    { "copy", u'©' },
-};
-
 // One character a reader sees and the piece of the HTML it comes from.
 struct Visible
 {
     QString text; // the characters; a tag stands as U+0000, which no search holds
     std::vector<std::pair<qsizetype, qsizetype>> source; // [begin, end) per character
 };
-
-// The character a reference at pos stands for, and its length; false when there is none.
-bool readReference(const QString &html, qsizetype pos, QString *character, qsizetype *length)
-{
-    const qsizetype end = html.indexOf(u';', pos + 1);
-    if (end < 0 || end - pos > 12)
-        return false;
-    const QStringView name = QStringView(html).mid(pos + 1, end - pos - 1);
-    if (name.startsWith(u'#')) {
-        bool ok = false;
-        const uint code = name.startsWith(u"#x") || name.startsWith(u"#X")
-            ? name.mid(2).toUInt(&ok, 16)
-            : name.mid(1).toUInt(&ok, 10);
-        if (!ok || code == 0 || code > 0x10FFFF)
-            return false;
-        const char32_t c = code;
-        *character = QString::fromUcs4(&c, 1);
-    } else {
-        bool found = false;
-        for (const NamedCharacter &named : NamedCharacters) {
-            if (name == QLatin1String(named.name)) {
-                *character = QChar(named.character);
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            return false;
-    }
-    *length = end - pos + 1;
-    return true;
-}
 
 Visible visibleOf(const QString &html)
 {
@@ -102,7 +36,7 @@ Visible visibleOf(const QString &html)
     qsizetype i = 0;
     while (i < html.size()) {
         const QChar c = html.at(i);
-        if (c == u'<') {
+        if (c == u'<' && platform::opensMarkup(html, i)) {
             const qsizetype close = html.indexOf(u'>', i);
             const qsizetype end = close < 0 ? html.size() : close + 1;
             v.text += QChar(u'\0');
@@ -111,8 +45,9 @@ Visible visibleOf(const QString &html)
             continue;
         }
         QString character;
-        qsizetype length = 0;
-        if (c == u'&' && readReference(html, i, &character, &length)) {
+        const qsizetype length
+            = c == u'&' ? platform::characterReferenceAt(html, i, &character) : 0;
+        if (length > 0) {
             for (const QChar ch : character) {
                 v.text += ch;
                 v.source.emplace_back(i, i + length);

@@ -5,7 +5,7 @@
 #include "compute/holidays.h"
 #include "compute/occurrences.h"
 #include "platform/htmldocument.h"
-#include "platform/textutils.h"
+#include "platform/htmltextfilter.h"
 #include "records/calendarrecord.h"
 #include "records/holidayrecord.h"
 #include "records/sorts.h"
@@ -279,7 +279,7 @@ DayPopup computePopup(OleDate whole, bool yearView)
         [](const Listed &a, const Listed &b) { return a.key < b.key; });
     for (const Listed &l : listed) {
         const records::CalendarRecord &r = copy.at(l.index);
-        const QString summary = platform::StripTags(r.DisplaySummary.trimmed());
+        const QString summary = platform::plainTextOf(r.DisplaySummary.trimmed());
         if (yearView && settings::EventCategories.at(l.category).AddCategory != 0)
             text += settings::EventCategories.at(l.category).Name + QStringLiteral(": ");
         text += summary + QStringLiteral("\r\n");

@@ -152,14 +152,13 @@ TEST_F(DayLists, IdsGoIntoEveryOpeningTagOfTheShownText)
 {
     CalendarRecord r
         = withId(record(QStringLiteral("none"), day(2026, 3, 20), QStringLiteral("kurz")), 5);
-    // A "<" without its own ">" reaches to the next one; one left open at the end is text.
+    // A less-than sign is text ("&lt;"), so no id goes into it; "<br>" gets none.
     r.Text = QStringLiteral("a <i>x</i> < b <br>c <3");
     records::CalendarRecords = calendar({ r });
     settings::SettingShowShortInWeek = 0;
     EXPECT_EQ(build(day(2026, 3, 20), day(2026, 3, 20))[1],
         QStringLiteral("<span style=color:#000000;  id='edit_5_0_2026-03-20' >a <i "
-                       "id='edit_5_0_2026-03-20' >x</i> < b <br id='edit_5_0_2026-03-20' >c "
-                       "<3</span>"));
+                       "id='edit_5_0_2026-03-20' >x</i> &lt; b <br>c &lt;3</span>"));
     settings::SettingShowShortInWeek = 1;
 }
 

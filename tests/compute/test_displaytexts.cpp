@@ -102,8 +102,9 @@ TEST_F(DisplayTexts, TagLoopAndLinks)
         const char *expected;
     } cases[] = {
         { "", "" },
-        { "<b>a</b> <location /> < c", "<b>a</b> Ulm < c" },
-        { "x < y and z > w", "x  w" },
+        { "<b>a</b> <location /> < c", "<b>a</b> Ulm &lt; c" },
+        // A less-than sign begins no tag: it is shown as one.
+        { "x < y and z > w", "x &lt; y and z > w" },
         { "<u><b>fett</b></u><br/>zweite Zeile", "<b>fett</b><br/>zweite Zeile" },
         { "<location />: [[datum:2026-03-20|Treffen]]",
             "Ulm: <a href=\"\" id=\"date_jump_2026-03-20\">Treffen</a>" },

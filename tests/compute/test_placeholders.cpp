@@ -276,9 +276,9 @@ TEST_F(Placeholders, LinksAndTheTagsThatRemain)
         { R"(<span style="color:red">x</span>)", R"(<span style="color:red">x</span>)" },
         { R"(<img src="bild.png"></img>)", R"(<img src="bild.png"></img>)" },
         { "<script>x</script>", "x" },
-        // A less-than sign before a later greater-than sign makes one tag.
-        { "x < y and z > w", "x  w" },
-        { "a < b", "a < b" },
+        // A less-than sign begins no tag, whatever follows it: it is shown as one.
+        { "x < y and z > w", "x &lt; y and z > w" },
+        { "a < b", "a &lt; b" },
         // A tag left open at the end would take in the page after the text: shown as text.
         { "<b>a</b> <unknown> <b", "<b>a</b>  &lt;b" },
         // Identical tags get one value; tags that differ in their attributes are each their own.

@@ -48,7 +48,7 @@ const FilterCase Cases[] = {
     { "a <span id=x", "a &lt;span id=x" },
     { "<start_date format=\"dd.mm.yyyy\"> <a href=\"http://x.test\">l</a>",
         "<start_date format=\"dd.mm.yyyy\"> <a href=\"http://x.test\">l</a>" },
-    { "3 < 4 and <br/>", "3 < 4 and <br/>" },
+    { "3 < 4 and <br/>", "3 &lt; 4 and <br/>" },
 };
 
 } // namespace
