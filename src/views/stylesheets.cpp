@@ -157,6 +157,11 @@ void buildDiary()
         + QStringLiteral("pt; font-weight:bold; }"));
     r.add(QStringLiteral("div.title {font-size: ") + size(2)
         + QStringLiteral("pt; text-decoration: underline; margin-bottom:10px;}"));
+    // Long words and addresses break, and the entries' pictures shrink, to the width of the
+    // page.
+    r.add(QStringLiteral("body { overflow-wrap: anywhere; }"));
+    r.add(QStringLiteral(
+        "td.td-mitte img, div.list_entry img, p img { max-width: 100%; height: auto; }"));
     r.expandAppPath();
 }
 
