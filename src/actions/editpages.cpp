@@ -4,15 +4,12 @@
 #include "actions/editpagesframe.h"
 #include "platform/folders.h"
 #include "settings/settings.h"
+#include "views/inlinerules.h"
 #include "views/pageframe.h"
-#include "views/stylesheets.h"
 
 #include <QStringList>
 
 namespace actions {
-
-using views::cssFontName;
-using views::fontSizeText;
 
 EditPageDialogs &editPageDialogs()
 {
@@ -22,34 +19,7 @@ EditPageDialogs &editPageDialogs()
 
 QStringList editPageRules()
 {
-    const QString font = cssFontName();
-    const QString family = QStringLiteral("',helvetica,arial,sans-serif;");
-    auto control = [&](const char *selector) {
-        return QLatin1String(selector) + QStringLiteral(" { font-family: '") + font + family
-            + QStringLiteral(" font-size: 8pt; height: 25px; }");
-    };
-    auto cell = [&](const char *opening, double offset) {
-        return QLatin1String(opening) + font + family + QStringLiteral(" font-size:")
-            + fontSizeText(offset) + QStringLiteral("pt;}");
-    };
-    return {
-        control("button"),
-        control("select"),
-        control("option"),
-        cell("td { white-space: nowrap; vertical-align: top; font-family: '", 0),
-        cell("th { vertical-align: top; font-family: '", 0),
-        QStringLiteral("h1 { font-family: '") + font + family + QStringLiteral(" font-size: ")
-            + fontSizeText(2) + QStringLiteral("pt;}"),
-        QStringLiteral("body { font-family: '") + font + family + QStringLiteral(" font-size: ")
-            + fontSizeText(0) + QStringLiteral("pt; background-image:url(")
-            + views::cssBackgroundGraphic() + QStringLiteral("); background-color: #ffffff; }"),
-        QStringLiteral("span { cursor: pointer;}"),
-        QStringLiteral("div.headline { font-family: '") + font + family
-            + QStringLiteral(" font-size:") + fontSizeText(4)
-            + QStringLiteral("pt; font-weight:bold; text-align:center;}"),
-        QStringLiteral("img { border: none; cursor: pointer;}"),
-        QStringLiteral("a:visited { color:#0000FF; }"),
-    };
+    return views::editRules();
 }
 
 platform::HtmlDocument &beginEditPage(const QString &historyKey, const QStringList &moreRules)

@@ -15,6 +15,7 @@
 #include "records/sorts.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
+#include "views/inlinerules.h"
 #include "views/pageframe.h"
 #include "views/stylesheets.h"
 
@@ -498,7 +499,7 @@ void SearchAddress()
             + views::fontSizeText() + QStringLiteral("pt; background-image:url(")
             + views::cssBackgroundGraphic() + QStringLiteral("); background-color: #ffffff; }")
           << QStringLiteral("span { cursor: pointer;}") << QStringLiteral("div { cursor: pointer;}")
-          << QStringLiteral("</style>") << QStringLiteral("</head><body>")
+          << views::BreakLongWords << QStringLiteral("</style>") << QStringLiteral("</head><body>")
           << QStringLiteral("<h1>Suchergebnis für '") + esc(search)
             + QStringLiteral("' in Adressen</h1>");
 

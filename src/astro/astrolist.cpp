@@ -82,6 +82,8 @@ void writeAstroList(platform::HtmlDocument &document, OleDate date)
     line(QStringLiteral("<title></title>"));
     line(QStringLiteral("<style type=\"text/css\">"));
     line(QStringLiteral("<!--"));
+    // A long place name breaks where it would reach beyond the page.
+    line(QStringLiteral("body { overflow-wrap: break-word; }"));
     line(QStringLiteral("-->"));
     line(QStringLiteral("</style>"));
     line(QStringLiteral("</head><body style=\"font-family:arial; font-size:8pt;\">"));
@@ -104,10 +106,12 @@ void writeAstroList(platform::HtmlDocument &document, OleDate date)
     line(QStringLiteral("<thead>"));
     line(QStringLiteral("<tr>"));
     line(QStringLiteral("<th>Datum</th>"));
-    line(QStringLiteral("<th>Dämmerung +</th>"));
+    // A soft hyphen lets the twilight headers break where the page is narrow (beside the
+    // tree of the diary and notes pages).
+    line(QStringLiteral("<th>Däm&shy;merung +</th>"));
     line(QStringLiteral("<th>Sonne +</th>"));
     line(QStringLiteral("<th>Sonne -</th>"));
-    line(QStringLiteral("<th>Dämmerung -</th>"));
+    line(QStringLiteral("<th>Däm&shy;merung -</th>"));
     line(QStringLiteral("<th>Mond +</th>"));
     line(QStringLiteral("<th>Mond -</th>"));
     line(QStringLiteral("</tr>"));

@@ -19,6 +19,7 @@
 #include "records/diaryfile.h"
 #include "records/notesfile.h"
 #include "settings/settings.h"
+#include "views/inlinerules.h"
 #include "views/pageframe.h"
 
 namespace diary {
@@ -215,7 +216,7 @@ void SearchGlobal()
     platform::HtmlDocument &document = platform::mainDocument();
     document.open();
     document.clear();
-    views::writePageHead(document, searchStyleRules());
+    views::writePageHead(document, views::searchRules());
     const QString heading = QStringLiteral("<h1>Suchergebnis für '") + views::escapeHtml(search);
     const QString match = search.trimmed().toLower();
     struct Section

@@ -18,6 +18,7 @@
 #include "settings/categories.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
+#include "views/inlinerules.h"
 #include "views/pageframe.h"
 #include "views/stylesheets.h"
 
@@ -108,27 +109,6 @@ void fillNotesTree(const QString &grouping)
 }
 
 } // namespace
-
-QStringList searchStyleRules()
-{
-    const QString f = settings::SettingHTMLFontName.trimmed();
-    const double b = settings::SettingHTMLFontSize;
-    return { QStringLiteral(
-                 "button { font-family: '%1',helvetica,arial,sans-serif; font-size: 8pt; "
-                 "height: 25px; }")
-                 .arg(f),
-        QStringLiteral("td { vertical-align: top; font-family: '%1',helvetica,arial,"
-                       "sans-serif; font-size:%2pt;}")
-            .arg(f, fontSizeText(b)),
-        QStringLiteral("h1 { font-family: '%1',helvetica,arial,sans-serif; font-size: %2pt;}")
-            .arg(f, fontSizeText(b + 4)),
-        QStringLiteral("h2 { font-family: '%1',helvetica,arial,sans-serif; font-size: %2pt;}")
-            .arg(f, fontSizeText(b + 2)),
-        QStringLiteral("body { font-family: '%1',helvetica,arial,sans-serif; font-size: %2pt; "
-                       "background-image:url(%3); background-color: #ffffff; }")
-            .arg(f, fontSizeText(b), views::escapeHtml(settings::SettingHTMLBackgroundGraphic)),
-        QStringLiteral("span { cursor: pointer;}") };
-}
 
 QString NotesCategoryNumberString(const QString &category)
 {
@@ -304,9 +284,7 @@ void SearchNotes()
     platform::HtmlDocument &document = platform::mainDocument();
     document.open();
     document.clear();
-    QStringList rules = searchStyleRules();
-    rules << QStringLiteral("div { cursor: pointer;}");
-    views::writePageHead(document, rules);
+    views::writePageHead(document, views::searchRules(true));
     document.writeln(QStringLiteral("<h1>Suchergebnis für '") + views::escapeHtml(search)
         + QStringLiteral("' in den Notizen</h1>"));
     const QString match = search.trimmed().toLower();

@@ -20,9 +20,6 @@ QList<TreeNode> notesTreeNodes(const QString &grouping);
 QString noteShortText(const QString &rtf);
 QString NotesCategoryNumberString(const QString &category);
 
-// The style rules of the search pages (buttons, cells, headings, body, clickable spans).
-QStringList searchStyleRules();
-
 void Show_Notes(qint32 &id);
 void SearchNotes();
 void Show_Notes_From_To(OleDate &from, OleDate &to);

@@ -196,7 +196,13 @@ void Show_Event_List(qint16 &onlySelected)
     platform::HtmlDocument &document = platform::mainDocument();
     document.open();
     document.clear();
-    writePageHead(document, listRules(true));
+    // The record's text (column 6) takes the room the other columns leave and breaks inside
+    // a long word; so does a category (column 3), though not below 8em, so that short names
+    // keep their line.
+    writePageHead(document,
+        listRules(true) << QStringLiteral("td:nth-child(6) { overflow-wrap: anywhere; }")
+                        << QStringLiteral(
+                               "td:nth-child(3) { overflow-wrap: anywhere; min-width: 8em; }"));
     document.writeln(u"<span class=\"headline\">Ereignisliste</span>&nbsp;&nbsp;&nbsp;&nbsp;");
     document.writeln(u"<p><a href=''><span id=\"CreateNewEvent\">Neues Ereignis</span></a>");
     document.writeln(u" -- ");

@@ -53,14 +53,18 @@ QStringList listRules(bool withHidden)
           << cell("th { white-space:nowrap; vertical-align: top; font-family: '")
           << heading("h1", 2) << body() << QStringLiteral("span { cursor: pointer;}")
           << headline("span.headline { font-family: '", "pt; font-weight:bold; }")
-          << QStringLiteral("a:visited { color:#0000FF; }");
+          << QStringLiteral("a:visited { color:#0000FF; }") << BreakLongWords;
     return rules;
 }
 
 QStringList searchRules(bool withDiv)
 {
+    // The label column is a fifth of the width, so a value may shrink below its longest word;
+    // pictures of diary entries and notes shrink to the width of the page.
     QStringList rules { control("button"), cell("td { vertical-align: top; font-family: '"),
-        heading("h1", 4), heading("h2", 2), body(), QStringLiteral("span { cursor: pointer;}") };
+        heading("h1", 4), heading("h2", 2), body(), QStringLiteral("span { cursor: pointer;}"),
+        QStringLiteral("body { overflow-wrap: anywhere; }"),
+        QStringLiteral("p img { max-width: 100%; height: auto; }") };
     if (withDiv)
         rules << QStringLiteral("div { cursor: pointer;}");
     return rules;
@@ -68,13 +72,16 @@ QStringList searchRules(bool withDiv)
 
 QStringList editRules()
 {
+    // Cells wrap at blanks where the page is too narrow to hold them on one line; a name in
+    // the second column also inside a word, though not below 8em.
     return { control("button"), control("select"), control("option"),
-        cell("td { white-space: nowrap; vertical-align: top; font-family: '"),
+        cell("td { white-space: normal; vertical-align: top; font-family: '"),
         cell("th { vertical-align: top; font-family: '"), heading("h1", 2), body(),
         QStringLiteral("span { cursor: pointer;}"),
         headline("div.headline { font-family: '", "pt; font-weight:bold; text-align:center;}"),
         QStringLiteral("img { border: none; cursor: pointer;}"),
-        QStringLiteral("a:visited { color:#0000FF; }") };
+        QStringLiteral("a:visited { color:#0000FF; }"), BreakLongWords,
+        QStringLiteral("td:nth-child(2) { overflow-wrap: anywhere; min-width: 8em; }") };
 }
 
 } // namespace views

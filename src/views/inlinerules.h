@@ -7,6 +7,11 @@
 
 namespace views {
 
+// Long words and web addresses break where they would reach beyond the page, so that no
+// page scrolls sideways. In a table a column still keeps its longest word: a column whose
+// texts may shrink below it says so itself ("overflow-wrap: anywhere").
+inline const QString BreakLongWords = QStringLiteral("body { overflow-wrap: break-word; }");
+
 // The list set; withHidden adds "tr.hidden { display:none; }" (the event list).
 QStringList listRules(bool withHidden);
 // The search set; withDiv adds "div { cursor: pointer;}".

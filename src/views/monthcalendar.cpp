@@ -120,11 +120,16 @@ void Show_Month_Calendar(platform::OleDate &date)
 
     document.writeln(u"<table class='calendar'>");
     document.writeln(u"<tr>");
+    // Each weekday carries its short name too; the style sheet shows it where the columns
+    // are too narrow for the long one, so that no name breaks inside the word.
     for (int c = 1; c <= 7; ++c) {
+        const platform::OleDate weekday = gridStart + c - 1;
         document.writeln((c <= 5 ? QStringLiteral("<td class='weekdaynames'>")
                                  : QStringLiteral("<td class='weekenddaynames'>"))
-            + platform::Format(gridStart + c - 1, QStringLiteral("dddd"))
-            + QStringLiteral("</td>"));
+            + QStringLiteral("<span class='dayname'>")
+            + platform::Format(weekday, QStringLiteral("dddd"))
+            + QStringLiteral("</span><span class='dayname-short'>")
+            + platform::Format(weekday, QStringLiteral("ddd")) + QStringLiteral("</span></td>"));
     }
     document.writeln(u"</tr>");
     for (int w = 1; w <= rows; ++w) {

@@ -5,6 +5,7 @@
 #include "platform/htmldocument.h"
 #include "records/holidayrecord.h"
 #include "settings/settings.h"
+#include "views/inlinerules.h"
 #include "views/pageframe.h"
 #include "views/stylesheets.h"
 
@@ -29,11 +30,15 @@ QString fontStyle(double offset)
         + cssFontName() + QStringLiteral("','Comic Sans MS',sans-serif;");
 }
 
-// The head and the body tag, written without line breaks like the rest of these pages.
+// The head and the body tag, written without line breaks like the rest of these pages. The
+// date keeps its line; the name takes the room left and breaks where it is longer.
 void writeHead(platform::HtmlDocument &document)
 {
-    document.write(QStringLiteral("<html><head><title></title><style type=\"text/css\"></style>"
-                                  "</head><body background-color=#ffffff background='")
+    document.write(QStringLiteral("<html><head><title></title><style type=\"text/css\">")
+        + BreakLongWords
+        + QStringLiteral(" td { white-space: nowrap; } td + td { white-space: normal; "
+                         "overflow-wrap: anywhere; }</style>"
+                         "</head><body background-color=#ffffff background='")
         + escapeHtml(settings::SettingHTMLBackgroundGraphic) + QStringLiteral("' style=\"")
         + fontStyle(2) + QStringLiteral("\">"));
 }

@@ -103,6 +103,15 @@ QString width()
     return cssNumber(settings::SettingHTMLFontSize * 10);
 }
 
+// The narrowest view in which the month calendar's seven columns hold the long weekday
+// names: "Donnerstag" in bold takes up to 7.5em in common fonts, a column adds its padding
+// and border, the page its margins and a scroll bar. Below it the short names stand in.
+int longWeekdayNamesWidth()
+{
+    const double pixelsPerEm = settings::SettingHTMLFontSize * 96.0 / 72.0;
+    return int(std::ceil(7 * (7.5 * pixelsPerEm + 6) + 16 + 20));
+}
+
 // The month list's and the list's day rules; the list has two blanks in its selected-day
 // rule.
 void monthListDayRules(Rules &r, const QString &selectedSizeGap)
@@ -148,6 +157,11 @@ void buildDiary()
         + QStringLiteral("pt; font-weight:bold; }"));
     r.add(QStringLiteral("div.title {font-size: ") + size(2)
         + QStringLiteral("pt; text-decoration: underline; margin-bottom:10px;}"));
+    // Long words and addresses break, and the entries' pictures shrink, to the width of the
+    // page.
+    r.add(QStringLiteral("body { overflow-wrap: anywhere; }"));
+    r.add(QStringLiteral(
+        "td.td-mitte img, div.list_entry img, p img { max-width: 100%; height: auto; }"));
     r.expandAppPath();
 }
 
@@ -219,6 +233,9 @@ void buildMonthCalendar()
     r.add(pair("td.selectedday", SettingColorSelecteddayText, SettingColorSelecteddayBack, "; "));
     r.add(QStringLiteral("td.selectedday-data { background-color: ")
         + color(SettingColorSelecteddayBack) + QStringLiteral("; }"));
+    r.add(QStringLiteral("@media (max-width: ") + QString::number(longWeekdayNamesWidth())
+        + QStringLiteral("px) { td span.dayname { display: none; } "
+                         "td span.dayname-short { display: inline; } }"));
     r.specialDays(true);
     r.templateFile(QStringLiteral("/css/calendar-month-system.css"));
     r.expandAppPath();

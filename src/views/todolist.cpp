@@ -88,7 +88,10 @@ void Show_Todo_List()
     platform::HtmlDocument &document = platform::mainDocument();
     document.open();
     document.clear();
-    writePageHead(document, listRules(false));
+    // The to-do's text (column 4) takes the room the other columns leave and breaks inside a
+    // long word.
+    writePageHead(document,
+        listRules(false) << QStringLiteral("td:nth-child(4) { overflow-wrap: anywhere; }"));
     document.writeln(u"<span class=\"headline\">Aufgabenliste</span>&nbsp;&nbsp;&nbsp;&nbsp;");
     document.writeln(u"<p><a href=''><span id=\"CreateNewTodo\">Neue Aufgabe</span></a>");
     document.writeln(u" -- ");

@@ -1,6 +1,7 @@
 // The real browser view under the offscreen platform. The engine starts once for all tests;
 // every wait is bounded and ends as soon as the page has answered.
 
+#include "pagescript.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
 #include "testsupport.h"
@@ -19,32 +20,11 @@
 
 using platform::HtmlView;
 using platform::PageEvent;
+using testsupport::evaluate;
 
 namespace {
 
 constexpr int TimeoutMs = 30000;
-
-// Runs a script in the program's own world and returns its result (invalid on a timeout).
-QVariant evaluate(HtmlView &view, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    view.page()->runJavaScript(
-        script, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-            result = value;
-            done = true;
-            loop.quit();
-        });
-    if (!done) {
-        timer.start(TimeoutMs);
-        loop.exec();
-    }
-    return result;
-}
 
 // Lets events run for ms milliseconds.
 void pause(int ms)

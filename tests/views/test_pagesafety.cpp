@@ -17,6 +17,7 @@
 #include "editing/recordtexts.h"
 #include "mainwindow/history.h"
 #include "mainwindow/prompts.h"
+#include "pagescript.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages.h"
 #include "records/addressrecord.h"
@@ -51,6 +52,7 @@ using namespace textsupport;
 using actions::ClickEvent;
 using platform::HtmlView;
 using platform::PageEvent;
+using testsupport::evaluate;
 
 namespace {
 
@@ -104,27 +106,6 @@ QString asRtf(const QString &markup)
     text.replace(u'{', QLatin1String("\\{"));
     text.replace(u'}', QLatin1String("\\}"));
     return QStringLiteral("{\\rtf1\\ansi ") + text + QStringLiteral("\\par}");
-}
-
-QVariant evaluate(HtmlView &view, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    view.page()->runJavaScript(
-        script, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-            result = value;
-            done = true;
-            loop.quit();
-        });
-    if (!done) {
-        timer.start(TimeoutMs);
-        loop.exec();
-    }
-    return result;
 }
 
 void writeMainPage(const QString &page)
@@ -356,12 +337,7 @@ protected:
     // Shows the page that the writer left in the main document.
     bool showWrittenPage()
     {
-        platform::HtmlDocument &document = s_view->document();
-        document.open();
-        document.clear();
-        document.write(platform::mainDocument().text());
-        document.close();
-        return s_view->waitForLoad(TimeoutMs);
+        return testsupport::showPage(*s_view, platform::mainDocument().text(), TimeoutMs);
     }
 
     // Clicks at a point of the view and hands the page's report to the dispatcher, as the
