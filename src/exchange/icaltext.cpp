@@ -2,10 +2,8 @@
 
 #include "compute/elementids.h"
 #include "compute/placeholders.h"
-#include "platform/textutils.h"
+#include "platform/htmltextfilter.h"
 #include "records/scanner.h"
-
-#include <QHash>
 
 #include <cmath>
 
@@ -65,15 +63,6 @@ bool isAsciiLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// Whether a "<" at pos begins a tag, as a browser reads it: a letter, "/", "!" or "?" after it.
-bool beginsTag(QStringView text, qsizetype pos)
-{
-    if (pos + 1 >= text.size())
-        return false;
-    const QChar next = text.at(pos + 1);
-    return isAsciiLetter(next) || next == u'/' || next == u'!' || next == u'?';
-}
-
 // The placeholders replaced: a fixed value in its place, a value of the day left out with
 // the blank that would then stand twice. Other tags stay for the plain-text pass.
 QString withFixedPlaceholders(const CalendarRecord &record, const QString &text)
@@ -99,8 +88,9 @@ QString withFixedPlaceholders(const CalendarRecord &record, const QString &text)
             pos = after;
             continue;
         }
-        const qsizetype close = closable && beginsTag(text, open) ? text.indexOf(u'>', open) : -1;
-        if (close < 0 && beginsTag(text, open))
+        const qsizetype close
+            = closable && platform::opensMarkup(text, open) ? text.indexOf(u'>', open) : -1;
+        if (close < 0 && platform::opensMarkup(text, open))
             closable = false;
         if (close < 0) {
             out += QStringView(text).mid(pos, open + 1 - pos);
@@ -126,10 +116,16 @@ QString withFixedPlaceholders(const CalendarRecord &record, const QString &text)
         if (isSpan(placeholder->name) && pos + 1 < n && text.at(pos) == u'.'
             && text.at(pos + 1) == u' ')
             ++pos;
-        // Brackets left empty go too: "Sonne (<length_of_day />)".
-        if (out.endsWith(u'(') && pos < n && text.at(pos) == u')') {
-            out.chop(1);
-            ++pos;
+        // A bracket around a value of the day speaks of that value only and goes with it:
+        // "Geburtstag (wird <after_start format="years">)", "Sonne (<length_of_day />)".
+        const qsizetype opening = out.lastIndexOf(u'(');
+        if (opening >= 0 && out.indexOf(u')', opening) < 0) {
+            const qsizetype closing = text.indexOf(u')', pos);
+            const qsizetype nextOpening = text.indexOf(u'(', pos);
+            if (closing >= 0 && (nextOpening < 0 || nextOpening > closing)) {
+                out.truncate(opening);
+                pos = closing + 1;
+            }
         }
         // No blank twice, none before a punctuation mark or after an opening bracket.
         const bool blankBefore = out.endsWith(u' ');
@@ -145,63 +141,17 @@ QString withFixedPlaceholders(const CalendarRecord &record, const QString &text)
     return out;
 }
 
-// Named character references: the Latin-1 ones in the order of their characters from
-// U+00A0 on, then the few others that typed texts use.
-const QHash<QString, char32_t> &namedReferences()
-{
-    static const QHash<QString, char32_t> names = [] {
-        QHash<QString, char32_t> table;
-        const QStringList latin1 = QStringLiteral(
-            "nbsp iexcl cent pound curren yen brvbar sect uml copy ordf laquo not shy reg macr "
-            "deg plusmn sup2 sup3 acute micro para middot cedil sup1 ordm raquo frac14 frac12 "
-            "frac34 iquest Agrave Aacute Acirc Atilde Auml Aring AElig Ccedil Egrave Eacute "
-            "Ecirc Euml Igrave Iacute Icirc Iuml ETH Ntilde Ograve Oacute Ocirc Otilde Ouml "
-            "times Oslash Ugrave Uacute Ucirc Uuml Yacute THORN szlig agrave aacute acirc "
-            "atilde auml aring aelig ccedil egrave eacute ecirc euml igrave iacute icirc iuml "
-            "eth ntilde ograve oacute ocirc otilde ouml divide oslash ugrave uacute ucirc uuml "
-            "yacute thorn yuml")
-                                       .split(u' ');
-        for (qsizetype i = 0; i < latin1.size(); ++i)
-            table.insert(latin1.at(i), char32_t(0xA0 + i));
-        const std::pair<const char *, char32_t> others[] = { { "quot", 0x22 }, { "amp", 0x26 },
-            { "apos", 0x27 }, { "lt", 0x3C }, { "gt", 0x3E }, { "OElig", 0x152 },
-            { "oelig", 0x153 }, { "Scaron", 0x160 }, { "scaron", 0x161 }, { "Yuml", 0x178 },
-            { "ndash", 0x2013 }, { "mdash", 0x2014 }, { "lsquo", 0x2018 }, { "rsquo", 0x2019 },
-            { "sbquo", 0x201A }, { "ldquo", 0x201C }, { "rdquo", 0x201D }, { "bdquo", 0x201E },
-            { "dagger", 0x2020 }, { "bull", 0x2022 }, { "hellip", 0x2026 }, { "permil", 0x2030 },
-            { "lsaquo", 0x2039 }, { "rsaquo", 0x203A }, { "euro", 0x20AC }, { "trade", 0x2122 } };
-        for (const auto &[name, character] : others)
-            table.insert(QString::fromLatin1(name), character);
-        return table;
-    }();
-    return names;
-}
-
 // The character of the reference at pos ("&auml;", "&#228;", "&#xE4;") into out; the
 // position after it, or pos when there is no reference there.
 qsizetype decodeReference(QStringView text, qsizetype pos, QString &out)
 {
-    // No reference is longer; looking further would make a text of many "&" slow.
-    const qsizetype semicolon = text.mid(pos + 1, 12).indexOf(u';');
-    if (semicolon < 0)
-        return pos;
-    const qsizetype end = pos + 1 + semicolon;
-    const QStringView body = text.mid(pos + 1, end - pos - 1);
-    if (body.startsWith(u'#')) {
-        const QString reference = text.mid(pos, end - pos + 1).toString();
-        const QString decoded = platform::decodeCharacterReferences(reference);
-        if (decoded == reference)
-            return pos;
-        out += decoded;
-        return end + 1;
-    }
-    const auto found = namedReferences().constFind(body.toString());
-    if (found == namedReferences().cend())
+    QString character;
+    const qsizetype length = platform::characterReferenceAt(text, pos, &character);
+    if (length == 0)
         return pos;
     // A no-break space is a blank to a reader of plain text.
-    const char32_t character = *found == 0xA0 ? U' ' : *found;
-    out += QString::fromUcs4(&character, 1);
-    return end + 1;
+    out += character == QChar(0xA0) ? QStringLiteral(" ") : character;
+    return pos + length;
 }
 
 bool isBlockTag(const QString &name)
@@ -242,7 +192,7 @@ QString htmlToPlainText(const QString &html)
             out += u'\n';
             pos += pos + 1 < n && text.at(pos + 1) == u'\n' ? 2 : 1;
             continue;
-        } else if (c == u'<' && beginsTag(text, pos)) {
+        } else if (c == u'<' && platform::opensMarkup(text, pos)) {
             if (text.mid(pos).startsWith(QLatin1String("<!--"))) {
                 const qsizetype end = text.indexOf(QLatin1String("-->"), pos + 4);
                 pos = end < 0 ? n : end + 3;

@@ -2,7 +2,11 @@
 
 #include "platform/textutils.h"
 
+#include <QHash>
 #include <QRegularExpression>
+
+#include <iterator>
+#include <utility>
 
 namespace platform {
 
@@ -149,40 +153,40 @@ qsizetype otherMarkupEnd(const QString &text, qsizetype open)
     return text.indexOf(u'>', open + 2);
 }
 
-struct NamedReference
+// The named character references a typed or imported text uses: the Latin-1 ones in the
+// order of their characters from U+00A0 on, then a few others.
+const QHash<QStringView, char16_t> &namedReferences()
 {
-    const char *name;
-    char16_t character;
-};
-
-constexpr NamedReference NamedReferences[] = {
-    { "amp", u'&' },
-    { "lt", u'<' },
-    { "gt", u'>' },
-    { "quot", u'"' },
-    { "apos", u'\'' },
-    { "nbsp", u'\u00a0' },
-    { "auml", u'ä' },
-    { "ouml", u'ö' },
-    { "uuml", u'ü' },
-    { "Auml", u'Ä' },
-    { "Ouml", u'Ö' },
-    { "Uuml", u'Ü' },
-    { "szlig", u'ß' },
-    { "euro", u'€' },
-    { "eacute", u'é' },
-    { "egrave", u'è' },
-    { "aacute", u'á' },
-    { "agrave", u'à' },
-    { "oacute", u'ó' },
-    { "ograve", u'ò' },
-    { "iacute", u'í' },
-    { "igrave", u'ì' },
-    { "uacute", u'ú' },
-    { "ugrave", u'ù' },
-    { "ccedil", u'ç' },
-    { "copy", u'©' },
-};
+    static const QHash<QStringView, char16_t> table = [] {
+        static const char16_t *const latin1[] = { u"nbsp", u"iexcl", u"cent", u"pound", u"curren",
+            u"yen", u"brvbar", u"sect", u"uml", u"copy", u"ordf", u"laquo", u"not", u"shy", u"reg",
+            u"macr", u"deg", u"plusmn", u"sup2", u"sup3", u"acute", u"micro", u"para", u"middot",
+            u"cedil", u"sup1", u"ordm", u"raquo", u"frac14", u"frac12", u"frac34", u"iquest",
+            u"Agrave", u"Aacute", u"Acirc", u"Atilde", u"Auml", u"Aring", u"AElig", u"Ccedil",
+            u"Egrave", u"Eacute", u"Ecirc", u"Euml", u"Igrave", u"Iacute", u"Icirc", u"Iuml",
+            u"ETH", u"Ntilde", u"Ograve", u"Oacute", u"Ocirc", u"Otilde", u"Ouml", u"times",
+            u"Oslash", u"Ugrave", u"Uacute", u"Ucirc", u"Uuml", u"Yacute", u"THORN", u"szlig",
+            u"agrave", u"aacute", u"acirc", u"atilde", u"auml", u"aring", u"aelig", u"ccedil",
+            u"egrave", u"eacute", u"ecirc", u"euml", u"igrave", u"iacute", u"icirc", u"iuml",
+            u"eth", u"ntilde", u"ograve", u"oacute", u"ocirc", u"otilde", u"ouml", u"divide",
+            u"oslash", u"ugrave", u"uacute", u"ucirc", u"uuml", u"yacute", u"thorn", u"yuml" };
+        static const std::pair<const char16_t *, char16_t> others[] = { { u"quot", 0x22 },
+            { u"amp", 0x26 }, { u"apos", 0x27 }, { u"lt", 0x3C }, { u"gt", 0x3E },
+            { u"OElig", 0x152 }, { u"oelig", 0x153 }, { u"Scaron", 0x160 }, { u"scaron", 0x161 },
+            { u"Yuml", 0x178 }, { u"ndash", 0x2013 }, { u"mdash", 0x2014 }, { u"lsquo", 0x2018 },
+            { u"rsquo", 0x2019 }, { u"sbquo", 0x201A }, { u"ldquo", 0x201C }, { u"rdquo", 0x201D },
+            { u"bdquo", 0x201E }, { u"dagger", 0x2020 }, { u"bull", 0x2022 }, { u"hellip", 0x2026 },
+            { u"permil", 0x2030 }, { u"lsaquo", 0x2039 }, { u"rsaquo", 0x203A },
+            { u"euro", 0x20AC }, { u"trade", 0x2122 } };
+        QHash<QStringView, char16_t> names;
+        for (size_t i = 0; i < std::size(latin1); ++i)
+            names.insert(QStringView(latin1[i]), char16_t(0xA0 + i));
+        for (const auto &[name, character] : others)
+            names.insert(QStringView(name), character);
+        return names;
+    }();
+    return table;
+}
 
 } // namespace
 
@@ -213,13 +217,11 @@ qsizetype characterReferenceAt(QStringView text, qsizetype at, QString *characte
         *character = QString::fromUcs4(&c, 1);
         return end - at + 1;
     }
-    for (const NamedReference &named : NamedReferences) {
-        if (name == QLatin1String(named.name)) {
-            *character = QChar(named.character);
-            return end - at + 1;
-        }
-    }
-    return 0;
+    const auto found = namedReferences().constFind(name);
+    if (found == namedReferences().cend())
+        return 0;
+    *character = QChar(*found);
+    return end - at + 1;
 }
 
 QString plainTextOf(const QString &html)

@@ -218,5 +218,5 @@ TEST(IcalPlainText, BirthdayWithoutYearBeginsInTheYearOfTheExport)
         EXPECT_EQ(libical.first(), start) << uid;
     }
     EXPECT_EQ(Calendar::text(icalcomponent_get_description(calendar.event("mai"))),
-        QStringLiteral("Anna hat heute Geburtstag (wird)"));
+        QStringLiteral("Anna hat heute Geburtstag"));
 }
