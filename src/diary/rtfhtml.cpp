@@ -162,6 +162,7 @@ enum WordKind {
     W_b,
     W_blue,
     W_bullet,
+    W_cell,
     W_cf,
     W_colorschememapping,
     W_colortbl,
@@ -183,6 +184,10 @@ enum WordKind {
     W_listtable,
     W_listtext,
     W_lquote,
+    W_nestcell,
+    W_nestrow,
+    W_nesttableprops,
+    W_nonesttables,
     W_nosupersub,
     W_par,
     W_pard,
@@ -197,6 +202,7 @@ enum WordKind {
     W_qr,
     W_rdblquote,
     W_red,
+    W_row,
     W_rquote,
     W_rsidtbl,
     W_strike,
@@ -224,6 +230,7 @@ WordKind wordKind(const QString &word)
         { QStringLiteral("b"), W_b },
         { QStringLiteral("blue"), W_blue },
         { QStringLiteral("bullet"), W_bullet },
+        { QStringLiteral("cell"), W_cell },
         { QStringLiteral("cf"), W_cf },
         { QStringLiteral("colorschememapping"), W_colorschememapping },
         { QStringLiteral("colortbl"), W_colortbl },
@@ -245,6 +252,10 @@ WordKind wordKind(const QString &word)
         { QStringLiteral("listtable"), W_listtable },
         { QStringLiteral("listtext"), W_listtext },
         { QStringLiteral("lquote"), W_lquote },
+        { QStringLiteral("nestcell"), W_nestcell },
+        { QStringLiteral("nestrow"), W_nestrow },
+        { QStringLiteral("nesttableprops"), W_nesttableprops },
+        { QStringLiteral("nonesttables"), W_nonesttables },
         { QStringLiteral("nosupersub"), W_nosupersub },
         { QStringLiteral("par"), W_par },
         { QStringLiteral("pard"), W_pard },
@@ -259,6 +270,7 @@ WordKind wordKind(const QString &word)
         { QStringLiteral("qr"), W_qr },
         { QStringLiteral("rdblquote"), W_rdblquote },
         { QStringLiteral("red"), W_red },
+        { QStringLiteral("row"), W_row },
         { QStringLiteral("rquote"), W_rquote },
         { QStringLiteral("rsidtbl"), W_rsidtbl },
         { QStringLiteral("strike"), W_strike },
@@ -337,6 +349,8 @@ private:
     bool m_afterPar = true;
     bool m_newParagraph = false;
     int m_skipTokens = 0;
+    // Table cells ended in the row whose tab waits for more text of the row.
+    int m_cellsToSeparate = 0;
 
     QString m_run; // the text run being collected
     bool m_runFromChar = false;
@@ -673,7 +687,11 @@ void Converter::word(const RtfToken &t, WordKind k)
             return; // a font the table lacks changes nothing
         m_font = *it;
         rebuildSpan();
-    } else if (k == W_par) {
+    } else if (k == W_cell || k == W_nestcell) {
+        // The cells of a row stay apart by a tab; a row's last cell needs none.
+        m_cellsToSeparate = std::min(m_cellsToSeparate + 1, 64);
+    } else if (k == W_par || k == W_row || k == W_nestrow) {
+        m_cellsToSeparate = 0;
         if (isActive(kListCode, false)) {
             markToClose(kListCode, State::None);
             removePending(kListCode);
@@ -740,6 +758,11 @@ void Converter::word(const RtfToken &t, WordKind k)
 
 void Converter::addText(const QString &text, bool fromChar)
 {
+    if (m_cellsToSeparate > 0) {
+        const QString tabs(m_cellsToSeparate, u'\t');
+        m_cellsToSeparate = 0;
+        addText(tabs, false);
+    }
     // A blank run stands on its own (it is written at once, before pending tags), so a
     // character escape after blanks starts a new run.
     if (!m_run.isEmpty() && fromChar && m_run.trimmed().isEmpty() && !m_runFromChar)
@@ -938,8 +961,12 @@ QString Converter::convert(const QString &input, const QString &options)
                 groupEnd();
             continue;
         }
-        if (dest == Dest::Skip)
+        if (dest == Dest::Skip) {
+            // A nested table's row ends inside the "\*" group of its properties.
+            if (t.kind == RtfToken::Word && t.word == u"nesttableprops")
+                word(t, W_nestrow);
             continue;
+        }
         if (t.kind == RtfToken::Symbol && t.text == u"*") {
             if (dest == Dest::Text)
                 flushRun();
@@ -973,7 +1000,7 @@ QString Converter::convert(const QString &input, const QString &options)
             if (k == W_pict || k == W_stylesheet || k == W_info || k == W_listtable
                 || k == W_listoverridetable || k == W_rsidtbl || k == W_generator
                 || k == W_themedata || k == W_colorschememapping || k == W_latentstyles
-                || k == W_datastore || k == W_xmlnstbl || k == W_pgdsctbl) {
+                || k == W_datastore || k == W_xmlnstbl || k == W_pgdsctbl || k == W_nonesttables) {
                 flushRun();
                 groups.last() = Dest::Skip;
                 continue;
