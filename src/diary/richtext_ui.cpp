@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QVector>
 
 namespace diary {
@@ -44,10 +45,16 @@ public:
     void read(const QString &rtf);
 
 private:
+    void readTokens(const QString &rtf);
     void word(const RtfToken &t, CharState &c);
     void insertText(const QString &text, const CharState &c);
     void endParagraph(bool last);
     QTextCharFormat format(const CharState &c) const;
+    void enterCell();
+    void moveToCell(int row, int column);
+    void endCell();
+    void endRow();
+    void leaveTable();
 
     QTextCursor &m_cursor;
     QHash<int, QString> m_fonts;
@@ -63,8 +70,26 @@ private:
     QString m_listMark;
     QTextList *m_list = nullptr;
     bool m_paragraphHasContent = false;
+    // Paragraphs ended in the current cell, or since the last table.
     int m_paragraphs = 0;
+
+    // Tables: a paragraph marked "\intbl" belongs to the table that is open, or opens one.
+    // The next cell and the next row are entered only when text of theirs comes, so a row's
+    // last "\cell" adds no column and a table's last "\row" no row.
+    bool m_inTable = false;
+    QTextTable *m_table = nullptr;
+    int m_row = 0;
+    int m_column = 0;
+    bool m_cellEnded = false;
+    bool m_rowEnded = false;
+    // Cells beyond the last column, and the cells of a table nested in a cell, stand apart
+    // by tabs in the cell's text.
+    int m_tabsToInsert = 0;
 };
+
+// A damaged text could ask for any number of columns; beyond these, cells share the last.
+constexpr int kMaxTableColumns = 64;
+constexpr int kMaxTableRows = 500;
 
 QTextCharFormat RtfReader::format(const CharState &c) const
 {
@@ -92,12 +117,122 @@ void RtfReader::insertText(const QString &raw, const CharState &c)
     text.removeIf([](QChar ch) { return ch.unicode() < 0x20 && ch != u'\t'; });
     if (text.isEmpty())
         return;
+    enterCell();
+    if (m_tabsToInsert > 0) {
+        text.prepend(QString(m_tabsToInsert, u'\t'));
+        m_tabsToInsert = 0;
+    }
     m_cursor.insertText(text, format(c));
     m_paragraphHasContent = true;
 }
 
+// Puts the cursor where the paragraph being read belongs: into the table (opening it, or
+// going on to the cell or row that comes next), or behind the table that ends.
+void RtfReader::enterCell()
+{
+    if (!m_inTable) {
+        if (m_table)
+            leaveTable();
+        return;
+    }
+    // A table grows slower with every row, so a very long one goes on as the next table.
+    if (m_rowEnded && m_table->rows() >= kMaxTableRows)
+        leaveTable();
+    if (!m_table) {
+        QTextTableFormat tf;
+        tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        tf.setBorder(1);
+        tf.setCellPadding(2);
+        tf.setCellSpacing(0);
+        // The table takes the place of the empty paragraph that the last paragraph mark
+        // began; inserted into an empty paragraph, it would leave that one before it.
+        const QTextBlock block = m_cursor.block();
+        const QTextDocument *document = m_cursor.document();
+        if (block.length() == 1 && block.previous().isValid()
+            && document->frameAt(block.previous().position())
+                == document->frameAt(block.position())) {
+            m_cursor.deletePreviousChar();
+        }
+        m_table = m_cursor.insertTable(1, 1, tf);
+        m_row = 0;
+        m_column = 0;
+        m_cellEnded = m_rowEnded = false;
+        m_tabsToInsert = 0;
+        m_paragraphs = 0;
+        m_list = nullptr;
+        return;
+    }
+    if (m_rowEnded) {
+        m_table->appendRows(1);
+        moveToCell(m_row + 1, 0);
+    } else if (m_cellEnded) {
+        if (m_column + 1 < m_table->columns()) {
+            moveToCell(m_row, m_column + 1);
+        } else if (m_table->columns() < kMaxTableColumns) {
+            m_table->appendColumns(1);
+            moveToCell(m_row, m_column + 1);
+        } else {
+            m_cellEnded = false;
+            ++m_tabsToInsert;
+        }
+    }
+}
+
+void RtfReader::moveToCell(int row, int column)
+{
+    m_row = row;
+    m_column = column;
+    m_cellEnded = m_rowEnded = false;
+    m_tabsToInsert = 0;
+    m_paragraphs = 0;
+    m_list = nullptr;
+    m_cursor = m_table->cellAt(row, column).lastCursorPosition();
+}
+
+// "\cell": the paragraph ends with its cell.
+void RtfReader::endCell()
+{
+    if (!m_inTable && !m_table) {
+        // A cell mark outside any table keeps its text apart all the same.
+        ++m_tabsToInsert;
+        return;
+    }
+    m_inTable = true;
+    enterCell();
+    endParagraph(true);
+    m_cellEnded = true;
+}
+
+void RtfReader::endRow()
+{
+    if (!m_table) {
+        m_tabsToInsert = 0;
+        endParagraph(false);
+        return;
+    }
+    m_cellEnded = false;
+    m_rowEnded = true;
+    m_tabsToInsert = 0;
+}
+
+void RtfReader::leaveTable()
+{
+    m_cursor.setPosition(m_table->lastPosition() + 1);
+    // The paragraph behind the table is the rest of the one the table was inserted into,
+    // and starts without its alignment or list.
+    if (m_cursor.block().length() == 1)
+        m_cursor.setBlockFormat(QTextBlockFormat());
+    m_table = nullptr;
+    m_cellEnded = m_rowEnded = false;
+    m_tabsToInsert = 0;
+    m_paragraphs = 0;
+    m_list = nullptr;
+}
+
 void RtfReader::endParagraph(bool last)
 {
+    if (!last)
+        enterCell();
     QTextBlockFormat bf = m_cursor.blockFormat();
     bf.setAlignment(m_align);
     m_cursor.setBlockFormat(bf);
@@ -165,13 +300,25 @@ void RtfReader::word(const RtfToken &t, CharState &c)
         c = CharState();
     else if (w == u"par")
         endParagraph(false);
-    else if (w == u"line")
+    else if (w == u"intbl")
+        m_inTable = true;
+    else if (w == u"cell")
+        endCell();
+    else if (w == u"row")
+        endRow();
+    else if (w == u"nestcell")
+        ++m_tabsToInsert;
+    else if (w == u"nestrow" || w == u"nesttableprops") {
+        m_tabsToInsert = 0;
+        endParagraph(false);
+    } else if (w == u"line")
         insertText(QString(QChar::LineSeparator), c);
     else if (w == u"tab")
         insertText(QStringLiteral("\t"), c);
     else if (w == u"pard") {
         m_align = Qt::AlignLeft;
         m_listKind = QTextListFormat::ListStyleUndefined;
+        m_inTable = false;
     } else if (w == u"ql")
         m_align = Qt::AlignLeft;
     else if (w == u"qc")
@@ -197,6 +344,16 @@ void RtfReader::word(const RtfToken &t, CharState &c)
 }
 
 void RtfReader::read(const QString &rtf)
+{
+    // One edit: the document lays itself out once at the end, not after every piece (a table
+    // would be laid out again for every cell).
+    QTextCursor edit = m_cursor;
+    edit.beginEditBlock();
+    readTokens(rtf);
+    edit.endEditBlock();
+}
+
+void RtfReader::readTokens(const QString &rtf)
 {
     QVector<GroupState> groups { GroupState() };
     RtfTokenizer tokenizer(rtf);
@@ -224,6 +381,9 @@ void RtfReader::read(const QString &rtf)
         }
         switch (g.dest) {
         case Dest::Skip:
+            // A nested table's row ends inside the "\*" group of its properties.
+            if (t.kind == RtfToken::Word && t.word == u"nesttableprops")
+                word(t, g.chars);
             continue;
         case Dest::FontTable:
             if (t.kind == RtfToken::Symbol && t.text == u"*") {
@@ -320,7 +480,7 @@ void RtfReader::read(const QString &rtf)
                 || w == u"headerr" || w == u"footerl" || w == u"footerr" || w == u"footnote"
                 || w == u"rsidtbl" || w == u"generator" || w == u"pgdsctbl" || w == u"xmlnstbl"
                 || w == u"themedata" || w == u"latentstyles" || w == u"datastore"
-                || w == u"colorschememapping") {
+                || w == u"colorschememapping" || w == u"nonesttables") {
                 g.dest = Dest::Skip;
             } else {
                 word(t, g.chars);
@@ -334,6 +494,14 @@ void RtfReader::read(const QString &rtf)
         // "\*\pn": the star made the group skipped before the word was seen.
     }
     Q_UNUSED(lastWasPar);
+    if (m_table) {
+        // The text ends in its table: the cursor goes on behind it, so that what the caller
+        // inserts next does not land in the last cell.
+        if (!m_cellEnded && !m_rowEnded)
+            endParagraph(true);
+        leaveTable();
+        return;
+    }
     // The paragraph mark after the last paragraph leaves an empty one behind: drop it.
     if (!m_paragraphHasContent && m_paragraphs > 0 && !m_listItem) {
         m_cursor.deletePreviousChar();
@@ -380,6 +548,19 @@ void appendRtfChar(QString &out, QChar c, bool &wordOpen)
     wordOpen = false;
 }
 
+// The outermost table the block lies in; null outside tables. A table inside a cell is
+// written as paragraphs of that cell.
+QTextTable *outermostTable(const QTextDocument *document, const QTextBlock &block)
+{
+    QTextTable *table = nullptr;
+    for (QTextFrame *f = document->frameAt(block.position()); f && f != document->rootFrame();
+         f = f->parentFrame()) {
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            table = t;
+    }
+    return table;
+}
+
 } // namespace
 
 void readRtf(QTextDocument *document, const QString &rtf)
@@ -388,6 +569,8 @@ void readRtf(QTextDocument *document, const QString &rtf)
     QTextCursor cursor(document);
     RtfReader reader(cursor);
     reader.read(rtf);
+    // The text read is where editing starts: undo does not take it away again.
+    document->clearUndoRedoStacks();
 }
 
 void insertRtf(QTextCursor &cursor, const QString &rtf)
@@ -453,7 +636,28 @@ QString writeRtf(const QTextDocument *document)
     current.color = -1;
     bool first = true;
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        QTextTable *table = outermostTable(document, b);
+        bool cellEnd = false;
+        bool rowEnd = false;
+        if (table) {
+            const QTextTableCell cell = table->cellAt(b.position());
+            if (cell.column() == 0 && cell.firstCursorPosition().block() == b) {
+                // The row's cells share about 16 cm, as the reader's table fills the width.
+                const int columns = std::max(table->columns(), 1);
+                const int width = std::max(9000 / columns, 100);
+                out += QStringLiteral("\\trowd\\trgaph108\\trleft-108");
+                for (int c = 1; c <= columns; ++c)
+                    out += QStringLiteral("\\cellx%1").arg(c * width);
+            }
+            cellEnd = cell.lastCursorPosition().block() == b;
+            rowEnd = cellEnd && cell.column() + cell.columnSpan() >= table->columns();
+        } else if (b == document->begin() && b.length() == 1 && b.next().isValid()
+            && outermostTable(document, b.next())) {
+            continue; // the empty paragraph that a document puts before a table at its start
+        }
         out += QStringLiteral("\\pard");
+        if (table)
+            out += QStringLiteral("\\intbl");
         const Qt::Alignment align = b.blockFormat().alignment();
         if (align & Qt::AlignHCenter)
             out += QStringLiteral("\\qc");
@@ -539,7 +743,12 @@ QString writeRtf(const QTextDocument *document)
             for (QChar c : text)
                 appendRtfChar(out, c, wordOpen);
         }
-        out += QStringLiteral("\\par\r\n");
+        if (rowEnd)
+            out += QStringLiteral("\\cell\\row\r\n");
+        else if (cellEnd)
+            out += QStringLiteral("\\cell\r\n");
+        else
+            out += QStringLiteral("\\par\r\n");
     }
     out += QStringLiteral("}\r\n");
     return out;

@@ -3,8 +3,9 @@
 // The rich-text control of the diary and notes editors: a QTextEdit that takes and gives
 // its text as RTF of the kind the entries are stored in (fonts, sizes, colours, bold,
 // italic, underline, strike, super- and subscript, alignment, bulleted and numbered lists,
-// tabs, any character), and as plain text. The RTF it writes is what the page converter
-// reads: font and colour tables first, one paragraph per line ending in "\par", Windows-1252
+// tables, tabs, any character of any code page its fonts name), and as plain text. The RTF
+// it writes is what the page converter reads: font and colour tables first, one paragraph
+// per line ending in "\par" (a table's cells in "\cell", its rows in "\row"), Windows-1252
 // characters as "\'hh" and all others as "\uN?".
 
 #include <QTextEdit>

@@ -14,6 +14,7 @@ const QString kTableCode = QStringLiteral("</td></tr></table>");
 const QString kListCode = QStringLiteral("</li>");
 const QString kSpanCode = QStringLiteral("</span>");
 constexpr qsizetype kMaxCodes = 64;
+constexpr qsizetype kMaxTypedTags = 16;
 
 enum class State { P, PG, A, G, K, None };
 
@@ -22,6 +23,9 @@ struct Code
     QString close;
     QString open;
     State state = State::P;
+    // Its opening tag is written and its closing tag not yet. Only such codes are closed:
+    // a code that waited in vain (for a paragraph that never came) leaves no tag behind.
+    bool opened = false;
 };
 
 // Where the tokens of a group go.
@@ -156,12 +160,71 @@ QString allowedTag(const QString &text, qsizetype from, qsizetype *length)
     return out + QLatin1Char('>');
 }
 
+// HTML of a run of typed text: characters escaped, the allowed tags rebuilt. Typed tags
+// still open at the end of the run are closed there and opened again at the start of the
+// next run (`open` carries them, outermost first), so that they never cross the converter's
+// own tags and a typed link goes on across a change of format. A closing tag that no typed
+// tag opened stays text.
+QString sanitizeRun(const QString &text, QStringList &open)
+{
+    auto nameOf = [](const QString &openTag) {
+        qsizetype end = 1;
+        while (end < openTag.size() && openTag.at(end) != u' ' && openTag.at(end) != u'>')
+            ++end;
+        return openTag.mid(1, end - 1);
+    };
+    auto closing = [&](const QString &openTag) {
+        return QStringLiteral("</") + nameOf(openTag) + QLatin1Char('>');
+    };
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QString &tag : std::as_const(open))
+        out += tag;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'<') {
+            qsizetype length = 0;
+            const QString tag = allowedTag(text, i, &length);
+            if (tag.startsWith(u"</")) {
+                const QString name = tag.mid(2, tag.size() - 3);
+                qsizetype match = open.size() - 1;
+                while (match >= 0 && nameOf(open.at(match)) != name)
+                    --match;
+                if (match >= 0) {
+                    while (open.size() > match + 1)
+                        out += closing(open.takeLast());
+                    open.removeLast();
+                    out += tag;
+                    i += length - 1;
+                    continue;
+                }
+            } else if (!tag.isEmpty()) {
+                const QString name = nameOf(tag);
+                const bool empty = name == u"br" || name == u"img";
+                // Every run opens the carried tags again: a flood of them stays text.
+                if (empty || open.size() < kMaxTypedTags) {
+                    if (!empty)
+                        open.append(tag);
+                    out += tag;
+                    i += length - 1;
+                    continue;
+                }
+            }
+        }
+        appendEscaped(out, c);
+    }
+    for (qsizetype j = open.size() - 1; j >= 0; --j)
+        out += closing(open.at(j));
+    return out;
+}
+
 // The control words the converter acts on.
 enum WordKind {
     W_unknown,
     W_b,
     W_blue,
     W_bullet,
+    W_cell,
     W_cf,
     W_colorschememapping,
     W_colortbl,
@@ -183,6 +246,10 @@ enum WordKind {
     W_listtable,
     W_listtext,
     W_lquote,
+    W_nestcell,
+    W_nestrow,
+    W_nesttableprops,
+    W_nonesttables,
     W_nosupersub,
     W_par,
     W_pard,
@@ -194,9 +261,12 @@ enum WordKind {
     W_pntxta,
     W_pntxtb,
     W_qc,
+    W_qj,
+    W_ql,
     W_qr,
     W_rdblquote,
     W_red,
+    W_row,
     W_rquote,
     W_rsidtbl,
     W_strike,
@@ -224,6 +294,7 @@ WordKind wordKind(const QString &word)
         { QStringLiteral("b"), W_b },
         { QStringLiteral("blue"), W_blue },
         { QStringLiteral("bullet"), W_bullet },
+        { QStringLiteral("cell"), W_cell },
         { QStringLiteral("cf"), W_cf },
         { QStringLiteral("colorschememapping"), W_colorschememapping },
         { QStringLiteral("colortbl"), W_colortbl },
@@ -245,6 +316,10 @@ WordKind wordKind(const QString &word)
         { QStringLiteral("listtable"), W_listtable },
         { QStringLiteral("listtext"), W_listtext },
         { QStringLiteral("lquote"), W_lquote },
+        { QStringLiteral("nestcell"), W_nestcell },
+        { QStringLiteral("nestrow"), W_nestrow },
+        { QStringLiteral("nesttableprops"), W_nesttableprops },
+        { QStringLiteral("nonesttables"), W_nonesttables },
         { QStringLiteral("nosupersub"), W_nosupersub },
         { QStringLiteral("par"), W_par },
         { QStringLiteral("pard"), W_pard },
@@ -256,9 +331,12 @@ WordKind wordKind(const QString &word)
         { QStringLiteral("pntxta"), W_pntxta },
         { QStringLiteral("pntxtb"), W_pntxtb },
         { QStringLiteral("qc"), W_qc },
+        { QStringLiteral("qj"), W_qj },
+        { QStringLiteral("ql"), W_ql },
         { QStringLiteral("qr"), W_qr },
         { QStringLiteral("rdblquote"), W_rdblquote },
         { QStringLiteral("red"), W_red },
+        { QStringLiteral("row"), W_row },
         { QStringLiteral("rquote"), W_rquote },
         { QStringLiteral("rsidtbl"), W_rsidtbl },
         { QStringLiteral("strike"), W_strike },
@@ -299,9 +377,12 @@ private:
     void markToClose(const QString &tag, State keep);
     void markOpen(const QString &tag);
     void mergePending();
+    void hoistGroupCodes();
     QString closeMarked();
     QString openAllPending();
     QString openPendingInside(const QString &stop);
+    QString openFrom(qsizetype from);
+    QString closeTag(Code &code);
     void removeClosed();
     QString closeAll() const;
     QString outermostSpanTag() const;
@@ -335,11 +416,15 @@ private:
     bool m_useFontFaces = true;
     bool m_hasListTable = false;
     bool m_afterPar = true;
-    bool m_newParagraph = false;
+    // The text starts a paragraph, as after "\pard".
+    bool m_newParagraph = true;
     int m_skipTokens = 0;
+    // Table cells ended in the row whose tab waits for more text of the row.
+    int m_cellsToSeparate = 0;
 
     QString m_run; // the text run being collected
     bool m_runFromChar = false;
+    QStringList m_typedTags; // typed tags open across runs
 };
 
 // The base font size is an option that holds for later calls until one changes it.
@@ -426,7 +511,7 @@ void Converter::markOpen(const QString &tag)
 {
     for (Code &c : m_codes) {
         if (c.close == tag)
-            c.state = State::A;
+            c.state = c.opened ? State::A : State::P;
     }
 }
 
@@ -455,20 +540,23 @@ void Converter::mergePending()
     m_nextBegCodes.clear();
 }
 
+// At the start of a paragraph, a list item or alignment table that is still to open moves
+// outwards past the character codes around it: a block inside a bold or a span that a later
+// format change closes would be cut off in the middle of its paragraph.
+void Converter::hoistGroupCodes()
+{
+    auto isGroup = [](State s) { return s == State::PG || s == State::G; };
+    for (qsizetype i = m_codes.size() - 1; i >= 0; --i) {
+        if (m_codes.at(i).state != State::PG)
+            continue;
+        for (qsizetype j = i; j + 1 < m_codes.size() && !isGroup(m_codes.at(j + 1).state); ++j)
+            m_codes.swapItemsAt(j, j + 1);
+    }
+}
+
 QString Converter::openAllPending()
 {
-    QString out;
-    for (qsizetype i = m_codes.size() - 1; i >= 0; --i) {
-        Code &c = m_codes[i];
-        if (c.state == State::P) {
-            out += c.open;
-            c.state = State::A;
-        } else if (c.state == State::PG) {
-            out += c.open;
-            c.state = State::G;
-        }
-    }
-    return out;
+    return openFrom(m_codes.size() - 1);
 }
 
 QString Converter::openPendingInside(const QString &stop)
@@ -480,18 +568,52 @@ QString Converter::openPendingInside(const QString &stop)
             break;
         }
     }
-    QString out;
+    return openFrom(from);
+}
+
+// Opens the codes from index `from` inwards that are in effect but not yet open, outermost
+// first. Open codes inside the outermost of them are closed first and opened again inside
+// it, so that the tags always nest.
+QString Converter::openFrom(qsizetype from)
+{
+    qsizetype outermost = -1;
     for (qsizetype i = from; i >= 0; --i) {
-        Code &c = m_codes[i];
-        if (c.state == State::P) {
-            out += c.open;
-            c.state = State::A;
-        } else if (c.state == State::PG) {
-            out += c.open;
-            c.state = State::G;
+        const State s = m_codes.at(i).state;
+        if (s == State::P || s == State::PG) {
+            outermost = i;
+            break;
         }
     }
+    if (outermost < 0)
+        return QString();
+    for (qsizetype i = 0; i < outermost; ++i) {
+        if (m_codes.at(i).opened)
+            m_pendingClose += closeTag(m_codes[i]);
+    }
+    QString out;
+    for (qsizetype i = outermost; i >= 0; --i) {
+        Code &c = m_codes[i];
+        if (c.state == State::K || c.state == State::None)
+            continue;
+        if (!c.open.isEmpty()) {
+            out += c.open;
+            c.opened = true;
+        }
+        if (c.state == State::P)
+            c.state = State::A;
+        else if (c.state == State::PG)
+            c.state = State::G;
+    }
     return out;
+}
+
+// The closing tag of an open code, which is then no longer open.
+QString Converter::closeTag(Code &code)
+{
+    if (!code.opened)
+        return QString();
+    code.opened = false;
+    return code.close == kListCode ? code.close + m_lineBreak : code.close;
 }
 
 void Converter::removeClosed()
@@ -502,8 +624,10 @@ void Converter::removeClosed()
 QString Converter::closeAll() const
 {
     QString out;
-    for (const Code &c : m_codes)
-        out += c.close;
+    for (const Code &c : m_codes) {
+        if (c.opened)
+            out += c.close;
+    }
     return out;
 }
 
@@ -535,11 +659,8 @@ QString Converter::closeMarked()
     if (k < 0)
         return QString();
     QString out;
-    for (qsizetype i = 0; i <= k; ++i) {
-        out += m_codes.at(i).close;
-        if (m_codes.at(i).close == kListCode)
-            out += m_lineBreak;
-    }
+    for (qsizetype i = 0; i <= k; ++i)
+        out += closeTag(m_codes[i]);
     for (qsizetype i = k; i >= 0; --i) {
         Code &c = m_codes[i];
         if (c.state == State::K)
@@ -673,7 +794,11 @@ void Converter::word(const RtfToken &t, WordKind k)
             return; // a font the table lacks changes nothing
         m_font = *it;
         rebuildSpan();
-    } else if (k == W_par) {
+    } else if (k == W_cell || k == W_nestcell) {
+        // The cells of a row stay apart by a tab; a row's last cell needs none.
+        m_cellsToSeparate = std::min(m_cellsToSeparate + 1, 64);
+    } else if (k == W_par || k == W_row || k == W_nestrow) {
+        m_cellsToSeparate = 0;
         if (isActive(kListCode, false)) {
             markToClose(kListCode, State::None);
             removePending(kListCode);
@@ -689,6 +814,9 @@ void Converter::word(const RtfToken &t, WordKind k)
             if (c.state == State::PG || c.state == State::G)
                 c.state = State::K;
         }
+        // An alignment asked for before "\pard" is taken back by it.
+        while (isPending(kTableCode))
+            removePending(kTableCode);
         if (!m_hasListTable && isActive(kListCode, false)) {
             markToClose(kListCode, State::None);
             removePending(kListCode);
@@ -709,10 +837,10 @@ void Converter::word(const RtfToken &t, WordKind k)
             markToClose(QStringLiteral("*"), State::None);
         }
     } else if (k == W_qc || k == W_qr) {
+        // The alignment named last holds ("\qr" of a style, then "\qc" of the paragraph).
         const QString a = k == W_qc ? QStringLiteral("center") : QStringLiteral("right");
-        if (!isPending(kTableCode))
-            m_alignTag
-                = QStringLiteral("<table width=100%><tr><td align=\"") + a + QStringLiteral("\">");
+        m_alignTag
+            = QStringLiteral("<table width=100%><tr><td align=\"") + a + QStringLiteral("\">");
         if (isPending(kTableCode)) {
             setPendingOpenTag(kTableCode, m_alignTag);
         } else if (isActive(kTableCode, false)) {
@@ -721,6 +849,10 @@ void Converter::word(const RtfToken &t, WordKind k)
         } else {
             request(kTableCode, m_alignTag);
         }
+    } else if (k == W_ql || k == W_qj) {
+        // Left and justified paragraphs need no table; one asked for before is taken back.
+        while (isPending(kTableCode))
+            removePending(kTableCode);
     } else if (k == W_tab) {
         addText(QStringLiteral("\t"), false);
     } else if (k == W_emdash) {
@@ -740,6 +872,11 @@ void Converter::word(const RtfToken &t, WordKind k)
 
 void Converter::addText(const QString &text, bool fromChar)
 {
+    if (m_cellsToSeparate > 0) {
+        const QString tabs(m_cellsToSeparate, u'\t');
+        m_cellsToSeparate = 0;
+        addText(tabs, false);
+    }
     // A blank run stands on its own (it is written at once, before pending tags), so a
     // character escape after blanks starts a new run.
     if (!m_run.isEmpty() && fromChar && m_run.trimmed().isEmpty() && !m_runFromChar)
@@ -780,6 +917,7 @@ void Converter::writeRun(const QString &run)
     mergePending();
     QString pendingOpen;
     if (m_newParagraph) {
+        hoistGroupCodes();
         pendingOpen = openAllPending();
         m_newParagraph = false;
     } else {
@@ -789,7 +927,7 @@ void Converter::writeRun(const QString &run)
     m_html += m_pendingClose;
     m_html += m_pendingBreaks;
     m_html += pendingOpen;
-    m_html += sanitizeEntryText(run);
+    m_html += sanitizeRun(run, m_typedTags);
     m_pendingClose.clear();
     m_pendingBreaks.clear();
     m_afterPar = false;
@@ -938,8 +1076,12 @@ QString Converter::convert(const QString &input, const QString &options)
                 groupEnd();
             continue;
         }
-        if (dest == Dest::Skip)
+        if (dest == Dest::Skip) {
+            // A nested table's row ends inside the "\*" group of its properties.
+            if (t.kind == RtfToken::Word && t.word == u"nesttableprops")
+                word(t, W_nestrow);
             continue;
+        }
         if (t.kind == RtfToken::Symbol && t.text == u"*") {
             if (dest == Dest::Text)
                 flushRun();
@@ -973,7 +1115,7 @@ QString Converter::convert(const QString &input, const QString &options)
             if (k == W_pict || k == W_stylesheet || k == W_info || k == W_listtable
                 || k == W_listoverridetable || k == W_rsidtbl || k == W_generator
                 || k == W_themedata || k == W_colorschememapping || k == W_latentstyles
-                || k == W_datastore || k == W_xmlnstbl || k == W_pgdsctbl) {
+                || k == W_datastore || k == W_xmlnstbl || k == W_pgdsctbl || k == W_nonesttables) {
                 flushRun();
                 groups.last() = Dest::Skip;
                 continue;
@@ -1021,22 +1163,8 @@ QString conversionFailedText()
 
 QString sanitizeEntryText(const QString &text)
 {
-    QString out;
-    out.reserve(text.size() + 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'<') {
-            qsizetype length = 0;
-            const QString tag = allowedTag(text, i, &length);
-            if (!tag.isEmpty()) {
-                out += tag;
-                i += length - 1;
-                continue;
-            }
-        }
-        appendEscaped(out, c);
-    }
-    return out;
+    QStringList open;
+    return sanitizeRun(text, open);
 }
 
 QString RtfToHtml(const QString &text, const QString &options)

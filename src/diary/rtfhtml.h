@@ -18,7 +18,8 @@ QString RtfToHtml(const QString &text, const QString &options = QString());
 // The text shown in place of an entry that cannot be converted at all.
 QString conversionFailedText();
 
-// HTML of plain text typed into an entry: characters escaped, the allowed tags rebuilt.
+// HTML of plain text typed into an entry: characters escaped, the allowed tags rebuilt and
+// closed within the text.
 QString sanitizeEntryText(const QString &text);
 
 } // namespace diary

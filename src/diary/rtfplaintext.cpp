@@ -13,6 +13,16 @@ QString RtfToPlainText(const QString &rtf)
     QVector<bool> skipped { false };
     // The list mark of a paragraph ("\pntext" group): the symbol font's bullet is byte B7.
     QVector<bool> listMark { false };
+    // Cells are kept apart by a tab, rows by a line end; the tab of a cell is written when
+    // more text of its row follows, so a row ends without one.
+    int cellsToSeparate = 0;
+    auto write = [&](const QString &text) {
+        if (cellsToSeparate > 0) {
+            out += QString(cellsToSeparate, u'\t');
+            cellsToSeparate = 0;
+        }
+        out += text;
+    };
     RtfTokenizer tokenizer(rtf);
     RtfToken t;
     while (tokenizer.next(t)) {
@@ -37,39 +47,51 @@ QString RtfToPlainText(const QString &rtf)
             if (skip)
                 break;
             if (listMark.last() && t.text == QString(QChar(0x00B7)))
-                out += QChar(0x2022);
+                write(QString(QChar(0x2022)));
             else
-                out += t.text;
+                write(t.text);
             break;
         case RtfToken::Word: {
+            const QString &w = t.word;
+            // A nested table's row ends inside the "\*" group of its properties.
+            if (w == u"nesttableprops") {
+                cellsToSeparate = 0;
+                out += u'\n';
+            }
             if (skip)
                 break;
-            const QString &w = t.word;
-            if (w == u"par" || w == u"line" || w == u"sect" || w == u"page")
+            if (w == u"par" || w == u"sect" || w == u"page" || w == u"row" || w == u"nestrow") {
+                cellsToSeparate = 0;
                 out += u'\n';
+            } else if (w == u"cell" || w == u"nestcell") {
+                // Many empty cells in a row are many tabs; a damaged text that never ends
+                // its row gets no more than a line's worth.
+                cellsToSeparate = std::min(cellsToSeparate + 1, 64);
+            } else if (w == u"line")
+                write(QStringLiteral("\n"));
             else if (w == u"tab")
-                out += u'\t';
+                write(QStringLiteral("\t"));
             else if (w == u"emdash")
-                out += QChar(0x2014);
+                write(QString(QChar(0x2014)));
             else if (w == u"endash")
-                out += QChar(0x2013);
+                write(QString(QChar(0x2013)));
             else if (w == u"lquote")
-                out += QChar(0x2018);
+                write(QString(QChar(0x2018)));
             else if (w == u"rquote")
-                out += QChar(0x2019);
+                write(QString(QChar(0x2019)));
             else if (w == u"ldblquote")
-                out += QChar(0x201C);
+                write(QString(QChar(0x201C)));
             else if (w == u"rdblquote")
-                out += QChar(0x201D);
+                write(QString(QChar(0x201D)));
             else if (w == u"pntext" || w == u"listtext")
                 listMark.last() = true;
             else if (w == u"bullet")
-                out += QChar(0x2022);
+                write(QString(QChar(0x2022)));
             else if (w == u"fonttbl" || w == u"colortbl" || w == u"stylesheet" || w == u"info"
                 || w == u"pict" || w == u"listtable" || w == u"listoverridetable" || w == u"rsidtbl"
                 || w == u"generator" || w == u"header" || w == u"footer" || w == u"pgdsctbl"
                 || w == u"xmlnstbl" || w == u"themedata" || w == u"latentstyles"
-                || w == u"datastore" || w == u"colorschememapping")
+                || w == u"datastore" || w == u"colorschememapping" || w == u"nonesttables")
                 skipped.last() = true;
             break;
         }

@@ -1,6 +1,6 @@
 #include "diary/rtftokenizer.h"
 
-#include "platform/cp1252.h"
+#include "platform/codepage.h"
 
 namespace diary {
 
@@ -30,23 +30,15 @@ bool isAsciiDigit(QChar c)
     return u >= '0' && u <= '9';
 }
 
-} // namespace
+// Font table entries kept at most: a real table has a few dozen.
+constexpr qsizetype kMaxFonts = 4096;
 
-QChar hexCharacter(QChar high, QChar low)
-{
-    const int h = hexValue(high);
-    const int l = hexValue(low);
-    if (h < 0 || l < 0)
-        return QChar();
-    const char byte = char(h * 16 + l);
-    const QString decoded = platform::fromCp1252(QByteArray(&byte, 1));
-    return decoded.isEmpty() ? QChar() : decoded.at(0);
-}
+} // namespace
 
 RtfTokenizer::RtfTokenizer(const QString &rtf)
     : m_text(rtf)
 {
-    m_uc.append(1);
+    m_groups.append(Group());
 }
 
 bool RtfTokenizer::next(RtfToken &token)
@@ -61,14 +53,14 @@ bool RtfTokenizer::next(RtfToken &token)
         token = RtfToken();
         if (c == u'{') {
             ++m_pos;
-            m_uc.append(m_uc.last());
+            m_groups.append(m_groups.last());
             token.kind = RtfToken::GroupOpen;
             return true;
         }
         if (c == u'}') {
             ++m_pos;
-            if (m_uc.size() > 1)
-                m_uc.removeLast();
+            if (m_groups.size() > 1)
+                m_groups.removeLast();
             token.kind = RtfToken::GroupClose;
             return true;
         }
@@ -124,19 +116,8 @@ bool RtfTokenizer::readControl(RtfToken &token)
             token.kind = RtfToken::Word;
             token.word = QStringLiteral("par");
             return true;
-        case '\'': {
-            if (m_pos + 2 > n) {
-                m_pos = n;
-                return false;
-            }
-            const QChar ch = hexCharacter(m_text.at(m_pos), m_text.at(m_pos + 1));
-            m_pos += 2;
-            if (ch.isNull() || ch.unicode() == 0)
-                return false;
-            token.kind = RtfToken::Char;
-            token.text = QString(ch);
-            return true;
-        }
+        case '\'':
+            return readByte(token);
         default:
             token.kind = RtfToken::Symbol;
             token.text = QString(c);
@@ -176,7 +157,7 @@ bool RtfTokenizer::readControl(RtfToken &token)
         return true;
     }
     if (token.word == u"uc" && token.hasParam) {
-        m_uc.last() = std::clamp(token.param, 0, 16);
+        m_groups.last().uc = std::clamp(token.param, 0, 16);
         return true;
     }
     if (token.word == u"u" && token.hasParam) {
@@ -184,7 +165,7 @@ bool RtfTokenizer::readControl(RtfToken &token)
         if (code < 0)
             code += 65536;
         const bool usable = code > 0 && code <= 0xFFFF;
-        skipFallback(m_uc.last());
+        skipFallback(m_groups.last().uc);
         if (!usable)
             return false;
         token = RtfToken();
@@ -192,7 +173,133 @@ bool RtfTokenizer::readControl(RtfToken &token)
         token.text = QString(QChar(char16_t(code)));
         return true;
     }
+    noteWord(token);
     return true;
+}
+
+// Follows the words that decide the code page of the bytes to come.
+void RtfTokenizer::noteWord(const RtfToken &token)
+{
+    const QString &w = token.word;
+    Group &group = m_groups.last();
+    if (w == u"f") {
+        if (!token.hasParam)
+            return;
+        if (!group.fontTable) {
+            group.font = token.param;
+        } else if (m_fontCodePages.contains(token.param) || m_fontCodePages.size() < kMaxFonts) {
+            m_tableFont = token.param;
+            m_fontCodePages[m_tableFont] = FontCodePage();
+        } else {
+            m_tableFont = -1;
+        }
+    } else if (w == u"fcharset" || w == u"cpg") {
+        if (!group.fontTable || !token.hasParam || m_tableFont < 0)
+            return;
+        const auto entry = m_fontCodePages.find(m_tableFont);
+        if (entry == m_fontCodePages.end())
+            return;
+        if (w == u"fcharset")
+            entry->charset = token.param;
+        else if (platform::isKnownCodePage(token.param))
+            entry->codePage = token.param;
+    } else if (w == u"plain") {
+        group.font = -1;
+    } else if (w == u"fonttbl") {
+        group.fontTable = true;
+        m_tableFont = -1;
+    } else if (w == u"deff") {
+        if (token.hasParam)
+            m_defaultFont = token.param;
+    } else if (w == u"ansicpg") {
+        if (token.hasParam && platform::isKnownCodePage(token.param))
+            m_documentCodePage = token.param;
+    } else if (w == u"ansi") {
+        m_documentCodePage = 1252;
+    } else if (w == u"mac") {
+        m_documentCodePage = 10000;
+    } else if (w == u"pc") {
+        m_documentCodePage = 437;
+    } else if (w == u"pca") {
+        m_documentCodePage = 850;
+    }
+}
+
+int RtfTokenizer::codePage() const
+{
+    const Group &group = m_groups.last();
+    const int font = group.fontTable ? m_tableFont : group.font >= 0 ? group.font : m_defaultFont;
+    const auto entry = m_fontCodePages.constFind(font);
+    if (entry != m_fontCodePages.cend()) {
+        if (entry->codePage > 0)
+            return entry->codePage;
+        if (const int page = platform::codePageOfCharset(entry->charset); page > 0)
+            return page;
+    }
+    return m_documentCodePage;
+}
+
+// "\'hh" (the backslash and quote already read): the character of the byte, or of the byte
+// pair when it starts one.
+bool RtfTokenizer::readByte(RtfToken &token)
+{
+    const qsizetype n = m_text.size();
+    if (m_pos + 2 > n) {
+        m_pos = n;
+        return false;
+    }
+    const int high = hexValue(m_text.at(m_pos));
+    const int low = hexValue(m_text.at(m_pos + 1));
+    m_pos += 2;
+    if (high < 0 || low < 0)
+        return false;
+    const int page = codePage();
+    char bytes[2] = { char(high * 16 + low), 0 };
+    qsizetype count = 1;
+    if (platform::isLeadByte(page, uchar(bytes[0]))) {
+        const int trail = takeTrailByte();
+        if (trail < 0)
+            return false; // half a character says nothing
+        bytes[1] = char(trail);
+        count = 2;
+    }
+    const QString text = platform::decodeCodePage(page, QByteArrayView(bytes, count));
+    if (text.isEmpty() || text.at(0).unicode() == 0)
+        return false;
+    token.kind = RtfToken::Char;
+    token.text = text;
+    return true;
+}
+
+// The second byte of a double-byte character: another "\'hh", or the plain character that
+// writers put in its place when the byte is a printable one; -1 when neither follows.
+int RtfTokenizer::takeTrailByte()
+{
+    const qsizetype n = m_text.size();
+    if (m_pos >= n)
+        return -1;
+    const QChar c = m_text.at(m_pos);
+    if (c == u'\\') {
+        if (m_pos + 1 >= n)
+            return -1;
+        const QChar d = m_text.at(m_pos + 1);
+        if (d == u'\\' || d == u'{' || d == u'}') {
+            m_pos += 2;
+            return d.unicode();
+        }
+        if (d != u'\'' || m_pos + 3 >= n)
+            return -1;
+        const int high = hexValue(m_text.at(m_pos + 2));
+        const int low = hexValue(m_text.at(m_pos + 3));
+        if (high < 0 || low < 0)
+            return -1;
+        m_pos += 4;
+        return high * 16 + low;
+    }
+    if (c.unicode() < 0x21 || c.unicode() > 0x7E || c == u'{' || c == u'}')
+        return -1;
+    ++m_pos;
+    return c.unicode();
 }
 
 void RtfTokenizer::skipFallback(int count)

@@ -4,9 +4,14 @@
 // number, control symbols, character escapes and runs of plain text. Line ends between
 // tokens carry no meaning in RTF and are dropped. "\binN" skips its N bytes of data, and
 // "\uN" gives its character and skips the fallback characters that follow it (as many as
-// the group's "\ucN" says), so readers see each character once. Nothing here recurses or
-// allocates per group: damaged, cut-off or deeply nested text is read as far as it goes.
+// the group's "\ucN" says), so readers see each character once. A "\'hh" byte is read in
+// the code page of the font in force: the "\fcharset" (or "\cpg") of its font table entry,
+// else the document's "\ansicpg", else Windows-1252; the font follows "\f" and the groups,
+// and "\plain" returns to the default font "\deffN". A lead byte of a double-byte page takes
+// the byte after it. Nothing here recurses or allocates per group: damaged, cut-off or
+// deeply nested text is read as far as it goes.
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -37,17 +42,34 @@ public:
     bool next(RtfToken &token);
 
 private:
+    // What each open group says about the characters that follow.
+    struct Group
+    {
+        int uc = 1; // "\ucN": fallback characters after "\uN"
+        int font = -1; // "\fN" in force; -1: the default font
+        bool fontTable = false; // inside "{\fonttbl ...}", where "\fN" defines a font
+    };
+    struct FontCodePage
+    {
+        int charset = -1;
+        int codePage = 0; // "\cpgN", 0 when none
+    };
+
     bool readControl(RtfToken &token);
+    void noteWord(const RtfToken &token);
+    bool readByte(RtfToken &token);
+    int takeTrailByte();
+    int codePage() const;
     void skipFallback(int count);
 
     const QString &m_text;
     qsizetype m_pos = 0;
-    // "\ucN" of every open group, innermost last (a count per group, never recursion).
-    QVector<int> m_uc;
+    // Innermost last: a state per group, never recursion.
+    QVector<Group> m_groups;
+    int m_documentCodePage = 1252;
+    int m_defaultFont = -1;
+    int m_tableFont = -1; // the font table entry being read
+    QHash<int, FontCodePage> m_fontCodePages;
 };
-
-// The character of a Windows-1252 byte given as two hexadecimal digits in either case; a
-// null character when the digits are no hexadecimal number.
-QChar hexCharacter(QChar high, QChar low);
 
 } // namespace diary

@@ -63,7 +63,7 @@ const Case kCases[] = {
     { "picture markup kept", "{\\rtf1\\pard <img src='bild.png' alt='Bild' onerror='x()'> \\par}",
         "<img src='bild.png' alt='Bild'> " },
     { "script refused", "{\\rtf1\\pard <script>alert(1)</script><a href='javascript:x'>y</a>\\par}",
-        "&lt;script&gt;alert(1)&lt;/script&gt;&lt;a href=&#39;javascript:x&#39;&gt;y</a>" },
+        "&lt;script&gt;alert(1)&lt;/script&gt;&lt;a href=&#39;javascript:x&#39;&gt;y&lt;/a&gt;" },
     { "link kept", "{\\rtf1\\pard <a href=\"http://example.org/?a=1&b=2\">hier</a>\\par}",
         "<a href='http://example.org/?a=1&amp;b=2'>hier</a>" },
     { "trailing paragraphs", "{\\rtf1\\pard a\\par\\par\\par}", "a" },
