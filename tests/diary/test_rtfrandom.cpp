@@ -41,6 +41,8 @@ TEST(RtfRandom, DamagedPiecesAreReadAndWrittenBack)
                           << hb.toStdString();
         }
         if (HasFailure())
-            return;
+            break;
     }
+    // The base size is kept for later conversions: the next test starts without one.
+    diary::RtfToHtml(QString(), QStringLiteral("+F=0"));
 }
