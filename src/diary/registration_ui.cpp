@@ -43,11 +43,19 @@ public:
     WindowTree(QTreeWidget *tree, QWidget *owner)
         : QObject(tree)
         , m_tree(tree)
+        , m_treeObject(tree)
+        , m_viewport(tree->viewport())
         , m_owner(owner)
     {
         tree->setHeaderHidden(true);
         tree->viewport()->installEventFilter(this);
         tree->installEventFilter(this);
+    }
+    ~WindowTree() override
+    {
+        // The diary outlives the window: it falls back to no tree rather than a deleted one.
+        if (&treeControl() == this)
+            setTreeControl(nullptr);
     }
 
     void fill(const QList<TreeNode> &nodes) override
@@ -153,7 +161,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_tree->viewport()) {
+        // The tree is asked only about input: while it is being destroyed its viewport still
+        // reports here, and by then it is no longer a tree.
+        if (watched == m_viewport) {
             if (event->type() == QEvent::MouseButtonDblClick) {
                 TreeView_DblClick();
             } else if (event->type() == QEvent::MouseButtonRelease) {
@@ -170,7 +180,7 @@ protected:
                         Qt::QueuedConnection);
                 }
             }
-        } else if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        } else if (watched == m_treeObject && event->type() == QEvent::KeyPress) {
             // Enter on a node opens it as a click does.
             const int key = static_cast<QKeyEvent *>(event)->key();
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_tree->currentItem()) {
@@ -189,6 +199,9 @@ private:
     }
 
     QTreeWidget *m_tree;
+    // The tree and its viewport as the filter compares them, taken while both are whole.
+    const QObject *m_treeObject;
+    const QObject *m_viewport;
     QWidget *m_owner;
     QToolButton *m_sortTitle = nullptr;
     QToolButton *m_sortTime = nullptr;

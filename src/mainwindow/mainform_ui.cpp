@@ -924,12 +924,12 @@ void MainForm::mouseMoveEvent(QMouseEvent *event)
 bool MainForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_calendarView && watched == m_calendarView->viewport()) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
         if (event->type() == QEvent::MouseMove) {
-            MonthView_MouseMove(mouse->position().toPoint());
+            MonthView_MouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
         } else if (event->type() == QEvent::Leave) {
             m_hoverDay.reset();
         } else if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
             const int button = mouse->button() == Qt::LeftButton ? 1
                 : mouse->button() == Qt::RightButton             ? 2
                                                                  : 4;

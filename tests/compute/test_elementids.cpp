@@ -99,20 +99,21 @@ TEST(AddElementIds, NumbersGiveTheIdsOfTheirTexts)
     for (const QString &text : texts) {
         for (const QString &prefix : prefixes) {
             for (const qint64 number : numbers) {
+                // Divided first: the negative of the smallest number does not exist.
+                const qint64 source = -(number / 3);
                 for (const OleDate d : days) {
                     QString expected = text;
                     compute::AddElementIds(
-                        expected, prefix, QString::number(number), QString::number(-number / 3), d);
+                        expected, prefix, QString::number(number), QString::number(source), d);
                     QString made = text;
-                    EXPECT_EQ(
-                        compute::AddElementIds(made, prefix, number, -number / 3, d), expected)
+                    EXPECT_EQ(compute::AddElementIds(made, prefix, number, source, d), expected)
                         << text.toStdString() << prefix.toStdString() << number << d;
                     EXPECT_EQ(made, expected);
                     QString tag = QStringLiteral("<i>");
                     compute::AddElementIds(
-                        tag, prefix, QString::number(number), QString::number(-number / 3), d);
+                        tag, prefix, QString::number(number), QString::number(source), d);
                     QString appended = QStringLiteral("<i");
-                    compute::appendElementId(appended, prefix, number, -number / 3, d);
+                    compute::appendElementId(appended, prefix, number, source, d);
                     appended += u'>';
                     EXPECT_EQ(appended, tag) << prefix.toStdString() << number << d;
                 }
