@@ -242,7 +242,12 @@ public:
             state.index = map.value(QStringLiteral("index"), -1).toInt();
             event.formElements.append(state);
         }
-        m_view->deliverEvent(event);
+        // Handed on from the event loop, not from inside the browser engine's call: while a
+        // handler's dialog is open (the record editor after a click), the engine runs nothing
+        // of its own from within that call, so the dialog's pages (the previews) would never
+        // load.
+        QMetaObject::invokeMethod(
+            m_view, [view = m_view, event] { view->deliverEvent(event); }, Qt::QueuedConnection);
     }
 
 private:
