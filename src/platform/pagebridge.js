@@ -85,6 +85,11 @@
         return notTyped.indexOf(type) < 0;
     }
 
+    function altGraph(event) {
+        return typeof event.getModifierState === 'function'
+            && event.getModifierState('AltGraph') === true;
+    }
+
     function sourceElement(event) {
         var node = event.target;
         while (node && node.nodeType !== Node.ELEMENT_NODE)
@@ -104,7 +109,9 @@
             tagName: source ? String(source.tagName).toUpperCase() : '',
             button: kind === 'mouseup' ? (buttons[event.button] || 0) : 0,
             keyCode: kind === 'keydown' ? (event.keyCode || 0) : 0,
-            shift: (event.shiftKey ? 1 : 0) + (event.ctrlKey ? 2 : 0) + (event.altKey ? 4 : 0),
+            // AltGr counts as Alt: AltGr and E types "€", it is not the key E.
+            shift: (event.shiftKey ? 1 : 0) + (event.ctrlKey ? 2 : 0)
+                + (event.altKey || altGraph(event) ? 4 : 0),
             typing: kind === 'keydown' && takesText(source)
         };
         if (withForms) {
