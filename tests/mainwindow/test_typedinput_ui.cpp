@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -142,14 +143,22 @@ protected:
         toolbar::resetState();
         form = std::make_unique<MainForm>();
         registerMainWindowCommands(*form);
-        registerCountdown(*form);
+        // The countdown's picker in the toolbar and its start command, as at start.
+        QTimeEdit *picker = createCountdownPicker(form->countdownPlace());
+        if (form->countdownPlace()->layout())
+            form->countdownPlace()->layout()->addWidget(picker);
+        registered << QStringLiteral("Timer_Start_Pause");
+        registerCommand(registered.last(), [this] { Timer_Start_Pause(*form); });
         form->Form_Load(QString());
         form->show();
         QApplication::setActiveWindow(form.get());
     }
     void TearDown() override
     {
-        runCommand(QStringLiteral("Timer_Stop"));
+        Timer_Stop(*form);
+        // Nothing of this window is left to run once it has gone.
+        for (const QString &name : std::as_const(registered))
+            registerCommand(name, nullptr);
         form.reset();
         pageWriters() = PageWriters();
         ExitRequested = 0;
@@ -160,6 +169,7 @@ protected:
     void recordCommands(const QStringList &names, bool takeFocus)
     {
         for (const QString &name : names) {
+            registered << name;
             registerCommand(name, [this, name, takeFocus] {
                 ran << name;
                 QWidget *focus = QApplication::focusWidget();
@@ -190,6 +200,7 @@ protected:
     ScopedScriptedPrompts prompts;
     std::unique_ptr<MainForm> form;
     QStringList ran;
+    QStringList registered;
 };
 
 TEST_F(TypedKeys, CtrlSOpensTheGlobalSearchOnce)
