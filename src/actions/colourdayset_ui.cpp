@@ -1,6 +1,7 @@
 #include "actions/colourdayset_ui.h"
 
 #include "actions/colourdayset.h"
+#include "compute/dateformats.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "settings/settings.h"
@@ -104,7 +105,13 @@ Add_Delete_SpecialDays::Add_Delete_SpecialDays(int set, QWidget *parent)
 void Add_Delete_SpecialDays::FillList()
 {
     ListDays->clear();
-    ListDays->addItems(m_days);
+    // The days are kept as "yyyy-mm-dd", which sorts them; they show in the user's form.
+    for (const QString &day : std::as_const(m_days)) {
+        OleDate date = platform::NoDate;
+        platform::parseIsoDate(day, &date);
+        auto *item = new QListWidgetItem(compute::FormatDateUser(date), ListDays);
+        item->setData(Qt::UserRole, day);
+    }
 }
 
 void Add_Delete_SpecialDays::ButtonAdd_Click()
@@ -121,7 +128,7 @@ void Add_Delete_SpecialDays::ButtonDelete_Click()
     QStringList kept;
     for (int i = 0; i < ListDays->count(); ++i) {
         if (!ListDays->item(i)->isSelected())
-            kept << ListDays->item(i)->text();
+            kept << ListDays->item(i)->data(Qt::UserRole).toString();
     }
     m_days = kept;
     FillList();

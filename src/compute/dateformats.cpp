@@ -21,29 +21,6 @@ namespace {
 
 std::optional<QString> shortDatePatternOverride;
 
-// 24 December 1999 in the system's short date form: the day, the month and the year differ
-// in every digit, so the form shows which comes first and which separator it uses.
-QString probeShortDate()
-{
-    const QString pattern = systemShortDatePattern();
-    if (pattern.isEmpty())
-        return QString();
-    // The C locale, so that only the pattern decides and names never depend on the host.
-    return QLocale::c().toString(QDate(1999, 12, 24), pattern);
-}
-
-enum class Probe { Dot, SlashMonthFirst, SlashDayFirst, Other };
-
-Probe probe()
-{
-    const QString s = probeShortDate();
-    if (s.indexOf(QLatin1Char('.')) >= 1)
-        return Probe::Dot;
-    if (s.indexOf(QLatin1Char('/')) >= 1)
-        return s.startsWith(QLatin1String("12")) ? Probe::SlashMonthFirst : Probe::SlashDayFirst;
-    return Probe::Other;
-}
-
 QString trimSpaces(const QString &text)
 {
     qsizetype first = 0;
@@ -155,48 +132,31 @@ void setSystemShortDatePattern(const std::optional<QString> &pattern)
     shortDatePatternOverride = pattern;
 }
 
+bool systemWritesDayFirstWithSlashes()
+{
+    const QString pattern = systemShortDatePattern();
+    if (pattern.isEmpty())
+        return false;
+    // 24 December 1999: day, month and year differ in every digit, so the text shows which
+    // comes first and which separator is used. The C locale, so that only the pattern counts.
+    const QString s = QLocale::c().toString(QDate(1999, 12, 24), pattern);
+    if (s.indexOf(QLatin1Char('.')) >= 1)
+        return false;
+    return s.indexOf(QLatin1Char('/')) >= 1 && !s.startsWith(QLatin1String("12"));
+}
+
 void SetDateFormat()
 {
-    if (settings::SettingUseInternationalDate) {
-        DateFormat = QStringLiteral("yyyy-MM-dd");
-        return;
-    }
-    switch (probe()) {
-    case Probe::Dot:
-        DateFormat = QStringLiteral("dd.MM.yyyy");
-        break;
-    case Probe::SlashMonthFirst:
-        DateFormat = QStringLiteral("MM/dd/yyyy");
-        break;
-    case Probe::SlashDayFirst:
-        DateFormat = QStringLiteral("dd/MM/yyyy");
-        break;
-    case Probe::Other:
-        DateFormat = QStringLiteral("yyyy-MM-dd");
-        break;
-    }
+    // The program speaks German whatever the desktop's language; only the international
+    // setting asks for another form.
+    DateFormat = settings::SettingUseInternationalDate ? QStringLiteral("yyyy-MM-dd")
+                                                       : QStringLiteral("dd.MM.yyyy");
 }
 
 void SetDayMonthFormat()
 {
-    if (settings::SettingUseInternationalDate) {
-        DayMonthFormat = QStringLiteral("MM-dd");
-        return;
-    }
-    switch (probe()) {
-    case Probe::Dot:
-        DayMonthFormat = QStringLiteral("dd.MM.");
-        break;
-    case Probe::SlashMonthFirst:
-        DayMonthFormat = QStringLiteral("MM/dd");
-        break;
-    case Probe::SlashDayFirst:
-        DayMonthFormat = QStringLiteral("dd/MM");
-        break;
-    case Probe::Other:
-        DayMonthFormat = QStringLiteral("MM-dd");
-        break;
-    }
+    DayMonthFormat = settings::SettingUseInternationalDate ? QStringLiteral("MM-dd")
+                                                           : QStringLiteral("dd.MM.");
 }
 
 QString FormatDateUser(OleDate date)

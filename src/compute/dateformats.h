@@ -2,7 +2,8 @@
 
 // The user's date formats: every date the program shows or reads from a typed or imported
 // text goes through DateFormat (a whole date) or DayMonthFormat (a day without a year).
-// They follow the international setting or the system's short date pattern.
+// They are the program's German forms, or the international ones when the setting asks for
+// them; the desktop's language does not change them.
 
 #include "platform/oledate.h"
 
@@ -11,13 +12,14 @@
 
 namespace compute {
 
-// One of "yyyy-MM-dd", "dd.MM.yyyy", "MM/dd/yyyy", "dd/MM/yyyy"; empty until first chosen.
+// "dd.MM.yyyy" or "yyyy-MM-dd"; empty until first chosen. Formatting and reading below also
+// understand "MM/dd/yyyy" and "dd/MM/yyyy".
 extern QString DateFormat;
-// One of "MM-dd", "dd.MM.", "MM/dd", "dd/MM"; empty until first chosen.
+// "dd.MM." or "MM-dd" (also understood: "MM/dd", "dd/MM"); empty until first chosen.
 extern QString DayMonthFormat;
 
-// Choose the formats from settings::SettingUseInternationalDate, else from the system's
-// short date pattern (probed at each call, so a change of the system settings takes effect).
+// Choose the formats from settings::SettingUseInternationalDate: "yyyy-MM-dd" and "MM-dd"
+// when it is set, else "dd.MM.yyyy" and "dd.MM.".
 void SetDateFormat();
 void SetDayMonthFormat();
 
@@ -31,9 +33,13 @@ QString FormatShortTime(platform::OleDate date);
 // a day of a month 0 of a text without a year, a year beyond 9999); the caller reports it.
 std::optional<platform::OleDate> ParseDateText(const QString &text);
 
-// The system's short date pattern in Qt's notation ("dd.MM.yy", "M/d/yy"; "" when the
-// system has none). Tests set it; an unset pattern comes from the system locale.
+// The desktop's short date pattern in Qt's notation ("dd.MM.yy", "M/d/yy"; "" when the
+// system has none). The formats above do not follow it; tests set it to play a desktop in
+// another language. An unset pattern comes from the system locale.
 QString systemShortDatePattern();
 void setSystemShortDatePattern(const std::optional<QString> &pattern);
+// True when the desktop writes short dates with slashes, day first ("24/12/1999"): a hint at
+// the order of day and month in files made on this desktop, never for the program's dates.
+bool systemWritesDayFirstWithSlashes();
 
 } // namespace compute

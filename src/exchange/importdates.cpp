@@ -212,8 +212,8 @@ FileDates detectFileDates(const QStringList &firstLine, const QList<QStringList>
         const int language = headerLanguage(firstLine);
         if (language < 0 || (language == 0 && numeric == 0))
             result.order = DateOrder::DayMonth;
-        else if (compute::DayMonthFormat == QLatin1String("dd/MM"))
-            // This system writes slashes day first: its English is British, and so, most
+        else if (compute::systemWritesDayFirstWithSlashes())
+            // This desktop writes slashes day first: its English is British, and so, most
             // likely, are its files.
             result.order = DateOrder::DayMonth;
         else

@@ -60,6 +60,8 @@ AlarmForm::AlarmForm(QWidget *parent)
     label1->setGeometry(twipsRect(720, 900, 252, 252));
     m_comboMinutes->setObjectName(QStringLiteral("ComboMinutes"));
     m_comboMinutes->setEditable(true);
+    // What is typed counts: an inline completion would make a typed "1" the listed "10".
+    m_comboMinutes->setCompleter(nullptr);
     m_comboMinutes->setGeometry(twipsRect(960, 882, 732, 288));
     auto *label2 = new QLabel(QStringLiteral("min nochmal"), this);
     label2->setObjectName(QStringLiteral("Label2"));

@@ -86,6 +86,12 @@ void setCountdownPicker(qint32 seconds)
         CountdownSeconds = seconds;
 }
 
+bool countdownRunning()
+{
+    // The start button shows the pause picture exactly while the countdown runs.
+    return buttonImage == ImagePause;
+}
+
 int countdownButtonImage()
 {
     return buttonImage;

@@ -30,6 +30,8 @@ void Timer_Stop(MainFormHost &host);
 void Timer3_Tick(MainFormHost &host);
 // The user set the picker.
 void setCountdownPicker(qint32 seconds);
+// True from a start until the next pause or stop.
+bool countdownRunning();
 
 // The start/pause button's picture (17 stopped or paused, 18 running) and tooltip
 // ("Wecker starten", "Wecker anhalten", "Wecker fortsetzen").

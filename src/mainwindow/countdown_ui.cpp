@@ -21,6 +21,7 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -39,6 +40,26 @@ namespace {
 QPointer<TimerNotification> openNotification;
 QPointer<QTimeEdit> picker;
 bool pickerUpdating = false;
+
+// Enter in the picker starts the countdown with the time typed; it never reaches the
+// window's default button, which may end the program.
+class CountdownPicker : public QTimeEdit
+{
+public:
+    using QTimeEdit::QTimeEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // The field takes the time typed first.
+        QTimeEdit::keyPressEvent(event);
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+            return;
+        event->accept();
+        if (!countdownRunning())
+            runCommand(QStringLiteral("Timer_Start_Pause"));
+    }
+};
 
 // Colours are stored red first: red + 256 * green + 65536 * blue.
 QColor storedColor(qint32 value)
@@ -390,7 +411,7 @@ void TimerSetSound::done(int result)
 QTimeEdit *createCountdownPicker(QWidget *parent)
 {
     delete picker;
-    picker = new QTimeEdit(parent);
+    picker = new CountdownPicker(parent);
     picker->setObjectName(QStringLiteral("DTPickerTimer"));
     picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     picker->setTime(QTime(0, 0).addSecs(CountdownSeconds));

@@ -106,7 +106,8 @@ private:
 };
 
 // The picker `DTPickerTimer` ("HH:mm:ss"), bound to the countdown: what the user sets is
-// the next start value, the ticks show the time left. One picker at a time.
+// the next start value, the ticks show the time left; Enter in it starts the countdown
+// (command "Timer_Start_Pause") unless it runs. One picker at a time.
 QTimeEdit *createCountdownPicker(QWidget *parent);
 
 // Registers the countdown's commands, fills the window's Timer3 and ResetCountdownDisplay

@@ -143,4 +143,13 @@ void Form_KeyDown(int keyCode, int shift)
         runCommand(command);
 }
 
+void pageKeyDown(int keyCode, int shift, bool typing)
+{
+    if (typing)
+        return;
+    const QString command = keyCommand(keyCode, shift);
+    if (!command.isEmpty())
+        runCommand(command);
+}
+
 } // namespace mainwindow

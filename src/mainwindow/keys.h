@@ -2,8 +2,9 @@
 
 // The main window's keys: single letters switch between the pages, Ctrl+S opens the global
 // search, and the arrow, "+" and "-" keys page the calendar views. The window passes a key
-// here only when no text field and not the page has the focus, so typing never switches
-// pages; the key still reaches the focused control afterwards.
+// here only when no text field has the focus, so typing never switches pages; the key still
+// reaches the focused control afterwards. While the page has the focus, its letters and
+// Ctrl+S come through the page (pageKeyDown) and its arrows scroll it.
 
 #include <QString>
 #include <Qt>
@@ -36,6 +37,10 @@ int pagingStep(int keyCode, int shift);
 
 // A key pressed in the main window.
 void Form_KeyDown(int keyCode, int shift);
+// A key pressed while the page has the focus (the page's key codes are the window's): the
+// letters and Ctrl+S run their commands unless the key went to a text field of the page
+// (typing); the arrows, "+" and "-" are left to the page.
+void pageKeyDown(int keyCode, int shift, bool typing);
 
 // Pages the calendar view shown by n periods (week, month list, year, day, month
 // calendar); other pages stay.

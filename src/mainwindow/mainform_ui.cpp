@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSoundEffect>
@@ -69,17 +70,34 @@ public:
     {
         if (event->type() != QEvent::KeyPress)
             return false;
+        auto *key = static_cast<QKeyEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);
+        // A key that a control leaves goes on to its parent. What the key ran may have moved
+        // the focus meanwhile (a prompt that closed leaves none for a moment), so the key is
+        // told by its way up, not by the focus: one key, one command.
+        if (widget && key == m_key && key->timestamp() == m_timestamp && m_receiver
+            && !m_receiver->isWindow() && widget == m_receiver->parentWidget()) {
+            m_receiver = widget;
+            return false;
+        }
         QWidget *focus = QApplication::focusWidget();
         // Each key once: at the control that has the focus (the window itself without one).
         if (widget && widget->window() == m_window
             && (widget == focus || (!focus && widget == m_window)))
-            m_window->previewKey(static_cast<QKeyEvent *>(event));
+            m_window->previewKey(key);
+        // Noted after the command, which may have seen other keys (typed into its prompt).
+        m_key = key;
+        m_timestamp = key->timestamp();
+        m_receiver = widget;
         return false;
     }
 
 private:
     MainForm *m_window;
+    // The key last seen and the control it reached last.
+    const QKeyEvent *m_key = nullptr;
+    quint64 m_timestamp = 0;
+    QPointer<QWidget> m_receiver;
 };
 
 namespace {
@@ -657,6 +675,7 @@ void MainForm::connectPageEvents()
     connect(m_htmlDisplay, &platform::HtmlView::keyDown, this, [](const platform::PageEvent &e) {
         if (pageEventHandlers().mWbrDoc_onkeydown)
             pageEventHandlers().mWbrDoc_onkeydown(e);
+        pageKeyDown(e.keyCode, e.shift, e.typing);
     });
 }
 
@@ -906,9 +925,14 @@ void MainForm::layoutNow()
 
 void MainForm::keyPressEvent(QKeyEvent *event)
 {
-    // The OK button is the window's default and cancel button.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-        || event->key() == Qt::Key_Escape) {
+    // The OK button is the window's default and cancel button. An Enter that the page did
+    // not use comes back from it; it was meant for the page, not for ending the program.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_htmlDisplay->isAncestorOf(QApplication::focusWidget())) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    if (enter || event->key() == Qt::Key_Escape) {
         m_buttonUnload->click();
         return;
     }

@@ -44,13 +44,16 @@ QString dayText(int day, int month, int year, bool withYear)
 } // namespace
 
 DateEdit::DateEdit(QWidget *parent)
-    : QDateEdit(parent)
+    : DateEdit(QDate(2000, 1, 1), parent)
 {
 }
 
 DateEdit::DateEdit(QDate date, QWidget *parent)
     : QDateEdit(date, parent)
 {
+    // The program's own form, never the desktop language's short one (a two-digit year, the
+    // month first).
+    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
 }
 
 QString DateEdit::lostDayMessage(int typedDay, QDate shown, bool withYear)

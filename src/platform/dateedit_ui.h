@@ -1,7 +1,8 @@
 #pragma once
 
 // The date field of every dialog: a QDateEdit that ends with the date the user typed, or
-// says why it cannot.
+// says why it cannot. It shows "dd.MM.yyyy" until a dialog gives it another form, whatever
+// the desktop's language.
 //
 // Qt's field fits the day to the month as soon as the month is typed: "29" then "02" while
 // the field still shows a common year gives the 28th, and typing the year 2000 afterwards

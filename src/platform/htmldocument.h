@@ -41,6 +41,8 @@ struct PageEvent
     int button = 0; // mouse-up: 1 left, 2 right, 4 middle; 0 otherwise
     int keyCode = 0; // key-down: the key code (13 Enter, 32 Space, ...); 0 otherwise
     int shift = 0; // the keys held: 1 Shift, 2 Ctrl, 4 Alt, added together
+    // Key-down: the key went to a text field, a text area, a list box or an editable element.
+    bool typing = false;
     // Every form element of the page in document order: the elements of forms[0] first, then
     // those of the later forms, then the elements outside every form. Mouse-over events carry
     // no snapshot (handlers of the mouse-over read only the source element).

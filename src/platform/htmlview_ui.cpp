@@ -226,6 +226,7 @@ public:
         event.button = message.value(QStringLiteral("button")).toInt();
         event.keyCode = message.value(QStringLiteral("keyCode")).toInt();
         event.shift = message.value(QStringLiteral("shift")).toInt();
+        event.typing = message.value(QStringLiteral("typing")).toBool();
         const QVariantList forms = message.value(QStringLiteral("forms")).toList();
         event.formElements.reserve(forms.size());
         for (const QVariant &item : forms) {
@@ -241,7 +242,12 @@ public:
             state.index = map.value(QStringLiteral("index"), -1).toInt();
             event.formElements.append(state);
         }
-        m_view->deliverEvent(event);
+        // Handed on from the event loop, not from inside the browser engine's call: while a
+        // handler's dialog is open (the record editor after a click), the engine runs nothing
+        // of its own from within that call, so the dialog's pages (the previews) would never
+        // load.
+        QMetaObject::invokeMethod(
+            m_view, [view = m_view, event] { view->deliverEvent(event); }, Qt::QueuedConnection);
     }
 
 private:

@@ -1,9 +1,9 @@
 // Runs in the program's own script world of every page (the page's scripts are off) and
 // reports the page's mouse-up, mouse-over and key-down events to the program, with the
-// source element and, for mouse-up and key-down, the state of every form element. Only
-// events that the user caused (trusted events) are reported. The page's DOM is read through
-// the prototypes' own functions, so that an element named "forms" or "elements" cannot hide
-// them.
+// source element, for mouse-up and key-down the state of every form element, and for
+// key-down whether the key went where text is typed. Only events that the user caused
+// (trusted events) are reported. The page's DOM is read through the prototypes' own
+// functions, so that an element named "forms" or "elements" cannot hide them.
 (function () {
     'use strict';
 
@@ -27,6 +27,10 @@
     var querySelectorAll = Document.prototype.querySelectorAll;
     var getAttribute = Element.prototype.getAttribute;
     var formElements = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'elements').get;
+    var contentEditable =
+        Object.getOwnPropertyDescriptor(HTMLElement.prototype, 'isContentEditable').get;
+    var notTyped = ['button', 'checkbox', 'color', 'file', 'hidden', 'image', 'radio', 'range',
+        'reset', 'submit'];
 
     function attribute(element, name) {
         var value = getAttribute.call(element, name);
@@ -66,6 +70,26 @@
         return result;
     }
 
+    // Where typing goes: a text field, a text area, a list box or an editable element.
+    function takesText(element) {
+        if (!element)
+            return false;
+        if (HTMLElement.prototype.isPrototypeOf(element) && contentEditable.call(element))
+            return true;
+        var tag = String(element.tagName).toLowerCase();
+        if (tag === 'textarea' || tag === 'select')
+            return true;
+        if (tag !== 'input')
+            return false;
+        var type = typeof element.type === 'string' ? element.type.toLowerCase() : 'text';
+        return notTyped.indexOf(type) < 0;
+    }
+
+    function altGraph(event) {
+        return typeof event.getModifierState === 'function'
+            && event.getModifierState('AltGraph') === true;
+    }
+
     function sourceElement(event) {
         var node = event.target;
         while (node && node.nodeType !== Node.ELEMENT_NODE)
@@ -85,7 +109,10 @@
             tagName: source ? String(source.tagName).toUpperCase() : '',
             button: kind === 'mouseup' ? (buttons[event.button] || 0) : 0,
             keyCode: kind === 'keydown' ? (event.keyCode || 0) : 0,
-            shift: (event.shiftKey ? 1 : 0) + (event.ctrlKey ? 2 : 0) + (event.altKey ? 4 : 0)
+            // AltGr counts as Alt: AltGr and E types "€", it is not the key E.
+            shift: (event.shiftKey ? 1 : 0) + (event.ctrlKey ? 2 : 0)
+                + (event.altKey || altGraph(event) ? 4 : 0),
+            typing: kind === 'keydown' && takesText(source)
         };
         if (withForms) {
             try {

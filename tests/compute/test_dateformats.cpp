@@ -9,15 +9,15 @@ using platform::OleDate;
 
 namespace {
 
-// The four ways the formats are chosen: the international setting, and a system whose short
-// date is German (dots), American (month first with slashes) or British (day first).
+// The four formats that formatting and reading understand: the international one, the
+// program's German one, and the two with slashes (month first, day first).
 struct Setting
 {
-    const char *pattern;
-    bool international;
+    const char *dateFormat;
+    const char *dayMonthFormat;
 };
-constexpr std::array<Setting, 4> Settings = { { { "dd.MM.yy", true }, { "dd.MM.yy", false },
-    { "M/d/yy", false }, { "dd/MM/yyyy", false } } };
+constexpr std::array<Setting, 4> Settings = { { { "yyyy-MM-dd", "MM-dd" },
+    { "dd.MM.yyyy", "dd.MM." }, { "MM/dd/yyyy", "MM/dd" }, { "dd/MM/yyyy", "dd/MM" } } };
 constexpr std::array<const char *, 4> SettingNames
     = { "international", "German", "American", "British" };
 
@@ -31,7 +31,8 @@ void choose(const QString &pattern, bool international)
 
 void choose(const Setting &setting)
 {
-    choose(QString::fromLatin1(setting.pattern), setting.international);
+    compute::DateFormat = QString::fromLatin1(setting.dateFormat);
+    compute::DayMonthFormat = QString::fromLatin1(setting.dayMonthFormat);
 }
 
 OleDate iso(const char *text)
@@ -55,7 +56,9 @@ protected:
 
 } // namespace
 
-TEST_F(DateFormats, ChoosersFollowTheSettingOrTheSystemShortDate)
+// The program's dates are German whatever the desktop writes; only the international
+// setting changes them. What the desktop writes is still a hint for files made there.
+TEST_F(DateFormats, ChoosersFollowTheSettingWhateverTheDesktop)
 {
     const struct
     {
@@ -63,24 +66,30 @@ TEST_F(DateFormats, ChoosersFollowTheSettingOrTheSystemShortDate)
         bool international;
         const char *dateFormat;
         const char *dayMonthFormat;
+        bool dayFirstSlashes;
     } cases[] = {
-        { "dd.MM.yy", true, "yyyy-MM-dd", "MM-dd" }, { "M/d/yy", true, "yyyy-MM-dd", "MM-dd" },
-        { "dd.MM.yy", false, "dd.MM.yyyy", "dd.MM." },
-        { "d.M.yyyy", false, "dd.MM.yyyy", "dd.MM." },
-        { "MM.dd.yyyy", false, "dd.MM.yyyy", "dd.MM." }, { "M/d/yy", false, "MM/dd/yyyy", "MM/dd" },
-        { "MM/dd/yyyy", false, "MM/dd/yyyy", "MM/dd" },
-        { "dd/MM/yyyy", false, "dd/MM/yyyy", "dd/MM" },
-        { "yyyy/MM/dd", false, "dd/MM/yyyy", "dd/MM" },
-        { "dd-MM-yyyy", false, "yyyy-MM-dd", "MM-dd" },
-        { "yyyy-MM-dd", false, "yyyy-MM-dd", "MM-dd" },
-        { "'.'yyyy-MM-dd", false, "yyyy-MM-dd", "MM-dd" }, // a dot in front does not count
-        { "", false, "yyyy-MM-dd", "MM-dd" }, // no short date pattern
+        { "dd.MM.yy", true, "yyyy-MM-dd", "MM-dd", false },
+        { "M/d/yy", true, "yyyy-MM-dd", "MM-dd", false },
+        { "dd.MM.yy", false, "dd.MM.yyyy", "dd.MM.", false },
+        { "d.M.yyyy", false, "dd.MM.yyyy", "dd.MM.", false },
+        { "MM.dd.yyyy", false, "dd.MM.yyyy", "dd.MM.", false },
+        { "M/d/yy", false, "dd.MM.yyyy", "dd.MM.", false },
+        { "MM/dd/yyyy", false, "dd.MM.yyyy", "dd.MM.", false },
+        { "dd/MM/yyyy", false, "dd.MM.yyyy", "dd.MM.", true },
+        { "dd/MM/yyyy", true, "yyyy-MM-dd", "MM-dd", true },
+        { "yyyy/MM/dd", false, "dd.MM.yyyy", "dd.MM.", true },
+        { "dd-MM-yyyy", false, "dd.MM.yyyy", "dd.MM.", false },
+        { "yyyy-MM-dd", false, "dd.MM.yyyy", "dd.MM.", false },
+        { "d MMM yyyy", false, "dd.MM.yyyy", "dd.MM.", false }, // the C locale's
+        { "'.'yyyy-MM-dd", false, "dd.MM.yyyy", "dd.MM.", false }, // a dot in front
+        { "", false, "dd.MM.yyyy", "dd.MM.", false }, // no short date pattern
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + (c.international ? " international" : ""));
         choose(QString::fromLatin1(c.pattern), c.international);
         EXPECT_EQ(compute::DateFormat.toStdString(), c.dateFormat);
         EXPECT_EQ(compute::DayMonthFormat.toStdString(), c.dayMonthFormat);
+        EXPECT_EQ(compute::systemWritesDayFirstWithSlashes(), c.dayFirstSlashes);
     }
 }
 

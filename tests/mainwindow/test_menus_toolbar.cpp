@@ -381,7 +381,7 @@ TEST_F(WindowTest, LeadDayChoicesRedrawTheStandardViewAndSave)
     registerMainWindowCommands(*form);
 }
 
-TEST_F(WindowTest, KeysDoNothingWhileATextFieldOrThePageHasTheFocus)
+TEST_F(WindowTest, KeysDoNothingWhileATextFieldHasTheFocus)
 {
     recordCommands({ "Display_Week", "tools_global_search", "Display_Standard" });
     auto *field = new QLineEdit(form->countdownPlace());
@@ -402,11 +402,7 @@ TEST_F(WindowTest, KeysDoNothingWhileATextFieldOrThePageHasTheFocus)
     press(field, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(ran.isEmpty());
 
-    form->htmlDisplay()->setFocus();
-    if (QWidget *page = QApplication::focusWidget()) {
-        press(page, Qt::Key_W);
-        EXPECT_TRUE(ran.isEmpty());
-    }
+    // The page's own keys come through the page (test_typedinput_ui.cpp).
 
     QWidget *calendar = form->calendarView();
     ASSERT_NE(calendar, nullptr);
