@@ -8,6 +8,7 @@
 #include "addresses/addressdialogs_ui.h"
 #include "addresses/addressinput_ui.h"
 #include "astro/astroform_ui.h"
+#include "compute/dateformats.h"
 #include "diary/dialogs_ui.h"
 #include "diary/diary.h"
 #include "diary/diaryexport_ui.h"
@@ -25,11 +26,19 @@
 #include "mainwindow/alarmform_ui.h"
 #include "mainwindow/countdown_ui.h"
 #include "mainwindow/intro_ui.h"
+#include "mainwindow/layout.h"
+#include "mainwindow/maincommands_ui.h"
+#include "mainwindow/mainform_ui.h"
 #include "mainwindow/neweventrecord.h"
 #include "mainwindow/oldevents_ui.h"
+#include "mainwindow/pagewriters.h"
 #include "mainwindow/passwordinput_ui.h"
 #include "mainwindow/prompts.h"
 #include "mainwindow/prompts_ui.h"
+#include "mainwindow/toolbar.h"
+#include "mainwindow/twips.h"
+#include "mainwindow/viewdispatcher.h"
+#include "mainwindow/windowgeometry.h"
 #include "platform/messages_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/appstate.h"
@@ -48,9 +57,13 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -310,6 +323,182 @@ TEST_P(WindowFits, OnTheScreen)
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowFits, ::testing::ValuesIn(windowCases()),
     [](const ::testing::TestParamInfo<WindowCase> &info) { return info.param.name; });
 
+// The main window on a first start, and with sizes stored earlier.
+class MainWindowFits : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT"));
+        store.clear();
+        // Four empty data files as the start files.
+        const QString folder = testsupport::freshFolder(QStringLiteral("windowsizes"));
+        const struct
+        {
+            const char *setting, *file, *dtd;
+        } files[] = { { "DefaultFilename", "k.cvk", "corvessa.dtd" },
+            { "DefaultAddressFilename", "a.cva", "corvessa-address2.dtd" },
+            { "DefaultDiaryFilename", "t.cvt", "corvessa-diary.dtd" },
+            { "DefaultNotesFilename", "n.cvn", "corvessa-notes.dtd" } };
+        for (const auto &f : files) {
+            const QString path = QDir(folder).filePath(QLatin1String(f.file));
+            testsupport::writeBytes(path,
+                QByteArray("<?xml version=\"1.0\"?>\r\n<!DOCTYPE corvessa SYSTEM \"") + f.dtd
+                    + "\">\r\n\r\n<corvessa>\r\n\r\n</corvessa>\r\n");
+            store.setValue(QLatin1String(f.setting), path);
+        }
+        store.setValue("NoSplashScreen", "1");
+        store.setValue("PlaySound", "0");
+        store.setValue("ShowOldEvents", "0");
+    }
+
+    void start(const QList<std::pair<const char *, int>> &stored = {})
+    {
+        {
+            QSettings store(
+                QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT"));
+            for (const auto &[name, value] : stored)
+                store.setValue(QLatin1String(name), value);
+        }
+        mainwindow::ExitRequested = 0;
+        mainwindow::pageWriters() = mainwindow::PageWriters();
+        form = std::make_unique<mainwindow::MainForm>();
+        mainwindow::registerMainWindowCommands(*form);
+        form->Form_Load(QString());
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        if (form && !form->hasEnded())
+            form->closeBySystem();
+        form.reset();
+        settings::SettingToolbarIconSet = 0;
+        mainwindow::toolbar::resetState();
+    }
+
+    ui::ScopedScriptedDialogs dialogs;
+    std::unique_ptr<mainwindow::MainForm> form;
+};
+
+TEST_F(MainWindowFits, TheFirstStartShowsTheWholeToolbarAndLaterStartsTheStoredSize)
+{
+    // The larger pictures make the toolbar wider than the built-in window.
+    start({ { "ToolbarIconSet", 1 } });
+    expectFits(form.get(), QStringLiteral("main_form"), false);
+    QToolBar *toolbar = form->toolbar();
+    const QSize available = platform::availableWindowSize(form.get());
+    if (toolbar->sizeHint().width() <= available.width()) {
+        EXPECT_GE(toolbar->width(), toolbar->sizeHint().width());
+        auto *overflow = toolbar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"));
+        ASSERT_NE(overflow, nullptr);
+        EXPECT_FALSE(overflow->isVisible());
+    } else {
+        EXPECT_EQ(form->width(), available.width());
+    }
+    // Never smaller than the built-in size where that fits.
+    const QSize builtIn(mainwindow::twipsToPixels(mainwindow::DefaultWindowWidthTwips),
+        mainwindow::twipsToPixels(mainwindow::DefaultWindowHeightTwips));
+    EXPECT_EQ(form->height(), std::min(builtIn.height(), available.height()));
+    EXPECT_GE(form->width(), std::min(builtIn.width(), available.width()));
+
+    // The size is stored, and the next start takes it.
+    const QRect first = form->geometry();
+    form->closeBySystem();
+    start();
+    EXPECT_EQ(form->geometry(), first);
+
+    // A size the user chose wins over the toolbar's.
+    form->closeBySystem();
+    start({ { "MainFormWidth", 10500 }, { "MainFormHeight", 6000 }, { "MainFormLeft", 600 },
+        { "MainFormTop", 900 } });
+    EXPECT_EQ(form->geometry(), QRect(40, 60, 700, 400));
+}
+
+TEST_F(MainWindowFits, ASizeStoredOnALargerScreenIsBroughtInside)
+{
+    start({ { "MainFormWidth", 60000 }, { "MainFormHeight", 45000 }, { "MainFormLeft", 30000 },
+        { "MainFormTop", 30000 } });
+    expectFits(form.get(), QStringLiteral("main_form"), false);
+    // And so it comes back from stand-by.
+    settings::SettingMainFormWidth = 60000;
+    settings::SettingMainFormHeight = 45000;
+    form->restoreFromTray();
+    QApplication::processEvents();
+    expectFits(form.get(), QStringLiteral("main_form from stand-by"), false);
+}
+
+TEST_F(MainWindowFits, TheDiaryTreeShowsADateWhole)
+{
+    start();
+    auto *tree = qobject_cast<QTreeWidget *>(form->control(mainwindow::Control::TreeView));
+    ASSERT_NE(tree, nullptr);
+    settings::SettingTreeviewWidth = 1000; // narrowed as far as the buttons go
+    mainwindow::DisplayMode = 15;
+    mainwindow::Form_Resize(*form);
+    tree->clear();
+    auto *root = new QTreeWidgetItem(tree, { QStringLiteral("Tagebuch") });
+    auto *year = new QTreeWidgetItem(root, { QStringLiteral("2026") });
+    auto *month = new QTreeWidgetItem(year, { QStringLiteral("Dezember") });
+    const QString date = compute::FormatDateUser(platform::DateSerial(2026, 12, 28));
+    auto *day = new QTreeWidgetItem(month, { date });
+    for (int i = 1; i < 40; ++i)
+        new QTreeWidgetItem(month, { date });
+    tree->expandAll();
+    QApplication::processEvents();
+    const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    const QRect cell = tree->visualItemRect(day);
+    EXPECT_GE(cell.right() - 2 * margin, cell.left() + tree->fontMetrics().horizontalAdvance(date));
+    EXPECT_LE(cell.right(), tree->viewport()->width());
+}
+
+// The side column in a window too low for all of it: the clock gives way first, then the moon
+// frame, and nothing lies under the button at the column's foot.
+TEST(SideColumn, ALowWindowGivesUpTheClockThenTheMoonFrame)
+{
+    const struct
+    {
+        double height;
+        bool clock, frame;
+    } cases[] = { { 8000, true, true }, { 6000, false, true }, { 5290, true, false },
+        { 4000, false, false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.height);
+        mainwindow::LayoutInput in;
+        in.SW = 12000;
+        in.SH = c.height;
+        in.TB = 400;
+        in.CW = 2800;
+        in.CH = 2400;
+        in.checkHeight = 300;
+        in.pictureWidth = in.pictureHeight = 1485;
+        in.pictureMoonTop = 180;
+        in.pictureMoonHeight = 600;
+        in.labelMoonHeight = 252;
+        in.textDateHeight = 435;
+        in.frameWidth = 1755;
+        in.buttonWidth = 1455;
+        in.displayMode = 4;
+        std::map<std::pair<int, int>, double> value;
+        for (const mainwindow::LayoutChange &change : mainwindow::computeLayout(in).changes)
+            value[{ int(change.control), int(change.property) }] = change.value;
+        const auto get = [&](mainwindow::Control control, mainwindow::Property property) {
+            return value.at({ int(control), int(property) });
+        };
+        using C = mainwindow::Control;
+        using P = mainwindow::Property;
+        EXPECT_EQ(get(C::Picture1, P::Visible), c.clock ? 1 : 0);
+        EXPECT_EQ(get(C::Frame1, P::Visible), c.frame ? 1 : 0);
+        const double buttonTop = get(C::button_unload, P::Top);
+        if (c.clock) {
+            EXPECT_LE(get(C::Picture1, P::Top) + in.pictureHeight, buttonTop - 75);
+        }
+        if (c.frame) {
+            EXPECT_LE(get(C::Frame1, P::Top) + get(C::Frame1, P::Height), buttonTop - 75);
+        }
+    }
+}
+
 // Both screens of the task, each in a test program of its own.
 struct ScreenSetup
 {
@@ -342,7 +531,7 @@ TEST_P(ScreenSetups, EveryWindowFits)
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_filter=EveryWindow/*:ScreenProbe.*"),
+        { QStringLiteral("--gtest_filter=EveryWindow/*:MainWindowFits.*:ScreenProbe.*"),
             QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config });
     ASSERT_TRUE(child.waitForFinished(300000));
     const QString output = QString::fromUtf8(child.readAll());
