@@ -303,6 +303,12 @@ const QList<WindowCase> &windowCases()
         { "BirthdayCsvImport", shown<exchange::Import_Birthday_csv>("Import_Birthday_csv") },
         { "CalendarExport", shown<exchange::IcalExportDialog>("IcalExportDialog") },
         { "AddressExport", shown<exchange::CsvExportDialog>("CsvExportDialog") },
+        { "OutlookRun",
+            [] {
+                exchange::OutlookDialog window(QStringLiteral("Outlook Kontakte importieren"),
+                    [](const auto &) { return true; });
+                checkShown(&window, QStringLiteral("OutlookDialog"));
+            } },
         { "Intro", shown<Intro>("Intro") },
     };
     return cases;
