@@ -525,6 +525,8 @@ TEST_P(ScreenSetups, EveryWindowFits)
 {
     const ScreenSetup setup = GetParam();
     const QString folder = testsupport::freshFolder(QStringLiteral("screens"));
+    // The offscreen platform of Qt 6.4 reads one "logicalDpi" per screen (not logicalDpiX and
+    // logicalDpiY); 192 makes each of the program's pixels two of the screen's, as 200 % does.
     const QString config = QDir(folder).filePath(QStringLiteral("screen.json"));
     testsupport::writeBytes(config,
         QStringLiteral("{\"screens\": [{\"name\": \"%1\", \"x\": 0, \"y\": 0, \"width\": %2, "
