@@ -505,7 +505,7 @@ TEST(SideColumn, ALowWindowGivesUpTheClockThenTheMoonFrame)
     }
 }
 
-// Both screens of the task, each in a test program of its own.
+// The small screen and the scaled one, each in a test program of its own.
 struct ScreenSetup
 {
     const char *name;
