@@ -4,6 +4,7 @@
 #include "compute/dateformats.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
+#include "platform/screenfit_ui.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ std::optional<std::pair<OleDate, OleDate>> askRange(QWidget *parent)
     form->addRow(QStringLiteral("Von:"), from);
     form->addRow(QStringLiteral("Bis:"), to);
     form->addRow(buttons);
+    platform::fitToScreen(&dialog, buttons);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return std::make_pair(platform::fromQDate(from->date()), platform::fromQDate(to->date()));
@@ -84,6 +86,7 @@ Add_Delete_SpecialDays::Add_Delete_SpecialDays(int set, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(ListDays, 1);
     layout->addLayout(buttons);
+    platform::fitToScreen(this, buttons);
 
     connect(ButtonAdd, &QPushButton::clicked, this, [this] { ButtonAdd_Click(); });
     connect(ButtonDelete, &QPushButton::clicked, this, [this] { ButtonDelete_Click(); });

@@ -2,6 +2,7 @@
 
 #include "addresses/addressbook.h"
 #include "platform/messages.h"
+#include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
 #include "records/addressrecord.h"
 #include "records/calendarrecord.h"
@@ -74,6 +75,7 @@ CategoryHandling::CategoryHandling(QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(ButtonCancel);
     grid->addLayout(buttons, 3, 0, 1, 2);
+    platform::fitToScreen(this, buttons);
 
     saved = settings::AddressCategories;
     working = settings::AddressCategories;
@@ -146,6 +148,7 @@ SelectCategory::SelectCategory(QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    platform::fitToScreen(this, buttons);
     FillCategories();
     connect(ComboCategory, &QComboBox::activated, this, [this] {
         if (ComboCategory->currentText() != EditCategoriesEntry)
@@ -206,6 +209,7 @@ BirthdayOptions::BirthdayOptions(QWidget *parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 5, 0, 1, 4);
+    platform::fitToScreen(this, buttons);
 
     for (int i = 0; i < settings::BirthdayTextCount && i < 21; ++i)
         ComboExample->addItem(settings::BirthdayTextExamples.at(size_t(i)));
@@ -307,6 +311,7 @@ AddressColumnSelect::AddressColumnSelect(QWidget *parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    platform::fitToScreen(this, buttons);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

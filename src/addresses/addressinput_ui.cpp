@@ -5,6 +5,7 @@
 #include "compute/dateformats.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
+#include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
 #include "records/addressrecord.h"
 #include "records/calendarrecord.h"
@@ -269,11 +270,14 @@ AdressInput::AdressInput(QWidget *parent)
     ButtonSave->setAutoDefault(false);
     ButtonApply->setAutoDefault(false);
     ButtonCancel->setAutoDefault(false);
+    auto *saveRow = new QHBoxLayout;
+    saveRow->addStretch();
+    saveRow->addWidget(ButtonSave);
+    saveRow->addWidget(ButtonApply);
+    saveRow->addWidget(ButtonCancel);
     auto *bottom = new QHBoxLayout;
     bottom->addLayout(letters, 1);
-    bottom->addWidget(ButtonSave);
-    bottom->addWidget(ButtonApply);
-    bottom->addWidget(ButtonCancel);
+    bottom->addLayout(saveRow);
 
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(Toolbar1);
@@ -281,6 +285,9 @@ AdressInput::AdressInput(QWidget *parent)
     layout->addWidget(TabStrip1);
     layout->addWidget(tabFrame, 1);
     layout->addLayout(bottom);
+    // Where the window must scroll, the letter row scrolls with the fields and the three
+    // buttons stay below, in reach.
+    platform::fitToScreen(this, saveRow);
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int tab) {
         if (!m_filling)

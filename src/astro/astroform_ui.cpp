@@ -4,6 +4,7 @@
 #include "compute/dateformats.h"
 #include "mainwindow/reminderloop.h"
 #include "platform/dateedit_ui.h"
+#include "platform/screenfit_ui.h"
 #include "settings/settings.h"
 
 #include <QCalendarWidget>
@@ -153,6 +154,7 @@ AstroForm::AstroForm(QWidget *parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    platform::fitToScreen(this, buttons);
 
     Form_Load();
 

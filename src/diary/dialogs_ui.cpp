@@ -9,6 +9,7 @@
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
+#include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
 #include "records/appstate.h"
 #include "records/passwordprompt.h"
@@ -99,6 +100,7 @@ void showPasswordChange(QWidget *owner)
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     layout->addRow(buttons);
+    platform::fitToScreen(&dialog, buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
         QString message;
@@ -154,6 +156,7 @@ void showDiaryDateDialog(QWidget *owner)
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     layout->addRow(buttons);
+    platform::fitToScreen(&dialog, buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
@@ -332,6 +335,8 @@ public:
             m_box->setTextRTF(m_edit.rtf);
             m_title->setText(m_edit.title);
         }
+        // A size stored on a larger screen is fitted to this one.
+        platform::fitToScreen(this, buttons);
         m_box->setFocus();
     }
 

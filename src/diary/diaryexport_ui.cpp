@@ -7,6 +7,7 @@
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
+#include "platform/screenfit_ui.h"
 #include "records/appstate.h"
 #include "records/calendarrecord.h"
 #include "records/diaryfile.h"
@@ -149,6 +150,7 @@ void showExportDiary(QWidget *owner)
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     layout->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    platform::fitToScreen(&dialog, buttons);
     QObject::connect(exportButton, &QPushButton::clicked, &dialog, [&] {
         const QString path = QFileDialog::getSaveFileName(&dialog,
             QStringLiteral("Kalenderdatei exportieren nach"),
@@ -198,6 +200,7 @@ void File_import_diary_ZT_Click(QWidget *owner)
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     layout->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    platform::fitToScreen(&dialog, buttons);
     QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
         const QString path
             = QFileDialog::getOpenFileName(&dialog, QStringLiteral("Corvessa Tagebuch importieren"),

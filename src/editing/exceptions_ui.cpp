@@ -4,6 +4,7 @@
 #include "editing/exceptionlist.h"
 #include "editing/pickers_ui.h"
 #include "platform/messages.h"
+#include "platform/screenfit_ui.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -48,8 +49,12 @@ Exceptions::Exceptions(QWidget *parent)
     grid->addWidget(DTPicker1, 0, 1);
     grid->addWidget(ButtonAdd, 1, 1);
     grid->addWidget(ButtonDelete, 2, 1);
-    grid->addWidget(ButtonOK, 4, 0);
-    grid->addWidget(ButtonCancel, 4, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(ButtonOK);
+    buttons->addStretch();
+    buttons->addWidget(ButtonCancel);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    platform::fitToScreen(this, buttons);
 
     connect(ButtonAdd, &QPushButton::clicked, this, [this] { ButtonAdd_Click(); });
     connect(ButtonDelete, &QPushButton::clicked, this, [this] { ButtonDelete_Click(); });

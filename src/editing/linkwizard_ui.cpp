@@ -5,6 +5,7 @@
 #include "editing/pickers_ui.h"
 #include "mainwindow/prompts.h"
 #include "platform/clock.h"
+#include "platform/screenfit_ui.h"
 #include "records/notesfile.h"
 #include "settings/settings.h"
 
@@ -149,6 +150,7 @@ LinkWizard::LinkWizard(QWidget *parent)
     OptionTypeOfLink_Click(linkWizardPreselection());
     LinkWizardCancelled = true;
     LinkWizardText.clear();
+    platform::fitToScreen(this, buttons);
 }
 
 void LinkWizard::OptionTypeOfLink_Click(int kind)

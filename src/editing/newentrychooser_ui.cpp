@@ -1,6 +1,7 @@
 #include "editing/newentrychooser_ui.h"
 
 #include "editing/newentry.h"
+#include "platform/screenfit_ui.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -42,6 +43,7 @@ Select_new_record_type::Select_new_record_type(QWidget *parent)
     buttons->addWidget(ButtonOK);
     buttons->addWidget(ButtonCancel);
     layout->addLayout(buttons);
+    platform::fitToScreen(this, buttons);
 
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOK_Click(); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { reject(); });

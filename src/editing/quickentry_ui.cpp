@@ -6,6 +6,7 @@
 #include "mainwindow/neweventrecord.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/screenfit_ui.h"
 #include "records/categorylists.h"
 #include "settings/categories.h"
 #include "settings/languagetables.h"
@@ -216,7 +217,9 @@ Event_Input::Event_Input(QWidget *parent)
     grid->addWidget(new QLabel(QStringLiteral("Tage vorher anzeigen")), 7, 2, 1, 4);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttonRow(QStringLiteral("OK"), QStringLiteral("Nächster")));
+    QLayout *buttons = buttonRow(QStringLiteral("OK"), QStringLiteral("Nächster"));
+    layout->addLayout(buttons);
+    platform::fitToScreen(this, buttons);
 
     // Opening.
     setupCategory(QStringLiteral("Termin"));
@@ -370,7 +373,9 @@ Birthday_Input::Birthday_Input(QWidget *parent)
     grid->addWidget(new QLabel(QStringLiteral("Tage vorher anzeigen")), 4, 2, 1, 4);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttonRow(QStringLiteral("Speichern"), QStringLiteral("Nächster")));
+    QLayout *buttons = buttonRow(QStringLiteral("Speichern"), QStringLiteral("Nächster"));
+    layout->addLayout(buttons);
+    platform::fitToScreen(this, buttons);
 
     setupCategory(QStringLiteral("Geburtstag"));
     DTPicker1->setDate(pickerDate(DatePartOnly(mainwindow::NewEntryDate)));
@@ -442,7 +447,9 @@ ToDo_Input::ToDo_Input(QWidget *parent)
     grid->addWidget(TextColor, 2, 5);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttonRow(QStringLiteral("OK"), QStringLiteral("Nächste")));
+    QLayout *buttons = buttonRow(QStringLiteral("OK"), QStringLiteral("Nächste"));
+    layout->addLayout(buttons);
+    platform::fitToScreen(this, buttons);
 
     setupCategory(QStringLiteral("Sonstiges"));
     ComboPriority->setEditText(QStringLiteral("0"));

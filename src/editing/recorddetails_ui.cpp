@@ -13,6 +13,7 @@
 #include "mainwindow/viewdispatcher.h"
 #include "platform/birthdayyear.h"
 #include "platform/messages.h"
+#include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
 #include "platform/vbnum.h"
 #include "records/categorylists.h"
@@ -390,17 +391,23 @@ void Record_Details::buildControls()
     left->addWidget(TabStripRecurrence);
     left->addLayout(bottom);
 
+    // The buttons stand at the foot of the right column; where the window must scroll, they
+    // stay beside the scrolled part, in reach.
+    auto *buttons = new QVBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *button : { ButtonOK, ButtonDelete, ButtonNext, ButtonCancel })
+        buttons->addWidget(button);
+
     auto *right = new QVBoxLayout;
     right->addWidget(startFrame);
     right->addWidget(endFrame);
     right->addWidget(scopeFrame);
-    right->addStretch();
-    for (QPushButton *button : { ButtonOK, ButtonDelete, ButtonNext, ButtonCancel })
-        right->addWidget(button);
+    right->addLayout(buttons, 1);
 
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(right);
+    platform::fitToScreen(this, buttons);
 }
 
 void Record_Details::connectControls()

@@ -3,6 +3,7 @@
 #include "exchange/importcommit.h"
 #include "exchange/importwidgets_ui.h"
 #include "platform/messages.h"
+#include "platform/screenfit_ui.h"
 #include "records/addressrecord.h"
 #include "settings/settings.h"
 
@@ -60,6 +61,7 @@ ImportZTAddresses::ImportZTAddresses(QWidget *parent)
     buttons->addWidget(cancel);
     layout->addLayout(buttons, 3, 0, 1, 3);
     resize(480, 240);
+    platform::fitToScreen(this, buttons);
 }
 
 void ImportZTAddresses::setFileName(const QString &path)

@@ -3,6 +3,7 @@
 #include "exchange/importcommit.h"
 #include "exchange/importwidgets_ui.h"
 #include "platform/messages.h"
+#include "platform/screenfit_ui.h"
 #include "records/calendarrecord.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
@@ -76,6 +77,7 @@ Import_Birthday_csv::Import_Birthday_csv(QWidget *parent)
     buttons->addWidget(cancel);
     layout->addLayout(buttons, 5, 0, 1, 3);
     resize(520, 280);
+    platform::fitToScreen(this, buttons);
 }
 
 void Import_Birthday_csv::setColor(const QColor &color)

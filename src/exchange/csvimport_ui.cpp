@@ -4,6 +4,7 @@
 #include "exchange/importwidgets_ui.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/screenfit_ui.h"
 #include "records/addressrecord.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
@@ -63,6 +64,7 @@ FieldSelect::FieldSelect(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_combo, 1);
     layout->addWidget(ok);
+    platform::fitToScreen(this, ok);
 }
 
 void FieldSelect::ButtonOK_Click()
@@ -137,6 +139,7 @@ CSV_Import::CSV_Import(QWidget *parent)
     buttons->addWidget(cancel);
     layout->addLayout(buttons, 8, 0, 1, 2);
     resize(620, 520);
+    platform::fitToScreen(this, buttons);
 }
 
 QString CSV_Import::fileInfoText() const

@@ -4,6 +4,7 @@
 #include "exchange/icalexport.h"
 #include "mainwindow/reminderloop.h"
 #include "platform/messages.h"
+#include "platform/screenfit_ui.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 
@@ -82,6 +83,7 @@ IcalExportDialog::IcalExportDialog(QWidget *parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    platform::fitToScreen(this, buttons);
     connect(ok, &QPushButton::clicked, this, &IcalExportDialog::ButtonOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -169,6 +171,7 @@ CsvExportDialog::CsvExportDialog(QWidget *parent)
     buttons->addWidget(exportButton);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    platform::fitToScreen(this, buttons);
 
     // Form_Load: every category but the pseudo entry that opens the category editor.
     ComboCategory->addItem(QStringLiteral("Alle"));
@@ -244,6 +247,7 @@ OutlookDialog::OutlookDialog(const QString &caption, Run run, QWidget *parent)
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     resize(360, sizeHint().height());
+    platform::fitToScreen(this, buttons);
     connect(start, &QPushButton::clicked, this, &OutlookDialog::ButtonOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -5,6 +5,7 @@
 #include "exchange/importwidgets_ui.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/screenfit_ui.h"
 #include "records/addressrecord.h"
 
 #include <QCheckBox>
@@ -64,6 +65,7 @@ PalmImportForm::PalmImportForm(QWidget *parent)
     buttons->addWidget(cancel);
     layout->addLayout(buttons, 5, 0, 1, 3);
     resize(520, 220);
+    platform::fitToScreen(this, buttons);
 }
 
 QString PalmImportForm::numberOfEntries() const

@@ -2,6 +2,7 @@
 
 #include "mainwindow/additionalfiles.h"
 
+#include "platform/screenfit_ui.h"
 #include "settings/settingsfile_ui.h"
 
 #include <QFileDialog>
@@ -57,6 +58,7 @@ AdditionalFilesForm::AdditionalFilesForm(const QStringList &lines, QWidget *pare
     grid->addWidget(ok, 4, 1);
     grid->addWidget(cancel, 5, 1);
     resize(530, 210);
+    platform::fitToScreen(this);
 }
 
 QStringList AdditionalFilesForm::lines() const

@@ -6,6 +6,7 @@
 #include "mainwindow/tray_ui.h"
 #include "mainwindow/twips.h"
 #include "platform/htmlview_ui.h"
+#include "platform/screenfit_ui.h"
 #include "records/calendarrecord.h"
 #include "settings/settings.h"
 
@@ -88,8 +89,13 @@ AlarmForm::AlarmForm(QWidget *parent)
     fit(label2, { m_buttonSnooze, m_buttonOK });
     fit(m_buttonSnooze, { m_buttonOK });
     fit(m_buttonOK, {});
+    const records::CalendarRecord *record = alarmRecord();
+    if (record)
+        setWindowTitle(alarmCaption(*record));
     const int right = m_buttonOK->geometry().right() + twipsToPixels(120);
-    const int width = std::max(twipsToPixels(5655) + extra, right);
+    // As wide as the title needs, so that the record's caption shows whole, within the screen.
+    const int width = std::max({ twipsToPixels(5655) + extra, right,
+        std::min(platform::titleBarWidth(this), platform::availableWindowSize(this).width()) });
     m_webBrowser->resize(width - twipsToPixels(5655 - 5415), m_webBrowser->height());
     int height = twipsToPixels(1305);
     // Without an audio output the first alarm that would ring says so.
@@ -109,9 +115,6 @@ AlarmForm::AlarmForm(QWidget *parent)
     connect(m_buttonOK, &QPushButton::clicked, this, &AlarmForm::ButtonOK_Click);
     connect(m_buttonSnooze, &QPushButton::clicked, this, &AlarmForm::ButtonSnooze_Click);
 
-    const records::CalendarRecord *record = alarmRecord();
-    if (record)
-        setWindowTitle(alarmCaption(*record));
     for (const char *minutes : { "5", "10", "15", "30", "45", "60" })
         m_comboMinutes->addItem(QLatin1String(minutes));
     m_comboMinutes->setEditText(QStringLiteral("5"));
@@ -125,6 +128,7 @@ AlarmForm::AlarmForm(QWidget *parent)
 
     if (const QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    platform::fitToScreen(this);
     m_buttonOK->setFocus();
 
     if (settings::SettingPlaySound == 1)

@@ -10,6 +10,7 @@
 #include "mainwindow/twips.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/screenfit_ui.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -160,6 +161,8 @@ TimerNotification::TimerNotification(QWidget *owner)
         m_sound = playSound(
             this, soundPath(settings::SettingTimerSound), settings::SettingTimerSoundRepeat == 1);
     adjustSize();
+    // A large alarm font scrolls the text; the button stays in reach.
+    platform::fitToScreen(this, m_buttonOK);
     centreOn(this, nullptr);
 }
 
@@ -264,6 +267,7 @@ TimerSetText::TimerSetText(QWidget *owner)
     buttons->addWidget(buttonCancel);
     layout->addLayout(buttons);
     adjustSize();
+    platform::fitToScreen(this, buttons);
     centreOn(this, owner);
 }
 
@@ -352,6 +356,7 @@ TimerSetSound::TimerSetSound(QWidget *owner)
     buttons->addWidget(buttonCancel);
     layout->addLayout(buttons, 4, 0, 1, 2);
     adjustSize();
+    platform::fitToScreen(this, buttons);
     centreOn(this, owner);
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/intro_ui.h"
 
 #include "mainwindow/twips.h"
+#include "platform/screenfit_ui.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -95,6 +96,7 @@ Intro::Intro(QWidget *parent)
 
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+    platform::fitToScreen(this);
 
     m_timer->setSingleShot(true);
     m_timer->setInterval(2000);

@@ -65,7 +65,7 @@ Layout computeLayout(const LayoutInput &in)
         b.set(Control::TreeView, Property::Top, treeTop);
         b.set(Control::TreeView, Property::Left, 75);
         b.set(Control::TreeView, Property::Height, treeHeight);
-        b.set(Control::TreeView, Property::Width, in.TW);
+        b.set(Control::TreeView, Property::Width, shownTreeWidth(in));
 
         const double dividerTop = treeTop + treeHeight;
         b.show(Control::dividerleft, true);
@@ -84,8 +84,8 @@ Layout computeLayout(const LayoutInput &in)
                 b.set(sorts[i], Property::Left, 75 + (2 + i) * in.DW);
             }
         }
-        htmlLeft = in.TW + 75;
-        htmlWidth = in.SW - in.CW - 225 - in.TW;
+        htmlLeft = shownTreeWidth(in) + 75;
+        htmlWidth = in.SW - in.CW - 225 - shownTreeWidth(in);
     } else {
         for (Control c : { Control::TreeView, Control::SortTitle, Control::SortTime,
                  Control::SortCategory, Control::dividerleft, Control::dividerright })
@@ -105,7 +105,14 @@ Layout computeLayout(const LayoutInput &in)
     b.set(Control::CheckCalendarNavigation, Property::Left, monthLeft);
     b.set(Control::CheckCalendarNavigation, Property::Top, checkTop);
 
+    // A window too low for the whole column (a small or scaled screen) gives up the clock
+    // first, then the moon frame, so that nothing lies under the button at its foot.
     const double pictureTop = checkTop + in.checkHeight + 75;
+    const double frameHeight = in.labelMoonHeight + in.pictureMoonHeight + in.textDateHeight + 225;
+    const double room = in.SH - 465 - 75 - pictureTop;
+    const bool frame = frameHeight <= room;
+    const bool clock = in.pictureHeight + (frame ? 75 + frameHeight : 0) <= room;
+    b.show(Control::Picture1, clock);
     b.set(Control::Picture1, Property::Left, monthLeft + (in.CW - in.pictureWidth) / 2);
     b.set(Control::Picture1, Property::Top, pictureTop);
 
@@ -113,10 +120,10 @@ Layout computeLayout(const LayoutInput &in)
     b.set(Control::LabelMoon, Property::Top, labelTop);
     b.set(Control::TextDate, Property::Top, labelTop + in.labelMoonHeight);
 
+    b.show(Control::Frame1, frame);
     b.set(Control::Frame1, Property::Left, monthLeft + (in.CW - in.frameWidth) / 2);
-    b.set(Control::Frame1, Property::Top, pictureTop + in.pictureHeight + 75);
-    b.set(Control::Frame1, Property::Height,
-        in.labelMoonHeight + in.pictureMoonHeight + in.textDateHeight + 225);
+    b.set(Control::Frame1, Property::Top, clock ? pictureTop + in.pictureHeight + 75 : pictureTop);
+    b.set(Control::Frame1, Property::Height, frameHeight);
 
     b.set(Control::RTextYearInfo, Property::Top, htmlTop + 10);
     b.set(Control::RTextYearInfo, Property::Left, htmlLeft + 20);
@@ -127,6 +134,11 @@ Layout computeLayout(const LayoutInput &in)
     return b.take();
 }
 
+double shownTreeWidth(const LayoutInput &in)
+{
+    return std::max(in.TW, in.minTreeWidth);
+}
+
 qint32 narrowedTreeWidth(qint32 treeWidth)
 {
     return treeWidth > 1000 ? treeWidth - 100 : treeWidth;
@@ -134,8 +146,9 @@ qint32 narrowedTreeWidth(qint32 treeWidth)
 
 qint32 widenedTreeWidth(const LayoutInput &in)
 {
-    const qint32 treeWidth = qint32(in.TW);
-    return in.SW - in.CW - 225 - in.TW > 1000 ? treeWidth + 100 : treeWidth;
+    const double shown = shownTreeWidth(in);
+    const qint32 treeWidth = qint32(shown);
+    return in.SW - in.CW - 225 - shown > 1000 ? treeWidth + 100 : qint32(in.TW);
 }
 
 } // namespace mainwindow

@@ -16,6 +16,7 @@ struct LayoutInput
     double TB = 0; // toolbar height
     double CW = 0, CH = 0; // navigation calendar
     double TW = 0; // tree width (TreeviewWidth)
+    double minTreeWidth = 0; // what a day of the diary needs to show its date whole
     double DW = 0, DH = 0; // one small picture button (dividerleft)
     double pictureWidth = 0, pictureHeight = 0; // clock face Picture1
     double checkHeight = 0; // CheckCalendarNavigation
@@ -66,8 +67,12 @@ bool isTreePage(qint16 displayMode);
 
 Layout computeLayout(const LayoutInput &in);
 
+// The width the tree is shown with: TreeviewWidth, but never narrower than a date needs.
+double shownTreeWidth(const LayoutInput &in);
+
 // The narrowing and widening steps of the tree width; the new width, or the old one when the
-// step is not allowed (the tree stays wider than 1000, the browser too).
+// step is not allowed (the tree stays wider than 1000, the browser too). Widening starts from
+// the width shown.
 qint32 narrowedTreeWidth(qint32 treeWidth);
 qint32 widenedTreeWidth(const LayoutInput &in);
 

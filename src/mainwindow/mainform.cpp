@@ -46,8 +46,27 @@ void computeOccurrencesForNow()
         records::upperBound(records::CalendarRecords), platform::Now());
 }
 
-void setWindowGeometry(MainFormHost &host)
+// True when the settings hold a size of the main window: from the second start on.
+bool windowSizeStored()
 {
+    const auto stored = [](const char *name) {
+        return settings::ReadSetting(QLatin1String(name), QVariant(), true).toDouble() > 0;
+    };
+    return stored("MainFormWidth") && stored("MainFormHeight");
+}
+
+void setWindowGeometry(MainFormHost &host, bool sizeStored)
+{
+    // Without a stored size the window takes what its toolbar and pages need on this screen;
+    // the settings keep that size, which wins from then on.
+    if (!sizeStored) {
+        if (const std::optional<WindowGeometry> first = host.firstStartGeometry()) {
+            settings::SettingMainFormHeight = first->height;
+            settings::SettingMainFormWidth = first->width;
+            settings::SettingMainFormLeft = first->left;
+            settings::SettingMainFormTop = first->top;
+        }
+    }
     // Each part on its own: the window system refuses them while the window is maximised,
     // and the others still apply.
     host.setGeometryPart(GeometryPart::Height, settings::SettingMainFormHeight);
@@ -92,6 +111,7 @@ void Form_Load(MainFormHost &host, const QString &commandLine)
     host.showNavigationDate(DisplayDate);
 
     settings::LoadSettings();
+    const bool sizeStored = windowSizeStored();
     SetToolbarImages();
     readSpecialDays();
 
@@ -119,7 +139,7 @@ void Form_Load(MainFormHost &host, const QString &commandLine)
         host.showSplash();
     if (settings::SettingMainFormMaximized)
         host.setMaximized();
-    setWindowGeometry(host);
+    setWindowGeometry(host, sizeStored);
 
     LoadCities();
     host.setUnloadCaption(
@@ -152,7 +172,8 @@ void Form_Load(MainFormHost &host, const QString &commandLine)
     if (MinimizeOrNot(commandLine)) {
         GoStandby(host);
     } else {
-        setWindowGeometry(host);
+        // Again now that the toolbar shows the buttons the settings ask for.
+        setWindowGeometry(host, sizeStored);
         host.showWindow();
         Form_Resize(host);
         // Decided from occurrences for now, whichever page was drawn first.

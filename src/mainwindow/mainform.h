@@ -8,6 +8,7 @@
 #include "platform/oledate.h"
 
 #include <QString>
+#include <optional>
 
 namespace mainwindow {
 
@@ -47,6 +48,9 @@ public:
     virtual void showSplash() = 0;
     virtual void setMaximized() = 0;
     virtual void setGeometryPart(GeometryPart part, qint32 twips) = 0;
+    // The geometry for a start without a stored size: what the window's toolbar and pages
+    // need on the screen it shows on. None keeps the built-in size.
+    virtual std::optional<WindowGeometry> firstStartGeometry() const { return std::nullopt; }
     virtual void setUnloadCaption(const QString &caption) = 0;
     virtual void setCaption(const QString &caption) = 0;
     virtual void setDayText(const QString &text) = 0;

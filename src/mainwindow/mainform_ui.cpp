@@ -1,5 +1,6 @@
 #include "mainwindow/mainform_ui.h"
 
+#include "compute/dateformats.h"
 #include "mainwindow/alarmform_ui.h"
 #include "mainwindow/caption.h"
 #include "mainwindow/commands.h"
@@ -22,6 +23,7 @@
 #include "mainwindow/windowgeometry.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
+#include "platform/screenfit_ui.h"
 #include "records/appstate.h"
 #include "settings/settings.h"
 
@@ -131,6 +133,28 @@ QColor fromVbColor(qint32 color)
     return QColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
 }
 
+// The width in which the tree shows a day of the diary, four steps in (the root's branch,
+// the year, the month, the day), with its date whole beside the scroll bar.
+int treeWidthForDates(const QTreeWidget *tree)
+{
+    const QString date = compute::FormatDateUser(platform::DateSerial(2088, 12, 28));
+    const QStyle *style = tree->style();
+    const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    return 4 * tree->indentation() + QFontMetrics(tree->font()).horizontalAdvance(date)
+        + 2 * textMargin + 2 * tree->frameWidth()
+        + style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree) + 4;
+}
+
+WindowGeometry geometryInTwips(const QRect &inner)
+{
+    WindowGeometry g;
+    g.height = qint32(pixelsToTwips(inner.height()));
+    g.width = qint32(pixelsToTwips(inner.width()));
+    g.left = qint32(pixelsToTwips(inner.x()));
+    g.top = qint32(pixelsToTwips(inner.y()));
+    return g;
+}
+
 } // namespace
 
 MainForm::MainForm(QWidget *parent)
@@ -231,7 +255,7 @@ MainForm::MainForm(QWidget *parent)
     });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_systemClose = true; });
 
-    resize(twipsToPixels(11265), twipsToPixels(8235));
+    resize(twipsToPixels(DefaultWindowWidthTwips), twipsToPixels(DefaultWindowHeightTwips));
     SetCaption();
 }
 
@@ -618,6 +642,18 @@ void MainForm::setGeometryPart(GeometryPart part, qint32 twips)
     applyPendingGeometry();
 }
 
+std::optional<WindowGeometry> MainForm::firstStartGeometry() const
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const QRect inner = mainwindow::firstStartGeometry(
+        QSize(twipsToPixels(DefaultWindowWidthTwips), twipsToPixels(DefaultWindowHeightTwips)),
+        m_toolbar->sizeHint().width(), screen->availableGeometry(),
+        platform::windowFrameAllowance(this));
+    return geometryInTwips(inner);
+}
+
 void MainForm::applyPendingGeometry()
 {
     QList<QRect> areas;
@@ -627,14 +663,18 @@ void MainForm::applyPendingGeometry()
         if (screen != QGuiApplication::primaryScreen())
             areas << screen->availableGeometry();
     // The desktop's frame is known once the window was shown; before, the title bar is
-    // reckoned with the style's height so that it stays on the screen.
+    // reckoned with the style's height. A stored size that fits so stays exactly as it was;
+    // one that does not (stored on a larger screen) is fitted with room for any frame.
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
     QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
         outer.right() - inner.right(), outer.bottom() - inner.bottom());
     if (frame.isNull())
         frame = QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
-    setGeometry(fitWindowGeometry(m_storedGeometry, areas, frame));
+    QRect fitted = fitWindowGeometry(m_storedGeometry, areas, frame);
+    if (fitted.size() != m_storedGeometry.size())
+        fitted = fitWindowGeometry(m_storedGeometry, areas, platform::windowFrameAllowance(this));
+    setGeometry(fitted);
 }
 
 void MainForm::setUnloadCaption(const QString &caption)
@@ -725,15 +765,9 @@ void MainForm::setWindowStateNormal()
 
 WindowGeometry MainForm::geometryTwips() const
 {
-    WindowGeometry g;
     // The inner area, read as setGeometryPart writes it: the window comes back exactly where
     // it stood, whatever frame the desktop draws around it.
-    const QRect inner = geometry();
-    g.height = qint32(pixelsToTwips(inner.height()));
-    g.width = qint32(pixelsToTwips(inner.width()));
-    g.left = qint32(pixelsToTwips(inner.x()));
-    g.top = qint32(pixelsToTwips(inner.y()));
-    return g;
+    return geometryInTwips(geometry());
 }
 
 LayoutInput MainForm::layoutInput() const
@@ -745,6 +779,7 @@ LayoutInput MainForm::layoutInput() const
     in.CW = pixelsToTwips(m_monthView->width());
     in.CH = pixelsToTwips(m_monthView->height());
     in.TW = settings::SettingTreeviewWidth;
+    in.minTreeWidth = pixelsToTwips(treeWidthForDates(m_treeView));
     in.DW = pixelsToTwips(m_dividerLeft->width());
     in.DH = pixelsToTwips(m_dividerLeft->height());
     in.pictureWidth = pixelsToTwips(m_picture1->width());
@@ -802,8 +837,11 @@ void MainForm::restoreFromTray()
 {
     const int height = twipsToPixels(settings::SettingMainFormHeight);
     const int width = twipsToPixels(settings::SettingMainFormWidth);
-    if (height > 0 && width > 0 && !isMaximized())
-        resize(width, height);
+    // In place, fitted to the screens as they are now.
+    if (height > 0 && width > 0 && !isMaximized()) {
+        m_storedGeometry = QRect(geometry().topLeft(), QSize(width, height));
+        applyPendingGeometry();
+    }
     m_standby = false;
     if (isMinimized())
         showNormal();

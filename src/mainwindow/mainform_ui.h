@@ -99,6 +99,7 @@ public:
     void showSplash() override;
     void setMaximized() override;
     void setGeometryPart(GeometryPart part, qint32 twips) override;
+    std::optional<WindowGeometry> firstStartGeometry() const override;
     void setUnloadCaption(const QString &caption) override;
     void setCaption(const QString &caption) override;
     void setDayText(const QString &text) override;

@@ -3,6 +3,7 @@
 #include "mainwindow/missedrecords.h"
 #include "mainwindow/twips.h"
 #include "platform/htmlview_ui.h"
+#include "platform/screenfit_ui.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -37,12 +38,16 @@ OldEvents::OldEvents(QWidget *owner)
                                         : QRect();
     if (area.isValid())
         move(area.center() - rect().center());
+    platform::fitToScreen(this);
 }
 
 void OldEvents::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    // The page keeps its size; the button stays in the lower right corner.
+    // The page takes the window's size less its margins and the button row; the button stays
+    // in the lower right corner.
+    m_webBrowser->resize(
+        width() - twipsToPixels(8190 - 7935), height() - twipsToPixels(5265 - 4695));
     m_buttonOK->move(width() - twipsToPixels(8190 - 7080), height() - twipsToPixels(5265 - 4920));
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/passwordinput_ui.h"
 
+#include "platform/screenfit_ui.h"
 #include "records/passwordprompt.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ void installPasswordInput()
         dialog.setTextEchoMode(QLineEdit::Password);
         dialog.setOkButtonText(QStringLiteral("OK"));
         dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+        platform::fitToScreen(&dialog);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.textValue();

@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "platform/oledate.h"
+#include "platform/screenfit_ui.h"
 #include "platform/vbnum.h"
 #include "settings/settings.h"
 
@@ -98,6 +99,7 @@ Date_input::Date_input(QWidget *parent)
     row->addWidget(buttonCancel);
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    platform::fitToScreen(this, row);
 
     connect(Text1, &QLineEdit::textChanged, this, &Date_input::textChanged);
     connect(MonthView1, &QCalendarWidget::clicked, this, [this](QDate date) {
@@ -185,6 +187,7 @@ Select_Date_Sort::Select_Date_Sort(QWidget *parent)
     m_cancelButton = buttonCancel;
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    platform::fitToScreen(this, row);
 
     connect(buttonOk, &QPushButton::clicked, this, [this] {
         for (int i = 0; i < 6; ++i) {
@@ -217,6 +220,7 @@ SearchForm::SearchForm(QWidget *parent)
     m_cancelButton = buttonCancel;
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    platform::fitToScreen(this, row);
 
     TextSearch->setText(SearchString);
     TextSearch->selectAll();
@@ -242,6 +246,7 @@ Year_Input::Year_Input(QWidget *parent)
     layout->addWidget(TextYear);
     layout->addWidget(buttonOk);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    platform::fitToScreen(this);
 
     TextYear->setText(QString::number(platform::Year(platform::Date())));
     TextYear->setCursorPosition(TextYear->text().size());
@@ -284,6 +289,7 @@ DayCountForm::DayCountForm(Setting setting, QWidget *parent)
     buttonCancel = addButton(layout, QStringLiteral("Abbrechen"));
     m_cancelButton = buttonCancel;
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    platform::fitToScreen(this);
 
     TextDaysBefore->setText(platform::numberText(current));
     TextDaysBefore->selectAll();

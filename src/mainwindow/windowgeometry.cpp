@@ -42,4 +42,16 @@ QRect fitWindowGeometry(
     return QRect(left + frame.left(), top + frame.top(), width, height);
 }
 
+QRect firstStartGeometry(
+    const QSize &builtIn, int toolbarWidth, const QRect &availableArea, const QMargins &frame)
+{
+    const QSize room(std::max(1, availableArea.width() - frame.left() - frame.right()),
+        std::max(1, availableArea.height() - frame.top() - frame.bottom()));
+    const QSize size
+        = QSize(std::max(builtIn.width(), toolbarWidth), builtIn.height()).boundedTo(room);
+    const int left = availableArea.left() + frame.left() + (room.width() - size.width()) / 2;
+    const int top = availableArea.top() + frame.top() + (room.height() - size.height()) / 2;
+    return QRect(QPoint(left, top), size);
+}
+
 } // namespace mainwindow

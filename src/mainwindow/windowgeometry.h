@@ -8,8 +8,13 @@
 #include <QList>
 #include <QMargins>
 #include <QRect>
+#include <QSize>
 
 namespace mainwindow {
+
+// The window's built-in size in twips: the default of MainFormWidth and MainFormHeight.
+inline constexpr int DefaultWindowWidthTwips = 11265;
+inline constexpr int DefaultWindowHeightTwips = 8235;
 
 // The inner area fitted to the screens' available areas (the first is the primary
 // screen): on the screen that holds most of the window (the primary one when none does),
@@ -17,5 +22,11 @@ namespace mainwindow {
 // bar with it, lies on it. A geometry that fits stays exactly as it is.
 QRect fitWindowGeometry(
     const QRect &inner, const QList<QRect> &availableAreas, const QMargins &frame);
+
+// The inner area on a start without a stored size: the built-in size, widened so that every
+// button of the toolbar shows (none hides behind its overflow arrow), no larger than the
+// available area less the frame, and centred on that area.
+QRect firstStartGeometry(
+    const QSize &builtIn, int toolbarWidth, const QRect &availableArea, const QMargins &frame);
 
 } // namespace mainwindow

@@ -1,8 +1,11 @@
 #include "platform/messages_ui.h"
 
+#include "platform/screenfit_ui.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 namespace ui {
@@ -142,10 +145,17 @@ std::optional<QString> QtDialogs::input(
 {
     if (ending)
         return std::nullopt;
-    bool ok = false;
-    const QString text = QInputDialog::getText(parentWindow(),
-        title.isEmpty() ? QStringLiteral("Corvessa ZT") : title, prompt, QLineEdit::Normal,
-        defaultText, &ok);
+    // On the heap: the owner may close while the box is open, and takes the box with it.
+    QPointer<QInputDialog> dialog = new QInputDialog(parentWindow());
+    dialog->setWindowTitle(title.isEmpty() ? QStringLiteral("Corvessa ZT") : title);
+    dialog->setLabelText(prompt);
+    dialog->setTextValue(defaultText);
+    platform::fitToScreen(dialog);
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return std::nullopt;
+    const QString text = dialog->textValue();
+    delete dialog;
     if (!ok || ending)
         return std::nullopt;
     return text;

@@ -1,5 +1,6 @@
 #include "settings/backup_ui.h"
 
+#include "platform/screenfit_ui.h"
 #include "settings/backup.h"
 #include "settings/settings.h"
 
@@ -71,9 +72,12 @@ Directory_Select::Directory_Select(QWidget *owner, std::function<QStringList()> 
     daysRow->addWidget(label2);
     daysRow->addStretch(1);
     layout->addLayout(daysRow, 4, 0, 1, 3);
-    layout->addWidget(m_buttonBackup, 5, 0);
-    layout->addWidget(m_buttonOK, 5, 1);
-    layout->addWidget(m_buttonCancel, 5, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_buttonBackup);
+    buttons->addWidget(m_buttonOK);
+    buttons->addWidget(m_buttonCancel);
+    layout->addLayout(buttons, 5, 0, 1, 3);
+    platform::fitToScreen(this, buttons);
 
     connect(m_buttonBackup, &QPushButton::clicked, this, &Directory_Select::ButtonBackup_Click);
     connect(m_buttonOK, &QPushButton::clicked, this, &Directory_Select::ButtonOK_Click);

@@ -5,6 +5,7 @@
 
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/screenfit_ui.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -141,6 +142,7 @@ OptionsForm::OptionsForm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(buttons);
+    platform::fitToScreen(this, buttons);
 
     setValues(loadOptionsValues());
 }
