@@ -419,31 +419,6 @@ const std::array<QLatin1String, RuleTagCount> RuleTags = { QLatin1String("<overn
     QLatin1String("<yearly_exact"), QLatin1String("<yearly_variable"),
     QLatin1String("<days_before"), QLatin1String("<alarm_before"), QLatin1String("<days_after") };
 
-// Texts that many records hold alike (category, colour, icon, rule words) are kept once: a
-// record takes an equal text of the records just read, which shares its memory, instead of
-// a copy of its own. Cleared after each pass, so that it holds on to nothing.
-class SharedTexts
-{
-public:
-    QString get(QStringView text)
-    {
-        if (text.isEmpty())
-            return text.toString();
-        for (const QString &recent : m_recent) {
-            if (recent.size() == text.size() && QStringView(recent) == text)
-                return recent;
-        }
-        QString &slot = m_recent[m_next++ % m_recent.size()];
-        slot = text.toString();
-        return slot;
-    }
-    void clear() { m_recent.fill(QString()); }
-
-private:
-    std::array<QString, 8> m_recent;
-    size_t m_next = 0;
-};
-
 SharedTexts &sharedTexts()
 {
     static SharedTexts texts;

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QLatin1String>
 #include <QString>
+#include <array>
 #include <vector>
 
 namespace records {
@@ -26,6 +27,31 @@ inline bool startsWithAscii(const char16_t *text, qsizetype size, QLatin1String 
     }
     return true;
 }
+
+// Texts that many records hold alike (categories, colours, labels, rule words) are kept
+// once: a record takes an equal text of the records just read, which shares its memory,
+// instead of a copy of its own. Cleared after each pass, so that it holds on to nothing.
+class SharedTexts
+{
+public:
+    QString get(QStringView text)
+    {
+        if (text.isEmpty())
+            return text.toString();
+        for (const QString &recent : m_recent) {
+            if (recent.size() == text.size() && QStringView(recent) == text)
+                return recent;
+        }
+        QString &slot = m_recent[m_next++ % m_recent.size()];
+        slot = text.toString();
+        return slot;
+    }
+    void clear() { m_recent.fill(QString()); }
+
+private:
+    std::array<QString, 8> m_recent;
+    size_t m_next = 0;
+};
 
 // Record bodies as cut, for the parse.
 struct CutBodies
