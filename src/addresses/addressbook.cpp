@@ -407,9 +407,9 @@ void AddBirthdayEvents()
     const QString categoryColor = platform::ColorToHTML(category.Color);
     QList<records::CalendarRecord> &calendar = records::CalendarRecords;
     const int fromFiles = upperBound(calendar);
-    // Room for an entry per address at once; the room of addresses without one is never
-    // touched.
-    calendar.reserve(calendar.size() + AddressRecords.size());
+    // No room is reserved ahead: reserving copies the calendar into a new block, while the
+    // growth of appending moves the block by reallocating it, which for a large one moves
+    // no bytes.
 
     // A person is looked at once, by the first of its addresses in sorted order, wherever
     // the others stand (grouping by company can part them).

@@ -746,13 +746,12 @@ QString Get_addressXMLFile(const QString &path)
 
 namespace {
 
-// Get_addressXMLData with record i parsed by parseBody(i, record, shared texts, needsNewId).
-template <typename ParseBody>
-void parseRecords(QList<AddressRecord> &records, qint32 first, qint32 last, ParseBody parseBody)
+// The records first..last after their parse (withoutId[i - first] tells that record i had
+// no id): ids and uids made unique, the older format's addresses taken over, new ids given,
+// the categories collected.
+void completeRecords(QList<AddressRecord> &records, qint32 first, qint32 last,
+    const std::vector<bool> &withoutIdRead)
 {
-    first = std::max(first, 1);
-    last = std::min(last, qint32(upperBound(records)));
-
     // The first record with an id keeps it; records without an id and every later record
     // with the same id get new ones after the pass, above every id of the file, so that a
     // new id never takes the id a later record brings along.
@@ -769,12 +768,10 @@ void parseRecords(QList<AddressRecord> &records, qint32 first, qint32 last, Pars
     seenUids.reserve(last - first + 1);
     for (int k = 1; k < first; ++k)
         seenUids.insert(records.at(k).Uid);
-    SharedAddressTexts shared;
 
     for (int i = first; i <= last; ++i) {
         AddressRecord &r = records[i];
-        bool needsNewId = false;
-        parseBody(i, r, shared, &needsNewId);
+        bool needsNewId = withoutIdRead[size_t(i - first)];
         if (!needsNewId && seenIds.contains(r.Id))
             needsNewId = true;
         if (needsNewId)
@@ -832,7 +829,6 @@ void parseRecords(QList<AddressRecord> &records, qint32 first, qint32 last, Pars
         seenUids.insert(r.Uid);
     }
 
-    shared.clear();
     if (withoutId.isEmpty() && splitOff.isEmpty()) {
         CollectAddressCategories();
         return;
@@ -867,13 +863,20 @@ void parseRecords(QList<AddressRecord> &records, qint32 first, qint32 last, Pars
 
 void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last)
 {
-    // A body is needed by nothing once its record is parsed.
-    parseRecords(records, first, last,
-        [](qint32, AddressRecord &r, SharedAddressTexts &shared, bool *needsNewId) {
-            const QString raw = std::move(r.RawXML);
-            r.RawXML = QString();
-            parseRecord(r, RecordBody(raw), shared, needsNewId);
-        });
+    first = std::max(first, 1);
+    last = std::min(last, qint32(upperBound(records)));
+    SharedAddressTexts shared;
+    std::vector<bool> withoutId;
+    for (int i = first; i <= last; ++i) {
+        AddressRecord &r = records[i];
+        // A body is needed by nothing once its record is parsed.
+        const QString raw = std::move(r.RawXML);
+        r.RawXML = QString();
+        bool needsNewId = false;
+        parseRecord(r, RecordBody(raw), shared, &needsNewId);
+        withoutId.push_back(needsNewId);
+    }
+    completeRecords(records, first, last, withoutId);
 }
 
 namespace {
@@ -891,25 +894,41 @@ const PieceFormat AddressPieces { QLatin1String("<address-record>"),
 bool pieceReading = true;
 bool readInPieces = false;
 
-// ReadAddressFile for a file that is read in pieces, its bodies held as bytes; false (nothing
-// read, nothing reported) when it must be read whole.
+// ReadAddressFile for a file that is read in pieces, each body parsed from its bytes as soon as
+// it is cut; false (nothing reported) when it must be read whole, which then replaces
+// whatever was parsed.
 bool readAddressPieces(const QString &path)
 {
-    StreamedFile streamed;
-    if (!pieceReading || !readRecordsInPieces(path, AddressPieces, true, &streamed))
+    if (!pieceReading)
         return false;
-    CutBodies &cut = streamed.cut;
-    streamed.head = QString();
+    // Sized anew to fresh records. The storage of the records read before is used again
+    // when no one else holds it: reading a large file again (after every save) then takes
+    // no fresh memory for it.
+    QList<AddressRecord> &records = AddressRecords;
+    if (records.isDetached() && !records.isEmpty()) {
+        records.resize(1);
+        records[0] = AddressRecord();
+    } else {
+        resizeFresh(records, 0);
+    }
+    SharedAddressTexts shared;
+    std::vector<bool> withoutId;
+    StreamedFile streamed;
+    streamed.takeBody = [&](QByteArrayView body) {
+        bool needsNewId = false;
+        parseRecord(records.emplaceBack(), ByteRecordBody(body), shared, &needsNewId);
+        withoutId.push_back(needsNewId);
+    };
+    if (!readRecordsInPieces(path, AddressPieces, true, &streamed))
+        return false;
+    const CutBodies &cut = streamed.cut;
     if (!reportDamagedCut(
             cut.skipped, cut.tail, RecordElement, QStringLiteral("Get_addressXMLRecords")))
         addressBlock().block(path);
-    resizeFresh(AddressRecords, int(cut.bodies.size()));
-    AddressRecordCount = upperBound(AddressRecords);
-    parseRecords(AddressRecords, 1, AddressRecordCount,
-        [&cut](qint32 i, AddressRecord &r, SharedAddressTexts &shared, bool *needsNewId) {
-            parseRecord(
-                r, ByteRecordBody(cut.bytesOf(cut.bodies[size_t(i - 1)])), shared, needsNewId);
-        });
+    if (records.capacity() > 2 * records.size() + 1024)
+        records.squeeze();
+    AddressRecordCount = upperBound(records);
+    completeRecords(records, 1, AddressRecordCount, withoutId);
     return true;
 }
 

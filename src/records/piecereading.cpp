@@ -273,6 +273,13 @@ private:
 
     void placeBody(QStringView body)
     {
+        // Every character was decoded from one byte, so the body's bytes stand at the same
+        // place in the bytes read.
+        const qsizetype from = body.utf16() - QStringView(m_pending).utf16();
+        if (m_out.takeBody) {
+            m_out.takeBody(QByteArrayView(m_pendingBytes.constData() + from, body.size()));
+            return;
+        }
         std::vector<CutBodies::Body> &bodies = m_out.cut.bodies;
         if (size_t(m_bodies) == bodies.size())
             bodies.emplace_back();
@@ -295,9 +302,6 @@ private:
         if (ascii) {
             slot.size = Base64DecodeTo(body, bytes.data() + at);
         } else {
-            // Every character was decoded from one byte, so the body's bytes stand at the
-            // same place in the bytes read.
-            const qsizetype from = body.utf16() - QStringView(m_pending).utf16();
             std::memcpy(bytes.data() + at, m_pendingBytes.constData() + from, size_t(body.size()));
             slot.size = body.size();
         }

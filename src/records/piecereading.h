@@ -12,6 +12,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace records {
@@ -113,6 +114,9 @@ struct StreamedFile
     // new bodies: reading a large file again then neither frees nor takes memory for them.
     // Holds exactly the bodies cut afterwards.
     CutBodies cut;
+    // When set, each body is handed here as its bytes (valid during the call) as soon as it
+    // is cut, and none is kept: a file is then parsed while it is read.
+    std::function<void(QByteArrayView body)> takeBody;
 };
 
 // Reads the file as readDataFile would and cuts its bodies as cutBodies would; false
