@@ -3,7 +3,6 @@
 #include "platform/cp1252.h"
 #include "platform/folders.h"
 #include "platform/safefile.h"
-#include "platform/unitsearch.h"
 #include "records/scanner.h"
 #include "records/textcipher.h"
 
@@ -44,31 +43,53 @@ CutBodies fromRecordBodies(RecordBodies &&cut)
 
 namespace {
 
-constexpr QLatin1String StreamTail("</corvessa>");
+// The file is cut on its bytes: every byte of Windows-1252 is one character, and every
+// character the cutting looks at (record tags, line ends, blanks, "</corvessa>") is ASCII,
+// which no byte above 0x7F stands for. So positions and decisions are those of the text,
+// which is made only for the head and for what a body's reader asks.
+constexpr QByteArrayView StreamTail("</corvessa>");
 
-bool blankOfLine(char16_t c)
+bool blankOfLine(char c)
 {
-    return c == u' ' || c == u'\t' || c == u'\r';
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+QByteArrayView bytesOf(QLatin1String text)
+{
+    return QByteArrayView(text.data(), text.size());
+}
+
+// The bytes begin with the tag; compared inline, since most lines differ in their second
+// character already.
+bool startsWithTag(const char *bytes, qsizetype size, QLatin1String tag)
+{
+    if (size < tag.size())
+        return false;
+    for (qsizetype k = 0; k < tag.size(); ++k) {
+        if (bytes[k] != tag.data()[k])
+            return false;
+    }
+    return true;
 }
 
 // The record tag that stands alone on the line (blanks, tabs and CRs around it only), and
 // where; most lines are told apart by their first character that is not blank.
 enum class LineTag { None, Open, Close };
-LineTag recordTagAlone(QStringView line, const PieceFormat &format, qsizetype *at)
+LineTag recordTagAlone(QByteArrayView line, const PieceFormat &format, qsizetype *at)
 {
-    const char16_t *chars = line.utf16();
+    const char *chars = line.data();
     const qsizetype size = line.size();
     qsizetype i = 0;
     while (i < size && blankOfLine(chars[i]))
         ++i;
-    if (i == size || chars[i] != u'<')
+    if (i == size || chars[i] != '<')
         return LineTag::None;
     LineTag tag = LineTag::None;
     qsizetype end = i;
-    if (startsWithAscii(chars + i, size - i, format.open)) {
+    if (startsWithTag(chars + i, size - i, format.open)) {
         tag = LineTag::Open;
         end = i + format.open.size();
-    } else if (startsWithAscii(chars + i, size - i, format.close)) {
+    } else if (startsWithTag(chars + i, size - i, format.close)) {
         tag = LineTag::Close;
         end = i + format.close.size();
     } else {
@@ -143,8 +164,7 @@ public:
                 return false;
             }
         }
-        platform::appendFromCp1252(m_pending, data, size);
-        m_pendingBytes.append(data, size);
+        m_pending.append(data, size);
         if (!cutLines(false))
             return false;
         // What was dealt with goes; the open record's body and a started line stay.
@@ -156,12 +176,9 @@ public:
         if (keep > 0) {
             // Moved to the front of the same buffer, which keeps its room for the next
             // piece: a buffer taken anew for every piece would cost fresh memory each time.
-            char16_t *chars = reinterpret_cast<char16_t *>(m_pending.data());
             const qsizetype rest = m_pending.size() - keep;
-            std::memmove(chars, chars + keep, size_t(rest) * sizeof(char16_t));
+            std::memmove(m_pending.data(), m_pending.constData() + keep, size_t(rest));
             m_pending.truncate(rest);
-            std::memmove(m_pendingBytes.data(), m_pendingBytes.constData() + keep, size_t(rest));
-            m_pendingBytes.truncate(rest);
             m_consumed += keep;
             m_lineStart -= keep;
             m_bodyStart -= keep;
@@ -177,16 +194,15 @@ public:
             return false;
         if (m_inHead) {
             // No record at all: the whole text is the head.
-            if (!m_format.validHead(m_pending))
+            m_out.head = platform::fromCp1252(m_pending);
+            if (!m_format.validHead(m_out.head))
                 return false;
-            m_out.head = m_pending;
         }
         if (m_inRecord)
             skipOpenRecord(m_pending.size());
         m_out.cut.tail = m_tailSeen;
         m_out.cut.bodies.resize(size_t(m_bodies));
-        m_pending = QString();
-        m_pendingBytes = QByteArray();
+        m_pending = QByteArray();
         return true;
     }
 
@@ -196,34 +212,74 @@ private:
     void skipOpenRecord(qsizetype end)
     {
         m_out.cut.skipped.append(m_opens);
-        if (QStringView(m_pending).mid(m_bodyStart, end - m_bodyStart).contains(StreamTail))
+        if (QByteArrayView(m_pending).sliced(m_bodyStart, end - m_bodyStart).contains(StreamTail))
             m_tailSeen = true;
         m_inRecord = false;
     }
 
+    // Inside a record only a line that holds a record tag can matter: m_lineStart goes on
+    // to the line of the next text that ends as the tags do ("record>" after "<" or "</"),
+    // or past the lines complete so far. The lines passed over are body lines, which the
+    // cutting would only have searched for wholeIfLineHolds; false when one holds it.
+    bool skipBodyLines(QByteArrayView text, bool atEnd)
+    {
+        const QByteArrayView key = bytesOf(m_format.close).sliced(2);
+        const qsizetype from = m_lineStart;
+        qsizetype tag = -1;
+        for (qsizetype p = text.indexOf(key, from); p >= 0 && tag < 0;
+             p = text.indexOf(key, p + 1)) {
+            if (p - 1 >= from && text.at(p - 1) == '<')
+                tag = p - 1;
+            else if (p - 2 >= from && text.at(p - 2) == '<' && text.at(p - 1) == '/')
+                tag = p - 2;
+        }
+        qsizetype next = 0;
+        if (tag >= 0) {
+            next = text.sliced(from, tag - from).lastIndexOf('\n');
+            next = next < 0 ? from : from + next + 1;
+        } else if (atEnd) {
+            next = text.size();
+        } else {
+            next = text.sliced(from).lastIndexOf('\n');
+            next = next < 0 ? from : from + next + 1;
+        }
+        const QLatin1String whole = m_format.wholeIfLineHolds;
+        if (!whole.isEmpty() && text.sliced(from, next - from).contains(bytesOf(whole)))
+            return false;
+        m_lineStart = next;
+        return true;
+    }
+
     bool cutLines(bool atEnd)
     {
-        const QStringView text(m_pending);
+        const QByteArrayView text(m_pending);
         while (m_lineStart < text.size()) {
-            qsizetype lineEnd = platform::findUnit(text, u'\n', m_lineStart);
+            if (m_inRecord) {
+                if (!skipBodyLines(text, atEnd))
+                    return false;
+                if (m_lineStart >= text.size())
+                    break;
+            }
+            const void *newline
+                = std::memchr(text.data() + m_lineStart, '\n', size_t(text.size() - m_lineStart));
+            qsizetype lineEnd = newline ? static_cast<const char *>(newline) - text.data() : -1;
             if (lineEnd < 0) {
                 if (!atEnd)
                     return true;
                 lineEnd = text.size();
             }
-            const QStringView line = text.mid(m_lineStart, lineEnd - m_lineStart);
-            if (!cutLine(line))
+            if (!cutLine(text.sliced(m_lineStart, lineEnd - m_lineStart)))
                 return false;
             m_lineStart = lineEnd < text.size() ? lineEnd + 1 : lineEnd;
         }
         return true;
     }
 
-    bool cutLine(QStringView line)
+    bool cutLine(QByteArrayView line)
     {
         const qsizetype lineStart = m_lineStart;
         if (m_inHead) {
-            const qsizetype at = line.indexOf(m_format.open);
+            const qsizetype at = line.indexOf(bytesOf(m_format.open));
             if (at < 0) {
                 if (line.contains(StreamTail))
                     m_tailSeen = true;
@@ -234,7 +290,7 @@ private:
             qsizetype alone = 0;
             if (recordTagAlone(line, m_format, &alone) != LineTag::Open || alone != at)
                 return false;
-            m_out.head = m_pending.left(lineStart + at);
+            m_out.head = platform::fromCp1252(m_pending.left(lineStart + at));
             if (!m_format.validHead(m_out.head))
                 return false;
             m_inHead = false;
@@ -253,10 +309,10 @@ private:
             if (!m_inRecord)
                 return true;
             const qsizetype end = lineStart + at;
-            QStringView body = QStringView(m_pending).mid(m_bodyStart, end - m_bodyStart);
-            while (!body.isEmpty() && body.front() == u' ')
-                body = body.mid(1);
-            while (!body.isEmpty() && body.back() == u' ')
+            QByteArrayView body = QByteArrayView(m_pending).sliced(m_bodyStart, end - m_bodyStart);
+            while (!body.isEmpty() && body.front() == ' ')
+                body = body.sliced(1);
+            while (!body.isEmpty() && body.back() == ' ')
                 body.chop(1);
             placeBody(body);
             TagStartPos = qint32(m_consumed + m_openAt + 1);
@@ -271,13 +327,10 @@ private:
         return noTagLine(line);
     }
 
-    void placeBody(QStringView body)
+    void placeBody(QByteArrayView body)
     {
-        // Every character was decoded from one byte, so the body's bytes stand at the same
-        // place in the bytes read.
-        const qsizetype from = body.utf16() - QStringView(m_pending).utf16();
         if (m_out.takeBody) {
-            m_out.takeBody(QByteArrayView(m_pendingBytes.constData() + from, body.size()));
+            m_out.takeBody(body);
             return;
         }
         std::vector<CutBodies::Body> &bodies = m_out.cut.bodies;
@@ -288,7 +341,7 @@ private:
         // A body of ASCII without "<" is the base64 line of a protected record.
         bool ascii = m_format.encipheredLines;
         for (qsizetype i = 0; ascii && i < body.size(); ++i) {
-            if (body.at(i).unicode() >= 0x80 || body.at(i) == u'<')
+            if (uchar(body.at(i)) >= 0x80 || body.at(i) == '<')
                 ascii = false;
         }
         slot.enciphered = ascii;
@@ -300,20 +353,22 @@ private:
         bytes.resize(at + room);
         slot.at = at;
         if (ascii) {
-            slot.size = Base64DecodeTo(body, bytes.data() + at);
+            m_line.resize(0);
+            platform::appendFromCp1252(m_line, body.data(), body.size());
+            slot.size = Base64DecodeTo(m_line, bytes.data() + at);
         } else {
-            std::memcpy(bytes.data() + at, m_pendingBytes.constData() + from, size_t(body.size()));
+            std::memcpy(bytes.data() + at, body.data(), size_t(body.size()));
             slot.size = body.size();
         }
         bytes.resize(at + slot.size);
     }
 
-    bool noTagLine(QStringView line)
+    bool noTagLine(QByteArrayView line)
     {
         // Its second character is looked for first: nearly every line holds a "<".
         const QLatin1String whole = m_format.wholeIfLineHolds;
-        if (whole.size() > 1 && platform::findUnit(line, char16_t(whole.at(1).unicode())) >= 0
-            && line.contains(whole))
+        if (whole.size() > 1 && line.contains(whole.at(1).toLatin1())
+            && line.contains(bytesOf(whole)))
             return false;
         // Inside a record a "</corvessa>" counts only when the record is left out.
         if (!m_inRecord && line.contains(StreamTail))
@@ -323,9 +378,9 @@ private:
 
     const PieceFormat &m_format;
     StreamedFile &m_out;
-    QString m_pending; // decoded text from the first byte still needed
-    QByteArray m_pendingBytes; // the bytes m_pending was decoded from
-    qint64 m_consumed = 0; // characters dropped before m_pending
+    QByteArray m_pending; // the bytes from the first one still needed
+    QString m_line; // an enciphered line as text, for its decoding
+    qint64 m_consumed = 0; // bytes dropped before m_pending
     qsizetype m_lineStart = 0; // in m_pending
     qsizetype m_bodyStart = 0; // in m_pending, while in a record
     qsizetype m_openAt = 0;
