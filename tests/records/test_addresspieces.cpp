@@ -269,6 +269,11 @@ TEST_F(AddressPieces, HandMadeBodiesReadAlikeBothWays)
         "    <imagepath>C:\\Bilder\\ich.jpg</imagepath>\r\n    "
         "<birthdaycolor>#000000</birthdaycolor>\r\n",
         "    <custom1>a</custom1>\r\n    <custom4>d</custom4>\r\n    <custom5>e</custom5>\r\n",
+        // The record tags inside texts, where they are text.
+        "    <note>a </address-record> b <address-record> c</note>\r\n",
+        "    <note>address-record> /address-record> <address-record</note>\r\n",
+        "</address-record>x\r\n    <city>danach</city>\r\n",
+        "    <lastname>x</lastname>\r\n \t </address-record> \t \r\n    <city>zu</city>\r\n",
     };
     QByteArray all;
     for (const QByteArray &body : bodies)
