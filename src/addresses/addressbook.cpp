@@ -407,9 +407,12 @@ void AddBirthdayEvents()
     const QString categoryColor = platform::ColorToHTML(category.Color);
     QList<records::CalendarRecord> &calendar = records::CalendarRecords;
     const int fromFiles = upperBound(calendar);
-    // No room is reserved ahead: reserving copies the calendar into a new block, while the
-    // growth of appending moves the block by reallocating it, which for a large one moves
-    // no bytes.
+    // Room for an entry per address is reserved only while the calendar is smaller than the
+    // address book: reserving copies the calendar into a new block, which for a large one
+    // costs more than the growth of appending (it reallocates the block, which for a large
+    // one moves no bytes); for a small one, growing step by step costs more.
+    if (calendar.size() < AddressRecords.size())
+        calendar.reserve(calendar.size() + AddressRecords.size());
 
     // A person is looked at once, by the first of its addresses in sorted order, wherever
     // the others stand (grouping by company can part them).
