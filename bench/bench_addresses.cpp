@@ -1,5 +1,6 @@
 // Times the address book's work on 5,000 addresses: rebuilding the calendar's birthday
-// entries (aim under 20 ms) and drawing a list page (aim under 100 ms).
+// entries (aim under 10 ms, and at most eleven times that for 50,000 addresses) and drawing a
+// list page (aim under 100 ms).
 
 #include "addresses/addressbook.h"
 #include "addresses/addresslist.h"
@@ -20,14 +21,14 @@ namespace {
 
 constexpr int Count = 5000;
 
-QList<records::AddressRecord> makeAddresses()
+QList<records::AddressRecord> makeAddresses(int count = Count)
 {
-    QList<records::AddressRecord> list(Count + 1);
-    for (int i = 1; i <= Count; ++i) {
+    QList<records::AddressRecord> list(count + 1);
+    for (int i = 1; i <= count; ++i) {
         records::AddressRecord &r = list[i];
         r.Id = i;
         r.Uid = records::newDigestUid(QString::number(i));
-        r.LastName = QStringLiteral("Müller-%1").arg((i * 7919) % Count);
+        r.LastName = QStringLiteral("Müller-%1").arg((i * 7919) % count);
         r.FirstName = i % 2 ? QStringLiteral("Jürgen") : QStringLiteral("Anna");
         r.Company = i % 3 == 0 ? QStringLiteral("Weiß & Söhne GmbH") : QString();
         r.Street = QStringLiteral("Hauptstraße %1").arg(i);
@@ -55,7 +56,7 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     qputenv("XDG_CONFIG_HOME", temp.path().toUtf8());
     QCoreApplication app(argc, argv);
-    platform::Clock::set(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
+    bench::useClock(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
     settings::EventCategories = { settings::CategoryEntry {} };
     settings::AddressCategories = { QStringLiteral("Nicht abgelegt"), QStringLiteral("Freunde"),
         QStringLiteral("Kategorien bearbeiten...") };
@@ -63,26 +64,37 @@ int main(int argc, char **argv)
         QStringLiteral("Telefon/Email/Url"), QStringLiteral("Geburtstag") };
     const QList<records::AddressRecord> book = makeAddresses();
 
-    const bench::Timing birthdays = bench::time(
-        9,
-        [&book] {
-            records::AddressRecords = book;
-            records::AddressRecords.detach();
-            records::CalendarRecords = QList<records::CalendarRecord>(1);
-        },
-        [] { addresses::AddBirthdayEvents(); });
-    std::printf("birthday entries, %d addresses: best %.2f ms, median %.2f ms (aim 20 ms)\n", Count,
-        birthdays.best, birthdays.median);
+    // Processor time of this thread, median of the rounds.
+    double birthdays5000 = 0;
+    for (const int count : { Count, 10 * Count }) {
+        const QList<records::AddressRecord> addresses
+            = count == Count ? book : makeAddresses(count);
+        const bench::Timing birthdays = bench::time(
+            count == Count ? 9 : 5,
+            [&addresses] {
+                records::AddressRecords = addresses;
+                records::AddressRecords.detach();
+                records::CalendarRecords = QList<records::CalendarRecord>(1);
+            },
+            [] { addresses::AddBirthdayEvents(); });
+        bench::row("birthday entries, " + std::to_string(count) + " addresses (median)",
+            birthdays.median, count == Count ? 10 : 0);
+        if (count == Count)
+            birthdays5000 = birthdays.median;
+        else
+            bench::row("birthday entries: growth from 5,000 to 50,000 addresses",
+                birthdays.median / birthdays5000, 0, "x");
+    }
 
     const bench::Timing sort = bench::time(
         9,
         [&book] {
             records::AddressRecords = book;
             records::AddressRecords.detach();
+            records::CalendarRecords = QList<records::CalendarRecord>(1);
         },
         [] { addresses::SortAddresses(); });
-    std::printf(
-        "sort of %d addresses: best %.2f ms, median %.2f ms\n", Count, sort.best, sort.median);
+    bench::row("sort of 5000 addresses (median)", sort.median);
 
     for (const char *kind : { "addresslist", "telefonlist", "userlist" }) {
         const bench::Timing page = bench::time(
@@ -92,8 +104,8 @@ int main(int argc, char **argv)
                 records::AddressRecords.detach();
             },
             [kind] { addresses::Show_Configurable_Address_List(QString::fromLatin1(kind)); });
-        std::printf("list page %s, %d addresses: best %.2f ms, median %.2f ms (aim 100 ms)\n", kind,
-            Count, page.best, page.median);
+        bench::row(
+            std::string("list page ") + kind + ", 5000 addresses (median)", page.median, 100);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // Times reading and writing the address file and a protected diary at several sizes, so that
-// the growth with the size shows: the aim is under 200 ms for 5,000 addresses and for ten
+// the growth with the size shows: the aims are under 30 ms for reading 5,000 addresses (and at
+// most eleven times that for 50,000), under 200 ms for writing them, and under 200 ms for ten
 // years of daily diary entries.
 
 #include "benchtiming.h"
@@ -104,17 +105,25 @@ int main(int argc, char **argv)
         = { QStringLiteral("Nicht abgelegt"), QStringLiteral("Kategorien bearbeiten...") };
     const QDir folder(temp.path());
 
-    for (const int count : { 1250, 2500, 5000 }) {
+    double read5000 = 0;
+    for (const int count : { 1250, 2500, 5000, 50000 }) {
         const QString path = folder.filePath(QStringLiteral("adressen-%1.cva").arg(count));
         records::AddressRecords = makeAddresses(count);
         const double write
             = bestOf([&] { records::Write_addressXMLData(path, records::AddressRecords, count); });
-        const double read = bestOf([&] { records::ReadAddressFile(path); });
+        // Processor time of this thread, so that other work on the machine does not count.
+        const bench::Timing read = bench::time(
+            count > 5000 ? 3 : 7, [] {}, [&] { records::ReadAddressFile(path); });
         const bool aimed = count == 5000;
         bench::row(
             "address file, write " + std::to_string(count) + " addresses", write, aimed ? 200 : 0);
-        bench::row(
-            "address file, read " + std::to_string(count) + " addresses", read, aimed ? 200 : 0);
+        bench::row("address file, read " + std::to_string(count) + " addresses (median)",
+            read.median, aimed ? 30 : 0);
+        if (aimed)
+            read5000 = read.median;
+        else if (count == 50000)
+            bench::row("address file, read: growth from 5,000 to 50,000 addresses",
+                read.median / read5000, 11, "x");
     }
 
     records::DiaryEncrypted = records::True;

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QSet>
 #include <cmath>
+#include <cstring>
 
 namespace addresses {
 
@@ -110,21 +111,12 @@ void appendBirthdayKey(QString &out, OleDate birthday)
     out.append(QStringView(digits, 8));
 }
 
-// The key lower-cased, without blanks at both ends, folded like SortKeyFold (umlauts to
-// their base letters, "ß" to "ss", apostrophes dropped), in one pass.
-QString lowerTrimFold(const QString &key)
+// German letters folded as SortKeyFold folds them in a lower-case text: umlauts to their
+// base letters, "ß" to "ss", apostrophes dropped.
+void appendFolded(QString &out, QStringView lower)
 {
-    const QString lower = key.toLower();
-    qsizetype from = 0;
-    qsizetype to = lower.size();
-    while (from < to && lower.at(from) == u' ')
-        ++from;
-    while (to > from && lower.at(to - 1) == u' ')
-        --to;
-    QString out;
-    out.reserve(to - from + 4);
-    for (qsizetype i = from; i < to; ++i) {
-        const char16_t c = lower.at(i).unicode();
+    for (const QChar ch : lower) {
+        const char16_t c = ch.unicode();
         switch (c) {
         case u'\'':
             break;
@@ -153,8 +145,79 @@ QString lowerTrimFold(const QString &key)
             out += QChar(c);
         }
     }
+}
+
+// The key lower-cased, without blanks at both ends, folded: the general way.
+QString lowerTrimFoldGeneral(const QString &key)
+{
+    const QString lower = key.toLower();
+    qsizetype from = 0;
+    qsizetype to = lower.size();
+    while (from < to && lower.at(from) == u' ')
+        ++from;
+    while (to > from && lower.at(to - 1) == u' ')
+        --to;
+    QString out;
+    out.reserve(to - from + 4);
+    appendFolded(out, QStringView(lower).mid(from, to - from));
     return out;
 }
+
+// The lower-case folded form of every Latin-1 character, made once by the general way:
+// names are mostly Latin-1, and the general way lowers the whole key first and appends
+// character by character.
+struct FoldedLatin1
+{
+    char16_t units[256][2] {};
+    quint8 length[256] {};
+
+    FoldedLatin1()
+    {
+        for (int c = 0; c < 256; ++c) {
+            QString folded;
+            appendFolded(folded, QString(QChar(char16_t(c))).toLower());
+            // Every form has at most two characters ("ss"); a longer one would take the
+            // general way.
+            Q_ASSERT(folded.size() <= 2);
+            length[c] = quint8(folded.size());
+            for (qsizetype i = 0; i < folded.size() && i < 2; ++i)
+                units[c][i] = folded.at(i).unicode();
+        }
+    }
+};
+
+} // namespace
+
+QString lowerTrimFold(const QString &key, bool generalWay)
+{
+    if (generalWay)
+        return lowerTrimFoldGeneral(key);
+    static const FoldedLatin1 latin1;
+    const char16_t *in = reinterpret_cast<const char16_t *>(key.constData());
+    qsizetype from = 0;
+    qsizetype to = key.size();
+    // Lowering neither makes nor takes blanks, so the key is trimmed first.
+    while (from < to && in[from] == u' ')
+        ++from;
+    while (to > from && in[to - 1] == u' ')
+        --to;
+    QString out(2 * (to - from), Qt::Uninitialized);
+    char16_t *write = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t c = in[i];
+        if (c >= 0x100)
+            return lowerTrimFoldGeneral(key);
+        if (!latin1.length[c])
+            continue;
+        write[0] = latin1.units[c][0];
+        write[1] = latin1.units[c][1];
+        write += latin1.length[c];
+    }
+    out.truncate(write - reinterpret_cast<const char16_t *>(out.constData()));
+    return out;
+}
+
+namespace {
 
 } // namespace
 
@@ -200,7 +263,8 @@ void SortAddresses()
     QString key;
     for (int i = 1; i <= count; ++i) {
         AddressRecord &a = AddressRecords[i];
-        key.clear();
+        // Emptied but kept with its room for the next key.
+        key.resize(0);
         if (companyFirst) {
             appendTrimmed(key, a.Company);
             key += u' ';
@@ -226,22 +290,27 @@ void SortAddresses()
     // them; addresses with equal keys keep their order.
     std::stable_sort(order.begin(), order.end(),
         [](const auto &x, const auto &y) { return QString::compare(x.first, y.first) < 0; });
-    // The records move into their places in place, cycle by cycle.
+    // The records move into their places in place, cycle by cycle, by their bytes (they are
+    // relocatable): each ends in exactly one place, so none is copied or destroyed.
     QList<int> source(count + 1);
     for (int k = 1; k <= count; ++k)
         source[k] = order.at(k - 1).second;
+    AddressRecord *records = AddressRecords.data();
+    alignas(AddressRecord) unsigned char held[sizeof(AddressRecord)];
+    const auto move
+        = [](void *to, const void *from) { std::memcpy(to, from, sizeof(AddressRecord)); };
     for (int start = 1; start <= count; ++start) {
         if (source.at(start) == start || source.at(start) == 0)
             continue;
-        AddressRecord held = std::move(AddressRecords[start]);
+        move(held, records + start);
         int place = start;
         while (source.at(place) != start) {
             const int from = source.at(place);
-            AddressRecords[place] = std::move(AddressRecords[from]);
+            move(records + place, records + from);
             source[place] = 0;
             place = from;
         }
-        AddressRecords[place] = std::move(held);
+        move(records + place, held);
         source[place] = 0;
     }
     repointBirthdayEntries();
@@ -312,12 +381,6 @@ QString builtInBirthdayText(const QString &name)
 
 namespace {
 
-QList<records::CalendarRecord> &generatedEntries()
-{
-    static QList<records::CalendarRecord> list;
-    return list;
-}
-
 QString fromTemplate(const std::array<QString, 21> &templates, qint16 index, const QString &name)
 {
     if (index < 0 || index > 20 || templates.at(size_t(index)).isEmpty())
@@ -330,8 +393,6 @@ QString fromTemplate(const std::array<QString, 21> &templates, qint16 index, con
 
 void AddBirthdayEvents()
 {
-    QList<records::CalendarRecord> &list = generatedEntries();
-    list.clear();
     SortAddresses();
     AddressRecords[0].SortKey = QString();
     if (upperBound(AddressRecords) == 0)
@@ -343,9 +404,20 @@ void AddBirthdayEvents()
     if (categoryIndex >= 0 && categoryIndex < settings::EventCategories.size())
         category = settings::EventCategories.at(categoryIndex);
 
+    const QString categoryColor = platform::ColorToHTML(category.Color);
+    QList<records::CalendarRecord> &calendar = records::CalendarRecords;
+    const int fromFiles = upperBound(calendar);
+    // Room for an entry per address is reserved only while the calendar is smaller than the
+    // address book: reserving copies the calendar into a new block, which for a large one
+    // costs more than the growth of appending (it reallocates the block, which for a large
+    // one moves no bytes); for a small one, growing step by step costs more.
+    if (calendar.size() < AddressRecords.size())
+        calendar.reserve(calendar.size() + AddressRecords.size());
+
     // A person is looked at once, by the first of its addresses in sorted order, wherever
     // the others stand (grouping by company can part them).
     QSet<QString> seen;
+    seen.reserve(upperBound(AddressRecords));
     for (int i = 1; i <= upperBound(AddressRecords); ++i) {
         AddressRecord &a = AddressRecords[i];
         const QString key = FoldedPersonKey(a);
@@ -354,7 +426,9 @@ void AddBirthdayEvents()
         seen.insert(key);
         if (!first || !hasBirthday(a.Birthday) || a.ShowBirthday == 0)
             continue;
-        records::CalendarRecord entry;
+        // Made in its place behind the records read from the files: a list of its own would
+        // hold every entry twice for a moment.
+        records::CalendarRecord &entry = calendar.emplaceBack();
         for (int k = 1; k <= 5; ++k) {
             if (a.Number.at(size_t(k)).contains(u'@')) {
                 entry.MailAddress = a.Number.at(size_t(k));
@@ -362,7 +436,7 @@ void AddBirthdayEvents()
             }
         }
         entry.Category = categoryName;
-        entry.Color = platform::ColorToHTML(category.Color);
+        entry.Color = categoryColor;
         entry.Icon = category.Icon;
         entry.Group = 1;
         entry.StartDate = a.Birthday;
@@ -386,15 +460,9 @@ void AddBirthdayEvents()
         entry.DaysBefore = a.BirthdayDaysBefore;
         if (!a.BirthdayColor.isEmpty())
             entry.Color = a.BirthdayColor;
-        list.append(std::move(entry));
     }
-    if (list.isEmpty())
-        return;
-    records::CalendarRecordCount = upperBound(records::CalendarRecords);
-    records::CalendarRecords.reserve(records::CalendarRecords.size() + list.size());
-    for (records::CalendarRecord &entry : list)
-        records::CalendarRecords.append(std::move(entry));
-    list.clear();
+    if (upperBound(calendar) > fromFiles)
+        records::CalendarRecordCount = fromFiles;
 }
 
 void repointBirthdayEntries()

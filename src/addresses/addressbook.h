@@ -56,6 +56,11 @@ QString PersonKey(qint32 addressIndex);
 // The key by which the birthday entries know one person: last name, first name, nickname,
 // title and birthday, lower-cased and folded.
 QString FoldedPersonKey(const records::AddressRecord &address);
+// The key of the address sort and of FoldedPersonKey: lower-cased, without blanks at both
+// ends, folded like SortKeyFold (umlauts to their base letters, "ß" to "ss", apostrophes
+// dropped). Keys of Latin-1 characters take a short way; tests compare it with the general
+// way.
+QString lowerTrimFold(const QString &key, bool generalWay = false);
 // The postal address as HTML; every field escaped. "&#160;" when nothing is left.
 QString FormatAddressHTML(qint32 addressIndex, bool multiLine, bool withZip, bool withCity,
     bool withState, bool withCountry);

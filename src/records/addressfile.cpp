@@ -10,6 +10,7 @@
 #include "records/calendarrecord.h"
 #include "records/datafilesupport.h"
 #include "records/hooks.h"
+#include "records/piecereading.h"
 #include "records/scanner.h"
 #include "records/sorts.h"
 #include "settings/languagetables.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace records {
@@ -42,69 +44,77 @@ std::function<void()> &calendarReload()
     return reload;
 }
 
+// The elements of a record, in the order of Field.
+constexpr const char *FieldNames[] = { "uid", "id", "birthday", "showbirthday", "birthdaycolor",
+    "birthdaydaysbefore", "birthdaylong", "birthdayshort", "imagepath", "lastupdate", "category",
+    "lastname", "firstname", "title", "nickname", "company", "label1", "label2", "label3", "label4",
+    "label5", "number1", "number2", "number3", "number4", "number5", "address", "zipcode", "city",
+    "state", "country", "note", "custom1", "custom2", "custom3", "custom4", "primaryphoneindex",
+    "group", "businesscell", "businesscountry", "businessemail", "businessfax", "businessstreet",
+    "businesstelephone", "businesstown", "businessurl", "businesszip", "privatecell",
+    "privatecountry", "privateemail", "privatefax", "privatetelephone", "privatetown", "privateurl",
+    "privatezip", "privatestreet" };
+
+enum Field : int {
+    Uid,
+    Id,
+    Birthday,
+    ShowBirthday,
+    BirthdayColor,
+    BirthdayDaysBefore,
+    BirthdayLong,
+    BirthdayShort,
+    ImagePath,
+    LastUpdate,
+    Category,
+    LastName,
+    FirstName,
+    Title,
+    Nickname,
+    Company,
+    Label1,
+    Number1 = Label1 + 5,
+    Street = Number1 + 5,
+    ZipCode,
+    City,
+    State,
+    Country,
+    Note,
+    Custom1,
+    PrimaryPhoneIndex = Custom1 + 4,
+    Group,
+    BusinessCell,
+    BusinessCountry,
+    BusinessEmail,
+    BusinessFax,
+    BusinessStreet,
+    BusinessTelephone,
+    BusinessTown,
+    BusinessUrl,
+    BusinessZip,
+    PrivateCell,
+    PrivateCountry,
+    PrivateEmail,
+    PrivateFax,
+    PrivateTelephone,
+    PrivateTown,
+    PrivateUrl,
+    PrivateZip,
+    PrivateStreet,
+    FieldCount
+};
+static_assert(std::size(FieldNames) == FieldCount);
+
 // Every element the reader searches for; a "<" that would start one of them inside a
 // stored text is neutralised by the writer.
 const QStringList &searchedElements()
 {
-    static const QStringList names {
-        QStringLiteral("address-record"),
-        QStringLiteral("uid"),
-        QStringLiteral("id"),
-        QStringLiteral("birthday"),
-        QStringLiteral("showbirthday"),
-        QStringLiteral("birthdaycolor"),
-        QStringLiteral("birthdaydaysbefore"),
-        QStringLiteral("birthdaylong"),
-        QStringLiteral("birthdayshort"),
-        QStringLiteral("imagepath"),
-        QStringLiteral("lastupdate"),
-        QStringLiteral("category"),
-        QStringLiteral("lastname"),
-        QStringLiteral("firstname"),
-        QStringLiteral("title"),
-        QStringLiteral("nickname"),
-        QStringLiteral("company"),
-        QStringLiteral("label1"),
-        QStringLiteral("label2"),
-        QStringLiteral("label3"),
-        QStringLiteral("label4"),
-        QStringLiteral("label5"),
-        QStringLiteral("number1"),
-        QStringLiteral("number2"),
-        QStringLiteral("number3"),
-        QStringLiteral("number4"),
-        QStringLiteral("number5"),
-        QStringLiteral("address"),
-        QStringLiteral("zipcode"),
-        QStringLiteral("city"),
-        QStringLiteral("state"),
-        QStringLiteral("country"),
-        QStringLiteral("note"),
-        QStringLiteral("custom1"),
-        QStringLiteral("custom2"),
-        QStringLiteral("custom3"),
-        QStringLiteral("custom4"),
-        QStringLiteral("primaryphoneindex"),
-        QStringLiteral("group"),
-        QStringLiteral("businesscell"),
-        QStringLiteral("businesscountry"),
-        QStringLiteral("businessemail"),
-        QStringLiteral("businessfax"),
-        QStringLiteral("businessstreet"),
-        QStringLiteral("businesstelephone"),
-        QStringLiteral("businesstown"),
-        QStringLiteral("businessurl"),
-        QStringLiteral("businesszip"),
-        QStringLiteral("privatecell"),
-        QStringLiteral("privatecountry"),
-        QStringLiteral("privateemail"),
-        QStringLiteral("privatefax"),
-        QStringLiteral("privatetelephone"),
-        QStringLiteral("privatetown"),
-        QStringLiteral("privateurl"),
-        QStringLiteral("privatezip"),
-        QStringLiteral("privatestreet"),
-    };
+    static const QStringList names = [] {
+        QStringList list { QStringLiteral("address-record") };
+        for (const char *name : FieldNames)
+            list.append(QLatin1String(name));
+        return list;
+    }();
     return names;
 }
 
@@ -126,6 +136,16 @@ public:
             if (!firstOf(name))
                 m_tags.push_back({ name, open });
         }
+    }
+
+    QString content(Field field) const { return content(QLatin1StringView(FieldNames[field])); }
+    // Sharing is for the bodies held as bytes; here every text is its own.
+    QString content(Field field, SharedTexts &) const { return content(field); }
+    // The date of a non-empty content; false when there is none.
+    bool date(Field field, platform::OleDate *date) const
+    {
+        const QString text = content(field);
+        return !text.isEmpty() && readDateText(text, date);
     }
 
     QString content(QLatin1StringView name) const
@@ -169,12 +189,221 @@ private:
     std::vector<Tag> m_tags;
 };
 
+// RecordBody on the Windows-1252 bytes of a body, which every file read in pieces gives:
+// each byte is one character, and every character the search looks at ("<", ">", "/",
+// line ends, blanks, "&", the element names) is ASCII, so the positions and the contents
+// are those of the text. The body is scanned once; each element name is known by a table.
+class ByteRecordBody
+{
+public:
+    explicit ByteRecordBody(QByteArrayView body)
+        : m_body(body)
+    {
+        m_first.fill(-1);
+        const char *data = body.data();
+        const qsizetype size = body.size();
+        qsizetype close = -1;
+        for (const char *lt = static_cast<const char *>(std::memchr(data, '<', size_t(size))); lt;
+             lt = static_cast<const char *>(
+                 std::memchr(lt + 1, '<', size_t(size - (lt + 1 - data))))) {
+            const qsizetype open = lt - data;
+            // The next ">" after an earlier "<" is also the next after this one while it lies
+            // beyond it, so that a body of many "<" is not searched to its end for each.
+            if (close <= open) {
+                const void *found = std::memchr(lt + 1, '>', size_t(size - open - 1));
+                if (!found)
+                    break;
+                close = static_cast<const char *>(found) - data;
+            }
+            const int field = fieldOf(data + open + 1, close - open - 1);
+            if (field >= 0 && m_first[size_t(field)] < 0)
+                m_first[size_t(field)] = open;
+        }
+    }
+
+    QString content(Field field) const
+    {
+        QByteArrayView value;
+        if (!find(field, &value))
+            return QString();
+        return decoded(value);
+    }
+
+    // The date of a content as readDateText reads it; false when the element is missing,
+    // empty or no date. The two forms the writer writes ("yyyy-mm-dd" and "yyyy-mm-dd
+    // hh:nn") are read from the bytes.
+    bool date(Field field, platform::OleDate *date) const
+    {
+        QByteArrayView value;
+        if (!find(field, &value) || value.isEmpty())
+            return false;
+        const char *c = value.data();
+        const auto digits = [c](int at, int count) {
+            int number = 0;
+            for (int k = at; k < at + count; ++k) {
+                if (c[k] < '0' || c[k] > '9')
+                    return -1;
+                number = number * 10 + (c[k] - '0');
+            }
+            return number;
+        };
+        const bool withTime = value.size() == 16 && c[10] == ' ' && c[13] == ':';
+        if ((value.size() == 10 || withTime) && c[4] == '-' && c[7] == '-') {
+            const int year = digits(0, 4);
+            const int month = digits(5, 2);
+            const int day = digits(8, 2);
+            const int hour = withTime ? digits(11, 2) : 0;
+            const int minute = withTime ? digits(14, 2) : 0;
+            if (year >= 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0) {
+                if (year < platform::MinYear || month < 1 || month > 12 || day < 1
+                    || day > QDate(year, month, 1).daysInMonth() || hour > 23 || minute > 59)
+                    return false;
+                bool ok = false;
+                const platform::OleDate result = platform::DateSerial(year, month, day, &ok);
+                if (!ok)
+                    return false;
+                *date = result + platform::TimeSerial(hour, minute, 0);
+                return true;
+            }
+        }
+        return readDateText(content(field), date);
+    }
+
+    // The content, as an equal text that the records just read hold where there is one.
+    QString content(Field field, SharedTexts &shared) const
+    {
+        QByteArrayView value;
+        if (!find(field, &value))
+            return QString();
+        if (value.contains('&'))
+            return decoded(value);
+        thread_local QString scratch;
+        scratch.resize(0);
+        platform::appendFromCp1252(scratch, value.data(), value.size());
+        return shared.get(scratch);
+    }
+
+    // The text of a content; references and neutralised tags turned back as restoreText
+    // does.
+    static QString decoded(QByteArrayView value)
+    {
+        if (value.isEmpty())
+            return QString();
+        // Windows-1252 is Latin-1 but for the bytes 0x80 to 0x9F, which few texts hold.
+        bool latin1 = true;
+        bool ampersand = false;
+        for (const char c : value) {
+            latin1 &= uchar(c) < 0x80 || uchar(c) > 0x9F;
+            ampersand |= c == '&';
+        }
+        QString text;
+        if (latin1)
+            text = QString::fromLatin1(value.data(), value.size());
+        else
+            platform::appendFromCp1252(text, value.data(), value.size());
+        return ampersand ? restoreText(text, searchedElements(), QStringLiteral("&lt;")) : text;
+    }
+
+private:
+    static constexpr qsizetype LongestName = [] {
+        qsizetype longest = 0;
+        for (const char *name : FieldNames)
+            longest = std::max(longest, qsizetype(std::char_traits<char>::length(name)));
+        return longest;
+    }();
+
+    // The field whose name the text is, -1 for none.
+    static int fieldOf(const char *name, qsizetype length)
+    {
+        static const auto byLength = [] {
+            std::array<std::vector<int>, LongestName + 1> table;
+            for (int f = 0; f < FieldCount; ++f)
+                table[std::strlen(FieldNames[f])].push_back(f);
+            return table;
+        }();
+        if (length < 2 || length > LongestName || name[0] < 'a' || name[0] > 'z')
+            return -1;
+        for (const int f : byLength[size_t(length)]) {
+            if (FieldNames[f][0] == name[0]
+                && std::memcmp(FieldNames[f], name, size_t(length)) == 0)
+                return f;
+        }
+        return -1;
+    }
+
+    // The trimmed bytes between the element's first "<name>" and its end, as RecordBody
+    // cuts them; false when the element is missing or has no end.
+    bool find(Field field, QByteArrayView *value) const
+    {
+        const qsizetype open = m_first[size_t(field)];
+        if (open < 0)
+            return false;
+        const char *data = m_body.data();
+        const qsizetype size = m_body.size();
+        static const auto closeTags = [] {
+            std::array<QByteArray, FieldCount> tags;
+            for (int f = 0; f < FieldCount; ++f)
+                tags[size_t(f)] = QByteArray("</") + FieldNames[f] + '>';
+            return tags;
+        }();
+        const QByteArray &closeTag = closeTags[size_t(field)];
+        const QByteArrayView close(closeTag);
+        const qsizetype contentStart = open + close.size() - 1;
+        const void *newline = std::memchr(data + contentStart, '\n', size_t(size - contentStart));
+        const qsizetype lineEnd = newline ? static_cast<const char *>(newline) - data : size;
+        // The last close tag on the element's line, else the first one after it.
+        qsizetype end = -1;
+        for (qsizetype at = lineEnd - close.size(); at >= contentStart; --at) {
+            if (data[at] == '<' && data[at + 1] == '/'
+                && std::memcmp(data + at, closeTag.constData(), size_t(close.size())) == 0) {
+                end = at;
+                break;
+            }
+        }
+        if (end < 0) {
+            const qsizetype after = m_body.sliced(contentStart).indexOf(close);
+            if (after < 0)
+                return false;
+            end = contentStart + after;
+        }
+        qsizetype first = contentStart;
+        while (first < end && data[first] == ' ')
+            ++first;
+        while (end > first && data[end - 1] == ' ')
+            --end;
+        *value = m_body.sliced(first, end - first);
+        return true;
+    }
+
+    QByteArrayView m_body;
+    std::array<qsizetype, FieldCount> m_first;
+};
+
+// Val of a content; a plain whole number, as the writer writes it, is read directly.
+double valueOf(const QString &text)
+{
+    const qsizetype first = text.startsWith(u'-') ? 1 : 0;
+    if (text.size() > first && text.size() - first <= 9) {
+        qint32 number = 0;
+        qsizetype i = first;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            number = number * 10 + (c - u'0');
+        }
+        if (i == text.size())
+            return first ? -double(number) : double(number);
+    }
+    return platform::Val(text);
+}
+
 // A 16-bit number from the start of a content, rounded half to even; the field keeps its
 // value when the number does not fit.
 void readNumber16(const QString &text, qint16 *field)
 {
     bool ok = false;
-    const qint16 value = platform::CInt(platform::Val(text), &ok);
+    const qint16 value = platform::CInt(valueOf(text), &ok);
     if (ok)
         *field = value;
 }
@@ -202,13 +431,31 @@ QSet<QString> uidsOf(const QList<AddressRecord> &records)
 struct PostalAddress
 {
     QString telephone, cell, fax, url, email, street, town, zip, country;
-
-    bool isEmpty() const
-    {
-        return trimBlanks(telephone + cell + fax + url + email + street + town + zip + country)
-            .isEmpty();
-    }
 };
+
+bool blankOnly(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c != u' ')
+            return false;
+    }
+    return true;
+}
+
+// Whether the private or business address of the older format holds anything but blanks.
+bool hasPrivateAddress(const AddressRecord &r)
+{
+    return !(blankOnly(r.PrivateTelephone) && blankOnly(r.PrivateCell) && blankOnly(r.PrivateFax)
+        && blankOnly(r.PrivateUrl) && blankOnly(r.PrivateEmail) && blankOnly(r.PrivateStreet)
+        && blankOnly(r.PrivateTown) && blankOnly(r.PrivateZip) && blankOnly(r.PrivateCountry));
+}
+
+bool hasBusinessAddress(const AddressRecord &r)
+{
+    return !(blankOnly(r.BusinessTelephone) && blankOnly(r.BusinessCell) && blankOnly(r.BusinessFax)
+        && blankOnly(r.BusinessUrl) && blankOnly(r.BusinessEmail) && blankOnly(r.BusinessStreet)
+        && blankOnly(r.BusinessTown) && blankOnly(r.BusinessZip) && blankOnly(r.BusinessCountry));
+}
 
 PostalAddress privateAddress(const AddressRecord &r)
 {
@@ -252,82 +499,96 @@ qint16 firstNumberIndex(const AddressRecord &r)
     return 0;
 }
 
-void parseRecord(AddressRecord &r, bool *needsNewId)
+// The texts that many addresses hold alike, kept once while a file is read.
+struct SharedAddressTexts
 {
-    const QString raw = r.RawXML;
-    const RecordBody body(raw);
-    const auto get = [&body](const char *name) { return body.content(QLatin1StringView(name)); };
+    SharedTexts categories;
+    SharedTexts labels;
+    SharedTexts places;
 
-    const QString uid = get("uid");
+    void clear()
+    {
+        categories.clear();
+        labels.clear();
+        places.clear();
+    }
+};
+
+// The fields of a record from its body (a RecordBody or a ByteRecordBody).
+template <typename Body>
+void parseRecord(AddressRecord &r, const Body &body, SharedAddressTexts &shared, bool *needsNewId)
+{
+    const auto get = [&body](Field field) { return body.content(field); };
+
+    const QString uid = get(Uid);
     r.Uid = uid.size() == 32 ? uid : QString();
 
-    const QString id = get("id");
+    const QString id = get(Id);
     *needsNewId = id.isEmpty();
     if (!id.isEmpty()) {
         bool ok = false;
-        const qint32 value = platform::CLng(platform::Val(id), &ok);
+        const qint32 value = platform::CLng(valueOf(id), &ok);
         if (ok)
             r.Id = value;
     }
 
     // A text that is no date means no birthday, as a missing one does.
-    const QString birthday = get("birthday");
     platform::OleDate date = 0;
-    r.Birthday = !birthday.isEmpty() && readDateText(birthday, &date) ? date : platform::NoDate;
+    r.Birthday = body.date(Birthday, &date) ? date : platform::NoDate;
 
-    r.BirthdayColor = get("birthdaycolor");
-    readNumber16(get("birthdaydaysbefore"), &r.BirthdayDaysBefore);
-    readNumber16(get("birthdaylong"), &r.BirthdayLong);
-    readNumber16(get("birthdayshort"), &r.BirthdayShort);
-    r.ShowBirthday = get("showbirthday") == QLatin1String("true") ? qint16(-1) : qint16(0);
-    r.ImagePath = get("imagepath");
-    const QString lastUpdate = get("lastupdate");
-    if (!lastUpdate.isEmpty() && readDateText(lastUpdate, &date))
+    r.BirthdayColor = body.content(BirthdayColor, shared.categories);
+    readNumber16(get(BirthdayDaysBefore), &r.BirthdayDaysBefore);
+    readNumber16(get(BirthdayLong), &r.BirthdayLong);
+    readNumber16(get(BirthdayShort), &r.BirthdayShort);
+    r.ShowBirthday = get(ShowBirthday) == QLatin1String("true") ? qint16(-1) : qint16(0);
+    r.ImagePath = get(ImagePath);
+    if (body.date(LastUpdate, &date))
         r.LastUpdate = date;
 
-    r.Category = get("category");
-    r.LastName = get("lastname");
-    r.FirstName = get("firstname");
-    r.Title = get("title");
-    r.Nickname = get("nickname");
-    r.Company = get("company");
+    r.Category = body.content(Category, shared.categories);
+    r.LastName = get(LastName);
+    r.FirstName = get(FirstName);
+    r.Title = body.content(Title, shared.labels);
+    r.Nickname = get(Nickname);
+    r.Company = get(Company);
     for (int k = 1; k <= 5; ++k) {
-        r.Number[size_t(k)] = body.content(QLatin1StringView(QByteArray("number") + char('0' + k)));
-        r.Label[size_t(k)] = body.content(QLatin1StringView(QByteArray("label") + char('0' + k)));
+        r.Number[size_t(k)] = get(Field(Number1 + k - 1));
+        r.Label[size_t(k)] = body.content(Field(Label1 + k - 1), shared.labels);
     }
-    r.Street = get("address");
-    r.ZipCode = get("zipcode");
-    r.City = get("city");
-    r.State = get("state");
-    r.Country = get("country");
+    r.Street = get(Street);
+    r.ZipCode = body.content(ZipCode, shared.places);
+    r.City = body.content(City, shared.places);
+    r.State = body.content(State, shared.places);
+    r.Country = body.content(Country, shared.places);
     for (int k = 1; k <= 4; ++k)
-        r.Custom[size_t(k)] = body.content(QLatin1StringView(QByteArray("custom") + char('0' + k)));
-    r.Note = get("note");
-    readNumber16(get("primaryphoneindex"), &r.PrimaryPhoneIndex);
+        r.Custom[size_t(k)] = get(Field(Custom1 + k - 1));
+    r.Note = get(Note);
+    readNumber16(get(PrimaryPhoneIndex), &r.PrimaryPhoneIndex);
 
-    r.BusinessCell = get("businesscell");
-    r.BusinessCountry = get("businesscountry");
-    r.BusinessEmail = get("businessemail");
-    r.BusinessFax = get("businessfax");
-    r.BusinessStreet = get("businessstreet");
-    r.BusinessTelephone = get("businesstelephone");
-    r.BusinessTown = get("businesstown");
-    r.BusinessUrl = get("businessurl");
-    r.BusinessZip = get("businesszip");
-    r.PrivateCell = get("privatecell");
-    r.PrivateCountry = get("privatecountry");
-    r.PrivateEmail = get("privateemail");
-    r.PrivateFax = get("privatefax");
-    r.PrivateTelephone = get("privatetelephone");
-    r.PrivateTown = get("privatetown");
-    r.PrivateUrl = get("privateurl");
-    r.PrivateZip = get("privatezip");
-    r.PrivateStreet = get("privatestreet");
+    r.BusinessCell = get(BusinessCell);
+    r.BusinessCountry = get(BusinessCountry);
+    r.BusinessEmail = get(BusinessEmail);
+    r.BusinessFax = get(BusinessFax);
+    r.BusinessStreet = get(BusinessStreet);
+    r.BusinessTelephone = get(BusinessTelephone);
+    r.BusinessTown = get(BusinessTown);
+    r.BusinessUrl = get(BusinessUrl);
+    r.BusinessZip = get(BusinessZip);
+    r.PrivateCell = get(PrivateCell);
+    r.PrivateCountry = get(PrivateCountry);
+    r.PrivateEmail = get(PrivateEmail);
+    r.PrivateFax = get(PrivateFax);
+    r.PrivateTelephone = get(PrivateTelephone);
+    r.PrivateTown = get(PrivateTown);
+    r.PrivateUrl = get(PrivateUrl);
+    r.PrivateZip = get(PrivateZip);
+    r.PrivateStreet = get(PrivateStreet);
     // The group is taken to the next lower integer, never to the nearest.
+    const QString group = get(Group);
     bool ok = false;
-    const qint16 group = platform::CInt(std::floor(platform::Val(get("group"))), &ok);
+    const qint16 value = platform::CInt(std::floor(valueOf(group)), &ok);
     if (ok)
-        r.Group = group;
+        r.Group = value;
 }
 
 enum class TextState { Read, Missing, NotAddressFile, Unreadable, OldCopyFailed };
@@ -483,11 +744,14 @@ QString Get_addressXMLFile(const QString &path)
     return readAddressText(path, &state);
 }
 
-void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last)
-{
-    first = std::max(first, 1);
-    last = std::min(last, qint32(upperBound(records)));
+namespace {
 
+// The records first..last after their parse (withoutId[i - first] tells that record i had
+// no id): ids and uids made unique, the older format's addresses taken over, new ids given,
+// the categories collected.
+void completeRecords(QList<AddressRecord> &records, qint32 first, qint32 last,
+    const std::vector<bool> &withoutIdRead)
+{
     // The first record with an id keeps it; records without an id and every later record
     // with the same id get new ones after the pass, above every id of the file, so that a
     // new id never takes the id a later record brings along.
@@ -501,13 +765,13 @@ void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last
     // A uid that an earlier record holds is replaced: a merge by uid would otherwise
     // overwrite one of the two.
     QSet<QString> seenUids;
+    seenUids.reserve(last - first + 1);
     for (int k = 1; k < first; ++k)
         seenUids.insert(records.at(k).Uid);
 
     for (int i = first; i <= last; ++i) {
         AddressRecord &r = records[i];
-        bool needsNewId = false;
-        parseRecord(r, &needsNewId);
+        bool needsNewId = withoutIdRead[size_t(i - first)];
         if (!needsNewId && seenIds.contains(r.Id))
             needsNewId = true;
         if (needsNewId)
@@ -515,14 +779,13 @@ void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last
         else
             seenIds.insert(r.Id);
 
-        const PostalAddress privateOne = privateAddress(r);
-        const PostalAddress businessOne = businessAddress(r);
-        const bool hasPrivate = !privateOne.isEmpty();
-        const bool hasBusiness = !businessOne.isEmpty();
+        // Only files of the older format hold these elements.
+        const bool hasPrivate = hasPrivateAddress(r);
+        const bool hasBusiness = hasBusinessAddress(r);
         if (hasPrivate)
-            takeAddress(r, privateOne, false);
+            takeAddress(r, privateAddress(r), false);
         else if (hasBusiness)
-            takeAddress(r, businessOne, true);
+            takeAddress(r, businessAddress(r), true);
 
         if (r.PrimaryPhoneIndex == 0) {
             r.PrimaryPhoneIndex = 1;
@@ -545,7 +808,7 @@ void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last
             company.BirthdayShort = r.BirthdayShort;
             company.ShowBirthday = r.ShowBirthday;
             company.Group = r.Group;
-            takeAddress(company, businessOne, true);
+            takeAddress(company, businessAddress(r), true);
             company.Group = 0;
             company.Category = QStringLiteral("Firma");
             company.PrimaryPhoneIndex = firstNumberIndex(company);
@@ -566,6 +829,10 @@ void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last
         seenUids.insert(r.Uid);
     }
 
+    if (withoutId.isEmpty() && splitOff.isEmpty()) {
+        CollectAddressCategories();
+        return;
+    }
     // New ids are also new to AddressRecords, which an import's records join later.
     QSet<qint32> used;
     qint32 largest = 0;
@@ -592,11 +859,100 @@ void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last
     CollectAddressCategories();
 }
 
+} // namespace
+
+void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last)
+{
+    first = std::max(first, 1);
+    last = std::min(last, qint32(upperBound(records)));
+    SharedAddressTexts shared;
+    std::vector<bool> withoutId;
+    for (int i = first; i <= last; ++i) {
+        AddressRecord &r = records[i];
+        // A body is needed by nothing once its record is parsed.
+        const QString raw = std::move(r.RawXML);
+        r.RawXML = QString();
+        bool needsNewId = false;
+        parseRecord(r, RecordBody(raw), shared, &needsNewId);
+        withoutId.push_back(needsNewId);
+    }
+    completeRecords(records, first, last, withoutId);
+}
+
+namespace {
+
+// An address file as the program writes it: its head names the current format, and no line
+// names the older one (such a file is converted, which the whole reading does).
+const PieceFormat AddressPieces { QLatin1String("<address-record>"),
+    QLatin1String("</address-record>"),
+    [](QStringView head) {
+        return head.contains(QLatin1String(AddressDoctype))
+            && !head.contains(QLatin1String(OldAddressDoctype));
+    },
+    false, QLatin1String(OldAddressDoctype) };
+
+bool pieceReading = true;
+bool readInPieces = false;
+
+// ReadAddressFile for a file that is read in pieces, each body parsed from its bytes as soon as
+// it is cut; false (nothing reported) when it must be read whole, which then replaces
+// whatever was parsed.
+bool readAddressPieces(const QString &path)
+{
+    if (!pieceReading)
+        return false;
+    // Sized anew to fresh records. The storage of the records read before is used again
+    // when no one else holds it: reading a large file again (after every save) then takes
+    // no fresh memory for it.
+    QList<AddressRecord> &records = AddressRecords;
+    if (records.isDetached() && !records.isEmpty()) {
+        records.resize(1);
+        records[0] = AddressRecord();
+    } else {
+        resizeFresh(records, 0);
+    }
+    SharedAddressTexts shared;
+    std::vector<bool> withoutId;
+    StreamedFile streamed;
+    streamed.takeBody = [&](QByteArrayView body) {
+        bool needsNewId = false;
+        parseRecord(records.emplaceBack(), ByteRecordBody(body), shared, &needsNewId);
+        withoutId.push_back(needsNewId);
+    };
+    if (!readRecordsInPieces(path, AddressPieces, true, &streamed))
+        return false;
+    const CutBodies &cut = streamed.cut;
+    if (!reportDamagedCut(
+            cut.skipped, cut.tail, RecordElement, QStringLiteral("Get_addressXMLRecords")))
+        addressBlock().block(path);
+    if (records.capacity() > 2 * records.size() + 1024)
+        records.squeeze();
+    AddressRecordCount = upperBound(records);
+    completeRecords(records, 1, AddressRecordCount, withoutId);
+    return true;
+}
+
+} // namespace
+
+void setAddressPieceReadingForTest(bool enabled)
+{
+    pieceReading = enabled;
+}
+
+bool addressFileReadInPieces()
+{
+    return readInPieces;
+}
+
 void ReadAddressFile(const QString &path)
 {
     const ReadingFile reading(path);
     // Opening a file ends the block of the one before; what is read now decides anew.
     addressBlock().clear();
+    AddressFileConverted = false;
+    readInPieces = readAddressPieces(path);
+    if (readInPieces)
+        return;
     TextState state = TextState::Read;
     const QString text = readAddressText(path, &state);
     bool whole = state != TextState::Unreadable && state != TextState::OldCopyFailed;

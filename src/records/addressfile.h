@@ -51,6 +51,12 @@ bool addressFileBlocked();
 // name.
 void clearAddressFileBlock();
 
+// Tests: false makes the reader take every file whole, as it does with files that do not
+// show the program's own layout, so that both ways can be compared; and whether the last
+// ReadAddressFile read its file in pieces.
+void setAddressPieceReadingForTest(bool enabled);
+bool addressFileReadInPieces();
+
 // Replaces the calendar side of the address save chain (ReadCalendarFile of
 // CurrentCalendarFile, then AddBirthdayEvents through the hook of records/hooks.h); an empty
 // function restores it.

@@ -67,6 +67,15 @@ struct AddressRecord
     QString PrivateStreet;
 };
 
+} // namespace records
+
+// A record may be moved by copying its bytes (QList then moves records with memmove, and the
+// address sort places them without running a constructor): QString and QVariant are
+// declared relocatable by Qt, std::array of them is too, and the rest are plain values.
+Q_DECLARE_TYPEINFO(records::AddressRecord, Q_RELOCATABLE_TYPE);
+
+namespace records {
+
 extern QList<AddressRecord> AddressRecords;
 // The number of records read by the last ReadAddressFile.
 extern qint32 AddressRecordCount;

@@ -13,6 +13,7 @@
 #include "records/datafilesupport.h"
 #include "records/md5.h"
 #include "records/passwordprompt.h"
+#include "records/piecereading.h"
 #include "records/protection.h"
 #include "records/scanner.h"
 #include "records/textcipher.h"
@@ -24,7 +25,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <array>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -35,17 +35,6 @@ const QString BuiltInEntryMarker = QStringLiteral("Corvessa ZT eingebauter Gebur
 const QString BuiltInEntryLink = QStringLiteral("https://www.example.org/corvessa-zt/");
 
 namespace {
-
-bool startsWithAscii(const char16_t *text, qsizetype size, QLatin1String ascii)
-{
-    if (size < ascii.size())
-        return false;
-    for (qsizetype k = 0; k < ascii.size(); ++k) {
-        if (text[k] != char16_t(uchar(ascii.at(k).toLatin1())))
-            return false;
-    }
-    return true;
-}
 
 // The error numbers of the platform's runtime, so that the messages read like those of the
 // other readers.
@@ -429,31 +418,6 @@ const std::array<QLatin1String, RuleTagCount> RuleTags = { QLatin1String("<overn
     QLatin1String("<monthly_exact"), QLatin1String("<monthly_variable"), QLatin1String("<yearly>"),
     QLatin1String("<yearly_exact"), QLatin1String("<yearly_variable"),
     QLatin1String("<days_before"), QLatin1String("<alarm_before"), QLatin1String("<days_after") };
-
-// Texts that many records hold alike (category, colour, icon, rule words) are kept once: a
-// record takes an equal text of the records just read, which shares its memory, instead of
-// a copy of its own. Cleared after each pass, so that it holds on to nothing.
-class SharedTexts
-{
-public:
-    QString get(QStringView text)
-    {
-        if (text.isEmpty())
-            return text.toString();
-        for (const QString &recent : m_recent) {
-            if (recent.size() == text.size() && QStringView(recent) == text)
-                return recent;
-        }
-        QString &slot = m_recent[m_next++ % m_recent.size()];
-        slot = text.toString();
-        return slot;
-    }
-    void clear() { m_recent.fill(QString()); }
-
-private:
-    std::array<QString, 8> m_recent;
-    size_t m_next = 0;
-};
 
 SharedTexts &sharedTexts()
 {
@@ -1042,405 +1006,14 @@ void calendarFileChosen()
 
 namespace {
 
-// A calendar file as the program writes it is read in pieces: decoded, cut into record
-// bodies and hashed as it comes, so that a large file is never held whole in memory. The
-// result is that of Get_XML_File and cutBodies on the whole text; a file that does not
-// show the program's own layout (a first "<record>" that is not alone on its line, text
-// that may be UTF-8, no valid head) or that cannot be read is left to those.
-// Record bodies as cut, for takeRecordBodies and the parse.
-struct CutBodies
-{
-    // A body cut from a file read in pieces is held as bytes, at `at` in `bytes`: the
-    // Windows-1252 bytes of a plain body, one a character, in half the memory of its text,
-    // or the bytes that the base64 line of a protected body decodes to (enciphered). A body
-    // of a file read whole is held as its text (size < 0).
-    struct Body
-    {
-        QString text;
-        qsizetype at = 0;
-        qsizetype size = -1;
-        bool enciphered = false;
-
-        bool isText() const { return size < 0; }
-    };
-    std::vector<Body> bodies;
-    // The bytes of all bodies held so, one after the other: one buffer, used again at the
-    // next read, instead of one taken and freed for every record.
-    QByteArray bytes;
-    QList<int> skipped;
-    bool tail = true;
-
-    QByteArrayView bytesOf(const Body &body) const
-    {
-        return QByteArrayView(bytes.constData() + body.at, body.size);
-    }
-
-    // The text of a plain body: the body's own, or its bytes widened into scratch (whose
-    // buffer then serves every body in turn).
-    QStringView textOf(const Body &body, QString &scratch) const
-    {
-        if (body.isText())
-            return body.text;
-        scratch.resize(0);
-        platform::appendFromCp1252(scratch, bytes.constData() + body.at, body.size);
-        return scratch;
-    }
-
-    // The bodies of another file after these.
-    void append(CutBodies &&other)
-    {
-        const qsizetype shift = bytes.size();
-        bytes.append(other.bytes);
-        for (Body &body : other.bodies) {
-            if (!body.isText())
-                body.at += shift;
-            bodies.push_back(std::move(body));
-        }
-    }
-};
-
-CutBodies fromRecordBodies(RecordBodies &&cut)
-{
-    CutBodies result;
-    for (QString &body : cut.bodies)
-        result.bodies.push_back({ std::move(body) });
-    result.skipped = std::move(cut.skipped);
-    result.tail = cut.tail;
-    return result;
-}
-
-struct StreamedCalendar
-{
-    QString head; // the text before the first "<record>"
-    // Given empty with the room of the list and buffer of an earlier read, which take the
-    // new bodies: reading a large calendar again then neither frees nor takes memory for
-    // them. Holds exactly the bodies cut afterwards.
-    CutBodies cut;
-};
-
-constexpr QLatin1String StreamOpen("<record>");
-constexpr QLatin1String StreamClose("</record>");
-constexpr QLatin1String StreamTail("</corvessa>");
-
-bool blankOfLine(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r';
-}
-
-// The record tag that stands alone on the line (blanks, tabs and CRs around it only), and
-// where; most lines are told apart by their first character that is not blank.
-enum class LineTag { None, Open, Close };
-LineTag recordTagAlone(QStringView line, qsizetype *at)
-{
-    const char16_t *chars = line.utf16();
-    const qsizetype size = line.size();
-    qsizetype i = 0;
-    while (i < size && blankOfLine(chars[i]))
-        ++i;
-    if (i == size || chars[i] != u'<')
-        return LineTag::None;
-    LineTag tag = LineTag::None;
-    qsizetype end = i;
-    if (startsWithAscii(chars + i, size - i, StreamOpen)) {
-        tag = LineTag::Open;
-        end = i + StreamOpen.size();
-    } else if (startsWithAscii(chars + i, size - i, StreamClose)) {
-        tag = LineTag::Close;
-        end = i + StreamClose.size();
-    } else {
-        return LineTag::None;
-    }
-    for (; end < size; ++end) {
-        if (!blankOfLine(chars[end]))
-            return LineTag::None;
-    }
-    *at = i;
-    return tag;
-}
-
-// The first byte at or above 0x80 decides the code page of the whole file: one that
-// cannot begin a UTF-8 sequence means Windows-1252 (decodeDataBytes then takes the bytes
-// so); one that does may mean UTF-8, which only the whole file tells.
-enum class FirstHighByte { None, Cp1252, Undecided };
-FirstHighByte firstHighByte(const uchar *data, qsizetype size)
-{
-    qsizetype i = 0;
-    while (i < size && data[i] < 0x80)
-        ++i;
-    if (i == size)
-        return FirstHighByte::None;
-    const uchar lead = data[i];
-    int length = 0;
-    uchar low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return FirstHighByte::Cp1252;
-    }
-    if (i + length > size)
-        return FirstHighByte::Undecided; // the sequence goes on in the next piece
-    if (data[i + 1] < low || data[i + 1] > high)
-        return FirstHighByte::Cp1252;
-    for (int k = 2; k < length; ++k) {
-        if (data[i + k] < 0x80 || data[i + k] > 0xBF)
-            return FirstHighByte::Cp1252;
-    }
-    return FirstHighByte::Undecided;
-}
-
-class CalendarStreamCutter
-{
-public:
-    explicit CalendarStreamCutter(StreamedCalendar &out)
-        : m_out(out)
-    {
-    }
-
-    // Takes the next piece of the file's bytes; false when the file must be read whole.
-    bool take(const char *data, qsizetype size)
-    {
-        if (!m_codePageKnown) {
-            switch (firstHighByte(reinterpret_cast<const uchar *>(data), size)) {
-            case FirstHighByte::None:
-                break;
-            case FirstHighByte::Cp1252:
-                m_codePageKnown = true;
-                break;
-            case FirstHighByte::Undecided:
-                return false;
-            }
-        }
-        platform::appendFromCp1252(m_pending, data, size);
-        m_pendingBytes.append(data, size);
-        if (!cutLines(false))
-            return false;
-        // What was dealt with goes; the open record's body and a started line stay.
-        qsizetype keep = m_lineStart;
-        if (m_inRecord)
-            keep = std::min(keep, m_bodyStart);
-        if (m_inHead)
-            keep = 0;
-        if (keep > 0) {
-            // Moved to the front of the same buffer, which keeps its room for the next
-            // piece: a buffer taken anew for every piece would cost fresh memory each time.
-            char16_t *chars = reinterpret_cast<char16_t *>(m_pending.data());
-            const qsizetype rest = m_pending.size() - keep;
-            std::memmove(chars, chars + keep, size_t(rest) * sizeof(char16_t));
-            m_pending.truncate(rest);
-            std::memmove(m_pendingBytes.data(), m_pendingBytes.constData() + keep, size_t(rest));
-            m_pendingBytes.truncate(rest);
-            m_consumed += keep;
-            m_lineStart -= keep;
-            m_bodyStart -= keep;
-            m_openAt -= keep;
-        }
-        return true;
-    }
-
-    // The end of the file; false when it must be read whole.
-    bool finish()
-    {
-        if (!cutLines(true))
-            return false;
-        if (m_inHead) {
-            // No record at all: the whole text is the head.
-            if (!validHead(m_pending))
-                return false;
-            m_out.head = m_pending;
-        }
-        if (m_inRecord)
-            skipOpenRecord(m_pending.size());
-        m_out.cut.tail = m_tailSeen;
-        m_out.cut.bodies.resize(size_t(m_bodies));
-        m_pending = QString();
-        m_pendingBytes = QByteArray();
-        return true;
-    }
-
-private:
-    static bool validHead(const QString &head)
-    {
+const PieceFormat CalendarPieces { QLatin1String("<record>"), QLatin1String("</record>"),
+    [](QStringView head) {
         return head.contains(QLatin1String(XmlDeclaration))
             && head.contains(QLatin1String(CalendarDoctype));
-    }
-
-    // The record begun by the last open tag has no end of its own: it is left out, and a
-    // "</corvessa>" in it still counts as the file's end.
-    void skipOpenRecord(qsizetype end)
-    {
-        m_out.cut.skipped.append(m_opens);
-        if (QStringView(m_pending).mid(m_bodyStart, end - m_bodyStart).contains(StreamTail))
-            m_tailSeen = true;
-        m_inRecord = false;
-    }
-
-    bool cutLines(bool atEnd)
-    {
-        const QStringView text(m_pending);
-        while (m_lineStart < text.size()) {
-            qsizetype lineEnd = platform::findUnit(text, u'\n', m_lineStart);
-            if (lineEnd < 0) {
-                if (!atEnd)
-                    return true;
-                lineEnd = text.size();
-            }
-            const QStringView line = text.mid(m_lineStart, lineEnd - m_lineStart);
-            if (!cutLine(line))
-                return false;
-            m_lineStart = lineEnd < text.size() ? lineEnd + 1 : lineEnd;
-        }
-        return true;
-    }
-
-    bool cutLine(QStringView line)
-    {
-        const qsizetype lineStart = m_lineStart;
-        if (m_inHead) {
-            const qsizetype at = line.indexOf(StreamOpen);
-            if (at < 0) {
-                if (line.contains(StreamTail))
-                    m_tailSeen = true;
-                return true;
-            }
-            // The first record tag decides the layout: alone on its line, as the program
-            // writes it, every record tag is looked for on lines of its own.
-            qsizetype alone = 0;
-            if (recordTagAlone(line, &alone) != LineTag::Open || alone != at)
-                return false;
-            m_out.head = m_pending.left(lineStart + at);
-            if (!validHead(m_out.head))
-                return false;
-            m_inHead = false;
-        }
-        qsizetype at = 0;
-        switch (recordTagAlone(line, &at)) {
-        case LineTag::Open:
-            if (m_inRecord)
-                skipOpenRecord(lineStart);
-            ++m_opens;
-            m_inRecord = true;
-            m_openAt = lineStart + at;
-            m_bodyStart = m_openAt + StreamOpen.size();
-            return true;
-        case LineTag::Close: {
-            if (!m_inRecord)
-                return true;
-            const qsizetype end = lineStart + at;
-            QStringView body = QStringView(m_pending).mid(m_bodyStart, end - m_bodyStart);
-            while (!body.isEmpty() && body.front() == u' ')
-                body = body.mid(1);
-            while (!body.isEmpty() && body.back() == u' ')
-                body.chop(1);
-            placeBody(body);
-            TagStartPos = qint32(m_consumed + m_openAt + 1);
-            TagEndPos = qint32(m_consumed + end + 1);
-            m_inRecord = false;
-            m_tailSeen = false;
-            return true;
-        }
-        case LineTag::None:
-            break;
-        }
-        return noTagLine(line);
-    }
-
-    void placeBody(QStringView body)
-    {
-        std::vector<CutBodies::Body> &bodies = m_out.cut.bodies;
-        if (size_t(m_bodies) == bodies.size())
-            bodies.emplace_back();
-        CutBodies::Body &slot = bodies[size_t(m_bodies++)];
-        slot.text = QString();
-        // A body of ASCII without "<" is the base64 line of a protected record.
-        bool ascii = true;
-        for (const QChar c : body) {
-            if (c.unicode() >= 0x80 || c == u'<') {
-                ascii = false;
-                break;
-            }
-        }
-        slot.enciphered = ascii;
-        QByteArray &bytes = m_out.cut.bytes;
-        const qsizetype at = bytes.size();
-        const qsizetype room = ascii ? body.size() / 4 * 3 + 3 : body.size();
-        if (bytes.capacity() < at + room)
-            bytes.reserve(std::max(2 * bytes.capacity(), at + room));
-        bytes.resize(at + room);
-        slot.at = at;
-        if (ascii) {
-            slot.size = Base64DecodeTo(body, bytes.data() + at);
-        } else {
-            // Every character was decoded from one byte, so the body's bytes stand at the
-            // same place in the bytes read.
-            const qsizetype from = body.utf16() - QStringView(m_pending).utf16();
-            std::memcpy(bytes.data() + at, m_pendingBytes.constData() + from, size_t(body.size()));
-            slot.size = body.size();
-        }
-        bytes.resize(at + slot.size);
-    }
-
-    bool noTagLine(QStringView line)
-    {
-        // Inside a record a "</corvessa>" counts only when the record is left out.
-        if (!m_inRecord && line.contains(StreamTail))
-            m_tailSeen = true;
-        return true;
-    }
-
-    StreamedCalendar &m_out;
-    QString m_pending; // decoded text from the first byte still needed
-    QByteArray m_pendingBytes; // the bytes m_pending was decoded from
-    qint64 m_consumed = 0; // characters dropped before m_pending
-    qsizetype m_lineStart = 0; // in m_pending
-    qsizetype m_bodyStart = 0; // in m_pending, while in a record
-    qsizetype m_openAt = 0;
-    int m_opens = 0;
-    qsizetype m_bodies = 0; // bodies cut so far
-    bool m_codePageKnown = false;
-    bool m_inHead = true;
-    bool m_inRecord = false;
-    bool m_tailSeen = false;
-};
+    },
+    true, QLatin1String() };
 
 bool pieceReading = true;
-
-// Reads the file as Get_XML_File and cuts its bodies as cutBodies would; false (nothing
-// reported) when the file must be read whole instead.
-bool streamCalendarFile(const QString &path, bool rememberStamp, StreamedCalendar *out)
-{
-    if (!pieceReading)
-        return false;
-    const QString fullPath = platform::programPath(path);
-    if (!FileExists(fullPath))
-        return false;
-    FileNumber = qint16(FileNumber % 255 + 1);
-    // Room for the bodies' bytes at once, so that the buffer is never taken anew while the
-    // file is read: they are at most the file's bytes.
-    const qint64 fileSize = QFileInfo(fullPath).size();
-    if (fileSize > out->cut.bytes.capacity() && fileSize < (qint64(1) << 31))
-        out->cut.bytes.reserve(qsizetype(fileSize));
-    CalendarStreamCutter cutter(*out);
-    platform::ContentDigest digest;
-    bool streamed = true;
-    const bool read = platform::readFileInPieces(fullPath, [&](const char *data, qsizetype size) {
-        digest.add(data, size);
-        streamed = cutter.take(data, size);
-        return streamed;
-    });
-    if (!read || !streamed || !cutter.finish())
-        return false;
-    if (rememberStamp)
-        platform::rememberFileStamp(fullPath, digest.size(), digest.result());
-    return true;
-}
 
 // Get_XML_File and Get_XMLRecords in one: the head of the file (for its additional files
 // and check value) and its records, cut; the password is asked for between the two.
@@ -1476,12 +1049,12 @@ void keepRoomOf(CutBodies &cut, qsizetype count)
 LoadedFile loadCalendarText(const QString &path, bool rememberStamp, CutBodies *spare = nullptr)
 {
     LoadedFile loaded;
-    StreamedCalendar streamed;
+    StreamedFile streamed;
     if (spare) {
         std::swap(streamed.cut, *spare);
         keepRoomOf(streamed.cut, qsizetype(streamed.cut.bodies.capacity()));
     }
-    if (streamCalendarFile(path, rememberStamp, &streamed)) {
+    if (pieceReading && readRecordsInPieces(path, CalendarPieces, rememberStamp, &streamed)) {
         loaded.head = std::move(streamed.head);
         loaded.cut = std::move(streamed.cut);
         return loaded;

@@ -236,8 +236,12 @@ bool cutRecordBodies(
 {
     RecordBodies cut = cutBodies(text, element);
     *bodies = std::move(cut.bodies);
-    const QList<int> &skipped = cut.skipped;
-    const bool tail = cut.tail;
+    return reportDamagedCut(cut.skipped, cut.tail, element, procedure);
+}
+
+bool reportDamagedCut(
+    const QList<int> &skipped, bool tail, const QString &element, const QString &procedure)
+{
     const QString closeTag = QStringLiteral("</") + element + QLatin1Char('>');
     const QString file
         = ReadingFile::path().isEmpty() ? QString() : ReadingFile::path() + QLatin1Char(' ');

@@ -83,6 +83,10 @@ RecordBodies cutBodies(
 // holds no records.
 bool cutRecordBodies(
     const QString &text, const QString &element, const QString &procedure, QStringList *bodies);
+// The report of cutRecordBodies for the records left out and a missing end; true (nothing
+// reported) when there is neither.
+bool reportDamagedCut(
+    const QList<int> &skipped, bool tail, const QString &element, const QString &procedure);
 // As cutRecordBodies, into records 1..n of a freshly sized array, each body in RawXML.
 template <typename Record>
 bool cutRecordsInto(

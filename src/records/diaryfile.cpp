@@ -9,6 +9,7 @@
 #include "records/datafilesupport.h"
 #include "records/md5.h"
 #include "records/passwordprompt.h"
+#include "records/piecereading.h"
 #include "records/protection.h"
 #include "records/scanner.h"
 #include "records/sorts.h"
@@ -58,6 +59,36 @@ QString headOf(const QString &text)
     return firstRecord < 0 ? text : text.left(firstRecord);
 }
 
+// Sets the diary's protection from the head of its file and, for a protected one, asks for
+// its password unless the one held matches; false (after the prompt was cancelled) when the
+// diary cannot be read.
+bool passwordOfHead(const QString &head, TextState *state)
+{
+    if (!head.contains(QLatin1String("<encrypted>"))) {
+        DiaryEncrypted = False;
+        return true;
+    }
+    DiaryEncrypted = True;
+    const QString checkValue
+        = GetTagContent(head, QStringLiteral("<encrypted>"), QStringLiteral("</encrypted>"));
+    // The password already held is tried first; an empty one never unlocks a diary.
+    if (!DiaryPassword.isEmpty() && MD5Hex(DiaryPassword) == checkValue)
+        return true;
+    for (;;) {
+        PasswordCaption = QStringLiteral("Corvessa Tagebuch Passwort");
+        if (!showPasswordPrompt()) {
+            DiaryLoaded = false;
+            *state = TextState::Refused;
+            return false;
+        }
+        // The password becomes the diary's only when it matches.
+        if (MD5Hex(EnteredPassword) == checkValue) {
+            DiaryPassword = EnteredPassword;
+            return true;
+        }
+    }
+}
+
 QString readDiaryText(const QString &path, TextState *state)
 {
     *state = TextState::Read;
@@ -92,30 +123,9 @@ QString readDiaryText(const QString &path, TextState *state)
         *state = TextState::NotDiary;
         return QString();
     }
-    const QString head = headOf(text);
-    if (!head.contains(QLatin1String("<encrypted>"))) {
-        DiaryEncrypted = False;
-        return text;
-    }
-    DiaryEncrypted = True;
-    const QString checkValue
-        = GetTagContent(head, QStringLiteral("<encrypted>"), QStringLiteral("</encrypted>"));
-    // The password already held is tried first; an empty one never unlocks a diary.
-    if (!DiaryPassword.isEmpty() && MD5Hex(DiaryPassword) == checkValue)
-        return text;
-    for (;;) {
-        PasswordCaption = QStringLiteral("Corvessa Tagebuch Passwort");
-        if (!showPasswordPrompt()) {
-            DiaryLoaded = false;
-            *state = TextState::Refused;
-            return QString();
-        }
-        // The password becomes the diary's only when it matches.
-        if (MD5Hex(EnteredPassword) == checkValue) {
-            DiaryPassword = EnteredPassword;
-            return text;
-        }
-    }
+    if (!passwordOfHead(headOf(text), state))
+        return QString();
+    return text;
 }
 
 // Deciphers one stored text; false when it does not decipher (cut short, not base64, or no
@@ -165,7 +175,12 @@ QString Get_diaryXMLFile(const QString &path)
     return readDiaryText(path, &state);
 }
 
-bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
+namespace {
+
+// Get_diaryXMLData with the body of entry i given by bodyOf(i), a text that lives until the
+// next call.
+template <typename BodyOf>
+bool parseEntries(QList<DiaryRecord> &records, qint32 first, qint32 last, BodyOf bodyOf)
 {
     const bool encrypted = DiaryEncrypted != False;
     if (encrypted)
@@ -176,7 +191,7 @@ bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
     QList<int> undeciphered;
     for (int i = first; i <= last; ++i) {
         DiaryRecord &entry = records[i];
-        const QString &body = entry.RawXML;
+        const QString &body = bodyOf(i);
         platform::OleDate date = 0;
         if (readDateText(
                 GetTagContent(body, QStringLiteral("<date>"), QStringLiteral("</date>")), &date))
@@ -234,12 +249,87 @@ bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
     return undated.isEmpty() && undeciphered.isEmpty();
 }
 
+} // namespace
+
+bool Get_diaryXMLData(QList<DiaryRecord> &records, qint32 first, qint32 last)
+{
+    // A body is needed by nothing once its entry is parsed.
+    QString body;
+    return parseEntries(records, first, last, [&](qint32 i) -> const QString & {
+        body = std::move(records[i].RawXML);
+        records[i].RawXML = QString();
+        return body;
+    });
+}
+
+namespace {
+
+// A diary file as the program writes it; protected or not, its entries are elements of
+// their own.
+const PieceFormat DiaryPieces { QLatin1String("<diary-record>"), QLatin1String("</diary-record>"),
+    [](QStringView head) {
+        return head.contains(QLatin1String(XmlDeclaration))
+            && head.contains(QLatin1String(DiaryDoctype));
+    },
+    false, QLatin1String() };
+
+bool pieceReading = true;
+bool readInPieces = false;
+
+// ReadDiaryFile for a file that is read in pieces, its bodies held as bytes and each widened
+// only for its parse; false (nothing read, nothing reported) when it must be read whole.
+bool readDiaryPieces(const QString &path)
+{
+    StreamedFile streamed;
+    if (!pieceReading || !readRecordsInPieces(path, DiaryPieces, true, &streamed))
+        return false;
+    DiaryLoaded = true;
+    TextState state = TextState::Read;
+    CutBodies &cut = streamed.cut;
+    bool whole = true;
+    if (!passwordOfHead(streamed.head, &state)) {
+        // Unread, as the whole reading leaves it: no entry, and no save may replace the file.
+        cut = CutBodies();
+        whole = false;
+    }
+    streamed.head = QString();
+    if (!reportDamagedCut(
+            cut.skipped, cut.tail, RecordElement, QStringLiteral("Get_diaryXMLRecords")))
+        whole = false;
+    resizeFresh(DiaryRecords, int(cut.bodies.size()));
+    QString scratch;
+    if (!parseEntries(DiaryRecords, 1, upperBound(DiaryRecords), [&](qint32 i) -> const QString & {
+            cut.textOf(cut.bodies[size_t(i - 1)], scratch);
+            return scratch;
+        }))
+        whole = false;
+    sortByDate(DiaryRecords);
+    if (!whole)
+        diaryBlock().block(path);
+    return true;
+}
+
+} // namespace
+
+void setDiaryPieceReadingForTest(bool enabled)
+{
+    pieceReading = enabled;
+}
+
+bool diaryFileReadInPieces()
+{
+    return readInPieces;
+}
+
 void ReadDiaryFile(const QString &path)
 {
     const ReadingFile reading(path);
     DiaryTreeFilled = false;
     // Opening a file ends the block of the one before; what is read now decides anew.
     diaryBlock().clear();
+    readInPieces = readDiaryPieces(path);
+    if (readInPieces)
+        return;
     TextState state = TextState::Read;
     const QString text = readDiaryText(path, &state);
     // A refused password leaves the diary unread, so no save may replace it.

@@ -59,4 +59,10 @@ bool diaryFileBlocked();
 // another name.
 void clearDiaryFileBlock();
 
+// Tests: false makes the reader take every file whole, as it does with files that do not
+// show the program's own layout, so that both ways can be compared; and whether the last
+// ReadDiaryFile read its file in pieces.
+void setDiaryPieceReadingForTest(bool enabled);
+bool diaryFileReadInPieces();
+
 } // namespace records

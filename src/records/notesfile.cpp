@@ -9,6 +9,7 @@
 #include "records/calendarrecord.h"
 #include "records/categorylists.h"
 #include "records/datafilesupport.h"
+#include "records/piecereading.h"
 #include "records/scanner.h"
 #include "records/sorts.h"
 #include "settings/settings.h"
@@ -135,7 +136,12 @@ bool NewGetXMLRecords(const QString &text, QStringList &texts, const QString &ki
     return whole;
 }
 
-bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 first, qint32 last)
+namespace {
+
+// NewGetXMLData with the body of the k-th note given by bodyOf(k) (from 1), a text that
+// lives until the next call.
+template <typename BodyOf>
+bool parseNotes(QList<NoteRecord> &records, qint32 first, qint32 last, BodyOf bodyOf)
 {
     // Nothing of a file read before may stay in a note of this one.
     first = std::max(first, 1);
@@ -149,7 +155,7 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
     int undated = 0;
     for (int i = first, k = 1; i <= last; ++i, ++k) {
         NoteRecord &note = records[i];
-        const QString body = texts.value(k);
+        const QString &body = bodyOf(k);
         if (!readDateText(content(body, "date"), &note.EntryDate))
             ++undated;
         note.RTFText
@@ -222,11 +228,72 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
     return undated == 0;
 }
 
+} // namespace
+
+bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 first, qint32 last)
+{
+    QString body;
+    return parseNotes(records, first, last, [&](qint32 k) -> const QString & {
+        body = texts.value(k);
+        return body;
+    });
+}
+
+namespace {
+
+const PieceFormat NotesPieces { QLatin1String("<notes-record>"), QLatin1String("</notes-record>"),
+    [](QStringView head) {
+        return head.contains(QLatin1String(XmlDeclaration))
+            && head.contains(QLatin1String(NotesDoctype));
+    },
+    false, QLatin1String() };
+
+bool pieceReading = true;
+bool readInPieces = false;
+
+// ReadNotesFile for a file that is read in pieces, its bodies held as bytes and each widened
+// only for its parse; false (nothing read, nothing reported) when it must be read whole.
+bool readNotesPieces(const QString &path, QList<NoteRecord> &records)
+{
+    StreamedFile streamed;
+    if (!pieceReading
+        || !readRecordsInPieces(path, NotesPieces, &records == &NoteRecords, &streamed))
+        return false;
+    streamed.head = QString();
+    const CutBodies &cut = streamed.cut;
+    bool whole = reportDamagedCut(
+        cut.skipped, cut.tail, QStringLiteral("notes-record"), QStringLiteral("NewGetXMLRecords"));
+    QString scratch;
+    if (!parseNotes(records, 1, qint32(cut.bodies.size()), [&](qint32 k) -> const QString & {
+            cut.textOf(cut.bodies[size_t(k - 1)], scratch);
+            return scratch;
+        }))
+        whole = false;
+    if (!whole)
+        notesBlock().block(path);
+    return true;
+}
+
+} // namespace
+
+void setNotesPieceReadingForTest(bool enabled)
+{
+    pieceReading = enabled;
+}
+
+bool notesFileReadInPieces()
+{
+    return readInPieces;
+}
+
 void ReadNotesFile(const QString &path, QList<NoteRecord> &records)
 {
     const ReadingFile reading(path);
     // Opening a file ends the block of the one before; what is read now decides anew.
     notesBlock().clear();
+    readInPieces = readNotesPieces(path, records);
+    if (readInPieces)
+        return;
     TextState state = TextState::Read;
     const QString text
         = readNotesText(path, QStringLiteral("notes"), &state, &records == &NoteRecords);

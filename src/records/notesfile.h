@@ -54,6 +54,12 @@ void DeleteNoteRecord(qint32 id);
 
 // The record sort by SortKey, which the caller fills first.
 void SortNoteRecords(QList<NoteRecord> &records, bool ascending);
+// Tests: false makes the reader take every file whole, as it does with files that do not
+// show the program's own layout, so that both ways can be compared; and whether the last
+// ReadNotesFile read its file in pieces.
+void setNotesPieceReadingForTest(bool enabled);
+bool notesFileReadInPieces();
+
 // Adds the category of every note (other than empty and "Nicht abgelegt") to
 // NoteCategories, then saves the settings once.
 void CollectNoteCategories();

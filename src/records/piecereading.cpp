@@ -1,0 +1,424 @@
+#include "records/piecereading.h"
+
+#include "platform/cp1252.h"
+#include "platform/folders.h"
+#include "platform/safefile.h"
+#include "records/scanner.h"
+#include "records/textcipher.h"
+
+#include <QFileInfo>
+#include <cstring>
+
+namespace records {
+
+QStringView CutBodies::textOf(const Body &body, QString &scratch) const
+{
+    if (body.isText())
+        return body.text;
+    scratch.resize(0);
+    platform::appendFromCp1252(scratch, bytes.constData() + body.at, body.size);
+    return scratch;
+}
+
+void CutBodies::append(CutBodies &&other)
+{
+    const qsizetype shift = bytes.size();
+    bytes.append(other.bytes);
+    for (Body &body : other.bodies) {
+        if (!body.isText())
+            body.at += shift;
+        bodies.push_back(std::move(body));
+    }
+}
+
+CutBodies fromRecordBodies(RecordBodies &&cut)
+{
+    CutBodies result;
+    for (QString &body : cut.bodies)
+        result.bodies.push_back({ std::move(body) });
+    result.skipped = std::move(cut.skipped);
+    result.tail = cut.tail;
+    return result;
+}
+
+namespace {
+
+// The file is cut on its bytes: every byte of Windows-1252 is one character, and every
+// character the cutting looks at (record tags, line ends, blanks, "</corvessa>") is ASCII,
+// which no byte above 0x7F stands for. So positions and decisions are those of the text,
+// which is made only for the head and for what a body's reader asks.
+constexpr QByteArrayView StreamTail("</corvessa>");
+
+bool blankOfLine(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+QByteArrayView bytesOf(QLatin1String text)
+{
+    return QByteArrayView(text.data(), text.size());
+}
+
+// The bytes begin with the tag; compared inline, since most lines differ in their second
+// character already.
+bool startsWithTag(const char *bytes, qsizetype size, QLatin1String tag)
+{
+    if (size < tag.size())
+        return false;
+    for (qsizetype k = 0; k < tag.size(); ++k) {
+        if (bytes[k] != tag.data()[k])
+            return false;
+    }
+    return true;
+}
+
+// The record tag that stands alone on the line (blanks, tabs and CRs around it only), and
+// where; most lines are told apart by their first character that is not blank.
+enum class LineTag { None, Open, Close };
+LineTag recordTagAlone(QByteArrayView line, const PieceFormat &format, qsizetype *at)
+{
+    const char *chars = line.data();
+    const qsizetype size = line.size();
+    qsizetype i = 0;
+    while (i < size && blankOfLine(chars[i]))
+        ++i;
+    if (i == size || chars[i] != '<')
+        return LineTag::None;
+    LineTag tag = LineTag::None;
+    qsizetype end = i;
+    if (startsWithTag(chars + i, size - i, format.open)) {
+        tag = LineTag::Open;
+        end = i + format.open.size();
+    } else if (startsWithTag(chars + i, size - i, format.close)) {
+        tag = LineTag::Close;
+        end = i + format.close.size();
+    } else {
+        return LineTag::None;
+    }
+    for (; end < size; ++end) {
+        if (!blankOfLine(chars[end]))
+            return LineTag::None;
+    }
+    *at = i;
+    return tag;
+}
+
+// The first byte at or above 0x80 decides the code page of the whole file: one that
+// cannot begin a UTF-8 sequence means Windows-1252 (decodeDataBytes then takes the bytes
+// so); one that does may mean UTF-8, which only the whole file tells.
+enum class FirstHighByte { None, Cp1252, Undecided };
+FirstHighByte firstHighByte(const uchar *data, qsizetype size)
+{
+    qsizetype i = 0;
+    while (i < size && data[i] < 0x80)
+        ++i;
+    if (i == size)
+        return FirstHighByte::None;
+    const uchar lead = data[i];
+    int length = 0;
+    uchar low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return FirstHighByte::Cp1252;
+    }
+    if (i + length > size)
+        return FirstHighByte::Undecided; // the sequence goes on in the next piece
+    if (data[i + 1] < low || data[i + 1] > high)
+        return FirstHighByte::Cp1252;
+    for (int k = 2; k < length; ++k) {
+        if (data[i + k] < 0x80 || data[i + k] > 0xBF)
+            return FirstHighByte::Cp1252;
+    }
+    return FirstHighByte::Undecided;
+}
+
+class RecordStreamCutter
+{
+public:
+    RecordStreamCutter(const PieceFormat &format, StreamedFile &out)
+        : m_format(format)
+        , m_out(out)
+    {
+    }
+
+    // Takes the next piece of the file's bytes; false when the file must be read whole.
+    bool take(const char *data, qsizetype size)
+    {
+        if (!m_codePageKnown) {
+            switch (firstHighByte(reinterpret_cast<const uchar *>(data), size)) {
+            case FirstHighByte::None:
+                break;
+            case FirstHighByte::Cp1252:
+                m_codePageKnown = true;
+                break;
+            case FirstHighByte::Undecided:
+                return false;
+            }
+        }
+        m_pending.append(data, size);
+        if (!cutLines(false))
+            return false;
+        // What was dealt with goes; the open record's body and a started line stay.
+        qsizetype keep = m_lineStart;
+        if (m_inRecord)
+            keep = std::min(keep, m_bodyStart);
+        if (m_inHead)
+            keep = 0;
+        if (keep > 0) {
+            // Moved to the front of the same buffer, which keeps its room for the next
+            // piece: a buffer taken anew for every piece would cost fresh memory each time.
+            const qsizetype rest = m_pending.size() - keep;
+            std::memmove(m_pending.data(), m_pending.constData() + keep, size_t(rest));
+            m_pending.truncate(rest);
+            m_consumed += keep;
+            m_lineStart -= keep;
+            m_bodyStart -= keep;
+            m_openAt -= keep;
+        }
+        return true;
+    }
+
+    // The end of the file; false when it must be read whole.
+    bool finish()
+    {
+        if (!cutLines(true))
+            return false;
+        if (m_inHead) {
+            // No record at all: the whole text is the head.
+            m_out.head = platform::fromCp1252(m_pending);
+            if (!m_format.validHead(m_out.head))
+                return false;
+        }
+        if (m_inRecord)
+            skipOpenRecord(m_pending.size());
+        m_out.cut.tail = m_tailSeen;
+        m_out.cut.bodies.resize(size_t(m_bodies));
+        m_pending = QByteArray();
+        return true;
+    }
+
+private:
+    // The record begun by the last open tag has no end of its own: it is left out, and a
+    // "</corvessa>" in it still counts as the file's end.
+    void skipOpenRecord(qsizetype end)
+    {
+        m_out.cut.skipped.append(m_opens);
+        if (QByteArrayView(m_pending).sliced(m_bodyStart, end - m_bodyStart).contains(StreamTail))
+            m_tailSeen = true;
+        m_inRecord = false;
+    }
+
+    // Inside a record only a line that holds a record tag can matter: m_lineStart goes on
+    // to the line of the next text that ends as the tags do ("record>" after "<" or "</"),
+    // or past the lines complete so far. The lines passed over are body lines, which the
+    // cutting would only have searched for wholeIfLineHolds; false when one holds it.
+    bool skipBodyLines(QByteArrayView text, bool atEnd)
+    {
+        const QByteArrayView key = bytesOf(m_format.close).sliced(2);
+        const qsizetype from = m_lineStart;
+        qsizetype tag = -1;
+        for (qsizetype p = text.indexOf(key, from); p >= 0 && tag < 0;
+             p = text.indexOf(key, p + 1)) {
+            if (p - 1 >= from && text.at(p - 1) == '<')
+                tag = p - 1;
+            else if (p - 2 >= from && text.at(p - 2) == '<' && text.at(p - 1) == '/')
+                tag = p - 2;
+        }
+        qsizetype next = 0;
+        if (tag >= 0) {
+            next = text.sliced(from, tag - from).lastIndexOf('\n');
+            next = next < 0 ? from : from + next + 1;
+        } else if (atEnd) {
+            next = text.size();
+        } else {
+            next = text.sliced(from).lastIndexOf('\n');
+            next = next < 0 ? from : from + next + 1;
+        }
+        const QLatin1String whole = m_format.wholeIfLineHolds;
+        if (!whole.isEmpty() && text.sliced(from, next - from).contains(bytesOf(whole)))
+            return false;
+        m_lineStart = next;
+        return true;
+    }
+
+    bool cutLines(bool atEnd)
+    {
+        const QByteArrayView text(m_pending);
+        while (m_lineStart < text.size()) {
+            if (m_inRecord) {
+                if (!skipBodyLines(text, atEnd))
+                    return false;
+                if (m_lineStart >= text.size())
+                    break;
+            }
+            const void *newline
+                = std::memchr(text.data() + m_lineStart, '\n', size_t(text.size() - m_lineStart));
+            qsizetype lineEnd = newline ? static_cast<const char *>(newline) - text.data() : -1;
+            if (lineEnd < 0) {
+                if (!atEnd)
+                    return true;
+                lineEnd = text.size();
+            }
+            if (!cutLine(text.sliced(m_lineStart, lineEnd - m_lineStart)))
+                return false;
+            m_lineStart = lineEnd < text.size() ? lineEnd + 1 : lineEnd;
+        }
+        return true;
+    }
+
+    bool cutLine(QByteArrayView line)
+    {
+        const qsizetype lineStart = m_lineStart;
+        if (m_inHead) {
+            const qsizetype at = line.indexOf(bytesOf(m_format.open));
+            if (at < 0) {
+                if (line.contains(StreamTail))
+                    m_tailSeen = true;
+                return true;
+            }
+            // The first record tag decides the layout: alone on its line, as the program
+            // writes it, every record tag is looked for on lines of its own.
+            qsizetype alone = 0;
+            if (recordTagAlone(line, m_format, &alone) != LineTag::Open || alone != at)
+                return false;
+            m_out.head = platform::fromCp1252(m_pending.left(lineStart + at));
+            if (!m_format.validHead(m_out.head))
+                return false;
+            m_inHead = false;
+        }
+        qsizetype at = 0;
+        switch (recordTagAlone(line, m_format, &at)) {
+        case LineTag::Open:
+            if (m_inRecord)
+                skipOpenRecord(lineStart);
+            ++m_opens;
+            m_inRecord = true;
+            m_openAt = lineStart + at;
+            m_bodyStart = m_openAt + m_format.open.size();
+            return true;
+        case LineTag::Close: {
+            if (!m_inRecord)
+                return true;
+            const qsizetype end = lineStart + at;
+            QByteArrayView body = QByteArrayView(m_pending).sliced(m_bodyStart, end - m_bodyStart);
+            while (!body.isEmpty() && body.front() == ' ')
+                body = body.sliced(1);
+            while (!body.isEmpty() && body.back() == ' ')
+                body.chop(1);
+            placeBody(body);
+            TagStartPos = qint32(m_consumed + m_openAt + 1);
+            TagEndPos = qint32(m_consumed + end + 1);
+            m_inRecord = false;
+            m_tailSeen = false;
+            return true;
+        }
+        case LineTag::None:
+            break;
+        }
+        return noTagLine(line);
+    }
+
+    void placeBody(QByteArrayView body)
+    {
+        if (m_out.takeBody) {
+            m_out.takeBody(body);
+            return;
+        }
+        std::vector<CutBodies::Body> &bodies = m_out.cut.bodies;
+        if (size_t(m_bodies) == bodies.size())
+            bodies.emplace_back();
+        CutBodies::Body &slot = bodies[size_t(m_bodies++)];
+        slot.text = QString();
+        // A body of ASCII without "<" is the base64 line of a protected record.
+        bool ascii = m_format.encipheredLines;
+        for (qsizetype i = 0; ascii && i < body.size(); ++i) {
+            if (uchar(body.at(i)) >= 0x80 || body.at(i) == '<')
+                ascii = false;
+        }
+        slot.enciphered = ascii;
+        QByteArray &bytes = m_out.cut.bytes;
+        const qsizetype at = bytes.size();
+        const qsizetype room = ascii ? body.size() / 4 * 3 + 3 : body.size();
+        if (bytes.capacity() < at + room)
+            bytes.reserve(std::max(2 * bytes.capacity(), at + room));
+        bytes.resize(at + room);
+        slot.at = at;
+        if (ascii) {
+            m_line.resize(0);
+            platform::appendFromCp1252(m_line, body.data(), body.size());
+            slot.size = Base64DecodeTo(m_line, bytes.data() + at);
+        } else {
+            std::memcpy(bytes.data() + at, body.data(), size_t(body.size()));
+            slot.size = body.size();
+        }
+        bytes.resize(at + slot.size);
+    }
+
+    bool noTagLine(QByteArrayView line)
+    {
+        // Its second character is looked for first: nearly every line holds a "<".
+        const QLatin1String whole = m_format.wholeIfLineHolds;
+        if (whole.size() > 1 && line.contains(whole.at(1).toLatin1())
+            && line.contains(bytesOf(whole)))
+            return false;
+        // Inside a record a "</corvessa>" counts only when the record is left out.
+        if (!m_inRecord && line.contains(StreamTail))
+            m_tailSeen = true;
+        return true;
+    }
+
+    const PieceFormat &m_format;
+    StreamedFile &m_out;
+    QByteArray m_pending; // the bytes from the first one still needed
+    QString m_line; // an enciphered line as text, for its decoding
+    qint64 m_consumed = 0; // bytes dropped before m_pending
+    qsizetype m_lineStart = 0; // in m_pending
+    qsizetype m_bodyStart = 0; // in m_pending, while in a record
+    qsizetype m_openAt = 0;
+    int m_opens = 0;
+    qsizetype m_bodies = 0; // bodies cut so far
+    bool m_codePageKnown = false;
+    bool m_inHead = true;
+    bool m_inRecord = false;
+    bool m_tailSeen = false;
+};
+
+} // namespace
+
+bool readRecordsInPieces(
+    const QString &path, const PieceFormat &format, bool rememberStamp, StreamedFile *out)
+{
+    const QString fullPath = platform::programPath(path);
+    if (!FileExists(fullPath))
+        return false;
+    FileNumber = qint16(FileNumber % 255 + 1);
+    // Room for the bodies' bytes at once, so that the buffer is never taken anew while the
+    // file is read: they are at most the file's bytes.
+    const qint64 fileSize = QFileInfo(fullPath).size();
+    if (fileSize > out->cut.bytes.capacity() && fileSize < (qint64(1) << 31))
+        out->cut.bytes.reserve(qsizetype(fileSize));
+    RecordStreamCutter cutter(format, *out);
+    platform::ContentDigest digest;
+    bool streamed = true;
+    const bool read = platform::readFileInPieces(fullPath, [&](const char *data, qsizetype size) {
+        digest.add(data, size);
+        streamed = cutter.take(data, size);
+        return streamed;
+    });
+    if (!read || !streamed || !cutter.finish())
+        return false;
+    if (rememberStamp)
+        platform::rememberFileStamp(fullPath, digest.size(), digest.result());
+    return true;
+}
+
+} // namespace records
