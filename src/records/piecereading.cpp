@@ -114,31 +114,9 @@ FirstHighByte firstHighByte(const uchar *data, qsizetype size)
         ++i;
     if (i == size)
         return FirstHighByte::None;
-    const uchar lead = data[i];
-    int length = 0;
-    uchar low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return FirstHighByte::Cp1252;
-    }
-    if (i + length > size)
-        return FirstHighByte::Undecided; // the sequence goes on in the next piece
-    if (data[i + 1] < low || data[i + 1] > high)
-        return FirstHighByte::Cp1252;
-    for (int k = 2; k < length; ++k) {
-        if (data[i + k] < 0x80 || data[i + k] > 0xBF)
-            return FirstHighByte::Cp1252;
-    }
-    return FirstHighByte::Undecided;
+    // A sequence that goes on in the next piece stays undecided.
+    return utf8SequenceLength(data + i, size - i) == 0 ? FirstHighByte::Cp1252
+                                                       : FirstHighByte::Undecided;
 }
 
 class RecordStreamCutter

@@ -66,36 +66,13 @@ bool isMultiByteUtf8(const QByteArray &bytes)
     const qsizetype size = bytes.size();
     bool multiByte = false;
     for (qsizetype i = 0; i < size;) {
-        const uchar lead = data[i];
-        if (lead < 0x80) {
+        if (data[i] < 0x80) {
             ++i;
             continue;
         }
-        int length = 0;
-        uchar low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            if (lead == 0xF4)
-                high = 0x8F;
-        } else {
+        const int length = utf8SequenceLength(data + i, size - i);
+        if (length <= 0)
             return false;
-        }
-        if (i + length > size || data[i + 1] < low || data[i + 1] > high)
-            return false;
-        for (int k = 2; k < length; ++k) {
-            if (data[i + k] < 0x80 || data[i + k] > 0xBF)
-                return false;
-        }
         multiByte = true;
         i += length;
     }
@@ -103,6 +80,35 @@ bool isMultiByteUtf8(const QByteArray &bytes)
 }
 
 } // namespace
+
+int utf8SequenceLength(const uchar *data, qsizetype available)
+{
+    const uchar lead = data[0];
+    int length = 0;
+    uchar low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (available < length)
+        return -1;
+    if (data[1] < low || data[1] > high)
+        return 0;
+    for (int k = 2; k < length; ++k) {
+        if (data[k] < 0x80 || data[k] > 0xBF)
+            return 0;
+    }
+    return length;
+}
 
 QString decodeDataBytes(const QByteArray &bytes)
 {

@@ -48,6 +48,11 @@ bool readDataFile(
 // The text of a data file's bytes, as readDataFile decodes them.
 QString decodeDataBytes(const QByteArray &bytes);
 
+// The length (2 to 4) of the well-formed UTF-8 sequence (RFC 3629) whose first byte, at or
+// above 0x80, is data[0]; 0 when the bytes cannot be one; -1 when the lead byte begins one
+// but fewer bytes are available than it needs.
+int utf8SequenceLength(const uchar *data, qsizetype available);
+
 enum class SaveOutcome { Written, SavedBeside, Failed };
 // The one way data files are written. When another program changed the file since this
 // program read or wrote it, the file stays as it is: the bytes go beside it under a name
