@@ -13,5 +13,9 @@ QString dataPath(const QString &relative);
 QString freshFolder(const QString &name);
 QByteArray readBytes(const QString &path);
 void writeBytes(const QString &path, const QByteArray &bytes);
+// Whether the path itself is a symbolic link.
+bool isSymbolicLink(const QString &path);
+// The permission bits of the file the path names (links followed); 0 when there is none.
+unsigned fileMode(const QString &path);
 
 } // namespace testsupport

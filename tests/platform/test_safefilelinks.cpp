@@ -28,22 +28,6 @@ QString linkText(const QString &link)
     return length < 0 ? QString() : QFile::decodeName(QByteArray(buffer, int(length)));
 }
 
-bool isLink(const QString &path)
-{
-    struct stat info
-    {
-    };
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info
-    {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
-}
-
 QStringList namesIn(const QString &folder)
 {
     return QDir(folder).entryList(
@@ -121,13 +105,13 @@ TEST(SafeFileLinks, SaveThroughALinkWritesTheFileItNamesAndKeepsTheLink)
         ASSERT_TRUE(saveWithBackup(path, "neu"));
         ASSERT_TRUE(platform::writeFileSafely(path, "neuer"));
         for (int i = 0; i < links.size(); ++i) {
-            EXPECT_TRUE(isLink(links.at(i))) << links.at(i).toStdString();
+            EXPECT_TRUE(testsupport::isSymbolicLink(links.at(i))) << links.at(i).toStdString();
             EXPECT_EQ(linkText(links.at(i)), linkTexts.at(i));
         }
-        EXPECT_FALSE(isLink(target));
+        EXPECT_FALSE(testsupport::isSymbolicLink(target));
         EXPECT_EQ(testsupport::readBytes(target), QByteArray("neuer"));
         EXPECT_EQ(testsupport::readBytes(path), QByteArray("neuer"));
-        EXPECT_EQ(modeOf(target), 0600u);
+        EXPECT_EQ(testsupport::fileMode(target), 0600u);
         // The copy of the old bytes lies beside the file, not beside the link.
         EXPECT_EQ(testsupport::readBytes(target + QStringLiteral(".bak")), QByteArray("alt"));
         EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".bak")));
@@ -159,9 +143,9 @@ TEST(SafeFileLinks, DanglingAndCircularLinks)
     const QString missing = folder + QStringLiteral("/cloud/notizen.cvn");
     ASSERT_TRUE(makeLink(missing, dangling));
     ASSERT_TRUE(platform::writeFileSafely(dangling, "erste"));
-    EXPECT_TRUE(isLink(dangling));
+    EXPECT_TRUE(testsupport::isSymbolicLink(dangling));
     EXPECT_EQ(testsupport::readBytes(missing), QByteArray("erste"));
-    EXPECT_EQ(modeOf(missing), 0600u);
+    EXPECT_EQ(testsupport::fileMode(missing), 0600u);
 
     // A link into a folder that is gone (an unplugged disk): refused, nothing made.
     const QString intoNowhere = folder + QStringLiteral("/tagebuch.cvt");
@@ -169,7 +153,7 @@ TEST(SafeFileLinks, DanglingAndCircularLinks)
     QString error;
     EXPECT_FALSE(platform::writeFileSafely(intoNowhere, "x", &error));
     EXPECT_TRUE(error.contains(QStringLiteral("Ordner, den es nicht gibt"))) << error.toStdString();
-    EXPECT_TRUE(isLink(intoNowhere));
+    EXPECT_TRUE(testsupport::isSymbolicLink(intoNowhere));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/stick")));
 
     // Links in a circle: refused with a reason, the links stay.
@@ -181,8 +165,8 @@ TEST(SafeFileLinks, DanglingAndCircularLinks)
     EXPECT_FALSE(platform::writeFileSafely(a, "x", &error));
     EXPECT_EQ(error, QStringLiteral("Die symbolischen Verknüpfungen führen im Kreis"));
     EXPECT_FALSE(platform::makeBackupCopy(a));
-    EXPECT_TRUE(isLink(a));
-    EXPECT_TRUE(isLink(b));
+    EXPECT_TRUE(testsupport::isSymbolicLink(a));
+    EXPECT_TRUE(testsupport::isSymbolicLink(b));
 
     // A link to a folder is no file to write.
     const QString toFolder = folder + QStringLiteral("/ordner.cvk");
@@ -190,7 +174,7 @@ TEST(SafeFileLinks, DanglingAndCircularLinks)
     error.clear();
     EXPECT_FALSE(platform::writeFileSafely(toFolder, "x", &error));
     EXPECT_EQ(error, QStringLiteral("Unter diesem Namen steht ein Ordner"));
-    EXPECT_TRUE(isLink(toFolder));
+    EXPECT_TRUE(testsupport::isSymbolicLink(toFolder));
 }
 
 } // namespace

@@ -20,22 +20,6 @@ using namespace settings;
 
 namespace {
 
-bool isLink(const QString &path)
-{
-    struct stat info
-    {
-    };
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info
-    {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
-}
-
 // Puts a link at path to a file of the dotfiles folder that holds the bytes.
 QString linkIntoDotfiles(const QString &path, const QString &name, const QByteArray &bytes)
 {
@@ -75,10 +59,10 @@ TEST_F(SettingsThroughLinks, TheUserSettingsFileStaysALink)
     SaveSettings();
     WriteSetting(QStringLiteral("BackupLast"), QStringLiteral("2026-03-14"));
 
-    EXPECT_TRUE(isLink(path));
+    EXPECT_TRUE(testsupport::isSymbolicLink(path));
     EXPECT_TRUE(testsupport::readBytes(target).contains("DiaryTitle=Neu geschrieben"));
     EXPECT_TRUE(testsupport::readBytes(target).contains("BackupLast=2026-03-14"));
-    EXPECT_EQ(modeOf(target), 0600u);
+    EXPECT_EQ(testsupport::fileMode(target), 0600u);
     SettingDiaryTitle.clear();
     LoadSettings();
     EXPECT_EQ(SettingDiaryTitle, QStringLiteral("Neu geschrieben"));
@@ -94,7 +78,7 @@ TEST_F(SettingsThroughLinks, ExportAndAutostartEntryWriteThroughTheirLinks)
         = linkIntoDotfiles(exported, QStringLiteral("export.ini"), "[Andere]\r\nBleibt=1\r\n");
     QString error;
     ASSERT_TRUE(ExportSettingsFile(exported, &error)) << error.toStdString();
-    EXPECT_TRUE(isLink(exported));
+    EXPECT_TRUE(testsupport::isSymbolicLink(exported));
     const QByteArray written = testsupport::readBytes(exportTarget);
     EXPECT_TRUE(written.contains("Bleibt=1"));
     EXPECT_TRUE(written.contains("DiaryTitle=Exportiert"));
@@ -105,7 +89,7 @@ TEST_F(SettingsThroughLinks, ExportAndAutostartEntryWriteThroughTheirLinks)
     linked << entry;
     SettingStartAtStartUp = QStringLiteral("true");
     SetAutostart();
-    EXPECT_TRUE(isLink(entry));
+    EXPECT_TRUE(testsupport::isSymbolicLink(entry));
     EXPECT_TRUE(testsupport::readBytes(entryTarget).contains("Exec="));
 }
 

@@ -20,6 +20,7 @@
 #include "mainwindow/prompts.h"
 #include "mainwindow/twips.h"
 #include "mainwindow/viewdispatcher.h"
+#include "memorystore.h"
 #include "pagescript.h"
 #include "platform/htmlview_ui.h"
 #include "records/addressrecord.h"
@@ -82,27 +83,6 @@ int pageViewWidth(qint16 displayMode, int windowWidth = FirstStartWidth)
     }
     return 0;
 }
-
-// A whole settings set held in memory, so the test can start from the built-in defaults and
-// leave the settings of the other tests as they were.
-class MemoryStore : public settings::SettingsStore
-{
-public:
-    std::optional<QString> value(const QString &name) const override
-    {
-        const auto found = m_values.constFind(name.toLower());
-        return found == m_values.constEnd() ? std::nullopt : std::optional<QString>(*found);
-    }
-    void setValue(const QString &name, const QString &text) override
-    {
-        m_values.insert(name.toLower(), text);
-    }
-    void remove(const QString &name) override { m_values.remove(name.toLower()); }
-    bool commit(QString * = nullptr) override { return true; }
-
-private:
-    QHash<QString, QString> m_values;
-};
 
 // Words and links as users type them: a compound noun, a name without blanks, a web address
 // with a long path and query, a mail address.

@@ -12,6 +12,7 @@
 #include "mainwindow/history.h"
 #include "mainwindow/neweventrecord.h"
 #include "mainwindow/sidepanel.h"
+#include "memorystore.h"
 #include "platform/folders.h"
 #include "records/addressrecord.h"
 #include "records/appstate.h"
@@ -34,26 +35,6 @@ using platform::OleDate;
 using records::CalendarRecord;
 
 namespace {
-
-// A settings store that holds its values in memory: empty, it gives every default.
-class MemoryStore : public settings::SettingsStore
-{
-public:
-    std::optional<QString> value(const QString &name) const override
-    {
-        const auto found = m_values.constFind(name.toLower());
-        return found == m_values.cend() ? std::nullopt : std::optional<QString>(*found);
-    }
-    void setValue(const QString &name, const QString &text) override
-    {
-        m_values.insert(name.toLower(), text);
-    }
-    void remove(const QString &name) override { m_values.remove(name.toLower()); }
-    bool commit(QString * = nullptr) override { return true; }
-
-private:
-    QHash<QString, QString> m_values;
-};
 
 // What a reader sees of a page or of a piece of it.
 QString shown(const QString &html)
