@@ -1,0 +1,112 @@
+// The list and search pages say their styles once, in the page's style sheet, and leave off
+// names that nothing reads; what the user sees stays as it was. Each golden page is shown in
+// a browser view beside the page as it was written before (tests/data/views/markup-before),
+// and the two must agree in every visible text, where it stands, its look (colours, font,
+// wrapping, pointer, underline), every element id with its element and text, and every
+// tick box.
+
+#include "pagescript.h"
+#include "platform/folders.h"
+#include "platform/htmlview_ui.h"
+#include "testsupport.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using platform::HtmlView;
+using testsupport::evaluate;
+
+namespace {
+
+constexpr int TimeoutMs = 30000;
+
+// Every text as it is laid out and looks, every element id and every form element, one line
+// each, in document order.
+const QString RenderedScript = QStringLiteral(R"((function () {
+    var out = [];
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    var node;
+    while ((node = walker.nextNode())) {
+        if (!node.data.trim())
+            continue;
+        var element = node.parentElement;
+        var style = getComputedStyle(element);
+        var range = document.createRange();
+        range.selectNodeContents(node);
+        var rects = Array.prototype.map.call(range.getClientRects(), function (r) {
+            return [Math.round(r.left), Math.round(r.top), Math.round(r.width),
+                Math.round(r.height)].join(',');
+        }).join(';');
+        var id = element.closest('[id]');
+        out.push(['text', node.data, element.tagName, id ? id.id : '', style.color,
+            style.backgroundColor, style.fontWeight, style.fontStyle, style.fontSize,
+            style.fontFamily, style.whiteSpace, style.cursor, style.textDecorationLine,
+            style.overflowWrap, style.display, rects].join('|'));
+    }
+    document.querySelectorAll('[id]').forEach(function (e) {
+        var r = e.getBoundingClientRect();
+        out.push(['id', e.id, e.tagName, e.textContent, Math.round(r.left), Math.round(r.top),
+            Math.round(r.width), Math.round(r.height)].join('|'));
+    });
+    document.querySelectorAll('input, select, button').forEach(function (e) {
+        out.push(['form', e.tagName, e.type, e.id, e.checked, e.form ? 'in form' : ''].join('|'));
+    });
+    out.push('size|' + document.body.scrollWidth + 'x' + document.body.scrollHeight);
+    return out.join('\n');
+})())");
+
+class ListMarkup : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_view = new HtmlView;
+        s_view->resize(900, 600);
+        s_view->show();
+        ASSERT_TRUE(s_view->waitForLoad(TimeoutMs));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_view;
+        s_view = nullptr;
+    }
+
+    static QString pageFile(const QString &name)
+    {
+        return QString::fromUtf8(testsupport::readBytes(testsupport::dataPath(name)))
+            .replace(QStringLiteral("<PROGRAM>"), platform::programFolder());
+    }
+
+    static QStringList rendered(const QString &page)
+    {
+        EXPECT_TRUE(testsupport::showPage(*s_view, page, TimeoutMs));
+        return evaluate(*s_view, RenderedScript, TimeoutMs).toString().split(u'\n');
+    }
+
+    static void expectSameRendering(const QString &before, const QString &now)
+    {
+        const QStringList was = rendered(pageFile(before));
+        const QStringList is = rendered(pageFile(now));
+        ASSERT_GT(was.size(), 1) << before.toStdString();
+        EXPECT_EQ(was.size(), is.size()) << now.toStdString();
+        for (qsizetype i = 0; i < std::min(was.size(), is.size()); ++i)
+            ASSERT_EQ(was.at(i).toStdString(), is.at(i).toStdString())
+                << now.toStdString() << ", line " << i;
+    }
+
+    static HtmlView *s_view;
+};
+
+HtmlView *ListMarkup::s_view = nullptr;
+
+TEST_F(ListMarkup, PagesLookAsTheyDidBeforeTheirStylesMovedIntoTheStyleSheet)
+{
+    const char *pages[][2] = {
+        { "views/markup-before/eventlist.html", "views/eventlist.html" },
+        { "views/markup-before/todolist.html", "views/todolist.html" },
+    };
+    for (const auto &pair : pages)
+        expectSameRendering(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
+}
+
+} // namespace
