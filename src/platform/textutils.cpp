@@ -18,12 +18,21 @@ QString ColorToHTML(qint32 color)
         .toUpper();
 }
 
-QString HighlightSearchText(const QString &text, const QString &search)
+bool HighlightShortWays = true;
+
+const QString &HighlightOpening()
 {
-    if (text.isEmpty() || search.isEmpty())
-        return text;
     static const QString open
         = QStringLiteral("<span style=\"color:black; background-color:yellow;\">");
+    return open;
+}
+
+namespace {
+
+// Replaces each hit in the growing text and searches on behind it: every hit costs a copy
+// of the rest of the text.
+QString highlightInPlace(const QString &text, const QString &search, const QString &open)
+{
     static const QString close = QStringLiteral("</span>");
     QString result = text;
     qsizetype pos = 0;
@@ -43,6 +52,52 @@ QString HighlightSearchText(const QString &text, const QString &search)
         // Go on at the last character of the inserted "</span>".
         pos = hit + open.size() + found.size() + close.size() - 1;
     }
+    return result;
+}
+
+} // namespace
+
+QString HighlightSearchText(const QString &text, const QString &search, const QString &open)
+{
+    if (text.isEmpty() || search.isEmpty())
+        return text;
+    if (!HighlightShortWays)
+        return highlightInPlace(text, search, open);
+    // One pass over the text as it was: the search in place goes on at the last character of
+    // the "</span>" it inserted, where only a search text that begins with ">" can match, and
+    // such a hit counts as inside a tag; so it goes on behind the hit in the text as it was,
+    // and what lies behind a hit is the same in both. The next "<" and ">" are looked up only
+    // once a hit has passed them.
+    static const QString close = QStringLiteral("</span>");
+    QString result;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    qsizetype nextOpen = -2; // -2: not looked up yet
+    qsizetype nextClose = -2;
+    for (;;) {
+        const qsizetype hit = text.indexOf(search, from, Qt::CaseInsensitive);
+        if (hit < 0)
+            break;
+        if (nextOpen != -1 && nextOpen < hit)
+            nextOpen = text.indexOf(u'<', hit);
+        if (nextClose != -1 && nextClose < hit)
+            nextClose = text.indexOf(u'>', hit);
+        if (nextClose >= 0 && (nextOpen < 0 || nextClose < nextOpen)) {
+            from = hit + 1;
+            continue;
+        }
+        if (result.isEmpty())
+            result.reserve(text.size() + 8 * (open.size() + close.size()));
+        result.append(QStringView(text).mid(copied, hit - copied));
+        result.append(open);
+        result.append(QStringView(text).mid(hit, search.size()));
+        result.append(close);
+        copied = hit + search.size();
+        from = copied;
+    }
+    if (copied == 0)
+        return text;
+    result.append(QStringView(text).mid(copied));
     return result;
 }
 

@@ -12,8 +12,14 @@ namespace platform {
 // A system colour (highest byte set) keeps its lower three bytes.
 QString ColorToHTML(qint32 color);
 // Marks every hit of the search text (letter case ignored) that lies outside a tag with a
-// yellow span; each hit keeps its own letter case.
-QString HighlightSearchText(const QString &text, const QString &search);
+// yellow span (or the opening given, which a page's style sheet makes yellow); each hit keeps
+// its own letter case.
+const QString &HighlightOpening();
+QString HighlightSearchText(
+    const QString &text, const QString &search, const QString &open = HighlightOpening());
+// HighlightSearchText marks in one pass; false takes the general way, which inserts each mark
+// into the growing text (the tests compare both).
+extern bool HighlightShortWays;
 // A title attribute "title='...'" for a tooltip made of a record text: line breaks become
 // "&#13;", tags are removed, quotes escaped. A text that is only a line break gives "".
 QString TitleAttribute(const QString &text);
