@@ -7,6 +7,7 @@
 #include "diary/notes.h"
 #include "diary/rtfhtml.h"
 #include "diary/rtfplaintext.h"
+#include "diary/searchtexts.h"
 #include "mainwindow/history.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/prompts.h"
@@ -474,7 +475,7 @@ void SearchDiary()
     document.clear();
     views::writePageHead(document,
         { views::DiaryStyleSheet, settings::CSSDiaryText,
-            QStringLiteral("div { cursor: pointer;}") });
+            QStringLiteral("div { cursor: pointer;}"), searchHitRule() });
     document.writeln(QStringLiteral("<h1>Suchergebnis für '") + views::escapeHtml(search)
         + QStringLiteral("' im Tagebuch</h1>"));
     const QString match = search.trimmed().toLower();
@@ -482,14 +483,15 @@ void SearchDiary()
     int hits = 0;
     for (qint32 i = 1; i <= upperBound(DiaryRecords); ++i) {
         const records::DiaryRecord &entry = DiaryRecords.at(i);
-        const QString text = RtfToPlainText(entry.RTFText) + entry.Title;
-        if (!text.toLower().contains(match))
+        if (!entryHolds(SearchBook::Diary, entry.RTFText, entry.Title, match))
             continue;
         ++hits;
         g_pageEntries.insert(i, entry.EntryDate);
-        QString title = platform::HighlightSearchText(views::escapeHtml(entry.Title), search);
+        QString title = platform::HighlightSearchText(
+            views::escapeHtml(entry.Title), search, searchHitOpening());
         compute::AddElementIds(title, QStringLiteral("diary_ed"), i, 0, 0);
-        QString body = platform::HighlightSearchText(RtfToHtml(entry.RTFText), search);
+        QString body = platform::HighlightSearchText(
+            searchHtml(SearchBook::Diary, entry.RTFText), search, searchHitOpening());
         compute::AddElementIds(body, QStringLiteral("diary_ed"), i, 0, 0);
         document.writeln(u"<p>");
         document.writeln(QStringLiteral("<b>")
@@ -503,6 +505,7 @@ void SearchDiary()
         + QStringLiteral(" Datensätze gefunden</h1>"));
     document.writeln(u"</body></html>");
     document.close();
+    dropUnaskedSearchTexts(SearchBook::Diary);
     window.setBusyPointer(false);
 }
 

@@ -8,6 +8,7 @@
 #include "diary/notes.h"
 #include "diary/rtfhtml.h"
 #include "diary/rtfplaintext.h"
+#include "diary/searchtexts.h"
 #include "mainwindow/history.h"
 #include "mainwindow/prompts.h"
 #include "mainwindow/viewdispatcher.h"
@@ -56,7 +57,8 @@ int calendarSection(platform::HtmlDocument &document, const QString &search, con
         auto element = [&](const QString &text) {
             QString html = QStringLiteral("<span class='always' style='color:")
                 + views::safeColor(r.Color) + QStringLiteral(";'>")
-                + platform::HighlightSearchText(text, search) + QStringLiteral("</span>");
+                + platform::HighlightSearchText(text, search, searchHitOpening())
+                + QStringLiteral("</span>");
             return compute::AddElementIds(html, QStringLiteral("edit"), r.Id, r.SourceIndex, 0);
         };
         document.writeln(u"<p><table cellpadding='4' cellspacing='0' border='0' style='width: "
@@ -135,7 +137,7 @@ int addressSection(platform::HtmlDocument &document, const QString &search, cons
         document.writeln(u"<p>");
         document.writeln(
             QStringLiteral("<span id='address_") + QString::number(i) + QStringLiteral("'>"));
-        document.writeln(platform::HighlightSearchText(block, search));
+        document.writeln(platform::HighlightSearchText(block, search, searchHitOpening()));
         document.writeln(u"</span></p>");
     }
     return hits;
@@ -146,12 +148,14 @@ int diarySection(platform::HtmlDocument &document, const QString &search, const 
     int hits = 0;
     for (qint32 i = 1; i <= upperBound(records::DiaryRecords); ++i) {
         const records::DiaryRecord &entry = records::DiaryRecords.at(i);
-        if (!(RtfToPlainText(entry.RTFText) + entry.Title).toLower().contains(match))
+        if (!entryHolds(SearchBook::Diary, entry.RTFText, entry.Title, match))
             continue;
         ++hits;
-        QString title = platform::HighlightSearchText(views::escapeHtml(entry.Title), search);
+        QString title = platform::HighlightSearchText(
+            views::escapeHtml(entry.Title), search, searchHitOpening());
         compute::AddElementIds(title, QStringLiteral("diary_ed"), i, 0, 0);
-        QString body = platform::HighlightSearchText(RtfToHtml(entry.RTFText), search);
+        QString body = platform::HighlightSearchText(
+            searchHtml(SearchBook::Diary, entry.RTFText), search, searchHitOpening());
         compute::AddElementIds(body, QStringLiteral("diary_ed"), i, 0, 0);
         document.writeln(u"<p>");
         document.writeln(QStringLiteral("<b>")
@@ -168,16 +172,18 @@ int notesSection(platform::HtmlDocument &document, const QString &search, const 
     int hits = 0;
     for (qint32 i = 1; i <= upperBound(records::NoteRecords); ++i) {
         const records::NoteRecord &note = records::NoteRecords.at(i);
-        if (!(RtfToPlainText(note.RTFText) + note.Title).toLower().contains(match))
+        if (!entryHolds(SearchBook::Notes, note.RTFText, note.Title, match))
             continue;
         ++hits;
         document.writeln(u"<p>");
         document.writeln(QStringLiteral("<b>")
             + platform::Format(note.EntryDate, QStringLiteral("ddddd hh:nn:ss"))
             + QStringLiteral(" - ")
-            + platform::HighlightSearchText(views::escapeHtml(note.Title), search)
+            + platform::HighlightSearchText(
+                views::escapeHtml(note.Title), search, searchHitOpening())
             + QStringLiteral("</b><br>"));
-        QString body = platform::HighlightSearchText(RtfToHtml(note.RTFText), search);
+        QString body = platform::HighlightSearchText(
+            searchHtml(SearchBook::Notes, note.RTFText), search, searchHitOpening());
         compute::AddElementIds(body, QStringLiteral("notes_edit"), note.Id, 0, 0);
         document.writeln(body);
         document.writeln(u"</p>");
@@ -216,7 +222,7 @@ void SearchGlobal()
     platform::HtmlDocument &document = platform::mainDocument();
     document.open();
     document.clear();
-    views::writePageHead(document, views::searchRules());
+    views::writePageHead(document, views::searchRules() << searchHitRule());
     const QString heading = QStringLiteral("<h1>Suchergebnis für '") + views::escapeHtml(search);
     const QString match = search.trimmed().toLower();
     struct Section
@@ -240,6 +246,8 @@ void SearchGlobal()
     }
     document.writeln(u"</body></html>");
     document.close();
+    dropUnaskedSearchTexts(SearchBook::Diary);
+    dropUnaskedSearchTexts(SearchBook::Notes);
     window.setBusyPointer(false);
 }
 

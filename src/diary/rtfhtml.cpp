@@ -1039,6 +1039,11 @@ QString sanitizeEntryText(const QString &text)
     return out;
 }
 
+int RtfBaseFontSize()
+{
+    return g_baseFontSize;
+}
+
 QString RtfToHtml(const QString &text, const QString &options)
 {
     // A fresh converter per call: nothing of an earlier entry is left over.

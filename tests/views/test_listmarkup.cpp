@@ -5,9 +5,19 @@
 // wrapping, pointer, underline), every element id with its element and text, and every
 // tick box.
 
+#include "diary/diary.h"
+#include "diary/globalsearch.h"
+#include "diary/notes.h"
+#include "diary/searchtexts.h"
+#include "mainwindow/prompts.h"
 #include "pagescript.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
+#include "platform/textutils.h"
+#include "records/addressrecord.h"
+#include "records/calendarrecord.h"
+#include "records/diaryfile.h"
+#include "records/notesfile.h"
 #include "testsupport.h"
 
 #include <QStringList>
@@ -85,13 +95,18 @@ protected:
 
     static void expectSameRendering(const QString &before, const QString &now)
     {
-        const QStringList was = rendered(pageFile(before));
-        const QStringList is = rendered(pageFile(now));
-        ASSERT_GT(was.size(), 1) << before.toStdString();
-        EXPECT_EQ(was.size(), is.size()) << now.toStdString();
+        expectSamePages(pageFile(before), pageFile(now), now);
+    }
+
+    static void expectSamePages(const QString &before, const QString &now, const QString &name)
+    {
+        const QStringList was = rendered(before);
+        const QStringList is = rendered(now);
+        ASSERT_GT(was.size(), 1) << name.toStdString();
+        EXPECT_EQ(was.size(), is.size()) << name.toStdString();
         for (qsizetype i = 0; i < std::min(was.size(), is.size()); ++i)
             ASSERT_EQ(was.at(i).toStdString(), is.at(i).toStdString())
-                << now.toStdString() << ", line " << i;
+                << name.toStdString() << ", line " << i;
     }
 
     static HtmlView *s_view;
@@ -107,6 +122,58 @@ TEST_F(ListMarkup, PagesLookAsTheyDidBeforeTheirStylesMovedIntoTheStyleSheet)
     };
     for (const auto &pair : pages)
         expectSameRendering(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
+}
+
+// The searches mark their hits with a class of the page's style sheet where each hit carried
+// the yellow style itself.
+TEST_F(ListMarkup, SearchHitsLookAsWhenEachCarriedItsStyle)
+{
+    records::CalendarRecords = QList<records::CalendarRecord>(2);
+    records::CalendarRecords[1].Id = 5;
+    records::CalendarRecords[1].Summary = QStringLiteral("Rhein <b>Reise</b> & mehr");
+    records::CalendarRecords[1].Text = QStringLiteral("Zur <i>Reise</i> an den Rhein");
+    records::CalendarRecords[1].RecurrenceKind = QStringLiteral("none");
+    records::CalendarRecords[1].StartDate = platform::DateSerial(2026, 3, 20);
+    records::CalendarRecords[1].EndDate = platform::DateSerial(2026, 3, 20);
+    records::CalendarRecords[1].Color = QStringLiteral("#C00000");
+    records::AddressRecords = QList<records::AddressRecord>(2);
+    records::AddressRecords[1].LastName = QStringLiteral("Reiser");
+    records::AddressRecords[1].City = QStringLiteral("Rheinbach");
+    records::AddressRecords[1].Birthday = 0.5;
+    records::DiaryRecords = QList<records::DiaryRecord>(2);
+    records::DiaryRecords[1].EntryDate = platform::DateSerial(2026, 3, 1);
+    records::DiaryRecords[1].Title = QStringLiteral("Reisetag");
+    records::DiaryRecords[1].RTFText = QStringLiteral(
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}\\f0\\fs20 "
+        "Am \\b Rhein\\b0 , \\cf1 rei\\cf0 se weiter\\par \\fs32 Reise\\par}");
+    records::NoteRecords = QList<records::NoteRecord>(2);
+    records::NoteRecords[1].Id = 7;
+    records::NoteRecords[1].Title = QStringLiteral("Reise planen");
+    records::NoteRecords[1].RTFText
+        = QStringLiteral("{\\rtf1 \\i Reise\\i0  nach \\ul Rom\\ulnone\\par}");
+    diary::DiaryLocked = false;
+    mainwindow::SearchString = QStringLiteral("rei");
+    const struct
+    {
+        const char *name;
+        void (*search)();
+    } searches[] = { { "diary search", diary::SearchDiary }, { "notes search", diary::SearchNotes },
+        { "global search", diary::SearchGlobal } };
+    for (const auto &s : searches) {
+        s.search();
+        const QString now = platform::mainDocument().text();
+        // The marks as they open, before the ids that the pages put into them.
+        const QString mark = diary::searchHitOpening().chopped(1);
+        ASSERT_TRUE(now.contains(mark)) << s.name;
+        QString before = now;
+        before.replace(mark, platform::HighlightOpening().chopped(1));
+        before.remove(diary::searchHitRule());
+        expectSamePages(before, now, QString::fromLatin1(s.name));
+    }
+    records::CalendarRecords = QList<records::CalendarRecord>(1);
+    records::AddressRecords = QList<records::AddressRecord>(1);
+    records::DiaryRecords = QList<records::DiaryRecord>(1);
+    records::NoteRecords = QList<records::NoteRecord>(1);
 }
 
 } // namespace
