@@ -224,6 +224,10 @@ int main(int argc, char **argv)
         timePages({ bench::RecordCount, 5000, 3650, 1000 }, argc > 3 ? atoi(argv[3]) : 1, true);
         return 0;
     }
+    if (only == "global" && argc > 2) {
+        timeGlobalSearch(atoi(argv[2]), argc > 3 ? atoi(argv[3]) : 1);
+        return 0;
+    }
     if (only.isEmpty() || only == "pages") {
         const Sizes one { bench::RecordCount, 5000, 3650, 1000 };
         const Sizes ten { 10 * one.records, 10 * one.addresses, 10 * one.diary, 10 * one.notes };
