@@ -401,12 +401,73 @@ void Show_Configurable_Address_List(const QString &listType)
 
 // ---- address search --------------------------------------------------------------------
 
-QString highlightEscaped(const QString &html, const QString &search)
+bool AddressHighlightShortWays = true;
+
+const QString &addressHighlightOpening()
+{
+    static const QString open
+        = QStringLiteral("<span style=\"color:black; background-color:yellow;\">");
+    return open;
+}
+
+namespace {
+
+// A text part whose units are single characters and whole character references: the hits are
+// found in what the units mean, and each hit is marked around the units it touches.
+void appendMarkedByUnits(QString &out, QStringView part, const QString &search, const QString &open,
+    const QString &close)
+{
+    QList<QStringView> units;
+    QString plain;
+    QList<qsizetype> unitOfPlain;
+    for (qsizetype i = 0; i < part.size();) {
+        QStringView unit = part.mid(i, 1);
+        QString meaning = unit.toString();
+        if (part.at(i) == u'&') {
+            const qsizetype semi = part.indexOf(u';', i);
+            if (semi > i && semi - i <= 10) {
+                unit = part.mid(i, semi - i + 1);
+                static const QHash<QString, QString> named { { "&amp;", "&" }, { "&lt;", "<" },
+                    { "&gt;", ">" }, { "&quot;", "\"" }, { "&#39;", "'" },
+                    { "&#160;", QString(QChar(0xA0)) }, { "&nbsp;", QString(QChar(0xA0)) } };
+                const QString text = unit.toString();
+                meaning = named.value(text, decodeCharacterReferences(text));
+                if (meaning == text)
+                    meaning = QString(QChar(0xFFFF));
+            }
+        }
+        for (qsizetype m = 0; m < meaning.size(); ++m)
+            unitOfPlain.append(units.size());
+        plain += meaning;
+        units.append(unit);
+        i += unit.size();
+    }
+    QList<bool> starts(units.size() + 1, false);
+    QList<bool> ends(units.size() + 1, false);
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype hit = plain.indexOf(search, from, Qt::CaseInsensitive);
+        if (hit < 0)
+            break;
+        starts[unitOfPlain.at(hit)] = true;
+        ends[unitOfPlain.at(hit + search.size() - 1)] = true;
+        from = hit + search.size();
+    }
+    for (qsizetype u = 0; u < units.size(); ++u) {
+        if (starts.at(u))
+            out += open;
+        out += units.at(u);
+        if (ends.at(u))
+            out += close;
+    }
+}
+
+} // namespace
+
+QString highlightEscaped(const QString &html, const QString &search, const QString &open)
 {
     if (search.isEmpty() || html.isEmpty())
         return html;
-    static const QString open
-        = QStringLiteral("<span style=\"color:black; background-color:yellow;\">");
     static const QString close = QStringLiteral("</span>");
     QString out;
     out.reserve(html.size() + 64);
@@ -415,57 +476,34 @@ QString highlightEscaped(const QString &html, const QString &search)
         if (html.at(pos) == u'<') {
             const qsizetype end = html.indexOf(u'>', pos);
             const qsizetype stop = end < 0 ? html.size() : end + 1;
-            out += html.mid(pos, stop - pos);
+            out += QStringView(html).mid(pos, stop - pos);
             pos = stop;
             continue;
         }
-        // A text part: its units are single characters and whole character references.
         qsizetype textEnd = html.indexOf(u'<', pos);
         if (textEnd < 0)
             textEnd = html.size();
-        QStringList units;
-        QString plain;
-        QList<qsizetype> unitOfPlain;
-        for (qsizetype i = pos; i < textEnd;) {
-            QString unit(html.at(i));
-            QString meaning = unit;
-            if (html.at(i) == u'&') {
-                const qsizetype semi = html.indexOf(u';', i);
-                if (semi > i && semi < textEnd && semi - i <= 10) {
-                    unit = html.mid(i, semi - i + 1);
-                    static const QHash<QString, QString> named { { "&amp;", "&" }, { "&lt;", "<" },
-                        { "&gt;", ">" }, { "&quot;", "\"" }, { "&#39;", "'" },
-                        { "&#160;", QString(QChar(0xA0)) }, { "&nbsp;", QString(QChar(0xA0)) } };
-                    meaning = named.value(unit, decodeCharacterReferences(unit));
-                    if (meaning == unit)
-                        meaning = QString(QChar(0xFFFF));
-                }
-            }
-            for (qsizetype m = 0; m < meaning.size(); ++m)
-                unitOfPlain.append(units.size());
-            plain += meaning;
-            units.append(unit);
-            i += unit.size();
+        const QStringView part = QStringView(html).mid(pos, textEnd - pos);
+        pos = textEnd;
+        if (!AddressHighlightShortWays || part.contains(u'&')) {
+            appendMarkedByUnits(out, part, search, open, close);
+            continue;
         }
-        QList<bool> starts(units.size() + 1, false);
-        QList<bool> ends(units.size() + 1, false);
+        // Without references every unit is one character: the hits are marked where they
+        // are found.
+        qsizetype copied = 0;
         qsizetype from = 0;
-        while (true) {
-            const qsizetype hit = plain.indexOf(search, from, Qt::CaseInsensitive);
+        for (;;) {
+            const qsizetype hit = part.indexOf(search, from, Qt::CaseInsensitive);
             if (hit < 0)
                 break;
-            starts[unitOfPlain.at(hit)] = true;
-            ends[unitOfPlain.at(hit + search.size() - 1)] = true;
-            from = hit + search.size();
+            out += part.mid(copied, hit - copied);
+            out += open;
+            out += part.mid(hit, search.size());
+            out += close;
+            copied = from = hit + search.size();
         }
-        for (qsizetype u = 0; u < units.size(); ++u) {
-            if (starts.at(u))
-                out += open;
-            out += units.at(u);
-            if (ends.at(u))
-                out += close;
-        }
-        pos = textEnd;
+        out += part.mid(copied);
     }
     return out;
 }
@@ -499,7 +537,8 @@ void SearchAddress()
             + views::fontSizeText() + QStringLiteral("pt; background-image:url(")
             + views::cssBackgroundGraphic() + QStringLiteral("); background-color: #ffffff; }")
           << QStringLiteral("span { cursor: pointer;}") << QStringLiteral("div { cursor: pointer;}")
-          << views::BreakLongWords << QStringLiteral("</style>") << QStringLiteral("</head><body>")
+          << views::BreakLongWords << views::SearchHitRule << QStringLiteral("</style>")
+          << QStringLiteral("</head><body>")
           << QStringLiteral("<h1>Suchergebnis für '") + esc(search)
             + QStringLiteral("' in Adressen</h1>");
 
@@ -546,7 +585,8 @@ void SearchAddress()
         block += QStringLiteral("<br>") + noteHtml(a.Note);
         lines << QStringLiteral("<p>")
               << QStringLiteral("<span id='address_") + QString::number(i) + QStringLiteral("'>")
-              << highlightEscaped(block, search) << QStringLiteral("</span></p>");
+              << highlightEscaped(block, search, views::SearchHitOpening)
+              << QStringLiteral("</span></p>");
     }
     lines << QStringLiteral("<h1>") + QString::number(hits)
             + QStringLiteral(" Datensätze gefunden</h1>")

@@ -26,6 +26,7 @@
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 #include "views/inserts.h"
+#include "views/inlinerules.h"
 #include "views/pageframe.h"
 #include "views/stylesheets.h"
 
@@ -474,8 +475,8 @@ void SearchDiary()
     document.open();
     document.clear();
     views::writePageHead(document,
-        { views::DiaryStyleSheet, settings::CSSDiaryText,
-            QStringLiteral("div { cursor: pointer;}"), searchHitRule() });
+        { views::DiaryStyleSheet, settings::CSSDiaryText, QStringLiteral("div { cursor: pointer;}"),
+            views::SearchHitRule });
     document.writeln(QStringLiteral("<h1>Suchergebnis für '") + views::escapeHtml(search)
         + QStringLiteral("' im Tagebuch</h1>"));
     const QString match = search.trimmed().toLower();
@@ -488,10 +489,10 @@ void SearchDiary()
         ++hits;
         g_pageEntries.insert(i, entry.EntryDate);
         QString title = platform::HighlightSearchText(
-            views::escapeHtml(entry.Title), search, searchHitOpening());
+            views::escapeHtml(entry.Title), search, views::SearchHitOpening);
         compute::AddElementIds(title, QStringLiteral("diary_ed"), i, 0, 0);
         QString body = platform::HighlightSearchText(
-            searchHtml(SearchBook::Diary, entry.RTFText), search, searchHitOpening());
+            searchHtml(SearchBook::Diary, entry.RTFText), search, views::SearchHitOpening);
         compute::AddElementIds(body, QStringLiteral("diary_ed"), i, 0, 0);
         document.writeln(u"<p>");
         document.writeln(QStringLiteral("<b>")

@@ -57,7 +57,7 @@ int calendarSection(platform::HtmlDocument &document, const QString &search, con
         auto element = [&](const QString &text) {
             QString html = QStringLiteral("<span class='always' style='color:")
                 + views::safeColor(r.Color) + QStringLiteral(";'>")
-                + platform::HighlightSearchText(text, search, searchHitOpening())
+                + platform::HighlightSearchText(text, search, views::SearchHitOpening)
                 + QStringLiteral("</span>");
             return compute::AddElementIds(html, QStringLiteral("edit"), r.Id, r.SourceIndex, 0);
         };
@@ -137,7 +137,7 @@ int addressSection(platform::HtmlDocument &document, const QString &search, cons
         document.writeln(u"<p>");
         document.writeln(
             QStringLiteral("<span id='address_") + QString::number(i) + QStringLiteral("'>"));
-        document.writeln(platform::HighlightSearchText(block, search, searchHitOpening()));
+        document.writeln(platform::HighlightSearchText(block, search, views::SearchHitOpening));
         document.writeln(u"</span></p>");
     }
     return hits;
@@ -152,10 +152,10 @@ int diarySection(platform::HtmlDocument &document, const QString &search, const 
             continue;
         ++hits;
         QString title = platform::HighlightSearchText(
-            views::escapeHtml(entry.Title), search, searchHitOpening());
+            views::escapeHtml(entry.Title), search, views::SearchHitOpening);
         compute::AddElementIds(title, QStringLiteral("diary_ed"), i, 0, 0);
         QString body = platform::HighlightSearchText(
-            searchHtml(SearchBook::Diary, entry.RTFText), search, searchHitOpening());
+            searchHtml(SearchBook::Diary, entry.RTFText), search, views::SearchHitOpening);
         compute::AddElementIds(body, QStringLiteral("diary_ed"), i, 0, 0);
         document.writeln(u"<p>");
         document.writeln(QStringLiteral("<b>")
@@ -180,10 +180,10 @@ int notesSection(platform::HtmlDocument &document, const QString &search, const 
             + platform::Format(note.EntryDate, QStringLiteral("ddddd hh:nn:ss"))
             + QStringLiteral(" - ")
             + platform::HighlightSearchText(
-                views::escapeHtml(note.Title), search, searchHitOpening())
+                views::escapeHtml(note.Title), search, views::SearchHitOpening)
             + QStringLiteral("</b><br>"));
         QString body = platform::HighlightSearchText(
-            searchHtml(SearchBook::Notes, note.RTFText), search, searchHitOpening());
+            searchHtml(SearchBook::Notes, note.RTFText), search, views::SearchHitOpening);
         compute::AddElementIds(body, QStringLiteral("notes_edit"), note.Id, 0, 0);
         document.writeln(body);
         document.writeln(u"</p>");
@@ -222,7 +222,7 @@ void SearchGlobal()
     platform::HtmlDocument &document = platform::mainDocument();
     document.open();
     document.clear();
-    views::writePageHead(document, views::searchRules() << searchHitRule());
+    views::writePageHead(document, views::searchRules() << views::SearchHitRule);
     const QString heading = QStringLiteral("<h1>Suchergebnis für '") + views::escapeHtml(search);
     const QString match = search.trimmed().toLower();
     struct Section

@@ -285,7 +285,7 @@ void SearchNotes()
     platform::HtmlDocument &document = platform::mainDocument();
     document.open();
     document.clear();
-    views::writePageHead(document, views::searchRules(true) << searchHitRule());
+    views::writePageHead(document, views::searchRules(true) << views::SearchHitRule);
     document.writeln(QStringLiteral("<h1>Suchergebnis für '") + views::escapeHtml(search)
         + QStringLiteral("' in den Notizen</h1>"));
     const QString match = search.trimmed().toLower();
@@ -300,10 +300,10 @@ void SearchNotes()
             + platform::Format(note.EntryDate, QStringLiteral("ddddd hh:nn:ss"))
             + QStringLiteral(" - ")
             + platform::HighlightSearchText(
-                views::escapeHtml(note.Title), search, searchHitOpening())
+                views::escapeHtml(note.Title), search, views::SearchHitOpening)
             + QStringLiteral("</b><br>"));
         QString body = platform::HighlightSearchText(
-            searchHtml(SearchBook::Notes, note.RTFText), search, searchHitOpening());
+            searchHtml(SearchBook::Notes, note.RTFText), search, views::SearchHitOpening);
         compute::AddElementIds(body, QStringLiteral("notes_edit"), note.Id, 0, 0);
         document.writeln(body);
         document.writeln(u"</p>");

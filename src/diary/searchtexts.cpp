@@ -100,19 +100,6 @@ bool entryHolds(SearchBook book, const QString &rtf, const QString &title, const
     return !title.isEmpty() && (*plain + title.toLower()).contains(match);
 }
 
-const QString &searchHitOpening()
-{
-    static const QString open = QStringLiteral("<span class=\"hit\">");
-    return open;
-}
-
-const QString &searchHitRule()
-{
-    static const QString rule
-        = QStringLiteral("span.hit { color:black; background-color:yellow; }");
-    return rule;
-}
-
 void dropUnaskedSearchTexts(SearchBook book)
 {
     auto &texts = kept(book);

@@ -24,9 +24,6 @@ void dropUnaskedSearchTexts(SearchBook book);
 // holds match.
 bool entryHolds(SearchBook book, const QString &rtf, const QString &title, const QString &match);
 
-// The mark of a hit on the search pages; the page's style sheet makes it black on yellow.
-const QString &searchHitOpening();
-const QString &searchHitRule();
 
 // The texts are kept between searches; false converts every time (the tests compare both).
 extern bool SearchTextsKept;

@@ -5,10 +5,10 @@
 // wrapping, pointer, underline), every element id with its element and text, and every
 // tick box.
 
+#include "addresses/addresslist.h"
 #include "diary/diary.h"
 #include "diary/globalsearch.h"
 #include "diary/notes.h"
-#include "diary/searchtexts.h"
 #include "mainwindow/prompts.h"
 #include "pagescript.h"
 #include "platform/folders.h"
@@ -19,6 +19,7 @@
 #include "records/diaryfile.h"
 #include "records/notesfile.h"
 #include "testsupport.h"
+#include "views/inlinerules.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -158,16 +159,17 @@ TEST_F(ListMarkup, SearchHitsLookAsWhenEachCarriedItsStyle)
         const char *name;
         void (*search)();
     } searches[] = { { "diary search", diary::SearchDiary }, { "notes search", diary::SearchNotes },
-        { "global search", diary::SearchGlobal } };
+        { "global search", diary::SearchGlobal }, { "address search", addresses::SearchAddress } };
     for (const auto &s : searches) {
         s.search();
         const QString now = platform::mainDocument().text();
         // The marks as they open, before the ids that the pages put into them.
-        const QString mark = diary::searchHitOpening().chopped(1);
+        const QString mark = views::SearchHitOpening.chopped(1);
         ASSERT_TRUE(now.contains(mark)) << s.name;
         QString before = now;
         before.replace(mark, platform::HighlightOpening().chopped(1));
-        before.remove(diary::searchHitRule());
+        ASSERT_EQ(platform::HighlightOpening(), addresses::addressHighlightOpening());
+        before.remove(views::SearchHitRule);
         expectSamePages(before, now, QString::fromLatin1(s.name));
     }
     records::CalendarRecords = QList<records::CalendarRecord>(1);
