@@ -28,6 +28,7 @@ using records::AddressRecords;
 using records::upperBound;
 
 QStringList ShownAddressColumns { QString() };
+bool AddressPageShortWays = true;
 std::array<bool, 27> AddressLetterPresent {};
 
 AddressListServices &addressListServices()
@@ -40,8 +41,22 @@ namespace {
 
 const QString Nbsp = QStringLiteral("&#160;");
 
+// A text without "&", "<", ">", '"' and "'" is its own escaped form: most names, streets
+// and numbers are written as they are, without the copies of the escaping.
 QString esc(const QString &text)
 {
+    if (AddressPageShortWays) {
+        bool plain = true;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'') {
+                plain = false;
+                break;
+            }
+        }
+        if (plain)
+            return text;
+    }
     return escapeForPage(text);
 }
 
@@ -245,7 +260,6 @@ void Show_Configurable_Address_List(const QString &listType)
         + QStringLiteral("',helvetica,arial,sans-serif;");
     const QString s = views::fontSizeText();
     QStringList lines;
-    lines.reserve(qsizetype(upperBound(AddressRecords)) * (4 + int(columns)) + 80);
     lines << QStringLiteral("<html><head>") << QStringLiteral("<title></title>")
           << QStringLiteral("<style type=\"text/css\">") << QStringLiteral("<!--")
           << QStringLiteral("button") + family + QStringLiteral(" }")
@@ -352,6 +366,16 @@ void Show_Configurable_Address_List(const QString &listType)
         k.remove(u' ').remove(u'/');
         classes << esc(k);
     }
+    platform::HtmlDocument &document = platform::mainDocument();
+    document.open();
+    document.clear();
+    for (const QString &line : std::as_const(lines))
+        document.writeln(line);
+    // The rows go straight into the page, each line as one line of it. The cells carry the
+    // address's id and no name: nothing reads one.
+    const QString navigationOpening = QStringLiteral("<td class='navigation' colspan='")
+        + QString::number(columns) + QStringLiteral("'>&nbsp;<span class='noprint'>");
+    QString line;
     int row = 0;
     QChar previous;
     bool first = true;
@@ -364,37 +388,40 @@ void Show_Configurable_Address_List(const QString &listType)
         const QChar initial = initials.at(a);
         if (first || initial != previous) {
             const QString c = esc(QString(initial));
-            lines << QStringLiteral("<tr>")
-                  << QStringLiteral("<td class='character'><span class='character' id='position_")
-                    + c + QStringLiteral("'>") + c + QStringLiteral("</span></td>")
-                  << QStringLiteral("<td class='navigation' colspan='") + QString::number(columns)
-                    + QStringLiteral("'>&nbsp;<span class='noprint'>")
-                  << navigation << QStringLiteral("</span>&nbsp;</td></tr>");
+            document.writeln(u"<tr>");
+            document.writeln(
+                QStringLiteral("<td class='character'><span class='character' id='position_") + c
+                + QStringLiteral("'>") + c + QStringLiteral("</span></td>"));
+            document.writeln(navigationOpening);
+            document.writeln(navigation);
+            document.writeln(u"</span>&nbsp;</td></tr>");
         }
         first = false;
         previous = initial;
         address.ListRow = row;
         const QString index = QString::number(a);
-        lines << QStringLiteral("<tr>")
-              << QStringLiteral("<td><input type='checkbox' id='checkAddress_") + index
-                + (address.Selected ? QStringLiteral("' CHECKED></td>")
-                                    : QStringLiteral("'></td>"));
+        document.writeln(u"<tr>");
+        line.truncate(0);
+        line += u"<td><input type='checkbox' id='checkAddress_";
+        line += index;
+        line += address.Selected ? u"' CHECKED></td>" : u"'></td>";
+        document.writeln(line);
         for (qsizetype c = 1; c <= columns; ++c) {
-            lines << QStringLiteral("<td class='") + classes.at(c - 1)
-                    + QStringLiteral("'><span id='address_") + index
-                    + QStringLiteral("' name='address_") + QString::number(row)
-                    + QStringLiteral("'>") + FillAddressListColumn(ShownAddressColumns.at(c), a)
-                    + QStringLiteral("</span></td>");
+            line.truncate(0);
+            line += u"<td class='";
+            line += classes.at(c - 1);
+            line += u"'><span id='address_";
+            line += index;
+            line += u"'>";
+            line += FillAddressListColumn(ShownAddressColumns.at(c), a);
+            line += u"</span></td>";
+            document.writeln(line);
         }
-        lines << QStringLiteral("</tr>");
+        document.writeln(u"</tr>");
     }
-    lines << QStringLiteral("</tbody></table></p>") << QStringLiteral("</form>")
-          << QStringLiteral("</body></html>");
-
-    platform::HtmlDocument &document = platform::mainDocument();
-    document.open();
-    document.clear();
-    document.writeln(lines.join(u'\n'));
+    document.writeln(u"</tbody></table></p>");
+    document.writeln(u"</form>");
+    document.writeln(u"</body></html>");
     document.close();
     views::pageWindow().setBusyPointer(false);
 }

@@ -28,6 +28,10 @@ QString FillAddressListColumn(const QString &columnName, qint32 addressIndex);
 // The address search page for mainwindow::SearchString.
 void SearchAddress();
 
+// Texts without characters to escape are written as they are; false escapes every text the
+// general way (the tests compare the pages both ways).
+extern bool AddressPageShortWays;
+
 // The search block's highlighting: every hit of the search text in the text parts of the
 // HTML (outside tags, never splitting a character reference) is marked with a yellow span
 // (or the opening given, which the page's style sheet makes yellow).

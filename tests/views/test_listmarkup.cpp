@@ -1,6 +1,7 @@
 // The list and search pages say their styles once, in the page's style sheet, and leave off
 // names that nothing reads; what the user sees stays as it was. Each golden page is shown in
-// a browser view beside the page as it was written before (tests/data/views/markup-before),
+// a browser view beside the page as it was written before (markup-before beside the golden
+// pages),
 // and the two must agree in every visible text, where it stands, its look (colours, font,
 // wrapping, pointer, underline), every element id with its element and text, and every
 // tick box.
@@ -120,6 +121,9 @@ TEST_F(ListMarkup, PagesLookAsTheyDidBeforeTheirStylesMovedIntoTheStyleSheet)
     const char *pages[][2] = {
         { "views/markup-before/eventlist.html", "views/eventlist.html" },
         { "views/markup-before/todolist.html", "views/todolist.html" },
+        { "addresses/markup-before/addresslist.html", "addresses/addresslist.html" },
+        { "addresses/markup-before/telefonlist.html", "addresses/telefonlist.html" },
+        { "addresses/markup-before/userlist.html", "addresses/userlist.html" },
     };
     for (const auto &pair : pages)
         expectSameRendering(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
