@@ -110,13 +110,42 @@ bool isShown(const AddressRecord &a)
     return showsAll() || a.Category == AddressCategoryFilter;
 }
 
+// The letter a name files under: the first character of the name with its references
+// decoded, folded as the sort keys fold it and in upper case.
+QChar initialOfName(const QString &name)
+{
+    // The first character that the folding keeps, where it is plain ASCII or a folded umlaut,
+    // is the letter; anything else (a reference, another letter) takes the general way.
+    if (AddressPageShortWays && !name.contains(QLatin1String("&#"))) {
+        for (const QChar c : name) {
+            const char16_t u = c.unicode();
+            if (u == u'\'')
+                continue;
+            if (u < 0x80)
+                return QChar(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);
+            if (u == u'ä' || u == u'Ä')
+                return QChar(u'A');
+            if (u == u'ö' || u == u'Ö')
+                return QChar(u'O');
+            if (u == u'ü' || u == u'Ü')
+                return QChar(u'U');
+            if (u == u'ß')
+                return QChar(u'S');
+            break;
+        }
+    }
+    const QString folded = records::SortKeyFold(decodeCharacterReferences(name)).toUpper();
+    return folded.isEmpty() ? QChar(u' ') : folded.at(0);
+}
+
+QString initialsName(qint32 index)
+{
+    return nameHtml(index, false, false, true, true, settings::SettingGroupByCompany == 1);
+}
+
 QChar initialOf(qint32 index)
 {
-    const QString name = records::SortKeyFold(
-        decodeCharacterReferences(
-            nameHtml(index, false, false, true, true, settings::SettingGroupByCompany == 1)))
-                             .toUpper();
-    return name.isEmpty() ? QChar(u' ') : name.at(0);
+    return initialOfName(initialsName(index));
 }
 
 int letterNumber(const QChar &initial)
@@ -161,7 +190,10 @@ void run(const std::function<void()> &f)
 
 } // namespace
 
-QString FillAddressListColumn(const QString &columnName, qint32 addressIndex)
+namespace {
+
+// A cell; the name of the "Name" column is given where the page made it already.
+QString fillColumn(const QString &columnName, qint32 addressIndex, const QString *name)
 {
     if (addressIndex < 0 || addressIndex > upperBound(AddressRecords))
         return Nbsp;
@@ -170,7 +202,7 @@ QString FillAddressListColumn(const QString &columnName, qint32 addressIndex)
     const int primary = std::clamp<int>(a.PrimaryPhoneIndex, 1, 5);
     QString cell;
     if (columnName == QLatin1String("Name")) {
-        cell = nameHtml(addressIndex, false, false, true, true, false);
+        cell = name ? *name : nameHtml(addressIndex, false, false, true, true, false);
     } else if (columnName == QLatin1String("Adresse")) {
         cell = FormatAddressHTML(addressIndex, false, true, true, false, true);
     } else if (columnName == QLatin1String("Bild")) {
@@ -222,6 +254,13 @@ QString FillAddressListColumn(const QString &columnName, qint32 addressIndex)
     if (records::trimBlanks(cell).isEmpty())
         return Nbsp;
     return cell;
+}
+
+} // namespace
+
+QString FillAddressListColumn(const QString &columnName, qint32 addressIndex)
+{
+    return fillColumn(columnName, addressIndex, nullptr);
 }
 
 void Show_Configurable_Address_List(const QString &listType)
@@ -324,11 +363,16 @@ void Show_Configurable_Address_List(const QString &listType)
     // The initials of the shown addresses, computed once.
     const int count = upperBound(AddressRecords);
     QList<QChar> initials(count + 1);
+    QList<QString> names(settings::SettingGroupByCompany != 1 ? count + 1 : 0);
     AddressLetterPresent = {};
     for (int a = 1; a <= count; ++a) {
         if (!isShown(AddressRecords.at(a)))
             continue;
-        initials[a] = initialOf(a);
+        QString name = initialsName(a);
+        initials[a] = initialOfName(name);
+        // The "Name" column shows the same name unless the initials file by company.
+        if (settings::SettingGroupByCompany != 1)
+            names[a] = std::move(name);
         AddressLetterPresent[size_t(letterNumber(initials.at(a)))] = true;
     }
     AddressLetterPresent[0] = false;
@@ -413,7 +457,8 @@ void Show_Configurable_Address_List(const QString &listType)
             line += u"'><span id='address_";
             line += index;
             line += u"'>";
-            line += FillAddressListColumn(ShownAddressColumns.at(c), a);
+            line += fillColumn(
+                ShownAddressColumns.at(c), a, names.isEmpty() ? nullptr : &names.at(a));
             line += u"</span></td>";
             document.writeln(line);
         }
