@@ -21,6 +21,7 @@
 #include "records/notesfile.h"
 #include "testsupport.h"
 #include "views/inlinerules.h"
+#include "views/recordsearch.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -121,6 +122,7 @@ TEST_F(ListMarkup, PagesLookAsTheyDidBeforeTheirStylesMovedIntoTheStyleSheet)
     const char *pages[][2] = {
         { "views/markup-before/eventlist.html", "views/eventlist.html" },
         { "views/markup-before/todolist.html", "views/todolist.html" },
+        { "views/markup-before/search.html", "views/search.html" },
         { "addresses/markup-before/addresslist.html", "addresses/addresslist.html" },
         { "addresses/markup-before/telefonlist.html", "addresses/telefonlist.html" },
         { "addresses/markup-before/userlist.html", "addresses/userlist.html" },
@@ -141,6 +143,8 @@ TEST_F(ListMarkup, SearchHitsLookAsWhenEachCarriedItsStyle)
     records::CalendarRecords[1].StartDate = platform::DateSerial(2026, 3, 20);
     records::CalendarRecords[1].EndDate = platform::DateSerial(2026, 3, 20);
     records::CalendarRecords[1].Color = QStringLiteral("#C00000");
+    records::CalendarRecords[1].DisplayText = QStringLiteral("Zur <i>Reise</i> an den Rhein");
+    records::CalendarRecords[1].DisplaySummary = QStringLiteral("Rhein <b>Reise</b> &amp; mehr");
     records::AddressRecords = QList<records::AddressRecord>(2);
     records::AddressRecords[1].LastName = QStringLiteral("Reiser");
     records::AddressRecords[1].City = QStringLiteral("Rheinbach");
@@ -163,7 +167,8 @@ TEST_F(ListMarkup, SearchHitsLookAsWhenEachCarriedItsStyle)
         const char *name;
         void (*search)();
     } searches[] = { { "diary search", diary::SearchDiary }, { "notes search", diary::SearchNotes },
-        { "global search", diary::SearchGlobal }, { "address search", addresses::SearchAddress } };
+        { "global search", diary::SearchGlobal }, { "address search", addresses::SearchAddress },
+        { "record search", views::SearchText } };
     for (const auto &s : searches) {
         s.search();
         const QString now = platform::mainDocument().text();
