@@ -216,12 +216,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     bench::useClock(QDateTime(QDate(2026, 3, 14), QTime(9, 30, 0)));
     setUp();
-    // Only some of the rows when asked: "global", or "pages" and optionally the pages whose
-    // names hold a text, once at the smaller size (for profiling).
+    // Only some of the rows when asked: "global" (optionally of a size and a number of runs),
+    // or "pages" and optionally the pages whose names hold a text, a number of runs and the
+    // times of the smaller size (for profiling).
     const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (only == "pages" && argc > 2) {
         g_only = QString::fromLocal8Bit(argv[2]);
-        timePages({ bench::RecordCount, 5000, 3650, 1000 }, argc > 3 ? atoi(argv[3]) : 1, true);
+        const int times = argc > 4 ? atoi(argv[4]) : 1;
+        timePages({ times * bench::RecordCount, times * 5000, times * 3650, times * 1000 },
+            argc > 3 ? atoi(argv[3]) : 1, true);
         return 0;
     }
     if (only == "global" && argc > 2) {

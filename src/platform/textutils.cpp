@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace platform {
 
 QString ColorToHTML(qint32 color)
@@ -101,8 +103,60 @@ QString HighlightSearchText(const QString &text, const QString &search, const QS
     return result;
 }
 
+bool StripTagsShortWays = true;
+
+namespace {
+
+// The text without its tags in one pass, where that gives what taking tag by tag out of the
+// whole text gives: every "<" opens a tag and no tag holds another "<". Then no text of a tag
+// stands anywhere but where a tag is taken out, and taking one out joins no "<" with what
+// follows it. Null where the text is not of that kind.
+std::optional<QString> withoutTagsInOnePass(const QString &text)
+{
+    const qsizetype n = text.size();
+    QString result;
+    qsizetype copied = 0;
+    qsizetype at = text.indexOf(u'<');
+    while (at >= 0) {
+        if (!opensMarkup(text, at))
+            return std::nullopt;
+        const qsizetype end = text.indexOf(u'>', at);
+        if (end < 0)
+            break; // an unclosed tag ends the stripping; the rest stays
+        const qsizetype next = text.indexOf(u'<', at + 1);
+        if (next >= 0 && next < end)
+            return std::nullopt;
+        if (result.isEmpty())
+            result.reserve(n);
+        result.append(QStringView(text).mid(copied, at - copied));
+        copied = end + 1;
+        at = next;
+    }
+    if (copied == 0)
+        result = text;
+    else
+        result.append(QStringView(text).mid(copied));
+    // Runs of blanks become one blank.
+    if (!result.contains(QLatin1String("  ")))
+        return result;
+    QString collapsed;
+    collapsed.reserve(result.size());
+    for (const QChar c : std::as_const(result)) {
+        if (c == u' ' && !collapsed.isEmpty() && collapsed.back() == u' ')
+            continue;
+        collapsed.append(c);
+    }
+    return collapsed;
+}
+
+} // namespace
+
 QString StripTags(const QString &text)
 {
+    if (StripTagsShortWays) {
+        if (std::optional<QString> stripped = withoutTagsInOnePass(text))
+            return *stripped;
+    }
     QString result = text;
     qsizetype from = 0;
     for (;;) {

@@ -32,6 +32,9 @@ QString FileNameOfPath(const QString &path);
 // Removes every tag ("<" up to the next ">"; a "<" that begins no markup is a less-than sign
 // and stays) and collapses runs of blanks to one.
 QString StripTags(const QString &text);
+// StripTags takes the tags out in one pass where every "<" opens a tag and no tag holds
+// another "<"; false takes them out tag by tag everywhere (the tests compare both).
+extern bool StripTagsShortWays;
 // Numeric character references ("&#321;", "&#x141;") turned into their characters; other
 // text, and references that name no character, stay as they are.
 QString decodeCharacterReferences(const QString &text);
