@@ -2,6 +2,7 @@
 
 #include "astro/locations.h"
 #include "compute/daylists.h"
+#include "compute/digits.h"
 #include "compute/displaytexts.h"
 #include "compute/elementids.h"
 #include "compute/holidays.h"
@@ -148,6 +149,41 @@ DayGrid layoutDayGrid(QList<DayItem> items, int dayStart, int dayEnd)
     return grid;
 }
 
+bool DayViewShortWays = true;
+
+QString dayOrderKey(const records::CalendarRecord &r)
+{
+    const auto general = [&r] {
+        return records::SortKeyFold((platform::Format(r.NextOccurrence, QStringLiteral("yyyymmdd"))
+            + hhnn(r.StartTime, true) + hhnn(r.EndTime, true) + r.DisplaySummary.trimmed())
+                                        .toLower());
+    };
+    const compute::DateParts next = compute::datePartsOf(r.NextOccurrence);
+    if (!DayViewShortWays || next.year < 0 || next.year > 9999)
+        return general();
+    // The digits and colons are as the lowering and folding leave them; the short text is
+    // lowered and folded in one pass (a lone surrogate in it takes the general way).
+    const compute::DateParts start = compute::datePartsOf(r.StartTime);
+    const compute::DateParts end = compute::datePartsOf(r.EndTime);
+    char16_t digits[18];
+    char16_t *at = compute::writeDigits(digits, next.year, 4);
+    at = compute::writeDigits(at, next.month, 2);
+    at = compute::writeDigits(at, next.day, 2);
+    at = compute::writeDigits(at, start.hour, 2);
+    *at++ = u':';
+    at = compute::writeDigits(at, start.minute, 2);
+    at = compute::writeDigits(at, end.hour, 2);
+    *at++ = u':';
+    at = compute::writeDigits(at, end.minute, 2);
+    QString key;
+    const QStringView summary = QStringView(r.DisplaySummary).trimmed();
+    key.reserve(18 + 2 * summary.size());
+    key.append(reinterpret_cast<const QChar *>(digits), at - digits);
+    if (!compute::appendSortFolded(key, summary))
+        return general();
+    return key;
+}
+
 void Show_Day(OleDate &day)
 {
     PageFrame frame;
@@ -175,13 +211,8 @@ void Show_Day(OleDate &day)
 
     // Left sorted by the day of the next occurrence, the times and the short text.
     QStringList keys(last + 1);
-    for (qint32 i = 1; i <= last; ++i) {
-        const records::CalendarRecord &r = records.at(i);
-        keys[i]
-            = records::SortKeyFold((platform::Format(r.NextOccurrence, QStringLiteral("yyyymmdd"))
-                + hhnn(r.StartTime, true) + hhnn(r.EndTime, true) + r.DisplaySummary.trimmed())
-                                       .toLower());
-    }
+    for (qint32 i = 1; i <= last; ++i)
+        keys[i] = dayOrderKey(records.at(i));
     compute::sortRecordsByKeys(records, keys);
 
     QList<DayItem> items(1);
