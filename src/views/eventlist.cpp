@@ -129,18 +129,15 @@ void sortRecordsStable(QList<CalendarRecord> &records, bool ascending)
         }
         return ka.number < kb.number ? -1 : (ka.number > kb.number ? 1 : 0);
     };
-    std::vector<qsizetype> order(static_cast<size_t>(last));
+    std::vector<qint32> order(static_cast<size_t>(last));
     std::iota(order.begin(), order.end(), 1);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+    std::stable_sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
         const int c = compare(a, b);
         return ascending ? c < 0 : c > 0;
     });
-    QList<CalendarRecord> sorted;
-    sorted.reserve(records.size());
-    sorted.append(std::move(records[0]));
-    for (const qsizetype i : order)
-        sorted.append(std::move(records[i]));
-    records = std::move(sorted);
+    // In place, along the order's cycles: a second array of a large calendar is fresh memory
+    // that costs more than the moves.
+    compute::placeRecords(records, order);
 }
 
 void SortEvents()
