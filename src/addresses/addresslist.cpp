@@ -534,6 +534,69 @@ void appendMarkedByUnits(QString &out, QStringView part, const QString &search, 
     }
 }
 
+// As appendMarkedByUnits, with a unit's meaning read in place: only a reference makes a text
+// of its own.
+void appendMarkedByUnitsInPlace(QString &out, QStringView part, const QString &search,
+    const QString &open, const QString &close)
+{
+    std::vector<qsizetype> unitStart; // where each unit begins in the part; one more at the end
+    QString plain;
+    std::vector<qsizetype> unitOfPlain;
+    unitStart.reserve(size_t(part.size()) + 1);
+    plain.reserve(part.size());
+    unitOfPlain.reserve(size_t(part.size()));
+    for (qsizetype i = 0; i < part.size();) {
+        const qsizetype unit = qsizetype(unitStart.size());
+        unitStart.push_back(i);
+        if (part.at(i) == u'&') {
+            const qsizetype semi = part.indexOf(u';', i);
+            if (semi > i && semi - i <= 10) {
+                static const QHash<QString, QString> named { { "&amp;", "&" }, { "&lt;", "<" },
+                    { "&gt;", ">" }, { "&quot;", "\"" }, { "&#39;", "'" },
+                    { "&#160;", QString(QChar(0xA0)) }, { "&nbsp;", QString(QChar(0xA0)) } };
+                const QString text = part.mid(i, semi - i + 1).toString();
+                QString meaning = named.value(text, decodeCharacterReferences(text));
+                if (meaning == text)
+                    meaning = QString(QChar(0xFFFF));
+                for (qsizetype m = 0; m < meaning.size(); ++m)
+                    unitOfPlain.push_back(unit);
+                plain += meaning;
+                i = semi + 1;
+                continue;
+            }
+        }
+        unitOfPlain.push_back(unit);
+        plain += part.at(i);
+        ++i;
+    }
+    const qsizetype units = qsizetype(unitStart.size());
+    unitStart.push_back(part.size());
+    std::vector<bool> starts(size_t(units) + 1, false);
+    std::vector<bool> ends(size_t(units) + 1, false);
+    bool any = false;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype hit = plain.indexOf(search, from, Qt::CaseInsensitive);
+        if (hit < 0)
+            break;
+        starts[size_t(unitOfPlain[size_t(hit)])] = true;
+        ends[size_t(unitOfPlain[size_t(hit + search.size() - 1)])] = true;
+        any = true;
+        from = hit + search.size();
+    }
+    if (!any) {
+        out += part;
+        return;
+    }
+    for (qsizetype u = 0; u < units; ++u) {
+        if (starts[size_t(u)])
+            out += open;
+        out += part.mid(unitStart[size_t(u)], unitStart[size_t(u) + 1] - unitStart[size_t(u)]);
+        if (ends[size_t(u)])
+            out += close;
+    }
+}
+
 } // namespace
 
 QString highlightEscaped(const QString &html, const QString &search, const QString &open)
@@ -557,8 +620,12 @@ QString highlightEscaped(const QString &html, const QString &search, const QStri
             textEnd = html.size();
         const QStringView part = QStringView(html).mid(pos, textEnd - pos);
         pos = textEnd;
-        if (!AddressHighlightShortWays || part.contains(u'&')) {
+        if (!AddressHighlightShortWays) {
             appendMarkedByUnits(out, part, search, open, close);
+            continue;
+        }
+        if (part.contains(u'&')) {
+            appendMarkedByUnitsInPlace(out, part, search, open, close);
             continue;
         }
         // Without references every unit is one character: the hits are marked where they
@@ -615,58 +682,96 @@ void SearchAddress()
             + QStringLiteral("' in Adressen</h1>");
 
     const QString match = records::trimBlanks(search).toLower();
-    int hits = 0;
-    for (int i = 1; i <= upperBound(AddressRecords); ++i) {
-        const AddressRecord &a = AddressRecords.at(i);
-        QStringList pieces { hasBirthday(a.Birthday) ? compute::FormatDateUser(a.Birthday)
-                                                     : QString(),
-            a.Street, a.City, a.Company, a.Country, a.FirstName, a.LastName, a.Nickname, a.Note,
-            a.State, a.Title, a.ZipCode };
-        QString text = pieces.join(u' ');
-        for (int k = 1; k <= 5; ++k) {
-            if (!a.Number.at(size_t(k)).isEmpty())
-                text += u' ' + a.Label.at(size_t(k)) + u' ' + a.Number.at(size_t(k));
-        }
-        for (int k = 1; k <= 4; ++k)
-            text += u' ' + a.Custom.at(size_t(k));
-        if (!decodeCharacterReferences(text).toLower().contains(match))
-            continue;
-        ++hits;
-        QString block = QStringLiteral("<b>") + nameHtml(i, true, true, true, true, false)
-            + QStringLiteral("</b>");
-        if (!a.Street.isEmpty())
-            block += QStringLiteral("<br>") + esc(a.Street);
-        if (!a.ZipCode.isEmpty() || !a.City.isEmpty())
-            block += QStringLiteral("<br>") + esc(a.ZipCode) + u' ' + esc(a.City);
-        if (!a.State.isEmpty())
-            block += QStringLiteral("<br>") + esc(a.State);
-        if (!a.Country.isEmpty())
-            block += QStringLiteral("<br>") + esc(a.Country);
-        if (hasBirthday(a.Birthday))
-            block += QStringLiteral("<br>Geburtstag: ") + esc(compute::FormatDateUser(a.Birthday));
-        for (int k = 1; k <= 5; ++k) {
-            if (!a.Number.at(size_t(k)).isEmpty())
-                block += QStringLiteral("<br>") + esc(a.Label.at(size_t(k))) + QStringLiteral(": ")
-                    + esc(a.Number.at(size_t(k)));
-        }
-        for (int k = 1; k <= 4; ++k) {
-            if (!a.Custom.at(size_t(k)).isEmpty())
-                block += QStringLiteral("<br>") + esc(settings::CustomLabels.at(size_t(k - 1)))
-                    + QStringLiteral(": ") + esc(a.Custom.at(size_t(k)));
-        }
-        block += QStringLiteral("<br>") + noteHtml(a.Note);
-        lines << QStringLiteral("<p>")
-              << QStringLiteral("<span id='address_") + QString::number(i) + QStringLiteral("'>")
-              << highlightEscaped(block, search, views::SearchHitOpening)
-              << QStringLiteral("</span></p>");
-    }
-    lines << QStringLiteral("<h1>") + QString::number(hits)
-            + QStringLiteral(" Datensätze gefunden</h1>")
-          << QStringLiteral("</body></html>");
     platform::HtmlDocument &document = platform::mainDocument();
     document.open();
     document.clear();
-    document.writeln(lines.join(u'\n'));
+    for (const QString &line : std::as_const(lines))
+        document.writeln(line);
+    // Each address's search text and block are built in texts kept from one address to the
+    // next, and its lines go straight into the page.
+    int hits = 0;
+    QString text;
+    QString block;
+    const auto field = [&block](const QString &value) { block += esc(value); };
+    for (int i = 1; i <= upperBound(AddressRecords); ++i) {
+        const AddressRecord &a = AddressRecords.at(i);
+        const QString birthday
+            = hasBirthday(a.Birthday) ? compute::FormatDateUser(a.Birthday) : QString();
+        text.truncate(0);
+        text += birthday;
+        for (const QString *piece : { &a.Street, &a.City, &a.Company, &a.Country, &a.FirstName,
+                 &a.LastName, &a.Nickname, &a.Note, &a.State, &a.Title, &a.ZipCode }) {
+            text += u' ';
+            text += *piece;
+        }
+        for (int k = 1; k <= 5; ++k) {
+            if (!a.Number.at(size_t(k)).isEmpty()) {
+                text += u' ';
+                text += a.Label.at(size_t(k));
+                text += u' ';
+                text += a.Number.at(size_t(k));
+            }
+        }
+        for (int k = 1; k <= 4; ++k) {
+            text += u' ';
+            text += a.Custom.at(size_t(k));
+        }
+        if (!decodeCharacterReferences(text).toLower().contains(match))
+            continue;
+        ++hits;
+        block.truncate(0);
+        block += u"<b>";
+        block += nameHtml(i, true, true, true, true, false);
+        block += u"</b>";
+        if (!a.Street.isEmpty()) {
+            block += u"<br>";
+            field(a.Street);
+        }
+        if (!a.ZipCode.isEmpty() || !a.City.isEmpty()) {
+            block += u"<br>";
+            field(a.ZipCode);
+            block += u' ';
+            field(a.City);
+        }
+        if (!a.State.isEmpty()) {
+            block += u"<br>";
+            field(a.State);
+        }
+        if (!a.Country.isEmpty()) {
+            block += u"<br>";
+            field(a.Country);
+        }
+        if (hasBirthday(a.Birthday)) {
+            block += u"<br>Geburtstag: ";
+            field(birthday);
+        }
+        for (int k = 1; k <= 5; ++k) {
+            if (!a.Number.at(size_t(k)).isEmpty()) {
+                block += u"<br>";
+                field(a.Label.at(size_t(k)));
+                block += u": ";
+                field(a.Number.at(size_t(k)));
+            }
+        }
+        for (int k = 1; k <= 4; ++k) {
+            if (!a.Custom.at(size_t(k)).isEmpty()) {
+                block += u"<br>";
+                field(settings::CustomLabels.at(size_t(k - 1)));
+                block += u": ";
+                field(a.Custom.at(size_t(k)));
+            }
+        }
+        block += u"<br>";
+        block += noteHtml(a.Note);
+        document.writeln(u"<p>");
+        document.writeln(
+            QStringLiteral("<span id='address_") + QString::number(i) + QStringLiteral("'>"));
+        document.writeln(highlightEscaped(block, search, views::SearchHitOpening));
+        document.writeln(u"</span></p>");
+    }
+    document.writeln(QStringLiteral("<h1>") + QString::number(hits)
+        + QStringLiteral(" Datensätze gefunden</h1>"));
+    document.writeln(u"</body></html>");
     document.close();
     views::pageWindow().setBusyPointer(false);
 }

@@ -38,8 +38,9 @@ extern bool AddressPageShortWays;
 const QString &addressHighlightOpening();
 QString highlightEscaped(
     const QString &html, const QString &search, const QString &open = addressHighlightOpening());
-// Text parts without references are marked where the hits are found; false takes the general
-// way through the parts' units for every part (the tests compare both).
+// Text parts without references are marked where the hits are found, the others through
+// their units read in place; false takes the general way through the parts' units for every
+// part (the tests compare both).
 extern bool AddressHighlightShortWays;
 
 // The window parts the page and its actions use; the window fills them at start, tests
