@@ -45,18 +45,8 @@ const QString Nbsp = QStringLiteral("&#160;");
 // and numbers are written as they are, without the copies of the escaping.
 QString esc(const QString &text)
 {
-    if (AddressPageShortWays) {
-        bool plain = true;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'') {
-                plain = false;
-                break;
-            }
-        }
-        if (plain)
-            return text;
-    }
+    if (AddressPageShortWays && !views::holdsHtmlSpecials(text))
+        return text;
     return escapeForPage(text);
 }
 

@@ -88,27 +88,40 @@ int calendarSection(platform::HtmlDocument &document, const QString &search, con
     return hits;
 }
 
-QString addressSearchText(const records::AddressRecord &a)
+// The search text of an address, into a text kept from one address to the next.
+void addressSearchText(QString &text, const records::AddressRecord &a)
 {
-    QString text = (a.Birthday == 0.5 ? QString() : compute::FormatDateUser(a.Birthday));
+    text.truncate(0);
+    if (a.Birthday != 0.5)
+        text += compute::FormatDateUser(a.Birthday);
     for (const QString *piece : { &a.Street, &a.City, &a.Company, &a.Country, &a.FirstName,
-             &a.LastName, &a.Nickname, &a.Note, &a.State, &a.Title, &a.ZipCode })
-        text += u' ' + *piece;
-    for (int k = 1; k <= 5; ++k) {
-        if (!a.Number[k].isEmpty())
-            text += u' ' + a.Label[k] + u' ' + a.Number[k];
+             &a.LastName, &a.Nickname, &a.Note, &a.State, &a.Title, &a.ZipCode }) {
+        text += u' ';
+        text += *piece;
     }
-    for (int k = 1; k <= 4; ++k)
-        text += u' ' + a.Custom[k];
-    return text;
+    for (int k = 1; k <= 5; ++k) {
+        if (!a.Number[k].isEmpty()) {
+            text += u' ';
+            text += a.Label[k];
+            text += u' ';
+            text += a.Number[k];
+        }
+    }
+    for (int k = 1; k <= 4; ++k) {
+        text += u' ';
+        text += a.Custom[k];
+    }
+    text = std::move(text).toLower();
 }
 
 int addressSection(platform::HtmlDocument &document, const QString &search, const QString &match)
 {
     int hits = 0;
+    QString text;
     for (qint32 i = 1; i <= upperBound(records::AddressRecords); ++i) {
         const records::AddressRecord &a = records::AddressRecords.at(i);
-        if (!addressSearchText(a).toLower().contains(match))
+        addressSearchText(text, a);
+        if (!text.contains(match))
             continue;
         ++hits;
         QString block = QStringLiteral("<b>")
