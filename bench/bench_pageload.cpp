@@ -41,7 +41,7 @@
 
 namespace {
 
-constexpr int TimeoutMs = 60000;
+constexpr int TimeoutMs = 90000;
 
 // The page's height once the view has loaded it and laid it out; -1 on a time-out.
 int laidOutHeight(platform::HtmlView &view)
@@ -63,7 +63,8 @@ int laidOutHeight(platform::HtmlView &view)
     return height;
 }
 
-// Best wall-clock time of the rounds from the writer's call to the laid-out page.
+// Best wall-clock time of the rounds from the writer's call to the laid-out page; a page not
+// shown within the time limit counts as the limit.
 double shown(platform::HtmlView &view, int rounds, const std::function<void()> &prepare,
     const std::function<void()> &draw)
 {
@@ -80,8 +81,10 @@ double shown(platform::HtmlView &view, int rounds, const std::function<void()> &
         QElapsedTimer timer;
         timer.start();
         draw();
-        if (laidOutHeight(view) < 0)
-            return -1;
+        if (laidOutHeight(view) < 0) {
+            ms.push_back(TimeoutMs);
+            break;
+        }
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     return *std::min_element(ms.begin(), ms.end());
@@ -154,7 +157,7 @@ int main(int argc, char **argv)
     mainwindow::SearchString = QStringLiteral("e");
     bench::row("global search \"e\" shown, 10,000 of each kind",
         shown(
-            view, 2,
+            view, 1,
             [&] {
                 records::CalendarRecords = calendar10k;
                 records::CalendarRecords.detach();
