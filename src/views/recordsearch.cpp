@@ -101,6 +101,38 @@ Visible visibleOf(const QString &html)
     return v;
 }
 
+// The text with every unit case-folded, or false where it holds a surrogate (whose folding
+// depends on its pair, which the search's own comparison looks at).
+bool foldedUnits(QStringView text, QString &folded)
+{
+    folded.resize(text.size());
+    QChar *out = folded.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+        else if (c.isSurrogate())
+            return false;
+        else
+            *out++ = c.toCaseFolded();
+    }
+    return true;
+}
+
+// Whether text holds search, letter case aside, as QString's search without regard to case
+// finds it: without surrogates that search compares the units case-folded one by one, so both
+// texts are folded once and searched plainly.
+bool holdsIgnoringCase(const QString &text, const QString &search)
+{
+    if (VisibleTextShortWays && !search.isEmpty()) {
+        static QString foldedText;
+        static QString foldedSearch;
+        if (foldedUnits(search, foldedSearch) && foldedUnits(text, foldedText))
+            return foldedText.contains(foldedSearch);
+    }
+    return text.contains(search, Qt::CaseInsensitive);
+}
+
 // The characters alone, for the match.
 QString visibleCharacters(const QString &html)
 {
@@ -134,7 +166,7 @@ bool showsText(const QString &html, const QString &search)
 {
     if (html.isEmpty() || search.contains(QChar(u'\0')))
         return false;
-    return visibleCharacters(html).contains(search, Qt::CaseInsensitive);
+    return holdsIgnoringCase(visibleCharacters(html), search);
 }
 
 namespace {
@@ -187,7 +219,7 @@ struct Shown
     bool holds(const QString &search) const
     {
         return !html.isEmpty() && !search.contains(QChar(u'\0'))
-            && visible.text.contains(search, Qt::CaseInsensitive);
+            && holdsIgnoringCase(visible.text, search);
     }
     QString highlighted(const QString &search, const QString &open) const
     {
@@ -230,6 +262,7 @@ void SearchText()
     document.writeln(QStringLiteral("<h1>Suchergebnis für '") + escapeHtml(search)
         + QStringLiteral("' im Kalender</h1>"));
     int found = 0;
+    QString block;
     for (qint32 i = 1; i <= last; ++i) {
         const CalendarRecord &r = records.at(i);
         const Shown text(r.DisplayText);
@@ -243,29 +276,21 @@ void SearchText()
                 + QStringLiteral("</span>");
             return compute::AddElementIds(html, QStringLiteral("edit"), r.Id, r.SourceIndex, 0);
         };
-        document.writeln(u"<p><table cellpadding='4' cellspacing='0' border='0' style='width: "
-                         u"100%; text-align: left; '>");
-        document.writeln(u"<tbody>");
-        document.writeln(u"<tr>");
-        document.writeln(u"<td width='20%'>Start:</td>");
-        document.writeln(QStringLiteral("<td>") + platform::Format(r.StartDate, compute::DateFormat)
-            + QStringLiteral("</td>"));
-        document.writeln(u"<tr>");
-        document.writeln(u"<td width='20%'>Nächste Fälligkeit:</td>");
-        document.writeln(QStringLiteral("<td>")
-            + platform::Format(r.NextOccurrence, compute::DateFormat) + QStringLiteral("</td>"));
-        document.writeln(u"<tr>");
-        document.writeln(u"<td width='20%'>Kategorie:</td>");
-        document.writeln(QStringLiteral("<td>") + escapeHtml(r.Category) + QStringLiteral("</td>"));
-        document.writeln(u"<tr>");
-        document.writeln(u"<td>Kurzfassung:</td>");
-        document.writeln(QStringLiteral("<td >") + element(summary));
-        document.writeln(u"</td></tr>");
-        document.writeln(u"<tr>");
-        document.writeln(u"<td>Langfassung:</td>");
-        document.writeln(QStringLiteral("<td >") + element(text));
-        document.writeln(u"</td></tr>");
-        document.writeln(u"</tbody></table></p>");
+        // The record's lines are joined in a kept text and written at once.
+        block.truncate(0);
+        block += u"<p><table cellpadding='4' cellspacing='0' border='0' style='width: 100%; "
+                 u"text-align: left; '>\n<tbody>\n<tr>\n<td width='20%'>Start:</td>\n<td>";
+        block += platform::Format(r.StartDate, compute::DateFormat);
+        block += u"</td>\n<tr>\n<td width='20%'>Nächste Fälligkeit:</td>\n<td>";
+        block += platform::Format(r.NextOccurrence, compute::DateFormat);
+        block += u"</td>\n<tr>\n<td width='20%'>Kategorie:</td>\n<td>";
+        block += escapeHtml(r.Category);
+        block += u"</td>\n<tr>\n<td>Kurzfassung:</td>\n<td >";
+        block += element(summary);
+        block += u"\n</td></tr>\n<tr>\n<td>Langfassung:</td>\n<td >";
+        block += element(text);
+        block += u"\n</td></tr>\n</tbody></table></p>";
+        document.writeln(block);
     }
     document.writeln(QStringLiteral("<h1>") + QString::number(found)
         + QStringLiteral(" Datensätze gefunden</h1>"));

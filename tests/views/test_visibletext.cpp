@@ -35,10 +35,11 @@ TEST(VisibleTextShortWays, GiveWhatAppendingOneByOneGives)
     const QStringList pieces { "a", "A", "e", "<", ">", "<b>", "</b>", "<br/>", "a < b", "&amp;",
         "&lt;", "&auml;", "&#322;", "&#x141;", "&#128512;", "&#1114111;", "&bogus;", "&", ";",
         "&#;", "ß", "ss", "İ", "σ", "Σ", " ", "<img src='x>y'>", QString(QChar(0xD83D)),
-        QString(QChar(0xDE00)), QString::fromUtf16(u"\U0001F600"), QString(QChar(0)) };
+        QString(QChar(0xDE00)), QString::fromUtf16(u"\U0001F600"), QString(QChar(0)), "ſ", "\u212A",
+        "k", "K", "ﬀ", "ff", "µ", "μ", "Ǆ", "ǅ", "ǆ", "ẞ", "ﬆ", "Ω", "\u2126" };
     const QStringList searches { "a", "e", "ae", "<", ">", "&", "amp", "ä", "ł", "ss", "ß", "i",
         "σ", " ", "a b", QString(QChar(0xDE00)), QString::fromUtf16(u"\U0001F600"),
-        QString(QChar(0)), QString() };
+        QString(QChar(0)), QString(), "s", "ſ", "k", "\u212A", "ff", "µ", "ǆ", "ω", "st", "ǅa" };
     QRandomGenerator random(20260317);
     for (int n = 0; n < 6000; ++n) {
         QString html;
