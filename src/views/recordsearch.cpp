@@ -176,11 +176,17 @@ QString highlightShown(
     const Visible &v, const QString &html, const QString &search, const QString &open)
 {
     static const QString close = QStringLiteral("</span>");
+    // Folding keeps every unit in its place, so the folded texts' hits are the hits.
+    static QString foldedText;
+    static QString foldedSearch;
+    const bool folded = VisibleTextShortWays && foldedUnits(search, foldedSearch)
+        && foldedUnits(v.text, foldedText);
     QString result;
     qsizetype copied = 0;
     qsizetype from = 0;
     for (;;) {
-        const qsizetype hit = v.text.indexOf(search, from, Qt::CaseInsensitive);
+        const qsizetype hit = folded ? foldedText.indexOf(foldedSearch, from)
+                                     : v.text.indexOf(search, from, Qt::CaseInsensitive);
         if (hit < 0)
             break;
         const qsizetype begin = v.source[size_t(hit)].first;
