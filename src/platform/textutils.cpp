@@ -20,6 +20,22 @@ QString ColorToHTML(qint32 color)
         .toUpper();
 }
 
+bool caseFoldedUnits(QStringView text, QString &folded)
+{
+    folded.resize(text.size());
+    QChar *out = folded.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+        else if (c.isSurrogate())
+            return false;
+        else
+            *out++ = c.toCaseFolded();
+    }
+    return true;
+}
+
 bool HighlightShortWays = true;
 
 const QString &HighlightOpening()
@@ -76,8 +92,13 @@ QString HighlightSearchText(const QString &text, const QString &search, const QS
     qsizetype from = 0;
     qsizetype nextOpen = -2; // -2: not looked up yet
     qsizetype nextClose = -2;
+    // Folding keeps every unit in its place, so the folded texts' hits are the hits.
+    static QString foldedText;
+    static QString foldedSearch;
+    const bool folded = caseFoldedUnits(search, foldedSearch) && caseFoldedUnits(text, foldedText);
     for (;;) {
-        const qsizetype hit = text.indexOf(search, from, Qt::CaseInsensitive);
+        const qsizetype hit = folded ? foldedText.indexOf(foldedSearch, from)
+                                     : text.indexOf(search, from, Qt::CaseInsensitive);
         if (hit < 0)
             break;
         if (nextOpen != -1 && nextOpen < hit)

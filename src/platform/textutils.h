@@ -14,6 +14,10 @@ QString ColorToHTML(qint32 color);
 // Marks every hit of the search text (letter case ignored) that lies outside a tag with a
 // yellow span (or the opening given, which a page's style sheet makes yellow); each hit keeps
 // its own letter case.
+// The text with every unit case-folded as QString's search without regard to case folds it
+// (so a plain search of the folded texts finds what that search finds, at the same places);
+// false where the text holds a surrogate, whose folding depends on its pair.
+bool caseFoldedUnits(QStringView text, QString &folded);
 const QString &HighlightOpening();
 QString HighlightSearchText(
     const QString &text, const QString &search, const QString &open = HighlightOpening());

@@ -7,6 +7,7 @@
 #include "mainwindow/viewdispatcher.h"
 #include "platform/htmldocument.h"
 #include "platform/htmltextfilter.h"
+#include "platform/textutils.h"
 #include "records/calendarrecord.h"
 #include "settings/settings.h"
 #include "views/inlinerules.h"
@@ -101,24 +102,6 @@ Visible visibleOf(const QString &html)
     return v;
 }
 
-// The text with every unit case-folded, or false where it holds a surrogate (whose folding
-// depends on its pair, which the search's own comparison looks at).
-bool foldedUnits(QStringView text, QString &folded)
-{
-    folded.resize(text.size());
-    QChar *out = folded.data();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80)
-            *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
-        else if (c.isSurrogate())
-            return false;
-        else
-            *out++ = c.toCaseFolded();
-    }
-    return true;
-}
-
 // Whether text holds search, letter case aside, as QString's search without regard to case
 // finds it: without surrogates that search compares the units case-folded one by one, so both
 // texts are folded once and searched plainly.
@@ -127,7 +110,8 @@ bool holdsIgnoringCase(const QString &text, const QString &search)
     if (VisibleTextShortWays && !search.isEmpty()) {
         static QString foldedText;
         static QString foldedSearch;
-        if (foldedUnits(search, foldedSearch) && foldedUnits(text, foldedText))
+        if (platform::caseFoldedUnits(search, foldedSearch)
+            && platform::caseFoldedUnits(text, foldedText))
             return foldedText.contains(foldedSearch);
     }
     return text.contains(search, Qt::CaseInsensitive);
@@ -179,8 +163,8 @@ QString highlightShown(
     // Folding keeps every unit in its place, so the folded texts' hits are the hits.
     static QString foldedText;
     static QString foldedSearch;
-    const bool folded = VisibleTextShortWays && foldedUnits(search, foldedSearch)
-        && foldedUnits(v.text, foldedText);
+    const bool folded = VisibleTextShortWays && platform::caseFoldedUnits(search, foldedSearch)
+        && platform::caseFoldedUnits(v.text, foldedText);
     QString result;
     qsizetype copied = 0;
     qsizetype from = 0;

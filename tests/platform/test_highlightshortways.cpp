@@ -25,10 +25,11 @@ TEST(HighlightShortWays, GiveWhatTheGeneralWayGives)
         "ß", "ẞ", "ss", "SS", "İ", "i", "ı", "Σ", "σ", "ς", " ", "\n", "</span>",
         "<span style=\"color:black; background-color:yellow;\">", "<span class=\"hit\">",
         "<img src='a>b'>", QString(QChar(0xD83D)), QString(QChar(0xDE00)),
-        QString::fromUtf16(u"\U0001F600"), "x>y", "a<b", "ae" };
+        QString::fromUtf16(u"\U0001F600"), "x>y", "a<b", "ae", "ſ", "\u212A", "k", "ﬀ", "µ", "μ",
+        "ǅ", "Ω", "\u2126" };
     const QStringList searches { "a", "e", "E", "ae", "aa", "<", ">", "<b", "b>", ">a", "a<", "ss",
         "ß", "i", "I", "σ", " ", "&", "amp", "span", QString(QChar(0xDE00)),
-        QString::fromUtf16(u"\U0001F600"), "hit", "yellow", "x>" };
+        QString::fromUtf16(u"\U0001F600"), "hit", "yellow", "x>", "s", "ſ", "K", "µ", "ǆ", "ω" };
     const QString opens[] = { platform::HighlightOpening(), QStringLiteral("<span class=\"hit\">"),
         QStringLiteral("<mark>") };
     QRandomGenerator random(20260314);
