@@ -1,6 +1,7 @@
 #pragma once
 
-// The calendar the page benchmarks draw: 10,000 records of a long-used calendar.
+// The calendar the page benchmarks draw: 10,000 records of a long-used calendar (or as many
+// as asked for, drawn from the same mix).
 
 #include "platform/oledate.h"
 #include "records/calendarrecord.h"
@@ -13,13 +14,13 @@ constexpr int RecordCount = 10000;
 
 // A long-used calendar: mostly one-time appointments over ten years, birthdays with
 // placeholders, repeating records of several kinds, a few to-dos and always-records.
-inline QList<records::CalendarRecord> calendar()
+inline QList<records::CalendarRecord> calendar(int count = RecordCount)
 {
     QRandomGenerator random(20260314);
     const QString categories[]
         = { "Nicht abgelegt", "Termin", "Geburtstag", "Sonstiges", "Arbeit" };
-    QList<records::CalendarRecord> list(RecordCount + 1);
-    for (int i = 1; i <= RecordCount; ++i) {
+    QList<records::CalendarRecord> list(count + 1);
+    for (int i = 1; i <= count; ++i) {
         records::CalendarRecord &r = list[i];
         const int pick = random.bounded(100);
         const platform::OleDate start = platform::DateSerial(2016, 1, 1) + random.bounded(3700)

@@ -28,6 +28,7 @@ using records::AddressRecords;
 using records::upperBound;
 
 QStringList ShownAddressColumns { QString() };
+bool AddressPageShortWays = true;
 std::array<bool, 27> AddressLetterPresent {};
 
 AddressListServices &addressListServices()
@@ -40,8 +41,12 @@ namespace {
 
 const QString Nbsp = QStringLiteral("&#160;");
 
+// A text without "&", "<", ">", '"' and "'" is its own escaped form: most names, streets
+// and numbers are written as they are, without the copies of the escaping.
 QString esc(const QString &text)
 {
+    if (AddressPageShortWays && !views::holdsHtmlSpecials(text))
+        return text;
     return escapeForPage(text);
 }
 
@@ -95,13 +100,42 @@ bool isShown(const AddressRecord &a)
     return showsAll() || a.Category == AddressCategoryFilter;
 }
 
+// The letter a name files under: the first character of the name with its references
+// decoded, folded as the sort keys fold it and in upper case.
+QChar initialOfName(const QString &name)
+{
+    // The first character that the folding keeps, where it is plain ASCII or a folded umlaut,
+    // is the letter; anything else (a reference, another letter) takes the general way.
+    if (AddressPageShortWays && !name.contains(QLatin1String("&#"))) {
+        for (const QChar c : name) {
+            const char16_t u = c.unicode();
+            if (u == u'\'')
+                continue;
+            if (u < 0x80)
+                return QChar(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);
+            if (u == u'ä' || u == u'Ä')
+                return QChar(u'A');
+            if (u == u'ö' || u == u'Ö')
+                return QChar(u'O');
+            if (u == u'ü' || u == u'Ü')
+                return QChar(u'U');
+            if (u == u'ß')
+                return QChar(u'S');
+            break;
+        }
+    }
+    const QString folded = records::SortKeyFold(decodeCharacterReferences(name)).toUpper();
+    return folded.isEmpty() ? QChar(u' ') : folded.at(0);
+}
+
+QString initialsName(qint32 index)
+{
+    return nameHtml(index, false, false, true, true, settings::SettingGroupByCompany == 1);
+}
+
 QChar initialOf(qint32 index)
 {
-    const QString name = records::SortKeyFold(
-        decodeCharacterReferences(
-            nameHtml(index, false, false, true, true, settings::SettingGroupByCompany == 1)))
-                             .toUpper();
-    return name.isEmpty() ? QChar(u' ') : name.at(0);
+    return initialOfName(initialsName(index));
 }
 
 int letterNumber(const QChar &initial)
@@ -146,7 +180,10 @@ void run(const std::function<void()> &f)
 
 } // namespace
 
-QString FillAddressListColumn(const QString &columnName, qint32 addressIndex)
+namespace {
+
+// A cell; the name of the "Name" column is given where the page made it already.
+QString fillColumn(const QString &columnName, qint32 addressIndex, const QString *name)
 {
     if (addressIndex < 0 || addressIndex > upperBound(AddressRecords))
         return Nbsp;
@@ -155,7 +192,7 @@ QString FillAddressListColumn(const QString &columnName, qint32 addressIndex)
     const int primary = std::clamp<int>(a.PrimaryPhoneIndex, 1, 5);
     QString cell;
     if (columnName == QLatin1String("Name")) {
-        cell = nameHtml(addressIndex, false, false, true, true, false);
+        cell = name ? *name : nameHtml(addressIndex, false, false, true, true, false);
     } else if (columnName == QLatin1String("Adresse")) {
         cell = FormatAddressHTML(addressIndex, false, true, true, false, true);
     } else if (columnName == QLatin1String("Bild")) {
@@ -209,6 +246,13 @@ QString FillAddressListColumn(const QString &columnName, qint32 addressIndex)
     return cell;
 }
 
+} // namespace
+
+QString FillAddressListColumn(const QString &columnName, qint32 addressIndex)
+{
+    return fillColumn(columnName, addressIndex, nullptr);
+}
+
 void Show_Configurable_Address_List(const QString &listType)
 {
     mainwindow::AddressListType = listType;
@@ -245,7 +289,6 @@ void Show_Configurable_Address_List(const QString &listType)
         + QStringLiteral("',helvetica,arial,sans-serif;");
     const QString s = views::fontSizeText();
     QStringList lines;
-    lines.reserve(qsizetype(upperBound(AddressRecords)) * (4 + int(columns)) + 80);
     lines << QStringLiteral("<html><head>") << QStringLiteral("<title></title>")
           << QStringLiteral("<style type=\"text/css\">") << QStringLiteral("<!--")
           << QStringLiteral("button") + family + QStringLiteral(" }")
@@ -310,11 +353,16 @@ void Show_Configurable_Address_List(const QString &listType)
     // The initials of the shown addresses, computed once.
     const int count = upperBound(AddressRecords);
     QList<QChar> initials(count + 1);
+    QList<QString> names(settings::SettingGroupByCompany != 1 ? count + 1 : 0);
     AddressLetterPresent = {};
     for (int a = 1; a <= count; ++a) {
         if (!isShown(AddressRecords.at(a)))
             continue;
-        initials[a] = initialOf(a);
+        QString name = initialsName(a);
+        initials[a] = initialOfName(name);
+        // The "Name" column shows the same name unless the initials file by company.
+        if (settings::SettingGroupByCompany != 1)
+            names[a] = std::move(name);
         AddressLetterPresent[size_t(letterNumber(initials.at(a)))] = true;
     }
     AddressLetterPresent[0] = false;
@@ -352,6 +400,16 @@ void Show_Configurable_Address_List(const QString &listType)
         k.remove(u' ').remove(u'/');
         classes << esc(k);
     }
+    platform::HtmlDocument &document = platform::mainDocument();
+    document.open();
+    document.clear();
+    for (const QString &line : std::as_const(lines))
+        document.writeln(line);
+    // The rows go straight into the page, each line as one line of it. The cells carry the
+    // address's id and no name: nothing reads one.
+    const QString navigationOpening = QStringLiteral("<td class='navigation' colspan='")
+        + QString::number(columns) + QStringLiteral("'>&nbsp;<span class='noprint'>");
+    QString line;
     int row = 0;
     QChar previous;
     bool first = true;
@@ -364,49 +422,177 @@ void Show_Configurable_Address_List(const QString &listType)
         const QChar initial = initials.at(a);
         if (first || initial != previous) {
             const QString c = esc(QString(initial));
-            lines << QStringLiteral("<tr>")
-                  << QStringLiteral("<td class='character'><span class='character' id='position_")
-                    + c + QStringLiteral("'>") + c + QStringLiteral("</span></td>")
-                  << QStringLiteral("<td class='navigation' colspan='") + QString::number(columns)
-                    + QStringLiteral("'>&nbsp;<span class='noprint'>")
-                  << navigation << QStringLiteral("</span>&nbsp;</td></tr>");
+            document.writeln(u"<tr>");
+            document.writeln(
+                QStringLiteral("<td class='character'><span class='character' id='position_") + c
+                + QStringLiteral("'>") + c + QStringLiteral("</span></td>"));
+            document.writeln(navigationOpening);
+            document.writeln(navigation);
+            document.writeln(u"</span>&nbsp;</td></tr>");
         }
         first = false;
         previous = initial;
         address.ListRow = row;
         const QString index = QString::number(a);
-        lines << QStringLiteral("<tr>")
-              << QStringLiteral("<td><input type='checkbox' id='checkAddress_") + index
-                + (address.Selected ? QStringLiteral("' CHECKED></td>")
-                                    : QStringLiteral("'></td>"));
+        document.writeln(u"<tr>");
+        line.truncate(0);
+        line += u"<td><input type='checkbox' id='checkAddress_";
+        line += index;
+        line += address.Selected ? u"' CHECKED></td>" : u"'></td>";
+        document.writeln(line);
         for (qsizetype c = 1; c <= columns; ++c) {
-            lines << QStringLiteral("<td class='") + classes.at(c - 1)
-                    + QStringLiteral("'><span id='address_") + index
-                    + QStringLiteral("' name='address_") + QString::number(row)
-                    + QStringLiteral("'>") + FillAddressListColumn(ShownAddressColumns.at(c), a)
-                    + QStringLiteral("</span></td>");
+            line.truncate(0);
+            line += u"<td class='";
+            line += classes.at(c - 1);
+            line += u"'><span id='address_";
+            line += index;
+            line += u"'>";
+            line += fillColumn(
+                ShownAddressColumns.at(c), a, names.isEmpty() ? nullptr : &names.at(a));
+            line += u"</span></td>";
+            document.writeln(line);
         }
-        lines << QStringLiteral("</tr>");
+        document.writeln(u"</tr>");
     }
-    lines << QStringLiteral("</tbody></table></p>") << QStringLiteral("</form>")
-          << QStringLiteral("</body></html>");
-
-    platform::HtmlDocument &document = platform::mainDocument();
-    document.open();
-    document.clear();
-    document.writeln(lines.join(u'\n'));
+    document.writeln(u"</tbody></table></p>");
+    document.writeln(u"</form>");
+    document.writeln(u"</body></html>");
     document.close();
     views::pageWindow().setBusyPointer(false);
 }
 
 // ---- address search --------------------------------------------------------------------
 
-QString highlightEscaped(const QString &html, const QString &search)
+bool AddressHighlightShortWays = true;
+
+const QString &addressHighlightOpening()
+{
+    static const QString open
+        = QStringLiteral("<span style=\"color:black; background-color:yellow;\">");
+    return open;
+}
+
+namespace {
+
+// A text part whose units are single characters and whole character references: the hits are
+// found in what the units mean, and each hit is marked around the units it touches.
+void appendMarkedByUnits(QString &out, QStringView part, const QString &search, const QString &open,
+    const QString &close)
+{
+    QList<QStringView> units;
+    QString plain;
+    QList<qsizetype> unitOfPlain;
+    for (qsizetype i = 0; i < part.size();) {
+        QStringView unit = part.mid(i, 1);
+        QString meaning = unit.toString();
+        if (part.at(i) == u'&') {
+            const qsizetype semi = part.indexOf(u';', i);
+            if (semi > i && semi - i <= 10) {
+                unit = part.mid(i, semi - i + 1);
+                static const QHash<QString, QString> named { { "&amp;", "&" }, { "&lt;", "<" },
+                    { "&gt;", ">" }, { "&quot;", "\"" }, { "&#39;", "'" },
+                    { "&#160;", QString(QChar(0xA0)) }, { "&nbsp;", QString(QChar(0xA0)) } };
+                const QString text = unit.toString();
+                meaning = named.value(text, decodeCharacterReferences(text));
+                if (meaning == text)
+                    meaning = QString(QChar(0xFFFF));
+            }
+        }
+        for (qsizetype m = 0; m < meaning.size(); ++m)
+            unitOfPlain.append(units.size());
+        plain += meaning;
+        units.append(unit);
+        i += unit.size();
+    }
+    QList<bool> starts(units.size() + 1, false);
+    QList<bool> ends(units.size() + 1, false);
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype hit = plain.indexOf(search, from, Qt::CaseInsensitive);
+        if (hit < 0)
+            break;
+        starts[unitOfPlain.at(hit)] = true;
+        ends[unitOfPlain.at(hit + search.size() - 1)] = true;
+        from = hit + search.size();
+    }
+    for (qsizetype u = 0; u < units.size(); ++u) {
+        if (starts.at(u))
+            out += open;
+        out += units.at(u);
+        if (ends.at(u))
+            out += close;
+    }
+}
+
+// As appendMarkedByUnits, with a unit's meaning read in place: only a reference makes a text
+// of its own.
+void appendMarkedByUnitsInPlace(QString &out, QStringView part, const QString &search,
+    const QString &open, const QString &close)
+{
+    std::vector<qsizetype> unitStart; // where each unit begins in the part; one more at the end
+    QString plain;
+    std::vector<qsizetype> unitOfPlain;
+    unitStart.reserve(size_t(part.size()) + 1);
+    plain.reserve(part.size());
+    unitOfPlain.reserve(size_t(part.size()));
+    for (qsizetype i = 0; i < part.size();) {
+        const qsizetype unit = qsizetype(unitStart.size());
+        unitStart.push_back(i);
+        if (part.at(i) == u'&') {
+            const qsizetype semi = part.indexOf(u';', i);
+            if (semi > i && semi - i <= 10) {
+                static const QHash<QString, QString> named { { "&amp;", "&" }, { "&lt;", "<" },
+                    { "&gt;", ">" }, { "&quot;", "\"" }, { "&#39;", "'" },
+                    { "&#160;", QString(QChar(0xA0)) }, { "&nbsp;", QString(QChar(0xA0)) } };
+                const QString text = part.mid(i, semi - i + 1).toString();
+                QString meaning = named.value(text, decodeCharacterReferences(text));
+                if (meaning == text)
+                    meaning = QString(QChar(0xFFFF));
+                for (qsizetype m = 0; m < meaning.size(); ++m)
+                    unitOfPlain.push_back(unit);
+                plain += meaning;
+                i = semi + 1;
+                continue;
+            }
+        }
+        unitOfPlain.push_back(unit);
+        plain += part.at(i);
+        ++i;
+    }
+    const qsizetype units = qsizetype(unitStart.size());
+    unitStart.push_back(part.size());
+    std::vector<bool> starts(size_t(units) + 1, false);
+    std::vector<bool> ends(size_t(units) + 1, false);
+    bool any = false;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype hit = plain.indexOf(search, from, Qt::CaseInsensitive);
+        if (hit < 0)
+            break;
+        starts[size_t(unitOfPlain[size_t(hit)])] = true;
+        ends[size_t(unitOfPlain[size_t(hit + search.size() - 1)])] = true;
+        any = true;
+        from = hit + search.size();
+    }
+    if (!any) {
+        out += part;
+        return;
+    }
+    for (qsizetype u = 0; u < units; ++u) {
+        if (starts[size_t(u)])
+            out += open;
+        out += part.mid(unitStart[size_t(u)], unitStart[size_t(u) + 1] - unitStart[size_t(u)]);
+        if (ends[size_t(u)])
+            out += close;
+    }
+}
+
+} // namespace
+
+QString highlightEscaped(const QString &html, const QString &search, const QString &open)
 {
     if (search.isEmpty() || html.isEmpty())
         return html;
-    static const QString open
-        = QStringLiteral("<span style=\"color:black; background-color:yellow;\">");
     static const QString close = QStringLiteral("</span>");
     QString out;
     out.reserve(html.size() + 64);
@@ -415,57 +601,38 @@ QString highlightEscaped(const QString &html, const QString &search)
         if (html.at(pos) == u'<') {
             const qsizetype end = html.indexOf(u'>', pos);
             const qsizetype stop = end < 0 ? html.size() : end + 1;
-            out += html.mid(pos, stop - pos);
+            out += QStringView(html).mid(pos, stop - pos);
             pos = stop;
             continue;
         }
-        // A text part: its units are single characters and whole character references.
         qsizetype textEnd = html.indexOf(u'<', pos);
         if (textEnd < 0)
             textEnd = html.size();
-        QStringList units;
-        QString plain;
-        QList<qsizetype> unitOfPlain;
-        for (qsizetype i = pos; i < textEnd;) {
-            QString unit(html.at(i));
-            QString meaning = unit;
-            if (html.at(i) == u'&') {
-                const qsizetype semi = html.indexOf(u';', i);
-                if (semi > i && semi < textEnd && semi - i <= 10) {
-                    unit = html.mid(i, semi - i + 1);
-                    static const QHash<QString, QString> named { { "&amp;", "&" }, { "&lt;", "<" },
-                        { "&gt;", ">" }, { "&quot;", "\"" }, { "&#39;", "'" },
-                        { "&#160;", QString(QChar(0xA0)) }, { "&nbsp;", QString(QChar(0xA0)) } };
-                    meaning = named.value(unit, decodeCharacterReferences(unit));
-                    if (meaning == unit)
-                        meaning = QString(QChar(0xFFFF));
-                }
-            }
-            for (qsizetype m = 0; m < meaning.size(); ++m)
-                unitOfPlain.append(units.size());
-            plain += meaning;
-            units.append(unit);
-            i += unit.size();
+        const QStringView part = QStringView(html).mid(pos, textEnd - pos);
+        pos = textEnd;
+        if (!AddressHighlightShortWays) {
+            appendMarkedByUnits(out, part, search, open, close);
+            continue;
         }
-        QList<bool> starts(units.size() + 1, false);
-        QList<bool> ends(units.size() + 1, false);
+        if (part.contains(u'&')) {
+            appendMarkedByUnitsInPlace(out, part, search, open, close);
+            continue;
+        }
+        // Without references every unit is one character: the hits are marked where they
+        // are found.
+        qsizetype copied = 0;
         qsizetype from = 0;
-        while (true) {
-            const qsizetype hit = plain.indexOf(search, from, Qt::CaseInsensitive);
+        for (;;) {
+            const qsizetype hit = part.indexOf(search, from, Qt::CaseInsensitive);
             if (hit < 0)
                 break;
-            starts[unitOfPlain.at(hit)] = true;
-            ends[unitOfPlain.at(hit + search.size() - 1)] = true;
-            from = hit + search.size();
+            out += part.mid(copied, hit - copied);
+            out += open;
+            out += part.mid(hit, search.size());
+            out += close;
+            copied = from = hit + search.size();
         }
-        for (qsizetype u = 0; u < units.size(); ++u) {
-            if (starts.at(u))
-                out += open;
-            out += units.at(u);
-            if (ends.at(u))
-                out += close;
-        }
-        pos = textEnd;
+        out += part.mid(copied);
     }
     return out;
 }
@@ -499,62 +666,102 @@ void SearchAddress()
             + views::fontSizeText() + QStringLiteral("pt; background-image:url(")
             + views::cssBackgroundGraphic() + QStringLiteral("); background-color: #ffffff; }")
           << QStringLiteral("span { cursor: pointer;}") << QStringLiteral("div { cursor: pointer;}")
-          << views::BreakLongWords << QStringLiteral("</style>") << QStringLiteral("</head><body>")
+          << views::BreakLongWords << views::SearchHitRule << QStringLiteral("</style>")
+          << QStringLiteral("</head><body>")
           << QStringLiteral("<h1>Suchergebnis für '") + esc(search)
             + QStringLiteral("' in Adressen</h1>");
 
     const QString match = records::trimBlanks(search).toLower();
-    int hits = 0;
-    for (int i = 1; i <= upperBound(AddressRecords); ++i) {
-        const AddressRecord &a = AddressRecords.at(i);
-        QStringList pieces { hasBirthday(a.Birthday) ? compute::FormatDateUser(a.Birthday)
-                                                     : QString(),
-            a.Street, a.City, a.Company, a.Country, a.FirstName, a.LastName, a.Nickname, a.Note,
-            a.State, a.Title, a.ZipCode };
-        QString text = pieces.join(u' ');
-        for (int k = 1; k <= 5; ++k) {
-            if (!a.Number.at(size_t(k)).isEmpty())
-                text += u' ' + a.Label.at(size_t(k)) + u' ' + a.Number.at(size_t(k));
-        }
-        for (int k = 1; k <= 4; ++k)
-            text += u' ' + a.Custom.at(size_t(k));
-        if (!decodeCharacterReferences(text).toLower().contains(match))
-            continue;
-        ++hits;
-        QString block = QStringLiteral("<b>") + nameHtml(i, true, true, true, true, false)
-            + QStringLiteral("</b>");
-        if (!a.Street.isEmpty())
-            block += QStringLiteral("<br>") + esc(a.Street);
-        if (!a.ZipCode.isEmpty() || !a.City.isEmpty())
-            block += QStringLiteral("<br>") + esc(a.ZipCode) + u' ' + esc(a.City);
-        if (!a.State.isEmpty())
-            block += QStringLiteral("<br>") + esc(a.State);
-        if (!a.Country.isEmpty())
-            block += QStringLiteral("<br>") + esc(a.Country);
-        if (hasBirthday(a.Birthday))
-            block += QStringLiteral("<br>Geburtstag: ") + esc(compute::FormatDateUser(a.Birthday));
-        for (int k = 1; k <= 5; ++k) {
-            if (!a.Number.at(size_t(k)).isEmpty())
-                block += QStringLiteral("<br>") + esc(a.Label.at(size_t(k))) + QStringLiteral(": ")
-                    + esc(a.Number.at(size_t(k)));
-        }
-        for (int k = 1; k <= 4; ++k) {
-            if (!a.Custom.at(size_t(k)).isEmpty())
-                block += QStringLiteral("<br>") + esc(settings::CustomLabels.at(size_t(k - 1)))
-                    + QStringLiteral(": ") + esc(a.Custom.at(size_t(k)));
-        }
-        block += QStringLiteral("<br>") + noteHtml(a.Note);
-        lines << QStringLiteral("<p>")
-              << QStringLiteral("<span id='address_") + QString::number(i) + QStringLiteral("'>")
-              << highlightEscaped(block, search) << QStringLiteral("</span></p>");
-    }
-    lines << QStringLiteral("<h1>") + QString::number(hits)
-            + QStringLiteral(" Datensätze gefunden</h1>")
-          << QStringLiteral("</body></html>");
     platform::HtmlDocument &document = platform::mainDocument();
     document.open();
     document.clear();
-    document.writeln(lines.join(u'\n'));
+    for (const QString &line : std::as_const(lines))
+        document.writeln(line);
+    // Each address's search text and block are built in texts kept from one address to the
+    // next, and its lines go straight into the page.
+    int hits = 0;
+    QString text;
+    QString block;
+    const auto field = [&block](const QString &value) { block += esc(value); };
+    for (int i = 1; i <= upperBound(AddressRecords); ++i) {
+        const AddressRecord &a = AddressRecords.at(i);
+        const QString birthday
+            = hasBirthday(a.Birthday) ? compute::FormatDateUser(a.Birthday) : QString();
+        text.truncate(0);
+        text += birthday;
+        for (const QString *piece : { &a.Street, &a.City, &a.Company, &a.Country, &a.FirstName,
+                 &a.LastName, &a.Nickname, &a.Note, &a.State, &a.Title, &a.ZipCode }) {
+            text += u' ';
+            text += *piece;
+        }
+        for (int k = 1; k <= 5; ++k) {
+            if (!a.Number.at(size_t(k)).isEmpty()) {
+                text += u' ';
+                text += a.Label.at(size_t(k));
+                text += u' ';
+                text += a.Number.at(size_t(k));
+            }
+        }
+        for (int k = 1; k <= 4; ++k) {
+            text += u' ';
+            text += a.Custom.at(size_t(k));
+        }
+        if (!decodeCharacterReferences(text).toLower().contains(match))
+            continue;
+        ++hits;
+        block.truncate(0);
+        block += u"<b>";
+        block += nameHtml(i, true, true, true, true, false);
+        block += u"</b>";
+        if (!a.Street.isEmpty()) {
+            block += u"<br>";
+            field(a.Street);
+        }
+        if (!a.ZipCode.isEmpty() || !a.City.isEmpty()) {
+            block += u"<br>";
+            field(a.ZipCode);
+            block += u' ';
+            field(a.City);
+        }
+        if (!a.State.isEmpty()) {
+            block += u"<br>";
+            field(a.State);
+        }
+        if (!a.Country.isEmpty()) {
+            block += u"<br>";
+            field(a.Country);
+        }
+        if (hasBirthday(a.Birthday)) {
+            block += u"<br>Geburtstag: ";
+            field(birthday);
+        }
+        for (int k = 1; k <= 5; ++k) {
+            if (!a.Number.at(size_t(k)).isEmpty()) {
+                block += u"<br>";
+                field(a.Label.at(size_t(k)));
+                block += u": ";
+                field(a.Number.at(size_t(k)));
+            }
+        }
+        for (int k = 1; k <= 4; ++k) {
+            if (!a.Custom.at(size_t(k)).isEmpty()) {
+                block += u"<br>";
+                field(settings::CustomLabels.at(size_t(k - 1)));
+                block += u": ";
+                field(a.Custom.at(size_t(k)));
+            }
+        }
+        block += u"<br>";
+        block += noteHtml(a.Note);
+        document.writeln(u"<p>");
+        document.writeln(
+            QStringLiteral("<span id='address_") + QString::number(i) + QStringLiteral("'>"));
+        document.writeln(highlightEscaped(block, search, views::SearchHitOpening));
+        document.writeln(u"</span></p>");
+    }
+    document.writeln(QStringLiteral("<h1>") + QString::number(hits)
+        + QStringLiteral(" Datensätze gefunden</h1>"));
+    document.writeln(u"</body></html>");
     document.close();
     views::pageWindow().setBusyPointer(false);
 }

@@ -28,9 +28,20 @@ QString FillAddressListColumn(const QString &columnName, qint32 addressIndex);
 // The address search page for mainwindow::SearchString.
 void SearchAddress();
 
+// Texts without characters to escape are written as they are; false escapes every text the
+// general way (the tests compare the pages both ways).
+extern bool AddressPageShortWays;
+
 // The search block's highlighting: every hit of the search text in the text parts of the
-// HTML (outside tags, never splitting a character reference) is marked.
-QString highlightEscaped(const QString &html, const QString &search);
+// HTML (outside tags, never splitting a character reference) is marked with a yellow span
+// (or the opening given, which the page's style sheet makes yellow).
+const QString &addressHighlightOpening();
+QString highlightEscaped(
+    const QString &html, const QString &search, const QString &open = addressHighlightOpening());
+// Text parts without references are marked where the hits are found, the others through
+// their units read in place; false takes the general way through the parts' units for every
+// part (the tests compare both).
+extern bool AddressHighlightShortWays;
 
 // The window parts the page and its actions use; the window fills them at start, tests
 // fill them with fakes. An empty part does nothing (a picture then has no size).

@@ -7,6 +7,7 @@
 #include "diary/notes.h"
 #include "diary/rtfhtml.h"
 #include "diary/rtfplaintext.h"
+#include "diary/searchtexts.h"
 #include "mainwindow/history.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/prompts.h"
@@ -25,6 +26,7 @@
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 #include "views/inserts.h"
+#include "views/inlinerules.h"
 #include "views/pageframe.h"
 #include "views/stylesheets.h"
 
@@ -473,8 +475,8 @@ void SearchDiary()
     document.open();
     document.clear();
     views::writePageHead(document,
-        { views::DiaryStyleSheet, settings::CSSDiaryText,
-            QStringLiteral("div { cursor: pointer;}") });
+        { views::DiaryStyleSheet, settings::CSSDiaryText, QStringLiteral("div { cursor: pointer;}"),
+            views::SearchHitRule });
     document.writeln(QStringLiteral("<h1>Suchergebnis für '") + views::escapeHtml(search)
         + QStringLiteral("' im Tagebuch</h1>"));
     const QString match = search.trimmed().toLower();
@@ -482,14 +484,15 @@ void SearchDiary()
     int hits = 0;
     for (qint32 i = 1; i <= upperBound(DiaryRecords); ++i) {
         const records::DiaryRecord &entry = DiaryRecords.at(i);
-        const QString text = RtfToPlainText(entry.RTFText) + entry.Title;
-        if (!text.toLower().contains(match))
+        if (!entryHolds(SearchBook::Diary, entry.RTFText, entry.Title, match))
             continue;
         ++hits;
         g_pageEntries.insert(i, entry.EntryDate);
-        QString title = platform::HighlightSearchText(views::escapeHtml(entry.Title), search);
+        QString title = platform::HighlightSearchText(
+            views::escapeHtml(entry.Title), search, views::SearchHitOpening);
         compute::AddElementIds(title, QStringLiteral("diary_ed"), i, 0, 0);
-        QString body = platform::HighlightSearchText(RtfToHtml(entry.RTFText), search);
+        QString body = platform::HighlightSearchText(
+            searchHtml(SearchBook::Diary, entry.RTFText), search, views::SearchHitOpening);
         compute::AddElementIds(body, QStringLiteral("diary_ed"), i, 0, 0);
         document.writeln(u"<p>");
         document.writeln(QStringLiteral("<b>")
@@ -503,6 +506,7 @@ void SearchDiary()
         + QStringLiteral(" Datensätze gefunden</h1>"));
     document.writeln(u"</body></html>");
     document.close();
+    dropUnaskedSearchTexts(SearchBook::Diary);
     window.setBusyPointer(false);
 }
 

@@ -8,6 +8,7 @@
 #include "diary/notes.h"
 #include "diary/rtfhtml.h"
 #include "diary/rtfplaintext.h"
+#include "diary/searchtexts.h"
 #include "mainwindow/history.h"
 #include "mainwindow/prompts.h"
 #include "mainwindow/viewdispatcher.h"
@@ -56,7 +57,8 @@ int calendarSection(platform::HtmlDocument &document, const QString &search, con
         auto element = [&](const QString &text) {
             QString html = QStringLiteral("<span class='always' style='color:")
                 + views::safeColor(r.Color) + QStringLiteral(";'>")
-                + platform::HighlightSearchText(text, search) + QStringLiteral("</span>");
+                + platform::HighlightSearchText(text, search, views::SearchHitOpening)
+                + QStringLiteral("</span>");
             return compute::AddElementIds(html, QStringLiteral("edit"), r.Id, r.SourceIndex, 0);
         };
         document.writeln(u"<p><table cellpadding='4' cellspacing='0' border='0' style='width: "
@@ -86,27 +88,40 @@ int calendarSection(platform::HtmlDocument &document, const QString &search, con
     return hits;
 }
 
-QString addressSearchText(const records::AddressRecord &a)
+// The search text of an address, into a text kept from one address to the next.
+void addressSearchText(QString &text, const records::AddressRecord &a)
 {
-    QString text = (a.Birthday == 0.5 ? QString() : compute::FormatDateUser(a.Birthday));
+    text.truncate(0);
+    if (a.Birthday != 0.5)
+        text += compute::FormatDateUser(a.Birthday);
     for (const QString *piece : { &a.Street, &a.City, &a.Company, &a.Country, &a.FirstName,
-             &a.LastName, &a.Nickname, &a.Note, &a.State, &a.Title, &a.ZipCode })
-        text += u' ' + *piece;
-    for (int k = 1; k <= 5; ++k) {
-        if (!a.Number[k].isEmpty())
-            text += u' ' + a.Label[k] + u' ' + a.Number[k];
+             &a.LastName, &a.Nickname, &a.Note, &a.State, &a.Title, &a.ZipCode }) {
+        text += u' ';
+        text += *piece;
     }
-    for (int k = 1; k <= 4; ++k)
-        text += u' ' + a.Custom[k];
-    return text;
+    for (int k = 1; k <= 5; ++k) {
+        if (!a.Number[k].isEmpty()) {
+            text += u' ';
+            text += a.Label[k];
+            text += u' ';
+            text += a.Number[k];
+        }
+    }
+    for (int k = 1; k <= 4; ++k) {
+        text += u' ';
+        text += a.Custom[k];
+    }
+    text = std::move(text).toLower();
 }
 
 int addressSection(platform::HtmlDocument &document, const QString &search, const QString &match)
 {
     int hits = 0;
+    QString text;
     for (qint32 i = 1; i <= upperBound(records::AddressRecords); ++i) {
         const records::AddressRecord &a = records::AddressRecords.at(i);
-        if (!addressSearchText(a).toLower().contains(match))
+        addressSearchText(text, a);
+        if (!text.contains(match))
             continue;
         ++hits;
         QString block = QStringLiteral("<b>")
@@ -135,7 +150,7 @@ int addressSection(platform::HtmlDocument &document, const QString &search, cons
         document.writeln(u"<p>");
         document.writeln(
             QStringLiteral("<span id='address_") + QString::number(i) + QStringLiteral("'>"));
-        document.writeln(platform::HighlightSearchText(block, search));
+        document.writeln(platform::HighlightSearchText(block, search, views::SearchHitOpening));
         document.writeln(u"</span></p>");
     }
     return hits;
@@ -146,12 +161,14 @@ int diarySection(platform::HtmlDocument &document, const QString &search, const 
     int hits = 0;
     for (qint32 i = 1; i <= upperBound(records::DiaryRecords); ++i) {
         const records::DiaryRecord &entry = records::DiaryRecords.at(i);
-        if (!(RtfToPlainText(entry.RTFText) + entry.Title).toLower().contains(match))
+        if (!entryHolds(SearchBook::Diary, entry.RTFText, entry.Title, match))
             continue;
         ++hits;
-        QString title = platform::HighlightSearchText(views::escapeHtml(entry.Title), search);
+        QString title = platform::HighlightSearchText(
+            views::escapeHtml(entry.Title), search, views::SearchHitOpening);
         compute::AddElementIds(title, QStringLiteral("diary_ed"), i, 0, 0);
-        QString body = platform::HighlightSearchText(RtfToHtml(entry.RTFText), search);
+        QString body = platform::HighlightSearchText(
+            searchHtml(SearchBook::Diary, entry.RTFText), search, views::SearchHitOpening);
         compute::AddElementIds(body, QStringLiteral("diary_ed"), i, 0, 0);
         document.writeln(u"<p>");
         document.writeln(QStringLiteral("<b>")
@@ -168,16 +185,18 @@ int notesSection(platform::HtmlDocument &document, const QString &search, const 
     int hits = 0;
     for (qint32 i = 1; i <= upperBound(records::NoteRecords); ++i) {
         const records::NoteRecord &note = records::NoteRecords.at(i);
-        if (!(RtfToPlainText(note.RTFText) + note.Title).toLower().contains(match))
+        if (!entryHolds(SearchBook::Notes, note.RTFText, note.Title, match))
             continue;
         ++hits;
         document.writeln(u"<p>");
         document.writeln(QStringLiteral("<b>")
             + platform::Format(note.EntryDate, QStringLiteral("ddddd hh:nn:ss"))
             + QStringLiteral(" - ")
-            + platform::HighlightSearchText(views::escapeHtml(note.Title), search)
+            + platform::HighlightSearchText(
+                views::escapeHtml(note.Title), search, views::SearchHitOpening)
             + QStringLiteral("</b><br>"));
-        QString body = platform::HighlightSearchText(RtfToHtml(note.RTFText), search);
+        QString body = platform::HighlightSearchText(
+            searchHtml(SearchBook::Notes, note.RTFText), search, views::SearchHitOpening);
         compute::AddElementIds(body, QStringLiteral("notes_edit"), note.Id, 0, 0);
         document.writeln(body);
         document.writeln(u"</p>");
@@ -216,7 +235,7 @@ void SearchGlobal()
     platform::HtmlDocument &document = platform::mainDocument();
     document.open();
     document.clear();
-    views::writePageHead(document, views::searchRules());
+    views::writePageHead(document, views::searchRules() << views::SearchHitRule);
     const QString heading = QStringLiteral("<h1>Suchergebnis für '") + views::escapeHtml(search);
     const QString match = search.trimmed().toLower();
     struct Section
@@ -240,6 +259,8 @@ void SearchGlobal()
     }
     document.writeln(u"</body></html>");
     document.close();
+    dropUnaskedSearchTexts(SearchBook::Diary);
+    dropUnaskedSearchTexts(SearchBook::Notes);
     window.setBusyPointer(false);
 }
 

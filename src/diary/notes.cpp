@@ -5,6 +5,7 @@
 #include "compute/elementids.h"
 #include "diary/rtfhtml.h"
 #include "diary/rtfplaintext.h"
+#include "diary/searchtexts.h"
 #include "mainwindow/history.h"
 #include "mainwindow/prompts.h"
 #include "mainwindow/viewdispatcher.h"
@@ -284,23 +285,25 @@ void SearchNotes()
     platform::HtmlDocument &document = platform::mainDocument();
     document.open();
     document.clear();
-    views::writePageHead(document, views::searchRules(true));
+    views::writePageHead(document, views::searchRules(true) << views::SearchHitRule);
     document.writeln(QStringLiteral("<h1>Suchergebnis für '") + views::escapeHtml(search)
         + QStringLiteral("' in den Notizen</h1>"));
     const QString match = search.trimmed().toLower();
     int hits = 0;
     for (qint32 i = 1; i <= upperBound(NoteRecords); ++i) {
         const records::NoteRecord &note = NoteRecords.at(i);
-        if (!(RtfToPlainText(note.RTFText) + note.Title).toLower().contains(match))
+        if (!entryHolds(SearchBook::Notes, note.RTFText, note.Title, match))
             continue;
         ++hits;
         document.writeln(u"<p>");
         document.writeln(QStringLiteral("<b>")
             + platform::Format(note.EntryDate, QStringLiteral("ddddd hh:nn:ss"))
             + QStringLiteral(" - ")
-            + platform::HighlightSearchText(views::escapeHtml(note.Title), search)
+            + platform::HighlightSearchText(
+                views::escapeHtml(note.Title), search, views::SearchHitOpening)
             + QStringLiteral("</b><br>"));
-        QString body = platform::HighlightSearchText(RtfToHtml(note.RTFText), search);
+        QString body = platform::HighlightSearchText(
+            searchHtml(SearchBook::Notes, note.RTFText), search, views::SearchHitOpening);
         compute::AddElementIds(body, QStringLiteral("notes_edit"), note.Id, 0, 0);
         document.writeln(body);
         document.writeln(u"</p>");
@@ -310,6 +313,7 @@ void SearchNotes()
         + QStringLiteral(" Datensätze gefunden</h1>"));
     document.writeln(u"</body></html>");
     document.close();
+    dropUnaskedSearchTexts(SearchBook::Notes);
     window.setBusyPointer(false);
 }
 

@@ -1167,6 +1167,11 @@ QString sanitizeEntryText(const QString &text)
     return sanitizeRun(text, open);
 }
 
+int RtfBaseFontSize()
+{
+    return g_baseFontSize;
+}
+
 QString RtfToHtml(const QString &text, const QString &options)
 {
     // A fresh converter per call: nothing of an earlier entry is left over.

@@ -14,6 +14,9 @@ namespace diary {
 // "+F=" and digits the base font size that spans leave out (kept for later calls without
 // it); "-FF" no font names.
 QString RtfToHtml(const QString &text, const QString &options = QString());
+// The base font size that the last "+F=" set (0 before any), which the HTML of later calls
+// depends on.
+int RtfBaseFontSize();
 
 // The text shown in place of an entry that cannot be converted at all.
 QString conversionFailedText();

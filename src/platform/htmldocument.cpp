@@ -1,6 +1,7 @@
 #include "platform/htmldocument.h"
 
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 namespace platform {
 
@@ -75,9 +76,10 @@ qsizetype securityPolicyPosition(const QString &page)
 void HtmlDocument::open()
 {
     m_open = true;
-    // Room for a page like the last one, so that the page is not copied as it grows.
+    // Room for a page like the last one, so that the page is not copied as it grows, and
+    // never less than the room kept from an earlier page.
     m_pending.truncate(0);
-    m_pending.reserve(m_text.size() + 4096);
+    m_pending.reserve(qMax(m_pending.capacity(), m_text.size() + 4096));
 }
 
 void HtmlDocument::clear()
@@ -108,13 +110,33 @@ void HtmlDocument::close()
     if (!m_open)
         return;
     m_open = false;
-    m_text = std::move(m_pending);
-    m_pending = QString();
+    // The page just written becomes the closed text, and the room of the page before it is
+    // kept for the next page: a fresh buffer of many megabytes costs a page fault for every
+    // few kilobytes written into it.
+    m_text.swap(m_pending);
+    m_pending.truncate(0);
     // The served bytes are made from the page's pieces, without a page-sized copy between.
     const qsizetype position = securityPolicyPosition(m_text);
     const QStringView page(m_text);
-    m_served = page.mid(position).toUtf8();
-    m_served.prepend(page.left(position).toUtf8() + securityMetaElements().toUtf8());
+    const QByteArray head = page.left(position).toUtf8() + securityMetaElements().toUtf8();
+    const QStringView rest = page.mid(position);
+    // Converted straight behind the head into the room of the last page (UTF-8 takes at most
+    // three bytes for a unit): no part of the page is copied twice, and no fresh buffer is
+    // faulted in page by page. A text that does not convert cleanly (a lone surrogate, which
+    // the encoder replaces otherwise than toUtf8) is converted the plain way.
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    m_served.resize(0);
+    m_served.append(head);
+    m_served.resize(head.size() + 3 * rest.size());
+    char *end = toUtf8.appendToBuffer(m_served.data() + head.size(), rest);
+    // A high surrogate at the very end is held back as the first half of a pair, not
+    // reported.
+    if (toUtf8.hasError() || (!rest.isEmpty() && rest.back().isHighSurrogate())) {
+        m_served = rest.toUtf8();
+        m_served.prepend(head);
+    } else {
+        m_served.truncate(end - m_served.constData());
+    }
     ++m_serial;
     if (m_observer)
         m_observer->documentClosed(*this);

@@ -221,9 +221,30 @@ const std::array<QString, 7> &weekdayShortNames()
     return names;
 }
 
-QString padded(qint64 value, int width)
+QString paddedByArg(qint64 value, int width)
 {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+// Every date and time a page shows goes through here: the digits are appended directly
+// (width 1: the number as QString::number writes it). A negative value keeps arg's own
+// placing of the sign and zeros.
+void appendPadded(QString &out, qint64 value, int width)
+{
+    if (value < 0 || width > 20 || !FormatShortWays) {
+        out += width == 1 ? QString::number(value) : paddedByArg(value, width);
+        return;
+    }
+    char16_t digits[24];
+    int at = 24;
+    quint64 rest = quint64(value);
+    do {
+        digits[--at] = char16_t(u'0' + int(rest % 10));
+        rest /= 10;
+    } while (rest != 0);
+    while (24 - at < width)
+        digits[--at] = u'0';
+    out.append(reinterpret_cast<const QChar *>(digits + at), 24 - at);
 }
 
 // ---- Format ----
@@ -368,44 +389,74 @@ std::vector<Piece> tokenize(const QString &pattern)
     return pieces;
 }
 
-QString formatPattern(
-    OleDate date, const QString &pattern, FirstDayOfWeek firstDay, FirstWeekOfYear firstWeek)
+// A page formats thousands of dates with one or two patterns: the pieces of the last
+// patterns are kept (the program formats on one thread).
+const std::vector<Piece> &piecesOf(const QString &pattern)
+{
+    struct Kept
+    {
+        QString pattern;
+        std::vector<Piece> pieces;
+    };
+    static Kept kept[4];
+    static unsigned next = 0;
+    if (FormatShortWays) {
+        for (const Kept &k : kept) {
+            if (!k.pieces.empty() && k.pattern == pattern)
+                return k.pieces;
+        }
+    }
+    Kept &k = kept[next++ % 4];
+    k.pattern = pattern;
+    k.pieces = tokenize(pattern);
+    return k.pieces;
+}
+
+QString formatPieces(OleDate date, const std::vector<Piece> &pieces, FirstDayOfWeek firstDay,
+    FirstWeekOfYear firstWeek, qsizetype room)
 {
     const Split s = split(date);
     const Civil c = civilFromDays(s.day);
     const int hour = int(s.second / 3600);
     const int minute = int(s.second / 60 % 60);
     const int second = int(s.second % 60);
-    const int sundayWeekday = weekdayOfDay(s.day, vbSunday);
+    const auto sundayWeekday = [&s] { return weekdayOfDay(s.day, vbSunday); };
     QString out;
-    for (const Piece &piece : tokenize(pattern)) {
+    out.reserve(room);
+    for (const Piece &piece : pieces) {
         switch (piece.token) {
         case Token::Literal:
             out += piece.text;
             break;
         case Token::Day:
-            out += QString::number(c.day);
+            appendPadded(out, c.day, 1);
             break;
         case Token::Day2:
-            out += padded(c.day, 2);
+            appendPadded(out, c.day, 2);
             break;
         case Token::DayShortName:
-            out += weekdayShortNames()[sundayWeekday - 1];
+            out += weekdayShortNames()[sundayWeekday() - 1];
             break;
         case Token::DayName:
-            out += weekdayNames()[sundayWeekday - 1];
+            out += weekdayNames()[sundayWeekday() - 1];
             break;
-        case Token::ShortDate:
-            out += formatPattern(date, QStringLiteral("dd.mm.yyyy"), firstDay, firstWeek);
+        case Token::ShortDate: {
+            // Kept apart from the last patterns, which this call may replace.
+            static const std::vector<Piece> shortDate = tokenize(QStringLiteral("dd.mm.yyyy"));
+            out += formatPieces(date, shortDate, firstDay, firstWeek, 16);
             break;
-        case Token::LongDate:
-            out += formatPattern(date, QStringLiteral("dddd, d. mmmm yyyy"), firstDay, firstWeek);
+        }
+        case Token::LongDate: {
+            static const std::vector<Piece> longDate
+                = tokenize(QStringLiteral("dddd, d. mmmm yyyy"));
+            out += formatPieces(date, longDate, firstDay, firstWeek, 40);
             break;
+        }
         case Token::Month:
-            out += QString::number(c.month);
+            appendPadded(out, c.month, 1);
             break;
         case Token::Month2:
-            out += padded(c.month, 2);
+            appendPadded(out, c.month, 2);
             break;
         case Token::MonthShortName:
             out += monthShortNames()[c.month - 1];
@@ -414,50 +465,62 @@ QString formatPattern(
             out += monthNames()[c.month - 1];
             break;
         case Token::DayOfYear:
-            out += QString::number(dayOfYear(s.day));
+            appendPadded(out, dayOfYear(s.day), 1);
             break;
         case Token::Year2:
-            out += padded(floorMod(c.year, 100), 2);
+            appendPadded(out, floorMod(c.year, 100), 2);
             break;
         case Token::Year4:
-            out += padded(c.year, 4);
+            appendPadded(out, c.year, 4);
             break;
         case Token::Hour:
-            out += QString::number(hour);
+            appendPadded(out, hour, 1);
             break;
         case Token::Hour2:
-            out += padded(hour, 2);
+            appendPadded(out, hour, 2);
             break;
         case Token::Minute:
-            out += QString::number(minute);
+            appendPadded(out, minute, 1);
             break;
         case Token::Minute2:
-            out += padded(minute, 2);
+            appendPadded(out, minute, 2);
             break;
         case Token::Second:
-            out += QString::number(second);
+            appendPadded(out, second, 1);
             break;
         case Token::Second2:
-            out += padded(second, 2);
+            appendPadded(out, second, 2);
             break;
         case Token::WeekdayNumber:
-            out += QString::number(weekdayOfDay(s.day, firstDay));
+            appendPadded(out, weekdayOfDay(s.day, firstDay), 1);
             break;
         case Token::WeekNumber:
-            out += QString::number(weekNumber(s.day, firstDay, firstWeek));
+            appendPadded(out, weekNumber(s.day, firstDay, firstWeek), 1);
             break;
         case Token::Quarter:
-            out += QString::number((c.month - 1) / 3 + 1);
+            appendPadded(out, (c.month - 1) / 3 + 1, 1);
             break;
         case Token::Time:
-            out += padded(hour, 2) + u':' + padded(minute, 2) + u':' + padded(second, 2);
+            appendPadded(out, hour, 2);
+            out += u':';
+            appendPadded(out, minute, 2);
+            out += u':';
+            appendPadded(out, second, 2);
             break;
         }
     }
     return out;
 }
 
+QString formatPattern(
+    OleDate date, const QString &pattern, FirstDayOfWeek firstDay, FirstWeekOfYear firstWeek)
+{
+    return formatPieces(date, piecesOf(pattern), firstDay, firstWeek, 2 * pattern.size() + 16);
+}
+
 } // namespace
+
+bool FormatShortWays = true;
 
 bool parseDateInterval(const QString &text, DateInterval *interval)
 {

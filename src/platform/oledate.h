@@ -95,6 +95,9 @@ QString WeekdayName(int weekday, bool abbreviate = false, FirstDayOfWeek firstDa
 // "Long Date", "Short Time" ("hh:nn") or "General Date" names a form; the empty pattern is
 // the general form: the date alone without a time of day, the time ("hh:nn:ss") alone on
 // day 0, else both. Names are German. firstDay and firstWeek matter to "w" and "ww" only.
+// Format keeps the pieces of its last patterns and writes padded numbers directly; false
+// takes the general way every time (the tests compare both).
+extern bool FormatShortWays;
 QString Format(OleDate date, const QString &pattern, FirstDayOfWeek firstDay = vbSunday,
                FirstWeekOfYear firstWeek = vbFirstJan1);
 

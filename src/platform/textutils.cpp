@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace platform {
 
 QString ColorToHTML(qint32 color)
@@ -18,12 +20,37 @@ QString ColorToHTML(qint32 color)
         .toUpper();
 }
 
-QString HighlightSearchText(const QString &text, const QString &search)
+bool caseFoldedUnits(QStringView text, QString &folded)
 {
-    if (text.isEmpty() || search.isEmpty())
-        return text;
+    folded.resize(text.size());
+    QChar *out = folded.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+        else if (c.isSurrogate())
+            return false;
+        else
+            *out++ = c.toCaseFolded();
+    }
+    return true;
+}
+
+bool HighlightShortWays = true;
+
+const QString &HighlightOpening()
+{
     static const QString open
         = QStringLiteral("<span style=\"color:black; background-color:yellow;\">");
+    return open;
+}
+
+namespace {
+
+// Replaces each hit in the growing text and searches on behind it: every hit costs a copy
+// of the rest of the text.
+QString highlightInPlace(const QString &text, const QString &search, const QString &open)
+{
     static const QString close = QStringLiteral("</span>");
     QString result = text;
     qsizetype pos = 0;
@@ -46,8 +73,111 @@ QString HighlightSearchText(const QString &text, const QString &search)
     return result;
 }
 
+} // namespace
+
+QString HighlightSearchText(const QString &text, const QString &search, const QString &open)
+{
+    if (text.isEmpty() || search.isEmpty())
+        return text;
+    if (!HighlightShortWays)
+        return highlightInPlace(text, search, open);
+    // One pass over the text as it was: the search in place goes on at the last character of
+    // the "</span>" it inserted, where only a search text that begins with ">" can match, and
+    // such a hit counts as inside a tag; so it goes on behind the hit in the text as it was,
+    // and what lies behind a hit is the same in both. The next "<" and ">" are looked up only
+    // once a hit has passed them.
+    static const QString close = QStringLiteral("</span>");
+    QString result;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    qsizetype nextOpen = -2; // -2: not looked up yet
+    qsizetype nextClose = -2;
+    // Folding keeps every unit in its place, so the folded texts' hits are the hits.
+    static QString foldedText;
+    static QString foldedSearch;
+    const bool folded = caseFoldedUnits(search, foldedSearch) && caseFoldedUnits(text, foldedText);
+    for (;;) {
+        const qsizetype hit = folded ? foldedText.indexOf(foldedSearch, from)
+                                     : text.indexOf(search, from, Qt::CaseInsensitive);
+        if (hit < 0)
+            break;
+        if (nextOpen != -1 && nextOpen < hit)
+            nextOpen = text.indexOf(u'<', hit);
+        if (nextClose != -1 && nextClose < hit)
+            nextClose = text.indexOf(u'>', hit);
+        if (nextClose >= 0 && (nextOpen < 0 || nextClose < nextOpen)) {
+            from = hit + 1;
+            continue;
+        }
+        if (result.isEmpty())
+            result.reserve(text.size() + 8 * (open.size() + close.size()));
+        result.append(QStringView(text).mid(copied, hit - copied));
+        result.append(open);
+        result.append(QStringView(text).mid(hit, search.size()));
+        result.append(close);
+        copied = hit + search.size();
+        from = copied;
+    }
+    if (copied == 0)
+        return text;
+    result.append(QStringView(text).mid(copied));
+    return result;
+}
+
+bool StripTagsShortWays = true;
+
+namespace {
+
+// The text without its tags in one pass, where that gives what taking tag by tag out of the
+// whole text gives: every "<" opens a tag and no tag holds another "<". Then no text of a tag
+// stands anywhere but where a tag is taken out, and taking one out joins no "<" with what
+// follows it. Null where the text is not of that kind.
+std::optional<QString> withoutTagsInOnePass(const QString &text)
+{
+    const qsizetype n = text.size();
+    QString result;
+    qsizetype copied = 0;
+    qsizetype at = text.indexOf(u'<');
+    while (at >= 0) {
+        if (!opensMarkup(text, at))
+            return std::nullopt;
+        const qsizetype end = text.indexOf(u'>', at);
+        if (end < 0)
+            break; // an unclosed tag ends the stripping; the rest stays
+        const qsizetype next = text.indexOf(u'<', at + 1);
+        if (next >= 0 && next < end)
+            return std::nullopt;
+        if (result.isEmpty())
+            result.reserve(n);
+        result.append(QStringView(text).mid(copied, at - copied));
+        copied = end + 1;
+        at = next;
+    }
+    if (copied == 0)
+        result = text;
+    else
+        result.append(QStringView(text).mid(copied));
+    // Runs of blanks become one blank.
+    if (!result.contains(QLatin1String("  ")))
+        return result;
+    QString collapsed;
+    collapsed.reserve(result.size());
+    for (const QChar c : std::as_const(result)) {
+        if (c == u' ' && !collapsed.isEmpty() && collapsed.back() == u' ')
+            continue;
+        collapsed.append(c);
+    }
+    return collapsed;
+}
+
+} // namespace
+
 QString StripTags(const QString &text)
 {
+    if (StripTagsShortWays) {
+        if (std::optional<QString> stripped = withoutTagsInOnePass(text))
+            return *stripped;
+    }
     QString result = text;
     qsizetype from = 0;
     for (;;) {

@@ -2,6 +2,7 @@
 
 #include "astro/locations.h"
 #include "compute/daylists.h"
+#include "compute/digits.h"
 #include "compute/displaytexts.h"
 #include "compute/elementids.h"
 #include "compute/holidays.h"
@@ -66,7 +67,10 @@ DayItem bareRow(int seconds)
 
 } // namespace
 
-DayGrid layoutDayGrid(QList<DayItem> items, int dayStart, int dayEnd)
+namespace {
+
+// Every start is looked for among all items: a day of many entries costs the square of them.
+DayGrid layoutDayGridByScans(QList<DayItem> items, int dayStart, int dayEnd)
 {
     if (items.isEmpty())
         items.append(DayItem());
@@ -148,6 +152,157 @@ DayGrid layoutDayGrid(QList<DayItem> items, int dayStart, int dayEnd)
     return grid;
 }
 
+// As layoutDayGridByScans, with every item's times read once, the starts of the grid items
+// kept as sets of seconds (bare rows join them as they are added), and the row a bar ends at
+// found among the rows that start then.
+DayGrid layoutDayGridBySets(QList<DayItem> items, int dayStart, int dayEnd)
+{
+    if (items.isEmpty())
+        items.append(DayItem());
+    constexpr int SecondsPerDay = 86400;
+    std::vector<bool> starts(SecondsPerDay, false); // a grid item starts then
+    std::vector<bool> startsNotMidnightPair(SecondsPerDay, false); // one not 00:00 to 00:00
+    const auto note = [&](int start, int end) {
+        starts[size_t(start)] = true;
+        if (start != 0 || end != 0)
+            startsNotMidnightPair[size_t(start)] = true;
+    };
+    const int entries = int(items.size()) - 1;
+    std::vector<int> ends(size_t(entries) + 1, 0);
+    std::vector<bool> grid(size_t(entries) + 1, false);
+    for (int i = 1; i <= entries; ++i) {
+        const DayItem &item = items.at(i);
+        if (!isGridItem(item))
+            continue;
+        const int start = secondsOf(item.StartTime);
+        const int end = secondsOf(item.EndTime);
+        // Times are seconds of one day; anything else takes the scans.
+        if (start < 0 || start >= SecondsPerDay || end < 0 || end >= SecondsPerDay)
+            return layoutDayGridByScans(std::move(items), dayStart, dayEnd);
+        grid[size_t(i)] = true;
+        ends[size_t(i)] = end;
+        note(start, end);
+    }
+    // A row at the end of every entry, so that its bar has a row to end at.
+    for (int i = 1; i <= entries; ++i) {
+        if (!grid[size_t(i)])
+            continue;
+        const int end = ends[size_t(i)];
+        if (!starts[size_t(end)]) {
+            items.append(bareRow(end));
+            note(secondsOf(items.last().StartTime), 0);
+        }
+    }
+    // The full hours of the working day, both ends included.
+    dayStart = std::clamp(dayStart, 0, 23);
+    dayEnd = std::clamp(dayEnd, 0, 23);
+    for (int hour = dayStart; hour <= dayEnd; ++hour) {
+        if (!startsNotMidnightPair[size_t(hour * 3600)]) {
+            items.append(bareRow(hour * 3600));
+            note(secondsOf(items.last().StartTime), 0);
+        }
+    }
+
+    for (int i = 1; i < items.size(); ++i) {
+        DayItem &item = items[i];
+        item.SortText = hhnn(item.StartTime, false) + hhnn(item.EndTime, false) + item.Html;
+    }
+    records::SortDayItems(items);
+
+    DayGrid result;
+    result.rows.append(DayItem());
+    for (int i = 1; i < items.size(); ++i) {
+        if (isGridItem(items.at(i)))
+            result.rows.append(items.at(i));
+    }
+    const int rowCount = int(result.rows.size());
+    std::vector<int> rowStart(size_t(rowCount), 0);
+    std::vector<int> rowEnd(size_t(rowCount), 0);
+    // The rows by the second they start at, each list in row order.
+    std::vector<std::pair<int, int>> byStart;
+    byStart.reserve(size_t(rowCount));
+    for (int i = 1; i < rowCount; ++i) {
+        rowStart[size_t(i)] = secondsOf(result.rows.at(i).StartTime);
+        rowEnd[size_t(i)] = secondsOf(result.rows.at(i).EndTime);
+        byStart.emplace_back(rowStart[size_t(i)], i);
+    }
+    std::sort(byStart.begin(), byStart.end());
+
+    QList<int> columnEnds { 0, -1 };
+    for (int i = 1; i < rowCount; ++i) {
+        DayItem &row = result.rows[i];
+        const int start = rowStart[size_t(i)];
+        const int end = rowEnd[size_t(i)];
+        if (end <= start)
+            continue;
+        result.hasColumns = true;
+        int column = 0;
+        for (int c = 1; c < columnEnds.size(); ++c) {
+            if (columnEnds.at(c) <= start) {
+                column = c;
+                break;
+            }
+        }
+        if (column == 0) {
+            columnEnds.append(end);
+            column = int(columnEnds.size()) - 1;
+        } else {
+            columnEnds[column] = end;
+        }
+        row.Column = qint16(column);
+        // The first row after this one that starts at its end.
+        const auto next = std::upper_bound(byStart.begin(), byStart.end(), std::make_pair(end, i));
+        if (next != byStart.end() && next->first == end)
+            row.RowSpan = qint16(std::min(next->second - i, 32767));
+    }
+    result.columns = int(columnEnds.size()) - 1;
+    result.items = std::move(items);
+    return result;
+}
+
+} // namespace
+
+DayGrid layoutDayGrid(QList<DayItem> items, int dayStart, int dayEnd)
+{
+    return DayViewShortWays ? layoutDayGridBySets(std::move(items), dayStart, dayEnd)
+                            : layoutDayGridByScans(std::move(items), dayStart, dayEnd);
+}
+
+bool DayViewShortWays = true;
+
+QString dayOrderKey(const records::CalendarRecord &r)
+{
+    const auto general = [&r] {
+        return records::SortKeyFold((platform::Format(r.NextOccurrence, QStringLiteral("yyyymmdd"))
+            + hhnn(r.StartTime, true) + hhnn(r.EndTime, true) + r.DisplaySummary.trimmed())
+                                        .toLower());
+    };
+    const compute::DateParts next = compute::datePartsOf(r.NextOccurrence);
+    if (!DayViewShortWays || next.year < 0 || next.year > 9999)
+        return general();
+    // The digits and colons are as the lowering and folding leave them; the short text is
+    // lowered and folded in one pass (a lone surrogate in it takes the general way).
+    const compute::DateParts start = compute::datePartsOf(r.StartTime);
+    const compute::DateParts end = compute::datePartsOf(r.EndTime);
+    char16_t digits[18];
+    char16_t *at = compute::writeDigits(digits, next.year, 4);
+    at = compute::writeDigits(at, next.month, 2);
+    at = compute::writeDigits(at, next.day, 2);
+    at = compute::writeDigits(at, start.hour, 2);
+    *at++ = u':';
+    at = compute::writeDigits(at, start.minute, 2);
+    at = compute::writeDigits(at, end.hour, 2);
+    *at++ = u':';
+    at = compute::writeDigits(at, end.minute, 2);
+    QString key;
+    const QStringView summary = QStringView(r.DisplaySummary).trimmed();
+    key.reserve(18 + 2 * summary.size());
+    key.append(reinterpret_cast<const QChar *>(digits), at - digits);
+    if (!compute::appendSortFolded(key, summary))
+        return general();
+    return key;
+}
+
 void Show_Day(OleDate &day)
 {
     PageFrame frame;
@@ -175,13 +330,8 @@ void Show_Day(OleDate &day)
 
     // Left sorted by the day of the next occurrence, the times and the short text.
     QStringList keys(last + 1);
-    for (qint32 i = 1; i <= last; ++i) {
-        const records::CalendarRecord &r = records.at(i);
-        keys[i]
-            = records::SortKeyFold((platform::Format(r.NextOccurrence, QStringLiteral("yyyymmdd"))
-                + hhnn(r.StartTime, true) + hhnn(r.EndTime, true) + r.DisplaySummary.trimmed())
-                                       .toLower());
-    }
+    for (qint32 i = 1; i <= last; ++i)
+        keys[i] = dayOrderKey(records.at(i));
     compute::sortRecordsByKeys(records, keys);
 
     QList<DayItem> items(1);

@@ -6,6 +6,7 @@
 // from its start row to the row of its end; overlapping entries stand in separate columns.
 
 #include "platform/oledate.h"
+#include "records/calendarrecord.h"
 #include "records/dayitem.h"
 
 #include <QList>
@@ -27,6 +28,14 @@ struct DayGrid
 // number of rows up to the row of its end. To-dos, always-records and records without a time
 // are not grid rows and take no part in the rows, columns and spans of the grid.
 DayGrid layoutDayGrid(QList<records::DayItem> items, int dayStart, int dayEnd);
+
+// The key that orders the records before the day's items are taken from them: the day of the
+// next occurrence ("yyyymmdd"), start and end time ("hh:nn"), then the trimmed short text, in
+// lower case and folded as the sort keys fold.
+QString dayOrderKey(const records::CalendarRecord &record);
+// dayOrderKey writes the digits and folds the text in one pass; false takes the general way
+// (the tests compare both).
+extern bool DayViewShortWays;
 
 // Draws the day.
 void Show_Day(platform::OleDate &day);

@@ -1,6 +1,7 @@
 #include "views/eventlist.h"
 
 #include "compute/dateformats.h"
+#include "compute/daylists.h"
 #include "compute/displaytexts.h"
 #include "compute/elementids.h"
 #include "compute/occurrences.h"
@@ -128,18 +129,15 @@ void sortRecordsStable(QList<CalendarRecord> &records, bool ascending)
         }
         return ka.number < kb.number ? -1 : (ka.number > kb.number ? 1 : 0);
     };
-    std::vector<qsizetype> order(static_cast<size_t>(last));
+    std::vector<qint32> order(static_cast<size_t>(last));
     std::iota(order.begin(), order.end(), 1);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+    std::stable_sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
         const int c = compare(a, b);
         return ascending ? c < 0 : c > 0;
     });
-    QList<CalendarRecord> sorted;
-    sorted.reserve(records.size());
-    sorted.append(std::move(records[0]));
-    for (const qsizetype i : order)
-        sorted.append(std::move(records[i]));
-    records = std::move(sorted);
+    // In place, along the order's cycles: a second array of a large calendar is fresh memory
+    // that costs more than the moves.
+    compute::placeRecords(records, order);
 }
 
 void SortEvents()
@@ -166,9 +164,15 @@ void SortEvents()
         case 4:
             r.SortKey = dateKey(r.NextOccurrence, mainwindow::DateSortKind);
             break;
-        case 5:
-            r.SortKey = records::SortKeyFold(r.DisplayText.toLower().trimmed());
+        case 5: {
+            // Lowered and folded in one pass; a text with a lone surrogate (which the whole
+            // text's lowering may turn into another character) takes the two steps.
+            QString key;
+            if (!compute::appendSortFolded(key, QStringView(r.DisplayText).trimmed()))
+                key = records::SortKeyFold(r.DisplayText.toLower().trimmed());
+            r.SortKey = key;
             break;
+        }
         }
     }
     sortRecordsStable(records, EventListSortAscending != 0);
@@ -199,10 +203,13 @@ void Show_Event_List(qint16 &onlySelected)
     // The record's text (column 6) takes the room the other columns leave and breaks inside
     // a long word; so does a category (column 3), though not below 8em, so that short names
     // keep their line.
+    // The start and due dates (columns 4 and 5) keep their line.
     writePageHead(document,
         listRules(true) << QStringLiteral("td:nth-child(6) { overflow-wrap: anywhere; }")
                         << QStringLiteral(
-                               "td:nth-child(3) { overflow-wrap: anywhere; min-width: 8em; }"));
+                               "td:nth-child(3) { overflow-wrap: anywhere; min-width: 8em; }")
+                        << QStringLiteral(
+                               "td:nth-child(4), td:nth-child(5) { white-space: nowrap; }"));
     document.writeln(u"<span class=\"headline\">Ereignisliste</span>&nbsp;&nbsp;&nbsp;&nbsp;");
     document.writeln(u"<p><a href=''><span id=\"CreateNewEvent\">Neues Ereignis</span></a>");
     document.writeln(u" -- ");
@@ -231,42 +238,52 @@ void Show_Event_List(qint16 &onlySelected)
     document.writeln(u"<th>&#160;</th>");
     document.writeln(u"</tr>");
 
+    // A row is one line. The five cells that open the record carry its id; the record's own
+    // text takes it into every tag of its own as well. Names are left off: nothing reads them
+    // (the ticks are paired with their records by the id of each box).
+    QString row;
+    QString text;
     for (qint32 i = 1; i <= last; ++i) {
         const CalendarRecord &r = records.at(i);
-        const QString row = QString::number(i);
-        const QString name = QStringLiteral("event_") + row;
-        document.writeln(onlySelected == -1 && r.Selected == 0 ? u"<tr class='hidden' >" : u"<tr>");
-        if (r.Id < 1)
-            document.writeln(u"<td>&#160<input type='hidden'></td>");
-        else if (r.Selected != 0)
-            document.writeln(QStringLiteral("<td><input type=\"checkbox\" id=\"") + tickId(r)
-                + QStringLiteral("\" CHECKED></td>"));
-        else
-            document.writeln(QStringLiteral("<td><input type=\"checkbox\" id=\"") + tickId(r)
-                + QStringLiteral("\" name=\"") + name + QStringLiteral("\"></td>"));
-        QString letter = QString(sourceLetter(r));
+        row.truncate(0);
+        row += onlySelected == -1 && r.Selected == 0 ? u"<tr class='hidden' >" : u"<tr>";
+        if (r.Id < 1) {
+            row += u"<td>&#160<input type='hidden'></td>";
+        } else {
+            row += u"<td><input type=\"checkbox\" id=\"";
+            row += tickId(r);
+            row += r.Selected != 0 ? u"\" CHECKED></td>" : u"\"></td>";
+        }
+        row += u"<td><span>";
+        row += sourceLetter(r);
         if (r.Id < 0)
-            letter += QString::number(std::abs(r.SourceIndex));
-        document.writeln(QStringLiteral("<td><span name=\"") + name + QStringLiteral("\">") + letter
-            + QStringLiteral("</span></td>"));
-        const auto span = [&](const QString &content) {
-            QString html = QStringLiteral("<span name='") + name + QStringLiteral("'>") + content
-                + QStringLiteral("</span>");
-            return compute::AddElementIds(html, QStringLiteral("edit"), r.Id, r.SourceIndex,
-                platform::DatePartOnly(r.StartDate));
-        };
-        document.writeln(
-            QStringLiteral("<td>") + span(escapeHtml(r.Category)) + QStringLiteral("</td>"));
+            row += QString::number(std::abs(r.SourceIndex));
+        row += u"</span></td>";
+        const qsizetype idStart = row.size();
+        row += u"<td><span";
+        compute::appendElementId(
+            row, u"edit", r.Id, r.SourceIndex, platform::DatePartOnly(r.StartDate));
+        row += u">";
+        const QStringView opening = QStringView(row).mid(idStart + 4);
+        const QString spanOpening = opening.toString();
+        row += escapeHtml(r.Category);
+        row += u"</span></td><td>";
+        row += spanOpening;
         const QString &startFormat
             = platform::Year(r.StartDate) == 100 ? compute::DayMonthFormat : compute::DateFormat;
-        document.writeln(QStringLiteral("<td nowrap>")
-            + span(platform::Format(r.StartDate, startFormat)) + QStringLiteral("</td>"));
-        document.writeln(QStringLiteral("<td nowrap>")
-            + span(platform::Format(r.NextOccurrence, compute::DateFormat))
-            + QStringLiteral("</td>"));
-        document.writeln(QStringLiteral("<td>") + span(r.DisplayText) + QStringLiteral("</td>"));
-        document.writeln(QStringLiteral("<td><a href=''>") + span(QStringLiteral("mehr"))
-            + QStringLiteral("</a></td>"));
+        row += platform::Format(r.StartDate, startFormat);
+        row += u"</span></td><td>";
+        row += spanOpening;
+        row += platform::Format(r.NextOccurrence, compute::DateFormat);
+        row += u"</span></td><td>";
+        row += spanOpening;
+        text = r.DisplayText;
+        row += compute::AddElementIds(
+            text, QStringLiteral("edit"), r.Id, r.SourceIndex, platform::DatePartOnly(r.StartDate));
+        row += u"</span></td><td><a href=''>";
+        row += spanOpening;
+        row += u"mehr</span></a></td>";
+        document.writeln(row);
     }
     document.writeln(u"</tbody></table></p>");
     document.writeln(u"</form>");

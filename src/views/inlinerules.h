@@ -12,6 +12,12 @@ namespace views {
 // texts may shrink below it says so itself ("overflow-wrap: anywhere").
 inline const QString BreakLongWords = QStringLiteral("body { overflow-wrap: break-word; }");
 
+// The mark of a search hit, and the rule of the search pages' style sheets that makes it
+// black on yellow (each hit once carried that style itself).
+inline const QString SearchHitOpening = QStringLiteral("<span class=\"hit\">");
+inline const QString SearchHitRule
+    = QStringLiteral("span.hit { color:black; background-color:yellow; }");
+
 // The list set; withHidden adds "tr.hidden { display:none; }" (the event list).
 QStringList listRules(bool withHidden);
 // The search set; withDiv adds "div { cursor: pointer;}".

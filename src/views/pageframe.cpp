@@ -215,8 +215,23 @@ QString periodDayClass(OleDate day, QString *holidayText)
     return cls;
 }
 
+bool EscapeShortWays = true;
+
+bool holdsHtmlSpecials(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'')
+            return true;
+    }
+    return false;
+}
+
 QString escapeHtml(const QString &text)
 {
+    // Most names and categories hold nothing to escape: they are written as they are.
+    if (EscapeShortWays && !holdsHtmlSpecials(text))
+        return text;
     QString out = text.toHtmlEscaped();
     out.replace(QLatin1Char('\''), QLatin1String("&#39;"));
     return out;

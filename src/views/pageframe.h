@@ -112,6 +112,11 @@ void ensureHolidayYear(int year);
 
 // Plain text as HTML (names, categories, holiday titles): & < > " ' escaped.
 QString escapeHtml(const QString &text);
+// True when the text holds one of & < > " ', the characters that escaping changes.
+bool holdsHtmlSpecials(QStringView text);
+// A text without them is its own escaped form; false escapes every text (the tests compare
+// both).
+extern bool EscapeShortWays;
 // A record's colour as it may stand in a style attribute: "#" and letters or digits, or a
 // colour name; anything else gives "".
 QString safeColor(const QString &color);

@@ -7,6 +7,7 @@
 #include "mainwindow/viewdispatcher.h"
 #include "platform/htmldocument.h"
 #include "platform/htmltextfilter.h"
+#include "platform/textutils.h"
 #include "records/calendarrecord.h"
 #include "settings/settings.h"
 #include "views/inlinerules.h"
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace views {
+
+bool VisibleTextShortWays = true;
 
 namespace {
 
@@ -28,45 +31,117 @@ struct Visible
     std::vector<std::pair<qsizetype, qsizetype>> source; // [begin, end) per character
 };
 
-Visible visibleOf(const QString &html)
+// One character a reader sees at a time: a tag stands as U+0000, a reference as its
+// characters, every other unit as itself; sees(character, begin, end) gets each with the
+// piece of the HTML it comes from. Written into buffers of their final size: a search reads
+// every record's texts.
+template <typename Sees> void walkVisible(const QString &html, Sees &&sees)
+{
+    const qsizetype n = html.size();
+    const QChar *chars = html.constData();
+    qsizetype i = 0;
+    QString character;
+    while (i < n) {
+        const QChar c = chars[i];
+        if (c == u'<' && platform::opensMarkup(html, i)) {
+            const qsizetype close = html.indexOf(u'>', i);
+            const qsizetype end = close < 0 ? n : close + 1;
+            sees(QChar(u'\0'), i, i);
+            i = end;
+            continue;
+        }
+        const qsizetype length
+            = c == u'&' ? platform::characterReferenceAt(html, i, &character) : 0;
+        if (length > 0) {
+            for (const QChar ch : std::as_const(character))
+                sees(ch, i, i + length);
+            i += length;
+            continue;
+        }
+        sees(c, i, i + 1);
+        ++i;
+    }
+}
+
+Visible visibleOfOneByOne(const QString &html)
 {
     Visible v;
     v.text.reserve(html.size());
     v.source.reserve(size_t(html.size()));
-    qsizetype i = 0;
-    while (i < html.size()) {
-        const QChar c = html.at(i);
-        if (c == u'<' && platform::opensMarkup(html, i)) {
-            const qsizetype close = html.indexOf(u'>', i);
-            const qsizetype end = close < 0 ? html.size() : close + 1;
-            v.text += QChar(u'\0');
-            v.source.emplace_back(i, i);
-            i = end;
-            continue;
-        }
-        QString character;
-        const qsizetype length
-            = c == u'&' ? platform::characterReferenceAt(html, i, &character) : 0;
-        if (length > 0) {
-            for (const QChar ch : character) {
-                v.text += ch;
-                v.source.emplace_back(i, i + length);
-            }
-            i += length;
-            continue;
-        }
+    walkVisible(html, [&v](QChar c, qsizetype begin, qsizetype end) {
         v.text += c;
-        v.source.emplace_back(i, i + 1);
-        ++i;
-    }
+        v.source.emplace_back(begin, end);
+    });
     return v;
+}
+
+Visible visibleOf(const QString &html)
+{
+    if (!VisibleTextShortWays)
+        return visibleOfOneByOne(html);
+    Visible v;
+    // A reference gives at most two characters (a pair) for its at least four units, so
+    // the HTML's size is room enough; the check only guards the buffers.
+    const qsizetype room = html.size();
+    v.text.resize(room);
+    v.source.resize(size_t(room));
+    QChar *text = v.text.data();
+    auto *source = v.source.data();
+    qsizetype at = 0;
+    walkVisible(html, [&](QChar c, qsizetype begin, qsizetype end) {
+        if (at < room) {
+            text[at] = c;
+            source[at] = { begin, end };
+        }
+        ++at;
+    });
+    if (at > room)
+        return visibleOfOneByOne(html);
+    v.text.truncate(at);
+    v.source.resize(size_t(at));
+    return v;
+}
+
+// Whether text holds search, letter case aside, as QString's search without regard to case
+// finds it: without surrogates that search compares the units case-folded one by one, so both
+// texts are folded once and searched plainly.
+bool holdsIgnoringCase(const QString &text, const QString &search)
+{
+    if (VisibleTextShortWays && !search.isEmpty()) {
+        static QString foldedText;
+        static QString foldedSearch;
+        if (platform::caseFoldedUnits(search, foldedSearch)
+            && platform::caseFoldedUnits(text, foldedText))
+            return foldedText.contains(foldedSearch);
+    }
+    return text.contains(search, Qt::CaseInsensitive);
+}
+
+// The characters alone, for the match.
+QString visibleCharacters(const QString &html)
+{
+    if (!VisibleTextShortWays)
+        return visibleOf(html).text;
+    const qsizetype room = html.size();
+    QString visible(room, Qt::Uninitialized);
+    QChar *text = visible.data();
+    qsizetype at = 0;
+    walkVisible(html, [&](QChar c, qsizetype, qsizetype) {
+        if (at < room)
+            text[at] = c;
+        ++at;
+    });
+    if (at > room)
+        return visibleOfOneByOne(html).text;
+    visible.truncate(at);
+    return visible;
 }
 
 } // namespace
 
 QString visibleText(const QString &html)
 {
-    QString text = visibleOf(html).text;
+    QString text = visibleCharacters(html);
     text.remove(QChar(u'\0'));
     return text;
 }
@@ -75,22 +150,27 @@ bool showsText(const QString &html, const QString &search)
 {
     if (html.isEmpty() || search.contains(QChar(u'\0')))
         return false;
-    return visibleOf(html).text.contains(search, Qt::CaseInsensitive);
+    return holdsIgnoringCase(visibleCharacters(html), search);
 }
 
-QString highlightVisible(const QString &html, const QString &search)
+namespace {
+
+// The hits of search in what v shows of html, marked.
+QString highlightShown(
+    const Visible &v, const QString &html, const QString &search, const QString &open)
 {
-    if (html.isEmpty() || search.isEmpty() || search.contains(QChar(u'\0')))
-        return html;
-    static const QString open
-        = QStringLiteral("<span style=\"color:black; background-color:yellow;\">");
     static const QString close = QStringLiteral("</span>");
-    const Visible v = visibleOf(html);
+    // Folding keeps every unit in its place, so the folded texts' hits are the hits.
+    static QString foldedText;
+    static QString foldedSearch;
+    const bool folded = VisibleTextShortWays && platform::caseFoldedUnits(search, foldedSearch)
+        && platform::caseFoldedUnits(v.text, foldedText);
     QString result;
     qsizetype copied = 0;
     qsizetype from = 0;
     for (;;) {
-        const qsizetype hit = v.text.indexOf(search, from, Qt::CaseInsensitive);
+        const qsizetype hit = folded ? foldedText.indexOf(foldedSearch, from)
+                                     : v.text.indexOf(search, from, Qt::CaseInsensitive);
         if (hit < 0)
             break;
         const qsizetype begin = v.source[size_t(hit)].first;
@@ -108,8 +188,44 @@ QString highlightVisible(const QString &html, const QString &search)
         copied = end;
         from = hit + search.size();
     }
+    if (copied == 0)
+        return html;
     result += QStringView(html).mid(copied);
     return result;
+}
+
+// A text of a record as the search reads it: what it shows, made once for the match and the
+// marks.
+struct Shown
+{
+    const QString &html;
+    Visible visible;
+
+    explicit Shown(const QString &text)
+        : html(text)
+        , visible(text.isEmpty() ? Visible() : visibleOf(text))
+    {
+    }
+    bool holds(const QString &search) const
+    {
+        return !html.isEmpty() && !search.contains(QChar(u'\0'))
+            && holdsIgnoringCase(visible.text, search);
+    }
+    QString highlighted(const QString &search, const QString &open) const
+    {
+        if (html.isEmpty() || search.isEmpty() || search.contains(QChar(u'\0')))
+            return html;
+        return highlightShown(visible, html, search, open);
+    }
+};
+
+} // namespace
+
+QString highlightVisible(const QString &html, const QString &search, const QString &open)
+{
+    if (html.isEmpty() || search.isEmpty() || search.contains(QChar(u'\0')))
+        return html;
+    return highlightShown(visibleOf(html), html, search, open);
 }
 
 void SearchText()
@@ -132,44 +248,39 @@ void SearchText()
     platform::HtmlDocument &document = platform::mainDocument();
     document.open();
     document.clear();
-    writePageHead(document, searchRules());
+    writePageHead(document, searchRules() << SearchHitRule);
     document.writeln(QStringLiteral("<h1>Suchergebnis für '") + escapeHtml(search)
         + QStringLiteral("' im Kalender</h1>"));
     int found = 0;
+    QString block;
     for (qint32 i = 1; i <= last; ++i) {
         const CalendarRecord &r = records.at(i);
-        if (!showsText(r.DisplayText, match) && !showsText(r.DisplaySummary, match))
+        const Shown text(r.DisplayText);
+        const Shown summary(r.DisplaySummary);
+        if (!text.holds(match) && !summary.holds(match))
             continue;
         ++found;
-        const auto element = [&](const QString &text) {
+        const auto element = [&](const Shown &shown) {
             QString html = QStringLiteral("<span class='always' style='color:") + safeColor(r.Color)
-                + QStringLiteral(";'>") + highlightVisible(text, search)
+                + QStringLiteral(";'>") + shown.highlighted(search, SearchHitOpening)
                 + QStringLiteral("</span>");
             return compute::AddElementIds(html, QStringLiteral("edit"), r.Id, r.SourceIndex, 0);
         };
-        document.writeln(u"<p><table cellpadding='4' cellspacing='0' border='0' style='width: "
-                         u"100%; text-align: left; '>");
-        document.writeln(u"<tbody>");
-        document.writeln(u"<tr>");
-        document.writeln(u"<td width='20%'>Start:</td>");
-        document.writeln(QStringLiteral("<td>") + platform::Format(r.StartDate, compute::DateFormat)
-            + QStringLiteral("</td>"));
-        document.writeln(u"<tr>");
-        document.writeln(u"<td width='20%'>Nächste Fälligkeit:</td>");
-        document.writeln(QStringLiteral("<td>")
-            + platform::Format(r.NextOccurrence, compute::DateFormat) + QStringLiteral("</td>"));
-        document.writeln(u"<tr>");
-        document.writeln(u"<td width='20%'>Kategorie:</td>");
-        document.writeln(QStringLiteral("<td>") + escapeHtml(r.Category) + QStringLiteral("</td>"));
-        document.writeln(u"<tr>");
-        document.writeln(u"<td>Kurzfassung:</td>");
-        document.writeln(QStringLiteral("<td >") + element(r.DisplaySummary));
-        document.writeln(u"</td></tr>");
-        document.writeln(u"<tr>");
-        document.writeln(u"<td>Langfassung:</td>");
-        document.writeln(QStringLiteral("<td >") + element(r.DisplayText));
-        document.writeln(u"</td></tr>");
-        document.writeln(u"</tbody></table></p>");
+        // The record's lines are joined in a kept text and written at once.
+        block.truncate(0);
+        block += u"<p><table cellpadding='4' cellspacing='0' border='0' style='width: 100%; "
+                 u"text-align: left; '>\n<tbody>\n<tr>\n<td width='20%'>Start:</td>\n<td>";
+        block += platform::Format(r.StartDate, compute::DateFormat);
+        block += u"</td>\n<tr>\n<td width='20%'>Nächste Fälligkeit:</td>\n<td>";
+        block += platform::Format(r.NextOccurrence, compute::DateFormat);
+        block += u"</td>\n<tr>\n<td width='20%'>Kategorie:</td>\n<td>";
+        block += escapeHtml(r.Category);
+        block += u"</td>\n<tr>\n<td>Kurzfassung:</td>\n<td >";
+        block += element(summary);
+        block += u"\n</td></tr>\n<tr>\n<td>Langfassung:</td>\n<td >";
+        block += element(text);
+        block += u"\n</td></tr>\n</tbody></table></p>";
+        document.writeln(block);
     }
     document.writeln(QStringLiteral("<h1>") + QString::number(found)
         + QStringLiteral(" Datensätze gefunden</h1>"));

@@ -16,12 +16,17 @@ void Edit_search_Click();
 // The text a reader sees of a piece of HTML: tags left out (each one ends a word, so no hit
 // runs across a tag), character references turned into their characters.
 QString visibleText(const QString &html);
+// The visible characters are written into buffers of their final size; false appends them one
+// by one (the tests compare both).
+extern bool VisibleTextShortWays;
 // Whether the visible text holds the search text, letter case aside.
 bool showsText(const QString &html, const QString &search);
 // Marks every hit of the search text (letter case aside) in the visible text of the HTML
-// with a yellow span, keeping each hit's own letters. A hit never starts or ends inside a
+// with a yellow span (or the opening given, which the page's style sheet makes yellow),
+// keeping each hit's own letters. A hit never starts or ends inside a
 // character reference or a tag, so "&amp;" or "&nbsp;" stay whole; the search text is
 // taken literally (markup, quotes and "&" in it are text to find).
-QString highlightVisible(const QString &html, const QString &search);
+QString highlightVisible(const QString &html, const QString &search,
+    const QString &open = QStringLiteral("<span style=\"color:black; background-color:yellow;\">"));
 
 } // namespace views

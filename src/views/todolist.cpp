@@ -90,8 +90,11 @@ void Show_Todo_List()
     document.clear();
     // The to-do's text (column 4) takes the room the other columns leave and breaks inside a
     // long word.
+    // The priority and the date (columns 2 and 3) keep their line.
     writePageHead(document,
-        listRules(false) << QStringLiteral("td:nth-child(4) { overflow-wrap: anywhere; }"));
+        listRules(false) << QStringLiteral("td:nth-child(4) { overflow-wrap: anywhere; }")
+                         << QStringLiteral(
+                                "td:nth-child(2), td:nth-child(3) { white-space: nowrap; }"));
     document.writeln(u"<span class=\"headline\">Aufgabenliste</span>&nbsp;&nbsp;&nbsp;&nbsp;");
     document.writeln(u"<p><a href=''><span id=\"CreateNewTodo\">Neue Aufgabe</span></a>");
     document.writeln(u" -- ");
@@ -116,35 +119,44 @@ void Show_Todo_List()
     document.writeln(u"<th>&#160;</th>");
     document.writeln(u"</tr>");
 
-    int n = 0;
+    // A row is one line; the four cells that open the to-do carry its id. Names are left
+    // off: nothing reads them (the ticks are paired with their records by the id of each box).
+    QString row;
     for (qint32 i = 1; i <= last; ++i) {
         const CalendarRecord &r = records.at(i);
         if (r.RecurrenceKind != QLatin1String("todo"))
             continue;
-        ++n;
-        const QString name = QStringLiteral("event_") + QString::number(n);
-        document.writeln(u"<tr>");
+        row.truncate(0);
+        row += u"<tr>";
         // Only to-dos of the open file can be deleted; the others keep the row's one input.
-        if (r.Id < 1)
-            document.writeln(u"<td>&#160<input type='hidden'></td>");
-        else if (r.Selected != 0)
-            document.writeln(QStringLiteral("<td><input type=\"checkbox\" id=\"") + tickId(r)
-                + QStringLiteral("\" CHECKED></td>"));
+        if (r.Id < 1) {
+            row += u"<td>&#160<input type='hidden'></td>";
+        } else {
+            row += u"<td><input type=\"checkbox\" id=\"";
+            row += tickId(r);
+            row += r.Selected != 0 ? u"\" CHECKED></td>" : u"\"></td>";
+        }
+        const qsizetype openingStart = row.size() + 4;
+        row += u"<td><span id=\"todo-ed_";
+        row += QString::number(r.Id);
+        row += u'_';
+        row += QString::number(r.SourceIndex);
+        row += u"\">";
+        const QString opening = QStringView(row).mid(openingStart).toString();
+        row += QString::number(r.Priority);
+        row += u"</span></td><td>";
+        row += opening;
+        if (r.EndKind == QLatin1String("date"))
+            row += platform::Format(r.EndDate, compute::DateFormat);
         else
-            document.writeln(QStringLiteral("<td><input type=\"checkbox\" id=\"") + tickId(r)
-                + QStringLiteral("\" name=\"") + name + QStringLiteral("\"></td>"));
-        const QString opening = QStringLiteral("todo-ed_") + QString::number(r.Id) + u'_'
-            + QString::number(r.SourceIndex) + QStringLiteral("\" name=\"") + name + u'"';
-        document.writeln(QStringLiteral("<td nowrap><span id=\"") + opening + u'>'
-            + QString::number(r.Priority) + QStringLiteral("</span></td>"));
-        document.writeln(QStringLiteral("<td nowrap><span id=\"") + opening + u'>'
-            + (r.EndKind == QLatin1String("date") ? platform::Format(r.EndDate, compute::DateFormat)
-                                                  : QStringLiteral("&#160;"))
-            + QStringLiteral("</span></td>"));
-        document.writeln(QStringLiteral("<td><span id=\"") + opening + u'>' + r.DisplaySummary
-            + QStringLiteral("</span></td>"));
-        document.writeln(QStringLiteral("<td><a href=''><span id=\"") + opening
-            + QStringLiteral(">mehr</span></a></td>"));
+            row += u"&#160;";
+        row += u"</span></td><td>";
+        row += opening;
+        row += r.DisplaySummary;
+        row += u"</span></td><td><a href=''>";
+        row += opening;
+        row += u"mehr</span></a></td>";
+        document.writeln(row);
     }
     document.writeln(u"</tbody></table></p>");
     document.writeln(u"</form>");

@@ -114,7 +114,7 @@ protected:
         QList<qint32> ids;
         const QRegularExpression more(
             QStringLiteral("id='(?:edit|todo-ed)_(-?\\d+)_[^']*' >mehr|"
-                           "id=\"todo-ed_(-?\\d+)_[-0-9]+\" name=\"event_\\d+\">mehr"));
+                           "id=\"todo-ed_(-?\\d+)_[-0-9]+\">mehr"));
         for (auto m = more.globalMatch(page()); m.hasNext();) {
             const auto match = m.next();
             ids << (match.captured(1).isEmpty() ? match.captured(2) : match.captured(1)).toInt();

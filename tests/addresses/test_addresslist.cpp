@@ -216,9 +216,11 @@ TEST_F(AddressList, SearchEscapesAndHighlightsWithoutBreakingEntities)
     addresses::SearchAddress();
     EXPECT_TRUE(
         page().contains(QStringLiteral("<h1>Suchergebnis für '&lt;tulpen&gt;' in Adressen</h1>")));
+    // The page's style sheet makes the hits' class black on yellow.
     EXPECT_TRUE(page().contains(QStringLiteral(
-        "mag <span style=\"color:black; background-color:yellow;\">&lt;Tulpen&gt;</span> &amp; "
-        "Rosen<br>zweite Zeile")));
+        "mag <span class=\"hit\">&lt;Tulpen&gt;</span> &amp; Rosen<br>zweite Zeile")));
+    EXPECT_TRUE(
+        page().contains(QStringLiteral("span.hit { color:black; background-color:yellow; }")));
     EXPECT_TRUE(page().contains(QStringLiteral("<h1>1 Datensätze gefunden</h1>")));
 
     // A hit that would fall inside a character reference is no hit there.
@@ -298,13 +300,12 @@ TEST_F(AddressList, MarkupQuotesAndForeignLettersRoundTripAndShowEscaped)
     EXPECT_TRUE(page().contains(
         QStringLiteral("Kowalska, &lt;b&gt;&quot;Łucja&quot; &amp; 'Ola'&lt;/b&gt;")))
         << page().toStdString();
-    EXPECT_TRUE(page().contains(
-        QStringLiteral("<option>Fö&lt;r&gt;derverein &quot;Ł&quot;</option>")));
+    EXPECT_TRUE(
+        page().contains(QStringLiteral("<option>Fö&lt;r&gt;derverein &quot;Ł&quot;</option>")));
     EXPECT_FALSE(page().contains(QStringLiteral("<b>\"")));
     mainwindow::SearchString = QStringLiteral("łucja");
     addresses::SearchAddress();
     EXPECT_TRUE(page().contains(QStringLiteral("<h1>1 Datensätze gefunden</h1>")));
-    EXPECT_TRUE(page().contains(
-        QStringLiteral("<span style=\"color:black; background-color:yellow;\">Łucja</span>")))
+    EXPECT_TRUE(page().contains(QStringLiteral("<span class=\"hit\">Łucja</span>")))
         << page().toStdString();
 }

@@ -105,13 +105,15 @@ TEST_F(Lists, EventListRows)
     EXPECT_EQ(html.count(QLatin1String("<tr class='hidden' >")), 4);
     // A birthday and a record of the second additional file: no box, their letters.
     EXPECT_EQ(html.count(QLatin1String("<td>&#160<input type='hidden'></td>")), 2);
-    EXPECT_TRUE(html.contains(QLatin1String("\">G</span></td>")));
-    EXPECT_TRUE(html.contains(QLatin1String("\">D2</span></td>")));
+    EXPECT_TRUE(html.contains(QLatin1String("<td><span>G</span></td>")));
+    EXPECT_TRUE(html.contains(QLatin1String("<td><span>D2</span></td>")));
     EXPECT_TRUE(html.contains(QLatin1String("id='edit_0_4_0100-03-16' >16.03.</span>")));
-    // The ticked to-do's box carries its record's id and no name; an unticked one a name.
+    // Each box carries its record's id (the ticks are read by it), the ticked one CHECKED;
+    // no box or cell carries a name, which nothing reads.
     EXPECT_TRUE(html.contains(QLatin1String("<input type=\"checkbox\" id=\"check_3\" CHECKED>")));
-    EXPECT_TRUE(html.contains(QRegularExpression(
-        QStringLiteral("<input type=\"checkbox\" id=\"check_1\" name=\"event_\\d\">"))));
+    EXPECT_TRUE(html.contains(QLatin1String("<input type=\"checkbox\" id=\"check_1\">")));
+    EXPECT_FALSE(html.contains(QLatin1String("name=\"event_")));
+    EXPECT_FALSE(html.contains(QLatin1String("name='event_")));
     // The category is plain text.
     EXPECT_TRUE(html.contains(QLatin1String(">Haus &amp; &lt;Hof&gt;</span>")));
 }
@@ -121,10 +123,10 @@ TEST_F(Lists, TodoListRows)
     views::Show_Todo_List();
     const QString html = page();
     EXPECT_EQ(mainwindow::DisplayMode, 13);
-    EXPECT_EQ(html.count(QLatin1String("<tr>\n<td>")), 3);
+    EXPECT_EQ(html.count(QLatin1String("<tr><td>")), 3);
     // The additional file's to-do cannot be deleted here.
     EXPECT_EQ(html.count(QLatin1String("type=\"checkbox\"")), 2);
-    EXPECT_TRUE(html.contains(QLatin1String("<td nowrap><span id=\"todo-ed_3_0\" name=\"event_")));
+    EXPECT_TRUE(html.contains(QLatin1String("<td><span id=\"todo-ed_3_0\">")));
     EXPECT_TRUE(html.contains(QLatin1String(">12.03.2026</span></td>")));
     EXPECT_TRUE(html.contains(QLatin1String(">&#160;</span></td>")));
     EXPECT_FALSE(html.contains(QLatin1String("Bäcker")));
