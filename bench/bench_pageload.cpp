@@ -116,6 +116,9 @@ int main(int argc, char **argv)
         QStringLiteral("Notiz") };
     compute::DateFormat = QStringLiteral("dd.mm.yyyy");
     diary::DiaryLocked = false;
+    // The page font of a first start: the browser lays out text of this size, not of none.
+    settings::SettingHTMLFontName = QStringLiteral("Arial");
+    settings::SettingHTMLFontSize = 10;
     views::BuildStyleSheets();
 
     platform::HtmlView view(nullptr, &platform::mainDocument());
