@@ -73,14 +73,7 @@ double pageMegabytes()
 
 void setUp()
 {
-    settings::EventCategories.clear();
-    for (const char *name : { "Nicht abgelegt", "Geburtstag", "Termin", "Sonstiges", "Arbeit" }) {
-        settings::CategoryEntry entry;
-        entry.Name = QString::fromUtf8(name);
-        settings::EventCategories.append(entry);
-    }
-    settings::DayDiffTexts = { QString(), "in %1 Tagen", "übermorgen", "morgen", "heute", "gestern",
-        "vorgestern", "vor %1 Tagen" };
+    bench::useCategoriesAndDayWords();
     settings::SettingListViewBefore = 3;
     settings::SettingListViewAfter = 7;
     settings::SettingDayStart = 8;

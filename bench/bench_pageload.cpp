@@ -101,14 +101,7 @@ int main(int argc, char **argv)
     platform::prepareBrowserEngine();
     QApplication app(argc, argv);
     bench::useClock(QDateTime(QDate(2026, 3, 14), QTime(9, 30, 0)));
-    settings::EventCategories.clear();
-    for (const char *name : { "Nicht abgelegt", "Geburtstag", "Termin", "Sonstiges", "Arbeit" }) {
-        settings::CategoryEntry entry;
-        entry.Name = QString::fromUtf8(name);
-        settings::EventCategories.append(entry);
-    }
-    settings::DayDiffTexts = { QString(), "in %1 Tagen", "übermorgen", "morgen", "heute", "gestern",
-        "vorgestern", "vor %1 Tagen" };
+    bench::useCategoriesAndDayWords();
     settings::AddressCategories = { QStringLiteral("Nicht abgelegt"), QStringLiteral("Freunde"),
         QStringLiteral("Kategorien bearbeiten...") };
     settings::AddressColumns = { QString(), QStringLiteral("Name"), QStringLiteral("Adresse"),

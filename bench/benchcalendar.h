@@ -5,6 +5,8 @@
 
 #include "platform/oledate.h"
 #include "records/calendarrecord.h"
+#include "settings/categories.h"
+#include "settings/languagetables.h"
 
 #include <QRandomGenerator>
 
@@ -63,6 +65,19 @@ inline QList<records::CalendarRecord> calendar(int count = RecordCount)
         }
     }
     return list;
+}
+
+// The categories the made-up records name and the German day-distance words of the pages.
+inline void useCategoriesAndDayWords()
+{
+    settings::EventCategories.clear();
+    for (const char *name : { "Nicht abgelegt", "Geburtstag", "Termin", "Sonstiges", "Arbeit" }) {
+        settings::CategoryEntry entry;
+        entry.Name = QString::fromUtf8(name);
+        settings::EventCategories.append(entry);
+    }
+    settings::DayDiffTexts = { QString(), "in %1 Tagen", "übermorgen", "morgen", "heute", "gestern",
+        "vorgestern", "vor %1 Tagen" };
 }
 
 } // namespace bench

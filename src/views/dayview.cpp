@@ -65,6 +65,20 @@ DayItem bareRow(int seconds)
     return item;
 }
 
+// The first column whose last item ended by this start, or a new one; the column then ends
+// where this item ends. Column 0 is the time column and never takes an item.
+int placeInColumn(QList<int> &columnEnds, int start, int end)
+{
+    for (int c = 1; c < columnEnds.size(); ++c) {
+        if (columnEnds.at(c) <= start) {
+            columnEnds[c] = end;
+            return c;
+        }
+    }
+    columnEnds.append(end);
+    return int(columnEnds.size()) - 1;
+}
+
 } // namespace
 
 namespace {
@@ -126,20 +140,7 @@ DayGrid layoutDayGridByScans(QList<DayItem> items, int dayStart, int dayEnd)
         if (end <= start)
             continue;
         grid.hasColumns = true;
-        int column = 0;
-        for (int c = 1; c < columnEnds.size(); ++c) {
-            if (columnEnds.at(c) <= start) {
-                column = c;
-                break;
-            }
-        }
-        if (column == 0) {
-            columnEnds.append(end);
-            column = int(columnEnds.size()) - 1;
-        } else {
-            columnEnds[column] = end;
-        }
-        row.Column = qint16(column);
+        row.Column = qint16(placeInColumn(columnEnds, start, end));
         for (int k = i + 1; k < grid.rows.size(); ++k) {
             if (secondsOf(grid.rows.at(k).StartTime) == end) {
                 row.RowSpan = qint16(std::min(k - i, 32767));
@@ -236,20 +237,7 @@ DayGrid layoutDayGridBySets(QList<DayItem> items, int dayStart, int dayEnd)
         if (end <= start)
             continue;
         result.hasColumns = true;
-        int column = 0;
-        for (int c = 1; c < columnEnds.size(); ++c) {
-            if (columnEnds.at(c) <= start) {
-                column = c;
-                break;
-            }
-        }
-        if (column == 0) {
-            columnEnds.append(end);
-            column = int(columnEnds.size()) - 1;
-        } else {
-            columnEnds[column] = end;
-        }
-        row.Column = qint16(column);
+        row.Column = qint16(placeInColumn(columnEnds, start, end));
         // The first row after this one that starts at its end.
         const auto next = std::upper_bound(byStart.begin(), byStart.end(), std::make_pair(end, i));
         if (next != byStart.end() && next->first == end)

@@ -79,6 +79,17 @@ QString tickId(const CalendarRecord &record)
     return QStringLiteral("check_") + QString::number(record.Id);
 }
 
+void appendTickCell(QString &row, const CalendarRecord &record)
+{
+    if (record.Id < 1) {
+        row += u"<td>&#160<input type='hidden'></td>";
+        return;
+    }
+    row += u"<td><input type=\"checkbox\" id=\"";
+    row += tickId(record);
+    row += record.Selected != 0 ? u"\" CHECKED></td>" : u"\"></td>";
+}
+
 QString graphicsPath(const QString &name)
 {
     return escapeHtml(platform::programFolder() + QStringLiteral("/graphics/") + name);
@@ -247,13 +258,7 @@ void Show_Event_List(qint16 &onlySelected)
         const CalendarRecord &r = records.at(i);
         row.truncate(0);
         row += onlySelected == -1 && r.Selected == 0 ? u"<tr class='hidden' >" : u"<tr>";
-        if (r.Id < 1) {
-            row += u"<td>&#160<input type='hidden'></td>";
-        } else {
-            row += u"<td><input type=\"checkbox\" id=\"";
-            row += tickId(r);
-            row += r.Selected != 0 ? u"\" CHECKED></td>" : u"\"></td>";
-        }
+        appendTickCell(row, r);
         row += u"<td><span>";
         row += sourceLetter(r);
         if (r.Id < 0)

@@ -29,6 +29,9 @@ void Edit_List_Click();
 
 // The id of a record's tick box on the lists, "check_" and the record's id.
 QString tickId(const records::CalendarRecord &record);
+// Appends a list row's first cell: the record's tick box, or for a record of another file
+// (which cannot be deleted) a hidden input, so that every row keeps one input.
+void appendTickCell(QString &row, const records::CalendarRecord &record);
 // The html path of a picture of the program's "graphics" folder.
 QString graphicsPath(const QString &name);
 

@@ -128,14 +128,7 @@ void Show_Todo_List()
             continue;
         row.truncate(0);
         row += u"<tr>";
-        // Only to-dos of the open file can be deleted; the others keep the row's one input.
-        if (r.Id < 1) {
-            row += u"<td>&#160<input type='hidden'></td>";
-        } else {
-            row += u"<td><input type=\"checkbox\" id=\"";
-            row += tickId(r);
-            row += r.Selected != 0 ? u"\" CHECKED></td>" : u"\"></td>";
-        }
+        appendTickCell(row, r);
         const qsizetype openingStart = row.size() + 4;
         row += u"<td><span id=\"todo-ed_";
         row += QString::number(r.Id);
