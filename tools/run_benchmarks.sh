@@ -20,12 +20,14 @@ run() { # program clock
         else
             set -- "$program"
         fi
-    elif [ -n "$cpu" ]; then
-        # On one processor: a thread moved between processors starts with cold caches, which
-        # on a busy or virtual machine changes a result by half.
-        set -- taskset -c "$cpu" "$program"
     else
-        set -- "$program"
+        # The heap as the program has it: it starts itself with this setting.
+        set -- env GLIBC_TUNABLES=glibc.malloc.hugetlb=1 "$program"
+        if [ -n "$cpu" ]; then
+            # On one processor: a thread moved between processors starts with cold caches,
+            # which on a busy or virtual machine changes a result by half.
+            set -- taskset -c "$cpu" "$@"
+        fi
     fi
     CORVESSA_BENCH_CLOCK=$clock "$@" 2>/dev/null
 }
