@@ -132,6 +132,10 @@ Record_Details::Record_Details(QWidget *parent)
 
 Record_Details::~Record_Details()
 {
+    // QDialog's destructor hides the window, and a time box that loses the focus then
+    // reports its text: none of this dialog's handlers may run once it is being destroyed.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
     // The reminder loop runs its held-back work again, and is on again after the editor,
     // also where the page behind had switched it off.
     m_modal.reset();

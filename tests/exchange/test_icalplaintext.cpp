@@ -185,7 +185,10 @@ TEST(IcalPlainText, BirthdayWithoutYearBeginsInTheYearOfTheExport)
     const std::pair<const char *, QDate> starts[] = { { "mai", QDate(2026, 5, 17) },
         { "januar", QDate(2026, 1, 5) }, { "schalttag", QDate(2026, 3, 1) },
         { "schalttag-2024", QDate(2024, 2, 29) }, { "muttertag", QDate(2026, 5, 10) } };
-    for (const auto &[uid, start] : starts) {
+    for (const auto &entry : starts) {
+        // Named apart: clang does not let the lambda below take a structured binding.
+        const char *const uid = entry.first;
+        const QDate start = entry.second;
         icalcomponent *event = calendar.event(uid);
         ASSERT_NE(event, nullptr) << uid;
         const icaltimetype dtstart = icalcomponent_get_dtstart(event);
