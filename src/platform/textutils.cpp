@@ -47,6 +47,35 @@ const QString &HighlightOpening()
 
 namespace {
 
+bool isReferenceUnit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+        || u == u'#';
+}
+
+// Whether `at` lies strictly inside a character reference of the page ("&amp;", "&#39;",
+// "&auml;"): a mark there would split it, and the page would show its letters.
+bool insideReference(QStringView text, qsizetype at)
+{
+    constexpr qsizetype longest = 32;
+    qsizetype amp = at - 1;
+    while (amp >= 0 && at - amp <= longest && text[amp] != u'&' && isReferenceUnit(text[amp]))
+        --amp;
+    if (amp < 0 || at - amp > longest || text[amp] != u'&')
+        return false;
+    qsizetype end = amp + 1;
+    while (end < text.size() && end - amp <= longest && isReferenceUnit(text[end]))
+        ++end;
+    return end > amp + 1 && end < text.size() && text[end] == u';' && at <= end;
+}
+
+// Whether marking [begin, end) would split a character reference.
+bool splitsReference(QStringView text, qsizetype begin, qsizetype end)
+{
+    return insideReference(text, begin) || (end < text.size() && insideReference(text, end));
+}
+
 // Replaces each hit in the growing text and searches on behind it: every hit costs a copy
 // of the rest of the text.
 QString highlightInPlace(const QString &text, const QString &search, const QString &open)
@@ -62,6 +91,10 @@ QString highlightInPlace(const QString &text, const QString &search, const QStri
         const qsizetype nextOpen = result.indexOf(u'<', hit);
         const qsizetype nextClose = result.indexOf(u'>', hit);
         if (nextClose >= 0 && (nextOpen < 0 || nextClose < nextOpen)) {
+            pos = hit + 1;
+            continue;
+        }
+        if (splitsReference(result, hit, hit + search.size())) {
             pos = hit + 1;
             continue;
         }
@@ -96,6 +129,7 @@ QString HighlightSearchText(const QString &text, const QString &search, const QS
     static QString foldedText;
     static QString foldedSearch;
     const bool folded = caseFoldedUnits(search, foldedSearch) && caseFoldedUnits(text, foldedText);
+    const bool mayHoldReferences = text.contains(u'&');
     for (;;) {
         const qsizetype hit = folded ? foldedText.indexOf(foldedSearch, from)
                                      : text.indexOf(search, from, Qt::CaseInsensitive);
@@ -106,6 +140,10 @@ QString HighlightSearchText(const QString &text, const QString &search, const QS
         if (nextClose != -1 && nextClose < hit)
             nextClose = text.indexOf(u'>', hit);
         if (nextClose >= 0 && (nextOpen < 0 || nextClose < nextOpen)) {
+            from = hit + 1;
+            continue;
+        }
+        if (mayHoldReferences && splitsReference(text, hit, hit + search.size())) {
             from = hit + 1;
             continue;
         }

@@ -11,9 +11,9 @@ namespace platform {
 // "#" and six hexadecimal digits, red first, of a colour red + 256 x green + 65536 x blue.
 // A system colour (highest byte set) keeps its lower three bytes.
 QString ColorToHTML(qint32 color);
-// Marks every hit of the search text (letter case ignored) that lies outside a tag with a
-// yellow span (or the opening given, which a page's style sheet makes yellow); each hit keeps
-// its own letter case.
+// Marks every hit of the search text (letter case ignored) that lies outside a tag and splits
+// no character reference with a yellow span (or the opening given, which a page's style sheet
+// makes yellow); each hit keeps its own letter case.
 // The text with every unit case-folded as QString's search without regard to case folds it
 // (so a plain search of the folded texts finds what that search finds, at the same places);
 // false where the text holds a surrogate, whose folding depends on its pair.

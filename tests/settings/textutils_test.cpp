@@ -52,6 +52,15 @@ TEST(TextUtils, HighlightSearchTextMarksHitsOutsideTags)
         { "a > b", "b", "a > " + marked("b") },
         { "b >", "b", "b >" }, // a ">" with no "<" after it: inside a tag
         { "", "x", "" },
+        // A mark never splits a character reference: the page would show its letters.
+        { "Lampe &amp; Ampel", "amp",
+            "L" + marked("amp") + "e &amp; " + marked("Amp") + "el" },
+        { "a &lt; b &gt; c", "lt", "a &lt; b &gt; c" },
+        { "it&#39;s 39", "39", "it&#39;s " + marked("39") },
+        { "S&#xFC;d", "fc", "S&#xFC;d" },
+        { "&auml;&amp;", "&amp;", "&auml;" + marked("&amp;") },
+        { "&amp;", "&", "&amp;" },
+        { "R&amp;D; &amp;", "D", "R&amp;" + marked("D") + "; &amp;" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(HighlightSearchText(c.text, c.search), c.expected) << c.text;
