@@ -42,6 +42,14 @@ void startWithHugePageHeap(char **argv)
         = current && *current ? std::string(current) + ':' + HugePageHeap : HugePageHeap;
     setenv(TunablesBefore, earlier.c_str(), 1);
     setenv(Tunables, tunables.c_str(), 1);
+    // Started by its own file's path, not by /proc/self/exe: the process's name (in ps, top,
+    // pkill) comes from the path's last part.
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0) {
+        path[length] = '\0';
+        execv(path, argv);
+    }
     execv("/proc/self/exe", argv);
     // Not started again: go on as the program is.
     restoreTunables(earlier.c_str());

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cstdio>
@@ -70,6 +71,7 @@ struct ChildRun
     int starts = 0;
     QString tunables;
     QString marker;
+    QString name;
     bool advised = false;
 };
 
@@ -89,6 +91,8 @@ ChildRun runChild(const QProcessEnvironment &environment)
             run.tunables = line.mid(9);
         else if (line.startsWith(QLatin1String("marker=")))
             run.marker = line.mid(7);
+        else if (line.startsWith(QLatin1String("name=")))
+            run.name = line.mid(5);
         else if (line.startsWith(QLatin1String("advised=")))
             run.advised = line.mid(8) == QLatin1String("1");
     }
@@ -124,6 +128,9 @@ TEST(HugePageHeap, DISABLED_ChildStart)
     ASSERT_NE(block, nullptr);
     std::memset(block, 1, size);
     const char *tunables = std::getenv("GLIBC_TUNABLES");
+    QFile name(QStringLiteral("/proc/self/comm"));
+    const QByteArray processName = name.open(QIODevice::ReadOnly) ? name.readAll().trimmed() : "";
+    std::printf("name=%s\n", processName.constData());
     std::printf("tunables=%s\nmarker=%s\nadvised=%d\n", tunables ? tunables : "(none)",
         std::getenv("CORVESSA_TUNABLES_BEFORE") ? "set" : "(none)",
         adviseHugePages(block + size / 2) ? 1 : 0);
@@ -160,6 +167,8 @@ TEST(HugePageHeap, StartsOnceMoreAndPutsTheEnvironmentBack)
         EXPECT_EQ(run.starts, c.starts);
         EXPECT_EQ(run.tunables, c.before ? QString::fromLatin1(c.before) : QStringLiteral("(none)"));
         EXPECT_EQ(run.marker, QStringLiteral("(none)"));
+        // The process keeps its name (ps, top and pkill know it by it).
+        EXPECT_EQ(run.name, QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15));
         if (advice) {
             EXPECT_EQ(run.advised, c.advised);
         }
