@@ -1033,14 +1033,18 @@ CutBodies &keptBodies()
 }
 
 // Empties the list and the buffer but keeps their room, unless that is far more than
-// count bodies would need.
+// count bodies would need or more than the program should hold all day for the next read:
+// it stays resident in the tray, and fresh room for a very large calendar costs little
+// beside its parse.
 void keepRoomOf(CutBodies &cut, qsizetype count)
 {
+    constexpr qsizetype MostKeptBytes = qsizetype(16) << 20;
     cut.bodies.clear();
     if (cut.bodies.capacity() > 2 * size_t(count) + 4096)
         cut.bodies.shrink_to_fit();
     cut.bytes.resize(0);
-    if (cut.bytes.capacity() > (qsizetype(1) << 20) && cut.bytes.capacity() > 2 * count * 1024)
+    if (cut.bytes.capacity() > MostKeptBytes
+        || (cut.bytes.capacity() > (qsizetype(1) << 20) && cut.bytes.capacity() > 2 * count * 1024))
         cut.bytes.squeeze();
     cut.skipped.clear();
     cut.tail = true;
