@@ -71,6 +71,12 @@ qsizetype securityPolicyPosition(const QString &page)
     return 0;
 }
 
+// Room above this is not kept from one page to the next: the program stays resident in the
+// tray, and after one very large page (a global search for a common letter) it would hold
+// that page's room several times over all day. Fresh room for such a page costs little
+// beside writing it.
+constexpr qsizetype MostKeptBytes = qsizetype(16) << 20;
+
 } // namespace
 
 void HtmlDocument::open()
@@ -114,7 +120,10 @@ void HtmlDocument::close()
     // kept for the next page: a fresh buffer of many megabytes costs a page fault for every
     // few kilobytes written into it.
     m_text.swap(m_pending);
-    m_pending.truncate(0);
+    if (m_pending.capacity() * qsizetype(sizeof(QChar)) > MostKeptBytes)
+        m_pending = QString();
+    else
+        m_pending.truncate(0);
     // The served bytes are made from the page's pieces, without a page-sized copy between.
     const qsizetype position = securityPolicyPosition(m_text);
     const QStringView page(m_text);
@@ -125,6 +134,8 @@ void HtmlDocument::close()
     // faulted in page by page. A text that does not convert cleanly (a lone surrogate, which
     // the encoder replaces otherwise than toUtf8) is converted the plain way.
     QStringEncoder toUtf8(QStringEncoder::Utf8);
+    if (m_served.capacity() > MostKeptBytes)
+        m_served = QByteArray();
     m_served.resize(0);
     m_served.append(head);
     m_served.resize(head.size() + 3 * rest.size());

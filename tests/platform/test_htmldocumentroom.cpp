@@ -1,7 +1,8 @@
 // The document keeps the room of its last pages for the next ones; every page is still
 // served exactly as withSecurityPolicy and toUtf8 make it, whatever came before it (larger,
 // smaller, with lone surrogates that the plain conversion writes its own way), and a copy of
-// an earlier page's text or served bytes stays as it was.
+// an earlier page's text or served bytes stays as it was. The room of a very large page is
+// not held once a small page follows it.
 
 #include "platform/htmldocument.h"
 
@@ -44,6 +45,28 @@ TEST(HtmlDocumentRoom, EveryPageIsServedAsIfItWereTheFirst)
         keptServed = document.servedText();
         keptWas = page;
     }
+}
+
+TEST(HtmlDocumentRoom, VeryLargePageLeavesNoRoomBehind)
+{
+    HtmlDocument document;
+    const QString line = QStringLiteral("<p>Suchtreffer mit einer Zeile Text</p>\n");
+    const auto show = [&](int lines) {
+        document.open();
+        document.clear();
+        for (int i = 0; i < lines; ++i)
+            document.write(line);
+        document.close();
+    };
+    // About 20 MB of text as the program holds it, as a search for a common letter writes.
+    show(280000);
+    ASSERT_EQ(document.text().size(), 280000 * line.size());
+    show(10);
+    show(10);
+    EXPECT_EQ(document.text().size(), 10 * line.size());
+    EXPECT_LT(document.pendingText().capacity(), 1 << 20);
+    EXPECT_LT(document.servedText().capacity(), 1 << 20);
+    EXPECT_EQ(document.servedText(), HtmlDocument::withSecurityPolicy(document.text()).toUtf8());
 }
 
 } // namespace
