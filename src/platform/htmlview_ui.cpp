@@ -29,6 +29,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -116,17 +117,22 @@ public:
     }
 
     quint64 serial = 0;
+    // Called when a navigation of the page itself was refused.
+    std::function<void()> refused;
 
 protected:
     // The page never goes anywhere: clicks reach the program through the event bridge.
     // Only the program's own load of the current page passes.
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
-        if (!isMainFrame || type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted
-            || type == NavigationTypeBackForward)
+        if (!isMainFrame)
             return false;
-        return url.scheme() == QLatin1String(SchemeName) && url.host() == PageHost
-            && url.path() == pagePath(serial);
+        const bool ours = type != NavigationTypeLinkClicked && type != NavigationTypeFormSubmitted
+            && type != NavigationTypeBackForward && url.scheme() == QLatin1String(SchemeName)
+            && url.host() == PageHost && url.path() == pagePath(serial);
+        if (!ours && refused)
+            refused();
+        return ours;
     }
 
     void javaScriptConsoleMessage(
@@ -365,6 +371,15 @@ HtmlView::HtmlView(QWidget *parent, HtmlDocument *document)
             m_reloadedSerial = m_loadingSerial;
             QTimer::singleShot(0, this, [this] { showClosedDocument(); });
         });
+    // A navigation that the page starts itself cancels the program's load of a new page that
+    // has not finished yet; that page is loaded again, so that it is never left unshown.
+    page->refused = [this] {
+        if (!m_loaded)
+            QTimer::singleShot(0, this, [this, serial = m_loadingSerial] {
+                if (!m_loaded && serial == m_loadingSerial)
+                    showClosedDocument();
+            });
+    };
     setPage(page);
     // A right click is a click on the page, as the left one; no menu of the browser's own.
     setContextMenuPolicy(Qt::NoContextMenu);

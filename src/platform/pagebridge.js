@@ -124,6 +124,18 @@
         send(message);
     }
 
+    // A link's own navigation is never wanted: the click reaches the program as mouse-up, and
+    // a handler that redraws the page has just started loading the new one, which the link's
+    // navigation (href='' names the shown page) would cancel. The same holds for a form that
+    // Return would submit.
+    var closest = Element.prototype.closest;
+    document.addEventListener('click', function (event) {
+        var source = sourceElement(event);
+        if (source && closest.call(source, 'a[href], area[href]'))
+            event.preventDefault();
+    }, true);
+    document.addEventListener('submit', function (event) { event.preventDefault(); }, true);
+
     document.addEventListener('mouseup', function (event) { report('mouseup', event, true); }, true);
     document.addEventListener('mouseover', function (event) { report('mouseover', event, false); }, true);
     document.addEventListener('keydown', function (event) { report('keydown', event, true); }, true);

@@ -338,3 +338,48 @@ TEST_F(HtmlViewTest, ScrollWaitsForThePageAndPrintingWritesPdf)
 }
 
 } // namespace
+
+// A link's click redraws the page from its handler, as the list pages' links do: the page
+// written then is shown, not cancelled by the link's own navigation to the shown page.
+TEST_F(HtmlViewTest, ALinkWhoseHandlerRedrawsThePageShowsTheNewPage)
+{
+    const auto page = [](const QString &which) {
+        return QStringLiteral("<html><body><p><a href=''><span id='link'>Link</span></a></p>"
+                              "<p><a href='' id='bare'>bare</a></p>"
+                              "<form><input type='text' id='field'></form>"
+                              "<p id='which'>%1</p></body></html>")
+            .arg(which);
+    };
+    ASSERT_TRUE(showPage(page(QStringLiteral("0"))));
+    int redrawn = 0;
+    const QMetaObject::Connection connection
+        = QObject::connect(&view(), &HtmlView::mouseUp, [&](const PageEvent &) {
+              platform::HtmlDocument &document = view().document();
+              document.open();
+              document.clear();
+              document.writeln(page(QString::number(++redrawn)));
+              document.close();
+          });
+    for (const char *id : { "link", "bare" }) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(clickOn(QLatin1String(id)));
+        ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+        pause(300);
+        EXPECT_TRUE(view().isLoaded());
+        EXPECT_EQ(evaluate(view(), QStringLiteral("document.getElementById('which').textContent"))
+                      .toString(),
+            QString::number(redrawn));
+    }
+    QObject::disconnect(connection);
+
+    // Return in a form's text field submits nothing: the page stays.
+    const QUrl shown = view().page()->url();
+    clickOn(QStringLiteral("field"));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(view().focusProxy(), &press);
+    QApplication::sendEvent(view().focusProxy(), &release);
+    pause(300);
+    EXPECT_EQ(view().page()->url(), shown);
+    EXPECT_TRUE(view().isLoaded());
+}
