@@ -19,7 +19,6 @@
 #include "mainwindow/sidepanel.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
-#include "platform/hugepageheap.h"
 #include "platform/messages_ui.h"
 #include "platform/safefile.h"
 #include "platform/singleinstance_ui.h"
@@ -78,7 +77,6 @@ void closeOnTerminationSignals(mainwindow::MainForm *window)
 
 int main(int argc, char **argv)
 {
-    platform::startWithHugePageHeap(argv);
     platform::prepareBrowserEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

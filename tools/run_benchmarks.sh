@@ -21,8 +21,7 @@ run() { # program clock
             set -- "$program"
         fi
     else
-        # The heap as the program has it: it starts itself with this setting.
-        set -- env GLIBC_TUNABLES=glibc.malloc.hugetlb=1 "$program"
+        set -- "$program"
         if [ -n "$cpu" ]; then
             # On one processor: a thread moved between processors starts with cold caches,
             # which on a busy or virtual machine changes a result by half.
