@@ -29,8 +29,12 @@ AdditionalFilesDialog &dialogSlot()
 
 QString additionalFilesHeader()
 {
-    return QStringLiteral("Mit ") + records::CurrentCalendarFile.trimmed()
-        + QStringLiteral(" werden angezeigt:");
+    return additionalFilesHeader(records::CurrentCalendarFile.trimmed());
+}
+
+QString additionalFilesHeader(const QString &calendarFile)
+{
+    return QStringLiteral("Mit ") + calendarFile + QStringLiteral(" werden angezeigt:");
 }
 
 QStringList additionalFilesList()

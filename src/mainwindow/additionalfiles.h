@@ -13,8 +13,9 @@
 
 namespace mainwindow {
 
-// "Mit <calendar> werden angezeigt:"
+// "Mit <calendar> werden angezeigt:", with the open calendar file or the path given.
 QString additionalFilesHeader();
+QString additionalFilesHeader(const QString &calendarFile);
 // The list as the dialog starts with it: AddFiles 1 to the upper bound.
 QStringList additionalFilesList();
 

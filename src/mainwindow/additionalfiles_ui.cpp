@@ -3,6 +3,7 @@
 #include "mainwindow/additionalfiles.h"
 
 #include "platform/screenfit_ui.h"
+#include "records/appstate.h"
 #include "settings/settingsfile_ui.h"
 
 #include <QFileDialog>
@@ -10,10 +11,50 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 namespace mainwindow {
 
 namespace {
+
+// The header names the calendar by its whole path, which in a deep folder is wider than the
+// screen: the path gives way in its middle (the file name stays), the whole one is the tip.
+class HeaderLabel : public QLabel
+{
+public:
+    explicit HeaderLabel(const QString &calendarFile)
+        : m_calendarFile(calendarFile)
+    {
+        setTextFormat(Qt::PlainText);
+        setToolTip(calendarFile);
+        setText(additionalFilesHeader(calendarFile));
+    }
+
+    QSize sizeHint() const override { return hintFor(m_calendarFile); }
+    QSize minimumSizeHint() const override { return hintFor(QStringLiteral("…")); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        const QFontMetrics metrics = fontMetrics();
+        const int room = contentsRect().width()
+            - metrics.horizontalAdvance(additionalFilesHeader(QString())) - 2 * margin();
+        setText(additionalFilesHeader(
+            metrics.elidedText(m_calendarFile, Qt::ElideMiddle, std::max(room, 0))));
+    }
+
+private:
+    QSize hintFor(const QString &path) const
+    {
+        const QMargins margins = contentsMargins();
+        return QSize(fontMetrics().horizontalAdvance(additionalFilesHeader(path)) + 2 * margin()
+                + margins.left() + margins.right() + 1,
+            QLabel::sizeHint().height());
+    }
+
+    QString m_calendarFile;
+};
 
 platform::OpenFileDialog &openFileDialog()
 {
@@ -34,8 +75,7 @@ AdditionalFilesForm::AdditionalFilesForm(const QStringList &lines, QWidget *pare
     setWindowTitle(QStringLiteral("Zusätzliche Dateien verwalten"));
     setWindowFlags(
         Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto *header = new QLabel(additionalFilesHeader());
-    header->setTextFormat(Qt::PlainText);
+    auto *header = new HeaderLabel(records::CurrentCalendarFile.trimmed());
     m_list = new QListWidget;
     m_list->addItems(lines);
     m_list->setCurrentRow(-1);

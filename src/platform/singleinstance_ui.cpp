@@ -2,6 +2,7 @@
 
 #include "platform/safefile.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform {
@@ -66,7 +68,18 @@ QString SingleInstance::lockPath() const
 
 QString SingleInstance::socketPath() const
 {
-    return QDir(m_folder).filePath(SocketName);
+    const QString path = QDir(m_folder).filePath(SocketName);
+    // A socket's path holds at most 107 bytes. A deeper folder (a long TMPDIR) has its socket
+    // in a short private folder of the user's, named by a digest of the folder, so that the
+    // program still answers a second start and each folder keeps a socket of its own.
+    if (size_t(QFile::encodeName(path).size()) < sizeof(sockaddr_un::sun_path))
+        return path;
+    const QString shortFolder = QStringLiteral("/tmp/corvessazt-%1").arg(::getuid());
+    makePrivateFolder(shortFolder);
+    const QByteArray digest
+        = QCryptographicHash::hash(QFile::encodeName(m_folder), QCryptographicHash::Md5).toHex();
+    return shortFolder + QLatin1Char('/') + QLatin1String(digest.left(16))
+        + QStringLiteral(".socket");
 }
 
 void SingleInstance::setArrivalHandler(std::function<void(const QStringList &)> handler)

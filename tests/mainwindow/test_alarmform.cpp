@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace mainwindow;
@@ -122,6 +123,8 @@ TEST_F(AlarmFormTest, ShowsTheRecordWithTheMinutesPreset)
 
 TEST_F(AlarmFormTest, LabelsAndButtonsShowTheirWholeTextsInARow)
 {
+    const QFont found = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(found); });
     for (const int points : { 9, 14 }) {
         QFont font = QApplication::font();
         font.setPointSize(points);
@@ -141,7 +144,6 @@ TEST_F(AlarmFormTest, LabelsAndButtonsShowTheirWholeTextsInARow)
         for (qsizetype i = 1; i < row.size(); ++i)
             EXPECT_LE(row[i - 1]->geometry().right(), row[i]->x()) << points;
     }
-    QApplication::setFont(QFont());
 }
 
 TEST_F(AlarmFormTest, WithoutAudioOutputTheFirstRingingWindowSaysSo)

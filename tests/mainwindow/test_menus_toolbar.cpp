@@ -4,6 +4,7 @@
 // where it was closed.
 
 #include "mainwindow/commands.h"
+#include "mainwindow/history.h"
 #include "mainwindow/maincommands_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/menutree.h"
@@ -76,6 +77,8 @@ protected:
     {
         form.reset();
         toolbar::resetState();
+        // As at a start: no page seen yet.
+        clearHistory();
         form = std::make_unique<MainForm>();
         registerMainWindowCommands(*form);
         form->Form_Load(QString());

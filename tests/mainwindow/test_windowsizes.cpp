@@ -245,6 +245,15 @@ const QList<WindowCase> &windowCases()
             } },
         { "AdditionalFiles",
             shown<AdditionalFilesForm>("AdditionalFilesForm", QStringList { "a.cvk" }) },
+        // The header names the calendar by its path: a deep home folder keeps the window in.
+        { "AdditionalFilesOfADeepCalendar",
+            [] {
+                records::CurrentCalendarFile = QStringLiteral("/home/") + QString(40, u'h')
+                    + QStringLiteral("/Dokumente/Organizer/Termine und Geburtstage/")
+                    + QString(60, u'k') + QStringLiteral("/kalender.cvk");
+                AdditionalFilesForm window(QStringList { records::CurrentCalendarFile });
+                checkShown(&window, QStringLiteral("AdditionalFilesForm"));
+            } },
         { "AlarmWindow", shown<AlarmForm>("AlarmForm") },
         { "CountdownNotice", [] { checkShown(new TimerNotification, "TimerNotification"); } },
         { "CountdownText", shown<TimerSetText>("TimerSetText") },

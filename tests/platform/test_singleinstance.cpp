@@ -15,9 +15,15 @@
 
 namespace {
 
-TEST(SingleInstance, ASecondStartHandsItsCommandLineToTheFirst)
+// A folder deeper than a socket's path may be (a long TMPDIR) works as a short one.
+class SingleInstanceFolders : public ::testing::TestWithParam<int>
 {
-    const QString folder = testsupport::freshFolder(QStringLiteral("single1"));
+};
+
+TEST_P(SingleInstanceFolders, ASecondStartHandsItsCommandLineToTheFirst)
+{
+    const QString folder = testsupport::freshFolder(
+        QStringLiteral("single1/") + QString(GetParam(), QLatin1Char('t')));
     platform::SingleInstance first(folder);
     ASSERT_TRUE(first.claim());
     QList<QStringList> arrived;
@@ -41,6 +47,8 @@ TEST(SingleInstance, ASecondStartHandsItsCommandLineToTheFirst)
     EXPECT_EQ(arrived.first(),
         (QStringList { QStringLiteral("/minimize"), QStringLiteral("Kalender ä.cvk") }));
 }
+
+INSTANTIATE_TEST_SUITE_P(ShortAndDeep, SingleInstanceFolders, ::testing::Values(1, 120));
 
 TEST(SingleInstance, TheLockOfACrashedProgramIsTakenOver)
 {

@@ -47,6 +47,8 @@ protected:
         m_notes = NoteCategories;
         m_records = CalendarRecords;
         setEventNames({ QStringLiteral("Nicht abgelegt"), QStringLiteral("Termin") });
+        // The stored lists are these, whatever an earlier test stored.
+        settings::SaveSettings();
     }
     void TearDown() override
     {

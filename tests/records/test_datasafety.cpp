@@ -25,11 +25,9 @@ namespace {
 class DataSafety : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        calendarFileChosen();
-        clearCalendarProtection();
-    }
+    void SetUp() override { calendartesting::resetCalendarState(); }
+    // An additional file of a test here names a device: no later test may read it.
+    void TearDown() override { calendartesting::resetCalendarState(); }
     ui::ScopedScriptedDialogs dialogs;
 };
 

@@ -1,6 +1,7 @@
 // Texts written by every data file writer come back from its reader exactly as they were:
 // tags of the file, entities, references and characters outside Windows-1252 included.
 
+#include "calendarfiletesting.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
 #include "records/addressfile.h"
@@ -46,6 +47,7 @@ QString randomText(QRandomGenerator &random)
 class RoundTrip : public testing::Test
 {
 protected:
+    void SetUp() override { calendartesting::resetCalendarState(); }
     ui::ScopedScriptedDialogs dialogs;
     QString folder = testsupport::freshFolder(QStringLiteral("roundtrip"));
 };

@@ -46,9 +46,11 @@ protected:
     void TearDown() override
     {
         optionsEffects() = OptionsEffects();
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(m_locale);
         SettingsTest::TearDown();
     }
+
+    const QLocale m_locale;
 };
 
 // One control changed, and what OK must have stored.
