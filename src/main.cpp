@@ -1,30 +1,14 @@
-#include "actions/editpages_ui.h"
-#include "actions/registration_ui.h"
-#include "addresses/registration_ui.h"
-#include "astro/registration_ui.h"
-#include "diary/registration_ui.h"
-#include "editing/newentry.h"
-#include "editing/registerediting_ui.h"
-#include "exchange/imports_ui.h"
-#include "exchange/registration_ui.h"
-#include "mainwindow/backupcommands_ui.h"
-#include "mainwindow/countdown_ui.h"
-#include "mainwindow/filecommands_ui.h"
-#include "mainwindow/maincommands_ui.h"
 #include "mainwindow/mainform_ui.h"
-#include "mainwindow/missedrecords.h"
 #include "mainwindow/passwordinput_ui.h"
 #include "mainwindow/prompts_ui.h"
 #include "mainwindow/services.h"
-#include "mainwindow/sidepanel.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages_ui.h"
 #include "platform/safefile.h"
 #include "platform/singleinstance_ui.h"
+#include "program/subsystems_ui.h"
 #include "records/appstate.h"
-#include "views/registration_ui.h"
-#include "views/stylesheets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -130,24 +114,7 @@ int main(int argc, char **argv)
     dialogs.setParentWindow(&window);
     prompts.setParentWindow(&window);
     closeOnTerminationSignals(&window);
-    mainwindow::registerMainWindowCommands(window);
-    // A right click on a day of the navigation calendar asks which entry to make.
-    mainwindow::setNewEntryChooser([] { editing::chooseNewEntry(); });
-    views::registerViews(window);
-    // The report of missed records is styled as the list pages are.
-    mainwindow::setListStyleSheetSource([] { return views::ListStyleSheet; });
-    mainwindow::registerBackup(&window);
-    mainwindow::registerCountdown(window);
-    astro::registerAstro(window);
-    actions::registerActions();
-    actions::registerEditPages(window);
-    // The record editor fills the dispatcher's slots, so it comes after the actions.
-    editing::registerEditing(window);
-    addresses::registerAddresses(window);
-    diary::registerDiary(window);
-    mainwindow::registerFileCommands(window);
-    exchange::registerExchange(window);
-    exchange::registerImports(window);
+    program::registerSubsystems(window);
 
     instance.setArrivalHandler([&window](const QStringList &) {
         if (!window.isVisible() || window.isMinimized())

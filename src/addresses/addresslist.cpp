@@ -2,6 +2,7 @@
 
 #include "addresses/addressbook.h"
 #include "compute/dateformats.h"
+#include "compute/elementids.h"
 #include "mainwindow/prompts.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/messages.h"
@@ -753,10 +754,11 @@ void SearchAddress()
         }
         block += u"<br>";
         block += noteHtml(a.Note);
+        const QString id = QStringLiteral("address_") + QString::number(i);
+        QString shown = highlightEscaped(block, search, views::SearchHitOpening);
         document.writeln(u"<p>");
-        document.writeln(
-            QStringLiteral("<span id='address_") + QString::number(i) + QStringLiteral("'>"));
-        document.writeln(highlightEscaped(block, search, views::SearchHitOpening));
+        document.writeln(QStringLiteral("<span id='") + id + QStringLiteral("'>"));
+        document.writeln(compute::addIdToTags(shown, id));
         document.writeln(u"</span></p>");
     }
     document.writeln(QStringLiteral("<h1>") + QString::number(hits)

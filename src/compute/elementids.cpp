@@ -399,6 +399,13 @@ QString AddElementIds(QString &text, const QString &prefix, qint64 id, qint64 so
     return insertElementIds(text, !holdsTagSigns(prefix), make);
 }
 
+QString addIdToTags(QString &text, const QString &id)
+{
+    const QString insert = QStringLiteral(" id='") + id + QStringLiteral("' ");
+    const QStringView made(insert);
+    return insertElementIds(text, !holdsTagSigns(made), [made] { return made; });
+}
+
 void appendElementId(QString &out, QStringView prefix, qint64 id, qint64 source, OleDate day)
 {
     const NumberId insert(prefix, id, source, day);

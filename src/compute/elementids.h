@@ -29,6 +29,11 @@ constexpr qsizetype ElementIdRoom = 64;
 QChar *writeElementId(
     QChar *out, QStringView prefix, qint64 id, qint64 source, platform::OleDate day);
 
+// Inserts " id='<id>' " directly before the ">" of every opening tag of the text, under the
+// rules of AddElementIds: a click on any part of a piece (a bold name, a search mark) then
+// names the piece. The text passed in is replaced by the result, which is also returned.
+QString addIdToTags(QString &text, const QString &id);
+
 // Replaces every link "[[target]]" or "[[target|label]]" by an anchor whose id names what
 // the target names: "tagebuch:" a day of the diary, "notiz:" the notes of a date and time,
 // "datum:" a day of the calendar, "datei:" a file; a target without prefix is a diary day

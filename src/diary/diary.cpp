@@ -346,6 +346,16 @@ qint32 shownEntry(qint32 position)
     return position;
 }
 
+void clearShownEntries()
+{
+    g_pageEntries.clear();
+}
+
+void addShownEntry(qint32 position, OleDate date)
+{
+    g_pageEntries.insert(position, date);
+}
+
 void Show_Diary(OleDate &date)
 {
     views::PageWindow &window = views::pageWindow();

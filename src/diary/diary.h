@@ -99,6 +99,10 @@ QString ConvertMailHTTP(QString &text);
 // The entry a page showed at a position, checked against the diary now: the entry still
 // stands there with the same date. 0 when it does not (the page is stale).
 qint32 shownEntry(qint32 position);
+// A page that is not the diary's own (the global search) names the entries it shows: first
+// none, then each one.
+void clearShownEntries();
+void addShownEntry(qint32 position, OleDate date);
 
 // --- Commands.
 void Diary_new_entry_Click();

@@ -147,10 +147,11 @@ int addressSection(platform::HtmlDocument &document, const QString &search, cons
                     + QStringLiteral(": ") + fieldHtml(a.Custom[k]);
         }
         block += QStringLiteral("<br>") + fieldHtml(a.Note);
+        const QString id = QStringLiteral("address_") + QString::number(i);
+        QString shown = platform::HighlightSearchText(block, search, views::SearchHitOpening);
         document.writeln(u"<p>");
-        document.writeln(
-            QStringLiteral("<span id='address_") + QString::number(i) + QStringLiteral("'>"));
-        document.writeln(platform::HighlightSearchText(block, search, views::SearchHitOpening));
+        document.writeln(QStringLiteral("<span id='") + id + QStringLiteral("'>"));
+        document.writeln(compute::addIdToTags(shown, id));
         document.writeln(u"</span></p>");
     }
     return hits;
@@ -159,11 +160,14 @@ int addressSection(platform::HtmlDocument &document, const QString &search, cons
 int diarySection(platform::HtmlDocument &document, const QString &search, const QString &match)
 {
     int hits = 0;
+    // A click on a hit opens its entry while the entry still stands where the page saw it.
+    clearShownEntries();
     for (qint32 i = 1; i <= upperBound(records::DiaryRecords); ++i) {
         const records::DiaryRecord &entry = records::DiaryRecords.at(i);
         if (!entryHolds(SearchBook::Diary, entry.RTFText, entry.Title, match))
             continue;
         ++hits;
+        addShownEntry(i, entry.EntryDate);
         QString title = platform::HighlightSearchText(
             views::escapeHtml(entry.Title), search, views::SearchHitOpening);
         compute::AddElementIds(title, QStringLiteral("diary_ed"), i, 0, 0);

@@ -27,6 +27,7 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 #include <QTimer>
+#include <memory>
 
 namespace views {
 
@@ -106,8 +107,17 @@ private:
 
 void registerViews(mainwindow::MainForm &window)
 {
-    static MainFormPageWindow pageWindow(window);
-    setPageWindow(&pageWindow);
+    // The pages are drawn for this window while it lives; a window made later (a restart of
+    // the main window in one process) takes its place.
+    static std::unique_ptr<MainFormPageWindow> pageWindow;
+    pageWindow = std::make_unique<MainFormPageWindow>(window);
+    setPageWindow(pageWindow.get());
+    QObject::connect(&window, &QObject::destroyed, [registered = pageWindow.get()] {
+        if (pageWindow.get() != registered)
+            return;
+        setPageWindow(nullptr);
+        pageWindow.reset();
+    });
 
     mainwindow::PageWriters &writers = mainwindow::pageWriters();
     writers.Show_Classic = Show_Classic;

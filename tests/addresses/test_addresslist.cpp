@@ -216,9 +216,11 @@ TEST_F(AddressList, SearchEscapesAndHighlightsWithoutBreakingEntities)
     addresses::SearchAddress();
     EXPECT_TRUE(
         page().contains(QStringLiteral("<h1>Suchergebnis für '&lt;tulpen&gt;' in Adressen</h1>")));
-    // The page's style sheet makes the hits' class black on yellow.
-    EXPECT_TRUE(page().contains(QStringLiteral(
-        "mag <span class=\"hit\">&lt;Tulpen&gt;</span> &amp; Rosen<br>zweite Zeile")));
+    // The page's style sheet makes the hits' class black on yellow; a hit names its address,
+    // so that a click on it opens the address.
+    EXPECT_TRUE(page().contains(QStringLiteral("mag <span class=\"hit\" id='address_3' "
+                                               ">&lt;Tulpen&gt;</span> &amp; Rosen<br>zweite Zeile")))
+        << page().toStdString();
     EXPECT_TRUE(
         page().contains(QStringLiteral("span.hit { color:black; background-color:yellow; }")));
     EXPECT_TRUE(page().contains(QStringLiteral("<h1>1 Datensätze gefunden</h1>")));
@@ -306,6 +308,6 @@ TEST_F(AddressList, MarkupQuotesAndForeignLettersRoundTripAndShowEscaped)
     mainwindow::SearchString = QStringLiteral("łucja");
     addresses::SearchAddress();
     EXPECT_TRUE(page().contains(QStringLiteral("<h1>1 Datensätze gefunden</h1>")));
-    EXPECT_TRUE(page().contains(QStringLiteral("<span class=\"hit\">Łucja</span>")))
+    EXPECT_TRUE(page().contains(QStringLiteral("<span class=\"hit\" id='address_1' >Łucja</span>")))
         << page().toStdString();
 }

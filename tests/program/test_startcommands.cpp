@@ -1,20 +1,8 @@
-#include "actions/editpages_ui.h"
-#include "actions/registration_ui.h"
-#include "addresses/registration_ui.h"
-#include "astro/registration_ui.h"
-#include "diary/registration_ui.h"
-#include "editing/registerediting_ui.h"
-#include "exchange/imports_ui.h"
-#include "exchange/registration_ui.h"
-#include "mainwindow/backupcommands_ui.h"
 #include "mainwindow/commands.h"
-#include "mainwindow/countdown_ui.h"
-#include "mainwindow/filecommands_ui.h"
-#include "mainwindow/maincommands_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/menutree.h"
 #include "platform/messages.h"
-#include "views/registration_ui.h"
+#include "program/subsystems_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -40,19 +28,7 @@ TEST(StartCommands, EveryVisibleMenuEntryHasItsCommand)
 {
     ui::ScopedScriptedDialogs dialogs;
     mainwindow::MainForm window;
-    mainwindow::registerMainWindowCommands(window);
-    views::registerViews(window);
-    mainwindow::registerBackup(&window);
-    mainwindow::registerCountdown(window);
-    astro::registerAstro(window);
-    actions::registerActions();
-    actions::registerEditPages(window);
-    editing::registerEditing(window);
-    addresses::registerAddresses(window);
-    diary::registerDiary(window);
-    mainwindow::registerFileCommands(window);
-    exchange::registerExchange(window);
-    exchange::registerImports(window);
+    program::registerSubsystems(window);
 
     QStringList names;
     collectVisible(mainwindow::mainMenuTree(), names);

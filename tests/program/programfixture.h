@@ -1,0 +1,139 @@
+#pragma once
+
+// The whole program as the user starts it, on the offscreen platform: the shipped sample
+// files copied into a fresh folder, every subsystem registered, the main window shown at the
+// size of a first start, the real prompt windows. A user's clicks on the page are real mouse
+// presses and releases on the browser, at the element's place; dialogs that open are seen
+// and answered by the test.
+
+#include "mainwindow/commands.h"
+#include "mainwindow/mainform_ui.h"
+#include "mainwindow/pagewriters.h"
+#include "mainwindow/prompts_ui.h"
+#include "pagescript.h"
+#include "platform/htmlview_ui.h"
+#include "platform/messages.h"
+#include "program/subsystems_ui.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTimer>
+#include <QPointer>
+#include <functional>
+#include <utility>
+#include <vector>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace programtesting {
+
+constexpr int TimeoutMs = 20000;
+
+// Lets events run for ms milliseconds.
+inline void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class ProgramFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT"));
+        store.clear();
+        folder = testsupport::freshFolder(QStringLiteral("program"));
+        const QString program = QStringLiteral(CORVESSA_PROGRAM_DIR "/");
+        const std::pair<const char *, const char *> files[] = {
+            { "DefaultFilename", "kalender-beispiel.cvk" },
+            { "DefaultAddressFilename", "adressen-beispiel.cva" },
+            { "DefaultDiaryFilename", "tagebuch-beispiel.cvt" },
+            { "DefaultNotesFilename", "notizen-beispiel.cvn" },
+        };
+        for (const auto &[setting, name] : files) {
+            const QString target = folder + QLatin1Char('/') + QLatin1String(name);
+            QFile::copy(program + QLatin1String(name), target);
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+            store.setValue(QLatin1String(setting), target);
+        }
+        prepareFiles();
+        store.setValue("NoSplashScreen", "1");
+        store.setValue("PlaySound", "0");
+        store.sync();
+        mainwindow::ExitRequested = 0;
+        mainwindow::pageWriters() = mainwindow::PageWriters();
+        mainwindow::setPromptService(&prompts);
+        form = std::make_unique<mainwindow::MainForm>();
+        prompts.setParentWindow(form.get());
+        program::registerSubsystems(*form);
+        form->Form_Load(QString());
+        ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        mainwindow::setPromptService(nullptr);
+        mainwindow::pageWriters() = mainwindow::PageWriters();
+    }
+
+    // Changes the copied files before the program reads them.
+    virtual void prepareFiles() {}
+
+    platform::HtmlView &view() const { return *form->htmlDisplay(); }
+
+    // A script's result in the page that is shown.
+    QVariant evaluate(const QString &script) const
+    {
+        return testsupport::evaluate(view(), script, TimeoutMs);
+    }
+
+    // Every modal window that opens is named in `opened` (its class and title) and answered:
+    // by the first answer whose key its name holds, else by its cancel (reject).
+    void watchDialogs()
+    {
+        auto *timer = new QTimer(form.get());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == m_answering)
+                return;
+            m_answering = modal;
+            const QString name = QString::fromLatin1(modal->metaObject()->className());
+            opened << name + QLatin1Char(' ') + modal->windowTitle();
+            QTimer::singleShot(0, modal, [this, modal, seen = opened.last()] {
+                for (const auto &[part, answer] : answers) {
+                    if (seen.contains(part)) {
+                        answer(modal);
+                        return;
+                    }
+                }
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            });
+        });
+        timer->start();
+    }
+
+    QStringList opened;
+    std::vector<std::pair<QString, std::function<void(QWidget *)>>> answers;
+    ui::ScopedScriptedDialogs dialogs;
+    mainwindow::QtPrompts prompts;
+    std::unique_ptr<mainwindow::MainForm> form;
+    QString folder;
+
+private:
+    QPointer<QWidget> m_answering;
+};
+
+} // namespace programtesting
