@@ -66,7 +66,8 @@ int calendarSection(platform::HtmlDocument &document, const QString &search, con
         document.writeln(u"<tbody>");
         document.writeln(u"<tr>");
         document.writeln(u"<td width='20%'>Start:</td>");
-        document.writeln(QStringLiteral("<td>") + userDate(r.StartDate) + QStringLiteral("</td>"));
+        document.writeln(QStringLiteral("<td>") + compute::FormatDateUser(r.StartDate)
+            + QStringLiteral("</td>"));
         document.writeln(u"<tr>");
         document.writeln(u"<td width='20%'>Nächste Fälligkeit:</td>");
         document.writeln(
