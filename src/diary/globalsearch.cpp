@@ -29,6 +29,9 @@ namespace {
 
 using records::upperBound;
 
+// What a section's writer returns when it could not search its part.
+constexpr int NotSearched = -1;
+
 // A plain field as page text; the line breaks a note holds as "<br/>" stay line breaks.
 QString fieldHtml(const QString &text)
 {
@@ -159,6 +162,12 @@ int addressSection(platform::HtmlDocument &document, const QString &search, cons
 
 int diarySection(platform::HtmlDocument &document, const QString &search, const QString &match)
 {
+    // A diary whose password was refused holds none of its entries: "0 found" would be
+    // untrue.
+    if (!records::DiaryLoaded && records::diaryPasswordRefused()) {
+        document.writeln(u"<h1>Das Tagebuch ist gesperrt und wurde nicht durchsucht.</h1>");
+        return NotSearched;
+    }
     int hits = 0;
     for (qint32 i = 1; i <= upperBound(records::DiaryRecords); ++i) {
         const records::DiaryRecord &entry = records::DiaryRecords.at(i);
@@ -254,8 +263,10 @@ void SearchGlobal()
     for (const Section &section : sections) {
         document.writeln(heading + QString::fromUtf8(section.where));
         const int hits = section.write(document, search, match);
-        document.writeln(
-            QStringLiteral("<h1>") + QString::number(hits) + QString::fromUtf8(section.found));
+        // A section that could not search has said so in place of its count.
+        if (hits != NotSearched)
+            document.writeln(
+                QStringLiteral("<h1>") + QString::number(hits) + QString::fromUtf8(section.found));
         document.writeln(u"<hr>");
     }
     document.writeln(u"</body></html>");
