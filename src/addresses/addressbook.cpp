@@ -1,5 +1,6 @@
 #include "addresses/addressbook.h"
 
+#include "editing/quickentry.h"
 #include "platform/textutils.h"
 #include "platform/vbnum.h"
 #include "records/addressfile.h"
@@ -377,6 +378,42 @@ QString builtInBirthdayText(const QString &name)
         + QStringLiteral(" hat <before_next_occurrence format=\"days\" text=\"lcase\" /> am "
                          "<next_occurrence format=\"d. mmmm\"/> <after_start "
                          "format=\"years\"/>. Geburtstag");
+}
+
+QString nameInBirthdayText(const QString &text)
+{
+    const QString name = QStringLiteral("%1");
+    QStringList forms;
+    for (const auto *templates : { &settings::BirthdayTexts, &settings::BirthdayShortTexts })
+        forms.append(QStringList(templates->cbegin(), templates->cend()));
+    forms << builtInBirthdayText(name);
+    for (const bool withAge : { false, true }) {
+        for (const bool withYear : { false, true })
+            forms << editing::birthdaySummary(name, withAge, withYear);
+    }
+    const QString whole = trimBlanks(text);
+    QString found;
+    for (const QString &form : forms) {
+        const qsizetype at = form.indexOf(name);
+        if (at < 0 || form.indexOf(name, at + name.size()) >= 0)
+            continue;
+        // The text is looked at without blanks at its ends, and so is the form.
+        QString before = form.left(at);
+        while (before.startsWith(u' '))
+            before.remove(0, 1);
+        QString after = form.mid(at + name.size());
+        while (after.endsWith(u' '))
+            after.chop(1);
+        if ((before.isEmpty() && after.isEmpty()) || whole.size() <= before.size() + after.size()
+            || !whole.startsWith(before) || !whole.endsWith(after))
+            continue;
+        const QString inner
+            = trimBlanks(whole.mid(before.size(), whole.size() - before.size() - after.size()));
+        // Of two forms that fit, the one that leaves the shorter name took more of its words.
+        if (!inner.isEmpty() && (found.isEmpty() || inner.size() < found.size()))
+            found = inner;
+    }
+    return found.isEmpty() ? text : found;
 }
 
 namespace {

@@ -73,6 +73,11 @@ void AddBirthdayEvents();
 void repointBirthdayEntries();
 // The long text of an entry when the address's template is empty.
 QString builtInBirthdayText(const QString &name);
+// The name in the text of a birthday entry, without the words that the program's own forms
+// of such texts put around a name: the birthday templates of the language file (which the
+// user may change), the built-in text, and the age and year the quick entry adds. A text in
+// none of these forms is returned as it is, so a name the user typed himself stays whole.
+QString nameInBirthdayText(const QString &text);
 
 // The letter under which an address is filed in the editor's letter index: 0 for "#", 1 to
 // 26 for "A" to "Z" (a character above "Z" files under "Z").

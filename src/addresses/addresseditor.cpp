@@ -144,12 +144,14 @@ bool isOpenableImage(const QString &path)
 void presetFromSummary(const QString &summary, OleDate birthday)
 {
     CurrentAddressIndex = -1;
-    const qsizetype blank = summary.indexOf(u' ');
+    // "Geburtstag: Anna Sommer": the words the program put before the name are no part of it.
+    const QString name = nameInBirthdayText(summary);
+    const qsizetype blank = name.indexOf(u' ');
     if (blank > 0) {
-        NewAddressFirstName = summary.left(blank).trimmed();
-        NewAddressLastName = summary.mid(blank).trimmed();
+        NewAddressFirstName = name.left(blank).trimmed();
+        NewAddressLastName = name.mid(blank).trimmed();
     } else {
-        NewAddressFirstName = summary;
+        NewAddressFirstName = name;
         NewAddressLastName.clear();
     }
     NewAddressBirthday = birthday;

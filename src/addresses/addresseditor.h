@@ -54,8 +54,9 @@ QList<QUrl> numberUrls(const QString &label, const QString &number);
 // An existing file whose content is an image (what a double-click on the picture opens).
 bool isOpenableImage(const QString &path);
 
-// The presets of a birthday record turned into a person: the summary up to its first blank
-// is the first name, the rest the last name.
+// The presets of a birthday record turned into a person: the name in the summary (without
+// the words the program puts around a name, nameInBirthdayText) up to its first blank is the
+// first name, the rest the last name.
 void presetFromSummary(const QString &summary, OleDate birthday);
 
 class AddressEditor

@@ -73,8 +73,7 @@ QString birthdayText(platform::OleDate birthday)
 {
     if (!hasBirthday(birthday))
         return QString();
-    const QString pattern = isYearless(birthday) ? compute::DayMonthFormat : compute::DateFormat;
-    return platform::toQDate(birthday).toString(pattern);
+    return compute::FormatDateUser(birthday);
 }
 
 QString pictureCell(const AddressRecord &a)

@@ -24,6 +24,8 @@ void SetDateFormat();
 void SetDayMonthFormat();
 
 // "" for no date (0.5); a date of the year 100 (its year not given) as day and month only.
+// Every page shows a record's start and a birthday through it, so that the year 100 that
+// stands for "no year" never shows.
 QString FormatDateUser(platform::OleDate date);
 // Hours and minutes on the 24-hour clock.
 QString FormatShortTime(platform::OleDate date);

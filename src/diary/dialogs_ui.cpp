@@ -354,8 +354,9 @@ private:
                 });
             if (stored == NoteStore::StayOpen)
                 return;
-        } else {
-            storeDiaryEdit(m_edit, m_box->textRTF(), m_box->text(), m_title->text());
+        } else if (!storeDiaryEdit(m_edit, m_box->textRTF(), m_box->text(), m_title->text())) {
+            // The diary could not be written and said why: what was typed stays here.
+            return;
         }
         const QRect g = geometry();
         settings::SettingNoteInputHeight = qint32(mainwindow::pixelsToTwips(g.height()));

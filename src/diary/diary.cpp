@@ -236,6 +236,20 @@ bool passDiaryGate()
     return true;
 }
 
+bool diaryOpenForEntry()
+{
+    if (!passDiaryGate()) {
+        ui::MsgBox(
+            QStringLiteral("Falsches Tagebuchpasswort!"), ui::Buttons::Ok, ui::Icon::Critical);
+        return false;
+    }
+    if (!records::DiaryLoaded) {
+        showNoDiaryMessage();
+        return false;
+    }
+    return true;
+}
+
 void showNoDiaryMessage()
 {
     ui::MsgBox(QStringLiteral("Kein Tagebuch geöffnet!\r\nBitte Tagebuch öffnen oder neu anlegen."
@@ -522,15 +536,8 @@ void SearchDiary()
 
 void Diary_new_entry_Click()
 {
-    if (DiaryLocked && !passDiaryGate()) {
-        ui::MsgBox(
-            QStringLiteral("Falsches Tagebuchpasswort!"), ui::Buttons::Ok, ui::Icon::Critical);
+    if (!diaryOpenForEntry())
         return;
-    }
-    if (!records::DiaryLoaded) {
-        showNoDiaryMessage();
-        return;
-    }
     mainwindow::DateInputValue = platform::Now();
     mainwindow::showDate_input();
     if (mainwindow::DateInputCancelled)
@@ -644,19 +651,9 @@ void diary_change_password_Click()
     ui::MsgBox(QStringLiteral("Passwort wurde geändert"));
 }
 
-// The gate of the commands that act on an entry of a page that may have been left on
-// screen when the diary was locked.
-bool gateForEntry()
-{
-    if (passDiaryGate())
-        return true;
-    ui::MsgBox(QStringLiteral("Falsches Tagebuchpasswort!"), ui::Buttons::Ok, ui::Icon::Critical);
-    return false;
-}
-
 void DiaryTree_Edit_Click()
 {
-    if (!gateForEntry())
+    if (!diaryOpenForEntry())
         return;
     EntryEditMode = QStringLiteral("diary");
     blankPageBeforeEditing();
@@ -666,7 +663,7 @@ void DiaryTree_Edit_Click()
 
 void DiaryTree_Delete_Click()
 {
-    if (!gateForEntry())
+    if (!diaryOpenForEntry())
         return;
     EntryEditMode = QStringLiteral("diary");
     // The entry must still be the one of the node the menu was opened on.
@@ -687,7 +684,7 @@ void DiaryTree_Delete_Click()
 void editDiaryEntryAt(qint32 position)
 {
     const qint32 n = shownEntry(position);
-    if (n < 1 || !gateForEntry())
+    if (n < 1 || !diaryOpenForEntry())
         return;
     mainwindow::DiaryDate = DiaryRecords.at(n).EntryDate;
     EntryEditMode = QStringLiteral("diary");
@@ -699,7 +696,7 @@ void editDiaryEntryAt(qint32 position)
 void deleteDiaryEntryAt(qint32 position)
 {
     const qint32 n = shownEntry(position);
-    if (n < 1 || !gateForEntry())
+    if (n < 1 || !diaryOpenForEntry())
         return;
     if (ui::MsgBox(QStringLiteral("Eintrag wirklich löschen?"), ui::Buttons::OkCancel,
             ui::Icon::Question, QStringLiteral("Löschen"))
@@ -779,7 +776,7 @@ void TreeView_MouseUp(const QString &key, int button)
                     CurrentDiaryEntry = entryFor(mainwindow::DiaryDate);
                     treeControl().popupDiaryMenu();
                 }
-            } else if (passDiaryGate()) {
+            } else if (diaryOpenForEntry()) {
                 EntryEditMode = QStringLiteral("diary");
                 blankPageBeforeEditing();
                 showEditor();
@@ -834,9 +831,13 @@ DiaryEdit loadDiaryEdit(OleDate date)
 bool storeDiaryEdit(
     const DiaryEdit &edit, const QString &rtf, const QString &plainText, const QString &title)
 {
-    if (DiaryRecords.isEmpty())
-        DiaryRecords.append(records::DiaryRecord());
+    // The edit goes into a copy, which becomes the diary only when it was written: a diary
+    // that was not stored is left as it was, and the editor keeps the text.
+    QList<records::DiaryRecord> entries = DiaryRecords;
+    if (entries.isEmpty())
+        entries.append(records::DiaryRecord());
     const OleDate now = platform::Now();
+    bool added = false;
     if (edit.isNew) {
         if (!onlyBlanks(plainText) || !onlyBlanks(title)) {
             records::DiaryRecord entry;
@@ -844,24 +845,29 @@ bool storeDiaryEdit(
             entry.RTFText = rtf;
             entry.LastUpdate = now;
             entry.Title = title;
-            DiaryRecords.append(entry);
-            records::DiaryTreeFilled = false;
+            entries.append(entry);
+            added = true;
         }
-    } else if (edit.index >= 1 && edit.index <= upperBound(DiaryRecords)
-        && isoDay(DiaryRecords.at(edit.index).EntryDate) == isoDay(edit.date)) {
-        records::DiaryRecord &entry = DiaryRecords[edit.index];
+    } else if (edit.index >= 1 && edit.index <= upperBound(entries)
+        && isoDay(entries.at(edit.index).EntryDate) == isoDay(edit.date)) {
+        records::DiaryRecord &entry = entries[edit.index];
         entry.RTFText = rtf;
         entry.LastUpdate = now;
         entry.Title = title;
     }
-    for (records::DiaryRecord &entry : DiaryRecords)
+    for (records::DiaryRecord &entry : entries)
         entry.SortKey = entry.EntryDate;
     // By date; entries of one day keep their order. Element 0 is the scratch record.
-    std::stable_sort(DiaryRecords.begin() + 1, DiaryRecords.end(),
+    std::stable_sort(entries.begin() + 1, entries.end(),
         [](const records::DiaryRecord &a, const records::DiaryRecord &b) {
             return dayOf(a.EntryDate) < dayOf(b.EntryDate);
         });
-    return records::Write_diaryXMLData(records::CurrentDiaryFile, DiaryRecords);
+    if (!records::Write_diaryXMLData(records::CurrentDiaryFile, entries))
+        return false;
+    DiaryRecords = std::move(entries);
+    if (added)
+        records::DiaryTreeFilled = false;
+    return true;
 }
 
 } // namespace diary

@@ -37,6 +37,11 @@ void LockDiaryIfForced();
 // The password gate of the pages and commands: while locked, asks for the password. True
 // when the diary may be shown (unlocked, or the right password typed).
 bool passDiaryGate();
+// The check on every way to edit or delete a diary entry, run before anything is asked or
+// typed (an editor opened on a diary that cannot store its text would lose what was typed):
+// asks the password while the diary is locked, and refuses with a message when it stays
+// locked or no diary is open. True when an entry may be edited.
+bool diaryOpenForEntry();
 // Wipes the held password (the program ends, another diary is opened).
 void forgetDiaryPassword();
 
@@ -135,7 +140,8 @@ struct DiaryEdit
 // What the editor shows for a date: the last entry of that day, or a new one.
 DiaryEdit loadDiaryEdit(OleDate date);
 // OK: stores the edit (a new entry only when text or title holds more than blanks), sorts
-// and writes the diary. False when the file could not be written.
+// and writes the diary. False when the file could not be written; the diary in memory is
+// then as it was.
 bool storeDiaryEdit(
     const DiaryEdit &edit, const QString &rtf, const QString &plainText, const QString &title);
 

@@ -29,6 +29,9 @@ namespace {
 
 using records::upperBound;
 
+// What a section's writer returns when it could not search its part.
+constexpr int NotSearched = -1;
+
 // A plain field as page text; the line breaks a note holds as "<br/>" stay line breaks.
 QString fieldHtml(const QString &text)
 {
@@ -66,7 +69,8 @@ int calendarSection(platform::HtmlDocument &document, const QString &search, con
         document.writeln(u"<tbody>");
         document.writeln(u"<tr>");
         document.writeln(u"<td width='20%'>Start:</td>");
-        document.writeln(QStringLiteral("<td>") + userDate(r.StartDate) + QStringLiteral("</td>"));
+        document.writeln(QStringLiteral("<td>") + compute::FormatDateUser(r.StartDate)
+            + QStringLiteral("</td>"));
         document.writeln(u"<tr>");
         document.writeln(u"<td width='20%'>Nächste Fälligkeit:</td>");
         document.writeln(
@@ -159,6 +163,12 @@ int addressSection(platform::HtmlDocument &document, const QString &search, cons
 
 int diarySection(platform::HtmlDocument &document, const QString &search, const QString &match)
 {
+    // A diary whose password was refused holds none of its entries: "0 found" would be
+    // untrue.
+    if (!records::DiaryLoaded && records::diaryPasswordRefused()) {
+        document.writeln(u"<h1>Das Tagebuch ist gesperrt und wurde nicht durchsucht.</h1>");
+        return NotSearched;
+    }
     int hits = 0;
     // A click on a hit opens its entry while the entry still stands where the page saw it.
     clearShownEntries();
@@ -257,8 +267,10 @@ void SearchGlobal()
     for (const Section &section : sections) {
         document.writeln(heading + QString::fromUtf8(section.where));
         const int hits = section.write(document, search, match);
-        document.writeln(
-            QStringLiteral("<h1>") + QString::number(hits) + QString::fromUtf8(section.found));
+        // A section that could not search has said so in place of its count.
+        if (hits != NotSearched)
+            document.writeln(
+                QStringLiteral("<h1>") + QString::number(hits) + QString::fromUtf8(section.found));
         document.writeln(u"<hr>");
     }
     document.writeln(u"</body></html>");

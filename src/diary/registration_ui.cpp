@@ -15,7 +15,6 @@
 #include "mainwindow/tray.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/folders.h"
-#include "platform/messages.h"
 #include "records/appstate.h"
 #include "records/notesfile.h"
 
@@ -290,13 +289,7 @@ void registerDiary(mainwindow::MainForm &window)
     mainwindow::serviceHooks().LockDiaryIfForced = LockDiaryIfForced;
 
     editing::NewEntryOpeners &openers = editing::newEntryOpeners();
-    openers.unlockDiary = [] {
-        if (passDiaryGate())
-            return true;
-        ui::MsgBox(
-            QStringLiteral("Falsches Tagebuchpasswort!"), ui::Buttons::Ok, ui::Icon::Critical);
-        return false;
-    };
+    openers.diaryOpenForEntry = diaryOpenForEntry;
     openers.DiaryNoteInput = [owner](platform::OleDate day) {
         mainwindow::DiaryDate = day;
         EntryEditMode = QStringLiteral("diary");

@@ -45,10 +45,11 @@ void chooserCancelled()
 
 namespace {
 
-void openDiaryEntry(const NewEntryOpeners &openers)
+// False when the diary refused the entry (and said why).
+bool openDiaryEntry(const NewEntryOpeners &openers)
 {
-    if (openers.unlockDiary && !openers.unlockDiary())
-        return;
+    if (openers.diaryOpenForEntry && !openers.diaryOpenForEntry())
+        return false;
     const OleDate day = mainwindow::NewEntryDate;
     mainwindow::DiaryDate = day;
     const bool showCalendar = settings::SettingShowCalendarAfterDiaryEdit == 1;
@@ -65,6 +66,7 @@ void openDiaryEntry(const NewEntryOpeners &openers)
         mainwindow::showView(settings::SettingSelectedDisplay, day);
     else if (openers.Show_Diary)
         openers.Show_Diary(mainwindow::DiaryDate);
+    return true;
 }
 
 } // namespace
@@ -95,7 +97,9 @@ bool chooseNewEntry()
         mainwindow::newEventRecord(mainwindow::NewEntryDate, false);
         break;
     case 4:
-        openDiaryEntry(openers);
+        // A refused entry changed nothing; a page drawn again would only repeat the refusal.
+        if (!openDiaryEntry(openers))
+            return true;
         break;
     case 5:
         if (openers.notes_new_Click)

@@ -38,9 +38,9 @@ struct NewEntryOpeners
     // A new person in the address editor, its birthday preset with NewEntryDate while
     // NewAddressIsBirthday is set.
     std::function<void()> AddAddress_Click;
-    // Asks the diary password while the diary is locked; true when the diary may be
-    // opened. Empty: the diary is not locked.
-    std::function<bool()> unlockDiary;
+    // The diary's check before its entry editor opens: asks the password of a locked diary
+    // and refuses with a message when no diary is open. True when the editor may open.
+    std::function<bool()> diaryOpenForEntry;
     // The diary entry editor for the day, and the diary page of the day afterwards.
     std::function<void(OleDate day)> DiaryNoteInput;
     std::function<void(OleDate day)> Show_Diary;
@@ -53,7 +53,8 @@ NewEntryOpeners &newEntryOpeners();
 extern bool NewAddressIsBirthday;
 
 // Shows the chooser for mainwindow::NewEntryDate and opens what it answered; redraws the
-// page shown afterwards. False when the chooser was cancelled (nothing is drawn then).
+// page shown afterwards. False when the chooser was cancelled (nothing is drawn then, nor
+// after a diary entry that the diary refused).
 bool chooseNewEntry();
 
 } // namespace editing

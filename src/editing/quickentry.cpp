@@ -250,15 +250,21 @@ EntryResult AddBirthdayRecord(const BirthdayEntry &entry)
             = QString(settings::BirthdayTexts.at(entry.format)).replace(QLatin1String("%1"), name);
     else
         record.Text = name;
-    record.Summary = name;
-    if (entry.withAge)
-        record.Summary += QStringLiteral(" (<after_start format=\"full_years\" />)");
-    if (entry.withYear)
-        record.Summary += QStringLiteral(" (<start_date format=\"yyyy\" />)");
+    record.Summary = birthdaySummary(name, entry.withAge, entry.withYear);
     record.DaysBefore = std::max(0, roundedNumber(entry.daysBeforeText));
     record.Group = 1;
     record.Category = entry.category.trimmed();
     return appendAndStore(record);
+}
+
+QString birthdaySummary(const QString &name, bool withAge, bool withYear)
+{
+    QString summary = name;
+    if (withAge)
+        summary += QStringLiteral(" (<after_start format=\"full_years\" />)");
+    if (withYear)
+        summary += QStringLiteral(" (<start_date format=\"yyyy\" />)");
+    return summary;
 }
 
 EntryResult AddTodoRecord(const TodoEntry &entry)

@@ -107,6 +107,9 @@ struct BirthdayEntry
 // "Speichern" and "Nächster" of the birthday quick entry: refuses a missing name ("Kein Name
 // eingeben"), else appends the yearly birthday record and writes the calendar file.
 EntryResult AddBirthdayRecord(const BirthdayEntry &entry);
+// The summary of a birthday record of the quick entry: the name, then the age and the year
+// of birth when they were asked for.
+QString birthdaySummary(const QString &name, bool withAge, bool withYear);
 
 struct TodoEntry
 {

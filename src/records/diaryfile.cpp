@@ -275,6 +275,7 @@ const PieceFormat DiaryPieces { QLatin1String("<diary-record>"), QLatin1String("
 
 bool pieceReading = true;
 bool readInPieces = false;
+bool passwordRefused = false;
 
 // ReadDiaryFile for a file that is read in pieces, its bodies held as bytes and each widened
 // only for its parse; false (nothing read, nothing reported) when it must be read whole.
@@ -291,6 +292,7 @@ bool readDiaryPieces(const QString &path)
         // Unread, as the whole reading leaves it: no entry, and no save may replace the file.
         cut = CutBodies();
         whole = false;
+        passwordRefused = true;
     }
     streamed.head = QString();
     if (!reportDamagedCut(
@@ -327,11 +329,13 @@ void ReadDiaryFile(const QString &path)
     DiaryTreeFilled = false;
     // Opening a file ends the block of the one before; what is read now decides anew.
     diaryBlock().clear();
+    passwordRefused = false;
     readInPieces = readDiaryPieces(path);
     if (readInPieces)
         return;
     TextState state = TextState::Read;
     const QString text = readDiaryText(path, &state);
+    passwordRefused = state == TextState::Refused;
     // A refused password leaves the diary unread, so no save may replace it.
     bool whole = state != TextState::Unreadable && state != TextState::Refused;
     if (!Get_diaryXMLRecords(text, DiaryRecords))
@@ -457,6 +461,11 @@ void SortDiaryRecords(QList<DiaryRecord> &records, bool ascending)
 {
     sortByValue(records, ascending,
         [](const DiaryRecord &record) -> const QVariant & { return record.SortKey; });
+}
+
+bool diaryPasswordRefused()
+{
+    return passwordRefused;
 }
 
 bool diaryFileBlocked()

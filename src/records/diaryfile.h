@@ -52,6 +52,10 @@ void DeleteDiaryRecord(qint32 index);
 // The record sort by SortKey, which the caller fills first.
 void SortDiaryRecords(QList<DiaryRecord> &records, bool ascending);
 
+// True while the diary last read stays unread because its password prompt was cancelled:
+// the diary is there but locked.
+bool diaryPasswordRefused();
+
 // True while the diary last read could not be read whole (a refused password included):
 // writes to it are refused.
 bool diaryFileBlocked();

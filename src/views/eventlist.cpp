@@ -274,9 +274,7 @@ void Show_Event_List(qint16 &onlySelected)
         row += escapeHtml(r.Category);
         row += u"</span></td><td>";
         row += spanOpening;
-        const QString &startFormat
-            = platform::Year(r.StartDate) == 100 ? compute::DayMonthFormat : compute::DateFormat;
-        row += platform::Format(r.StartDate, startFormat);
+        row += compute::FormatDateUser(r.StartDate);
         row += u"</span></td><td>";
         row += spanOpening;
         row += platform::Format(r.NextOccurrence, compute::DateFormat);

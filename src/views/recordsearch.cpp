@@ -270,7 +270,7 @@ void SearchText()
         block.truncate(0);
         block += u"<p><table cellpadding='4' cellspacing='0' border='0' style='width: 100%; "
                  u"text-align: left; '>\n<tbody>\n<tr>\n<td width='20%'>Start:</td>\n<td>";
-        block += platform::Format(r.StartDate, compute::DateFormat);
+        block += compute::FormatDateUser(r.StartDate);
         block += u"</td>\n<tr>\n<td width='20%'>Nächste Fälligkeit:</td>\n<td>";
         block += platform::Format(r.NextOccurrence, compute::DateFormat);
         block += u"</td>\n<tr>\n<td width='20%'>Kategorie:</td>\n<td>";

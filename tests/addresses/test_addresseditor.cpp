@@ -4,6 +4,7 @@
 #include "addresses/addressbook.h"
 #include "addresses/addresseditor.h"
 #include "addresstesting.h"
+#include "editing/quickentry.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
 #include "settings/languagetables.h"
@@ -252,6 +253,72 @@ TEST_F(Editor, ANewPersonAndTheBirthdayPresets)
     addresses::presetFromSummary(QStringLiteral("Oma"), day(1940, 1, 1));
     EXPECT_EQ(addresses::NewAddressFirstName, QStringLiteral("Oma"));
     EXPECT_EQ(addresses::NewAddressLastName, QString());
+}
+
+// The words that the program's own birthday texts put around a name are no part of the
+// name; a name written without them stays whole.
+TEST(BirthdayPresets, TheProgramsWordsAroundTheNameAreLeftOut)
+{
+    const std::array<QString, 21> longTexts = settings::BirthdayTexts;
+    const std::array<QString, 21> shortTexts = settings::BirthdayShortTexts;
+    const qint32 index = addresses::CurrentAddressIndex;
+    const QString first = addresses::NewAddressFirstName;
+    const QString last = addresses::NewAddressLastName;
+    const platform::OleDate birthday = addresses::NewAddressBirthday;
+    settings::BirthdayTexts = {};
+    settings::BirthdayShortTexts = {};
+    // Forms of the shipped language file, and one that a user wrote into his own.
+    settings::BirthdayTexts[0] = QStringLiteral("%1 hat <before_next_occurrence format=\"days\" "
+                                                "text=\"lcase\"> Geburtstag (wird <after_start "
+                                                "format=\"years\">)");
+    settings::BirthdayTexts[1]
+        = QStringLiteral("Geburtstag von %1 (<after_start format=\"years\">. Geburtstag)");
+    settings::BirthdayTexts[5] = QStringLiteral("Geburtstag: %1");
+    settings::BirthdayShortTexts[1] = QStringLiteral("%1");
+    settings::BirthdayShortTexts[2] = QStringLiteral("Geburtstag %1");
+    settings::BirthdayShortTexts[3] = QStringLiteral("%1 wird <after_start format=\"years\">");
+    settings::BirthdayShortTexts[4] = QStringLiteral("Alles Gute, %1!");
+
+    const QString anna = QStringLiteral("Anna Sommer");
+    struct Case
+    {
+        QString summary;
+        const char *first;
+        const char *last;
+    };
+    const Case cases[] = {
+        { QStringLiteral("Geburtstag: Anna Sommer"), "Anna", "Sommer" },
+        { QStringLiteral("  Geburtstag:  Anna Maria Sommer "), "Anna", "Maria Sommer" },
+        { QStringLiteral("Geburtstag Anna Sommer"), "Anna", "Sommer" },
+        { QStringLiteral("Geburtstag von Anna Sommer (<after_start format=\"years\">. Geburtstag)"),
+            "Anna", "Sommer" },
+        { QStringLiteral("Anna Sommer wird <after_start format=\"years\">"), "Anna", "Sommer" },
+        { QStringLiteral("Alles Gute, Anna Sommer!"), "Anna", "Sommer" },
+        { addresses::builtInBirthdayText(anna), "Anna", "Sommer" },
+        { editing::birthdaySummary(anna, true, false), "Anna", "Sommer" },
+        { editing::birthdaySummary(anna, false, true), "Anna", "Sommer" },
+        { editing::birthdaySummary(anna, true, true), "Anna", "Sommer" },
+        // Written by the user: whole.
+        { QStringLiteral("Anna Sommer"), "Anna", "Sommer" },
+        { QStringLiteral("Geburtstagskind Anna"), "Geburtstagskind", "Anna" },
+        { QStringLiteral("Geburtstag:Anna"), "Geburtstag:Anna", "" },
+        { QStringLiteral("Geburtstag:"), "Geburtstag:", "" },
+        { QStringLiteral("Alles Gute, Anna"), "Alles", "Gute, Anna" },
+        { QStringLiteral("Max von Muster"), "Max", "von Muster" },
+    };
+    for (const Case &c : cases) {
+        addresses::presetFromSummary(c.summary, day(1990, 4, 12));
+        EXPECT_EQ(addresses::NewAddressFirstName, QString::fromUtf8(c.first))
+            << c.summary.toStdString();
+        EXPECT_EQ(addresses::NewAddressLastName, QString::fromUtf8(c.last))
+            << c.summary.toStdString();
+    }
+    settings::BirthdayTexts = longTexts;
+    settings::BirthdayShortTexts = shortTexts;
+    addresses::CurrentAddressIndex = index;
+    addresses::NewAddressFirstName = first;
+    addresses::NewAddressLastName = last;
+    addresses::NewAddressBirthday = birthday;
 }
 
 TEST(NumberLinks, KindsAndWhatADoubleClickOpens)

@@ -13,11 +13,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -129,6 +131,51 @@ TEST_F(AddressWindow, ABirthdayRecordBecomesAPersonAndLeavesNoRecord)
     ASSERT_GT(max, 0);
     EXPECT_EQ(AddressRecords[max].Birthday, day(1990, 7, 1));
     EXPECT_NE(AddressRecords[max].ShowBirthday, 0);
+}
+
+// The birthday of the shipped sample calendar, "Geburtstag: Anna Sommer", written with the
+// program's own form "Geburtstag: %1": "Zu Adresse" fills in the name without that word.
+TEST_F(AddressWindow, ZuAdresseLeavesTheProgramsWordsOutOfTheName)
+{
+    const std::array<QString, 21> longTexts = settings::BirthdayTexts;
+    settings::BirthdayTexts[5] = QStringLiteral("Geburtstag: %1");
+    ASSERT_TRUE(QFile::remove(records::CurrentCalendarFile));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVESSA_PROGRAM_DIR "/kalender-beispiel.cvk"),
+        records::CurrentCalendarFile));
+    QFile::setPermissions(records::CurrentCalendarFile,
+        QFile::permissions(records::CurrentCalendarFile) | QFile::WriteOwner);
+    records::ReadCalendarFile(records::CurrentCalendarFile);
+    qint32 index = 0;
+    for (qint32 i = 1; i <= records::upperBound(records::CalendarRecords); ++i) {
+        if (records::CalendarRecords[i].Summary == u"Geburtstag: Anna Sommer")
+            index = i;
+    }
+    ASSERT_GT(index, 0);
+
+    editing::registerEditing();
+    editing::Record_Details::convertToAddressHook()
+        = [](const QString &summary, platform::OleDate start) {
+              addresses::presetFromSummary(summary, start);
+              addresses::showAddressInput(nullptr);
+          };
+    QString first;
+    QString last;
+    whenShown("Record_Details", [&](QWidget *editor) {
+        whenShown("AdressInput", [&](QWidget *window) {
+            first = child<QLineEdit>(window, "TextFirstName")->text();
+            last = child<QLineEdit>(window, "TextLastName")->text();
+            child<QPushButton>(window, "ButtonCancel")->click();
+        });
+        auto *button = child<QPushButton>(editor, "ButtonConverToAddress");
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+    mainwindow::showRecordDetails(index, records::CalendarRecords[index].StartDate, false);
+    editing::Record_Details::convertToAddressHook() = {};
+    settings::BirthdayTexts = longTexts;
+
+    EXPECT_EQ(first, QStringLiteral("Anna"));
+    EXPECT_EQ(last, QStringLiteral("Sommer"));
 }
 
 TEST_F(AddressWindow, CategoryDeletionWhileTheEditorIsOpenWritesNoUnsavedEdit)

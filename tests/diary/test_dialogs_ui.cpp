@@ -4,6 +4,7 @@
 #include "diarytesting.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 #include "records/appstate.h"
 #include "records/diaryfile.h"
 #include "records/notesfile.h"
@@ -44,18 +45,24 @@ QPushButton *button(QDialog *dialog, const QString &text)
     return nullptr;
 }
 
+// An empty diary in a fresh folder, and the entry editor set to the day.
+void emptyDiaryFor(const QString &folderName, platform::OleDate day)
+{
+    const QString folder = testsupport::freshFolder(folderName);
+    records::DiaryEncrypted = records::False;
+    records::CurrentDiaryFile = QDir(folder).filePath(QStringLiteral("t.cvt"));
+    ASSERT_TRUE(records::NewDiaryFile(records::CurrentDiaryFile));
+    records::DiaryRecords = QList<records::DiaryRecord>(1);
+    mainwindow::DiaryDate = day;
+    diary::EntryEditMode = QStringLiteral("diary");
+}
+
 } // namespace
 
 TEST(DiaryWindows, EditorStoresTheEntry)
 {
     ui::ScopedScriptedDialogs dialogs;
-    const QString folder = testsupport::freshFolder(QStringLiteral("diarywindows"));
-    records::DiaryEncrypted = records::False;
-    records::CurrentDiaryFile = QDir(folder).filePath(QStringLiteral("t.cvt"));
-    ASSERT_TRUE(records::NewDiaryFile(records::CurrentDiaryFile));
-    records::DiaryRecords = QList<records::DiaryRecord>(1);
-    mainwindow::DiaryDate = platform::DateSerial(2024, 8, 9);
-    diary::EntryEditMode = QStringLiteral("diary");
+    emptyDiaryFor(QStringLiteral("diarywindows"), platform::DateSerial(2024, 8, 9));
     whenShown([](QDialog *dialog) {
         EXPECT_TRUE(dialog->windowTitle().startsWith(QStringLiteral("Tagebucheintrag für den ")));
         auto *box = dialog->findChild<diary::RichTextBox *>();
@@ -80,6 +87,34 @@ TEST(DiaryWindows, EditorStoresTheEntry)
     });
     diary::showDiaryNoteInput(nullptr);
     EXPECT_FALSE(records::DiaryRecords[1].RTFText.contains(QStringLiteral("weg")));
+}
+
+// A diary that cannot be written (here a full disk) keeps the editor open with what was
+// typed, and the diary in memory as it was; "OK" once the disk has room stores it.
+TEST(DiaryWindows, EditorKeepsTheTextWhenTheDiaryCannotBeWritten)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    emptyDiaryFor(QStringLiteral("diaryfull"), platform::DateSerial(2024, 8, 10));
+    const QByteArray empty = testsupport::readBytes(records::CurrentDiaryFile);
+    bool openAfterOk = false;
+    QString kept;
+    whenShown([&](QDialog *dialog) {
+        dialog->findChild<diary::RichTextBox *>()->setPlainText(QStringLiteral("Lange Wanderung"));
+        platform::setFailingWritesForTest(true);
+        button(dialog, QStringLiteral("OK"))->click();
+        platform::setFailingWritesForTest(false);
+        openAfterOk = dialog->isVisible();
+        kept = dialog->findChild<diary::RichTextBox *>()->toPlainText();
+        EXPECT_EQ(records::upperBound(records::DiaryRecords), 0);
+        button(dialog, QStringLiteral("OK"))->click();
+    });
+    diary::showDiaryNoteInput(nullptr);
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_EQ(kept, QStringLiteral("Lange Wanderung"));
+    EXPECT_EQ(dialogs.messages.size(), 1); // the failed write, reported
+    ASSERT_EQ(records::upperBound(records::DiaryRecords), 1);
+    EXPECT_TRUE(records::DiaryRecords[1].RTFText.contains(QStringLiteral("Lange Wanderung")));
+    EXPECT_NE(testsupport::readBytes(records::CurrentDiaryFile), empty);
 }
 
 TEST(DiaryWindows, PasswordChangeChecksInOrder)

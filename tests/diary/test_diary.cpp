@@ -342,8 +342,8 @@ TEST_F(Diary, PicturesFromAnOddProgramFolder)
     OleDate first = DateSerial(2024, 1, 2);
     diary::Show_Diary(first);
     platform::setProgramFolder(QStringLiteral(CORVESSA_PROGRAM_DIR));
-    EXPECT_TRUE(page().contains(
-        QStringLiteral("src='file:///opt/a%20b&#39;c%23d/graphics/diary/neu.gif'")))
+    EXPECT_TRUE(
+        page().contains(QStringLiteral("src='file:///opt/a%20b&#39;c%23d/graphics/diary/neu.gif'")))
         << page().toStdString();
 }
 
@@ -450,4 +450,15 @@ TEST_F(Diary, NewEntriesFromTheEditor)
     records::ReadDiaryFile(records::CurrentDiaryFile);
     ASSERT_EQ(records::upperBound(DiaryRecords), 2);
     EXPECT_EQ(DiaryRecords[2].RTFText, big);
+    // A write that fails leaves the diary in memory as it was, edited or new entry alike.
+    platform::setFailingWritesForTest(true);
+    edit = diary::loadDiaryEdit(DateSerial(2024, 7, 1));
+    EXPECT_FALSE(diary::storeDiaryEdit(
+        edit, QStringLiteral("{\\rtf1 anders\\par}"), QStringLiteral("anders"), QString()));
+    edit = diary::loadDiaryEdit(DateSerial(2024, 7, 3));
+    EXPECT_FALSE(diary::storeDiaryEdit(
+        edit, QStringLiteral("{\\rtf1 neu\\par}"), QStringLiteral("neu"), QString()));
+    platform::setFailingWritesForTest(false);
+    ASSERT_EQ(records::upperBound(DiaryRecords), 2);
+    EXPECT_EQ(DiaryRecords[1].RTFText, QStringLiteral("{\\rtf1\\par\\par}"));
 }

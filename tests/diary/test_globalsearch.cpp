@@ -10,6 +10,7 @@
 #include "records/notesfile.h"
 #include "records/passwordprompt.h"
 #include "records/protection.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +90,39 @@ TEST_F(GlobalSearch, LockedDiaryShowsNothing)
     diary::SearchGlobal();
     EXPECT_FALSE(page().contains(QStringLiteral("Zahn")));
     EXPECT_TRUE(page().contains(QStringLiteral("<h3>Falsches Tagebuchpasswort</h3>")));
+}
+
+// A diary whose password prompt was cancelled when it was opened is not searched: the page
+// says so instead of finding nothing, and the other parts are searched all the same.
+TEST_F(GlobalSearch, DiaryLeftLockedAtItsOpeningIsSaidNotSearched)
+{
+    const QString path = testsupport::freshFolder(QStringLiteral("globalsearch"))
+        + QStringLiteral("/tagebuch.cvt");
+    testsupport::writeBytes(
+        path, testsupport::readBytes(testsupport::dataPath("diary/protected.cvt")));
+    std::optional<QString> answer; // "Abbrechen"
+    records::setPasswordPromptHandler([&answer](const QString &) { return answer; });
+    records::clearDiaryFileBlock();
+    records::ReadDiaryFile(path);
+    ASSERT_FALSE(records::DiaryLoaded);
+    // "Schnee" stands in an entry of the diary, and nowhere else.
+    mainwindow::SearchString = QStringLiteral("Schnee");
+    diary::SearchGlobal();
+    const QString html = page();
+    EXPECT_TRUE(html.contains(QStringLiteral("' im Tagebuch</h1>\n<h1>Das Tagebuch ist gesperrt "
+                                             "und wurde nicht durchsucht.</h1>\n<hr>")));
+    EXPECT_FALSE(html.contains(QStringLiteral("Einträge im Tagebuch gefunden")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<h1>0 Einträge im Kalender gefunden</h1>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<h1>0 Einträge in den Notizen gefunden</h1>")));
+
+    // Opened with its password, the diary is searched again.
+    answer = QStringLiteral("Wintergarten");
+    records::ReadDiaryFile(path);
+    ASSERT_TRUE(records::DiaryLoaded);
+    diary::SearchGlobal();
+    EXPECT_TRUE(page().contains(QStringLiteral("<h1>1 Einträge im Tagebuch gefunden</h1>")));
+    EXPECT_FALSE(page().contains(QStringLiteral("gesperrt")));
+    records::clearDiaryFileBlock();
+    records::DiaryPassword.clear();
+    records::DiaryEncrypted = records::False;
 }

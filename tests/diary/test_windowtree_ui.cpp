@@ -1,15 +1,11 @@
 // The diary's tree in the real main window on the offscreen platform: the diary fills the
 // window's tree, and when the window goes the diary is left with no tree, not a deleted one.
 
-#include "actions/clickdispatcher.h"
 #include "diary/diary.h"
 #include "diary/registration_ui.h"
-#include "editing/newentry.h"
 #include "mainwindow/mainform_ui.h"
-#include "mainwindow/pagewriters.h"
-#include "mainwindow/pendingservices.h"
-#include "mainwindow/tray.h"
 #include "platform/messages.h"
+#include "savedtables.h"
 
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -18,12 +14,7 @@ namespace {
 
 TEST(DiaryTreeInTheWindow, FillsTheWindowsTreeAndLetsGoWithTheWindow)
 {
-    // The registration fills the program's tables; the other tests find them as they were.
-    const mainwindow::PageWriters writers = mainwindow::pageWriters();
-    const actions::ClickActions clicks = actions::clickActions();
-    const mainwindow::ServiceHooks hooks = mainwindow::serviceHooks();
-    const editing::NewEntryOpeners openers = editing::newEntryOpeners();
-    const mainwindow::TrayCommands tray = mainwindow::trayCommands();
+    const SavedDiaryTables tables;
     ui::ScopedScriptedDialogs dialogs;
 
     diary::TreeControl *windowTree = nullptr;
@@ -47,13 +38,6 @@ TEST(DiaryTreeInTheWindow, FillsTheWindowsTreeAndLetsGoWithTheWindow)
     // The diary may still fill and select: nothing happens.
     diary::treeControl().fill({ { QStringLiteral("root"), QString(), QStringLiteral("x") } });
     diary::treeControl().selectNode(QStringLiteral("root"));
-
-    diary::diaryDialogs() = {};
-    mainwindow::pageWriters() = writers;
-    actions::clickActions() = clicks;
-    mainwindow::serviceHooks() = hooks;
-    editing::newEntryOpeners() = openers;
-    mainwindow::trayCommands() = tray;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "compute/dateformats.h"
 #include "compute/displaytexts.h"
+#include "diary/globalsearch.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/history.h"
 #include "mainwindow/prompts.h"
@@ -187,6 +188,55 @@ TEST_F(Lists, SearchIsLiteralAndEscaped)
     EXPECT_EQ(
         mainwindow::ViewHistory[mainwindow::HistoryIndex].Key, QStringLiteral("searchevents"));
     EXPECT_EQ(mainwindow::ViewHistory[mainwindow::HistoryIndex].Text, mainwindow::SearchString);
+}
+
+// A birthday without a year is kept in the year 100, which no page may show: every page that
+// shows a record's start writes day and month only, in the user's form.
+TEST_F(Lists, YearlessStartShowsDayAndMonthOnEveryPage)
+{
+    struct Form
+    {
+        const char *date;
+        const char *dayMonth;
+        const char *shown;
+    };
+    const Form forms[]
+        = { { "dd.MM.yyyy", "dd.MM.", "16.03." }, { "yyyy-MM-dd", "MM-dd", "03-16" } };
+    struct Page
+    {
+        const char *name;
+        std::function<void()> write;
+    };
+    const Page pages[] = {
+        { "Ereignisliste",
+            [] {
+                qint16 all = 0;
+                views::Show_Event_List(all);
+            } },
+        { "Suche im Kalender", [] { views::SearchText(); } },
+        { "Globale Suche", [] { diary::SearchGlobal(); } },
+    };
+    static const QRegularExpression text(QStringLiteral(">([^<]+)<"));
+    const QString dateFormat = compute::DateFormat;
+    const QString dayMonthFormat = compute::DayMonthFormat;
+    mainwindow::SearchString = QStringLiteral("Eva");
+    for (const Form &form : forms) {
+        compute::DateFormat = QString::fromLatin1(form.date);
+        compute::DayMonthFormat = QString::fromLatin1(form.dayMonth);
+        for (const Page &p : pages) {
+            p.write();
+            QStringList texts;
+            for (const QRegularExpressionMatch &m : text.globalMatch(page()))
+                texts << m.captured(1);
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(form.shown)))
+                << p.name << " / " << form.date;
+            for (const QString &t : texts)
+                EXPECT_FALSE(t.contains(QLatin1String("0100")))
+                    << p.name << ": " << t.toStdString();
+        }
+    }
+    compute::DateFormat = dateFormat;
+    compute::DayMonthFormat = dayMonthFormat;
 }
 
 TEST_F(Lists, MenuCommands)
