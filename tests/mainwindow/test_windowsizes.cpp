@@ -112,7 +112,10 @@ void expectFits(QWidget *window, const QString &name, bool answered = true)
     EXPECT_LE(frame.height() + TitleBarAllowance, area.height());
     EXPECT_TRUE(area.contains(frame));
 
-    const int title = QFontMetrics(QApplication::font()).horizontalAdvance(window->windowTitle());
+    // Title bars draw their title in bold.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int title = QFontMetrics(titleFont).horizontalAdvance(window->windowTitle());
     if (title > 0) {
         EXPECT_GE(frame.width(), std::min(title + TitleButtonsAllowance, area.width()))
             << window->windowTitle().toStdString();
@@ -269,6 +272,20 @@ const QList<WindowCase> &windowCases()
                     ui::QtDialogs dialogs;
                     dialogs.input(QStringLiteral("Name der neuen Kategorie:"),
                         QStringLiteral("Neue Kategorie für die Notizen"), QString());
+                }) },
+        // Short messages, under the program's name and under a longer title.
+        { "MessageBox",
+            modal("MessageBox",
+                [] {
+                    ui::QtDialogs().message({ QStringLiteral("Gespeichert."), QString(),
+                        ui::Icon::Information, ui::Buttons::Ok });
+                }) },
+        { "MessageBoxLongTitle",
+            modal("MessageBox",
+                [] {
+                    ui::QtDialogs().message({ QStringLiteral("Fertig."),
+                        QStringLiteral("Adressen aus einer CSV-Datei importieren"),
+                        ui::Icon::Exclamation, ui::Buttons::OkCancel });
                 }) },
         { "PasswordChange",
             modal("PasswordChange",
