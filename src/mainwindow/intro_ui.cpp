@@ -12,12 +12,14 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace mainwindow {
 
 namespace {
 
-// The picture's size where its texts leave it that room, in twips, and the room around the
-// leaf and the texts, in pixels.
+// The picture's size in twips, unless its texts need more; the room around the leaf and the
+// texts in pixels.
 constexpr int PictureWidthTwips = 6075;
 constexpr int PictureHeightTwips = 3195;
 constexpr int Margin = 24;

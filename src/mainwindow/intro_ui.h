@@ -36,8 +36,8 @@ private:
     QTimer *m_timer;
 };
 
-// The picture: drawn by the program, so that it comes from no other source. The calendar leaf
-// fills the square leaf of the picture; the texts stand on it as labels.
+// The picture: a calendar leaf in the rectangle leaf on a blue ground, drawn by the program so
+// that it comes from no other source. The texts stand on it as labels.
 QPixmap drawLogo(const QSize &size, const QRect &leaf, qreal devicePixelRatio);
 
 } // namespace mainwindow

@@ -1001,7 +1001,8 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseMove) {
             MonthView_MouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
         } else if (event->type() == QEvent::Leave) {
-            // Left over the page, the box would cover its title and buttons.
+            // The pointer moved on, maybe onto the page, whose title and buttons the box
+            // would cover.
             hideHoverBox(true);
         } else if (event->type() == QEvent::MouseButtonRelease) {
             const auto *mouse = static_cast<QMouseEvent *>(event);

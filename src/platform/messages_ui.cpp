@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -115,8 +117,8 @@ void widenForTitle(QMessageBox &box)
     const int width
         = std::min(platform::titleBarWidth(&box), platform::availableWindowSize(&box).width());
     const QMargins margins = grid->contentsMargins();
-    grid->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Fixed,
-                      QSizePolicy::Minimum),
+    grid->addItem(new QSpacerItem(std::max(0, width - margins.left() - margins.right()), 0,
+                      QSizePolicy::Fixed, QSizePolicy::Minimum),
         grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
 }
 
