@@ -12,87 +12,110 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace mainwindow {
 
 namespace {
 
-QLabel *whiteLabel(QWidget *parent, const QString &text, double pointSize, bool bold)
+// The picture's size in twips, unless its texts need more; the room around the leaf and the
+// texts in pixels.
+constexpr int PictureWidthTwips = 6075;
+constexpr int PictureHeightTwips = 3195;
+constexpr int Margin = 24;
+constexpr int Gap = 12;
+
+QLabel *whiteLabel(QWidget *parent, const QString &text, const QFont &font)
 {
     auto *label = new QLabel(text, parent);
-    QFont font(QStringLiteral("Comic Sans MS"));
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
     label->setFont(font);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->adjustSize();
     return label;
 }
 
+QFont labelFont(double pointSize, bool bold)
+{
+    QFont font(QStringLiteral("Comic Sans MS"));
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
 } // namespace
 
-QPixmap drawLogo(const QSize &size)
+QPixmap drawLogo(const QSize &size, const QRect &leaf, qreal devicePixelRatio)
 {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::white);
+    // Drawn in the screen's own pixels, so that it is sharp at 200 % too.
+    QPixmap pixmap(size * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, 0, size.height());
     gradient.setColorAt(0, QColor(38, 84, 140));
     gradient.setColorAt(1, QColor(16, 40, 78));
-    p.setBrush(gradient);
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(QPointF(0, 0), size), 12, 12);
+    p.fillRect(QRect(QPoint(0, 0), size), gradient);
+    // A lighter edge, so that the frameless picture stands apart from a dark desktop.
+    p.setPen(QColor(90, 130, 190));
+    p.drawRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1));
 
     // A calendar leaf with its rings.
-    const QRectF leaf(16, 16, size.height() * 0.42, size.height() * 0.42);
+    const QRectF page(leaf);
+    p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
-    p.drawRoundedRect(leaf, 4, 4);
+    p.drawRoundedRect(page, 4, 4);
     p.setBrush(QColor(200, 40, 40));
-    p.drawRect(QRectF(leaf.left(), leaf.top(), leaf.width(), leaf.height() * 0.28));
+    p.drawRect(QRectF(page.left(), page.top(), page.width(), page.height() * 0.28));
     p.setBrush(QColor(16, 40, 78));
     for (int i = 1; i <= 2; ++i)
-        p.drawEllipse(QPointF(leaf.left() + leaf.width() * i / 3.0, leaf.top()), 3, 3);
-
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setBold(true);
-    font.setPixelSize(int(size.height() * 0.14));
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(16, leaf.bottom() + 6, size.width() - 32, size.height() * 0.3),
-        Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Corvessa ZT"));
+        p.drawEllipse(QPointF(page.left() + page.width() * i / 3.0, page.top()), 3, 3);
     return pixmap;
 }
 
 Intro::Intro(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , m_frame(new QFrame(this))
     , m_imgLogo(new QLabel(m_frame))
     , m_timer(new QTimer(this))
 {
-    setFixedSize(twipsToPixels(6075), twipsToPixels(3195));
-    setStyleSheet(QStringLiteral("QDialog { background: white; }"));
     setWindowTitle(QStringLiteral("Corvessa ZT"));
-
-    m_frame->setGeometry(twipsToPixels(120), 0, twipsToPixels(5865), twipsToPixels(3075));
-    m_frame->setStyleSheet(QStringLiteral("QFrame { background: white; }"));
     m_frame->installEventFilter(this);
-
-    m_imgLogo->setGeometry(
-        twipsToPixels(420), twipsToPixels(120), twipsToPixels(3465), twipsToPixels(2370));
-    m_imgLogo->setPixmap(drawLogo(m_imgLogo->size()));
     m_imgLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     QCoreApplication::processEvents();
-    const QString version = QStringLiteral("Version " CORVESSA_VERSION);
-    // The white labels stand right-aligned on the logo, so that they can be read.
-    const int right = m_imgLogo->geometry().right() - 6;
-    m_lblPlatform = whiteLabel(m_frame, QStringLiteral("Linux"), 12, true);
-    m_lblPlatform->move(right - m_lblPlatform->width(), twipsToPixels(2220) - 60);
-    m_lblVersion = whiteLabel(m_frame, version, 9.75, false);
-    m_lblVersion->move(right - m_lblVersion->width(), twipsToPixels(2580) - 60);
-    for (QLabel *label : { m_lblPlatform, m_lblVersion })
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int leafSide = twipsToPixels(PictureHeightTwips) * 2 / 5;
+    const QRect leaf(Margin, Margin, leafSide, leafSide);
+    QFont nameFont = QApplication::font();
+    nameFont.setBold(true);
+    nameFont.setPixelSize(leafSide * 3 / 8);
+    m_lblName = whiteLabel(m_frame, QStringLiteral("Corvessa ZT"), nameFont);
+    m_lblPlatform = whiteLabel(m_frame, QStringLiteral("Linux"), labelFont(12, true));
+    m_lblVersion
+        = whiteLabel(m_frame, QStringLiteral("Version " CORVESSA_VERSION), labelFont(9.75, false));
+
+    // The name beside the leaf, the platform and the version under both at the right: the
+    // picture grows where fonts larger than usual need it, so that no text runs into another
+    // and none leaves the picture.
+    const QSize name = m_lblName->size();
+    const int nameLeft = leaf.right() + 1 + Margin;
+    const int nameTop = std::max(Margin, leaf.center().y() - name.height() / 2);
+    const int upperBottom = std::max(leaf.bottom() + 1, nameTop + name.height());
+    const int lowerHeight = m_lblPlatform->height() + m_lblVersion->height();
+    const int width = std::max({ twipsToPixels(PictureWidthTwips), nameLeft + name.width() + Margin,
+        Margin + std::max(m_lblPlatform->width(), m_lblVersion->width()) + Margin });
+    const int height
+        = std::max(twipsToPixels(PictureHeightTwips), upperBottom + Gap + lowerHeight + Margin);
+    setFixedSize(width, height);
+    m_frame->setGeometry(rect());
+    m_imgLogo->setGeometry(rect());
+    m_imgLogo->setPixmap(drawLogo(size(), leaf, devicePixelRatioF()));
+    m_lblName->move(nameLeft, nameTop);
+    m_lblVersion->move(
+        width - Margin - m_lblVersion->width(), height - Margin - m_lblVersion->height());
+    m_lblPlatform->move(
+        width - Margin - m_lblPlatform->width(), m_lblVersion->y() - m_lblPlatform->height());
 
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

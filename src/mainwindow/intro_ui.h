@@ -1,7 +1,8 @@
 #pragma once
 
-// The splash window shown during start-up: the logo, the platform and the version. It closes
-// itself after two seconds, at any key, or at a click on its frame.
+// The start picture shown during start-up: a frameless window as large as its picture, with
+// the program's name, the platform and the version on it. It closes itself after two seconds,
+// at any key, or at a click on it.
 
 #include <QDialog>
 
@@ -17,6 +18,8 @@ class Intro : public QDialog
 public:
     explicit Intro(QWidget *parent = nullptr);
 
+    QLabel *imgLogo() const { return m_imgLogo; }
+    QLabel *lblName() const { return m_lblName; }
     QLabel *lblPlatform() const { return m_lblPlatform; }
     QLabel *lblVersion() const { return m_lblVersion; }
 
@@ -27,12 +30,14 @@ protected:
 private:
     QFrame *m_frame;
     QLabel *m_imgLogo;
+    QLabel *m_lblName;
     QLabel *m_lblPlatform;
     QLabel *m_lblVersion;
     QTimer *m_timer;
 };
 
-// The logo: drawn by the program, so that it comes from no other source.
-QPixmap drawLogo(const QSize &size);
+// The picture: a calendar leaf in the rectangle leaf on a blue ground, drawn by the program so
+// that it comes from no other source. The texts stand on it as labels.
+QPixmap drawLogo(const QSize &size, const QRect &leaf, qreal devicePixelRatio);
 
 } // namespace mainwindow

@@ -207,6 +207,9 @@ MainForm::MainForm(QWidget *parent)
     m_rTextYearInfo->setMouseTracking(true);
     m_rTextYearInfo->viewport()->setMouseTracking(true);
     m_rTextYearInfo->viewport()->installEventFilter(this);
+    // A new page may come with changed records, and the day the box shows belongs to the
+    // page before: the box never stays with what may no longer be true.
+    connect(m_htmlDisplay, &platform::HtmlView::pageReplaced, this, [this] { hideHoverBox(); });
 
     buildSidePanel();
     buildMenus();
@@ -296,6 +299,11 @@ void MainForm::buildSidePanel()
     if (QWidget *bar
         = m_monthView->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar")))
         bar->installEventFilter(this);
+    // The calendar's box belongs to the calendar: it goes when the calendar loses the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old && m_monthView->isAncestorOf(old) && !(now && m_monthView->isAncestorOf(now)))
+            hideHoverBox(true);
+    });
     // A new selection or month marks the bold days anew at the reminder loop's next tick.
     connect(m_monthView, &QCalendarWidget::selectionChanged, this, [] { BoldDaysStale = true; });
     connect(m_monthView, &QCalendarWidget::currentPageChanged, this, [] { BoldDaysStale = true; });
@@ -946,6 +954,10 @@ void MainForm::resizeEvent(QResizeEvent *event)
 void MainForm::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // Another window comes to the front: a dialog that may change the records, or another
+    // program over which the box would stand.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        hideHoverBox(true);
     if (event->type() != QEvent::WindowStateChange)
         return;
     if (!isMinimized())
@@ -989,7 +1001,9 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseMove) {
             MonthView_MouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
         } else if (event->type() == QEvent::Leave) {
-            m_hoverDay.reset();
+            // The pointer moved on, maybe onto the page, whose title and buttons the box
+            // would cover.
+            hideHoverBox(true);
         } else if (event->type() == QEvent::MouseButtonRelease) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             const int button = mouse->button() == Qt::LeftButton ? 1
@@ -1006,10 +1020,8 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
         return QMainWindow::eventFilter(watched, event);
     }
     if (event->type() == QEvent::Enter
-        && watched->objectName() == QLatin1String("qt_calendar_navigationbar")) {
-        m_rTextYearInfo->hide();
-        m_hoverDay.reset();
-    }
+        && watched->objectName() == QLatin1String("qt_calendar_navigationbar"))
+        hideHoverBox();
     if (watched == m_pictureMoon && event->type() == QEvent::MouseButtonRelease) {
         // The moon opens the sun-and-moon dialog.
         runCommand(QStringLiteral("Tools_Astro"));
@@ -1071,8 +1083,7 @@ void MainForm::MonthView_MouseMove(const QPoint &viewportPos)
     // Greyed days of the neighbouring months, the title and the arrows show nothing.
     if (!date || date->month() != m_monthView->monthShown()
         || date->year() != m_monthView->yearShown()) {
-        m_rTextYearInfo->hide();
-        m_hoverDay.reset();
+        hideHoverBox();
         return;
     }
     // The entries are computed once for a day, not again for every move over it.
@@ -1091,6 +1102,15 @@ void MainForm::MonthView_MouseMove(const QPoint &viewportPos)
     } else {
         m_rTextYearInfo->hide();
     }
+}
+
+void MainForm::hideHoverBox(bool calendarOnly)
+{
+    if (calendarOnly && !m_hoverDay)
+        return;
+    m_rTextYearInfo->hide();
+    // The next move over a day computes its entries anew.
+    m_hoverDay.reset();
 }
 
 bool MainForm::navigationActive() const

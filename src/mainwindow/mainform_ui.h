@@ -86,6 +86,9 @@ public:
     QAbstractItemView *calendarView() const { return m_calendarView; }
     // The navigation calendar's hover at a point of its day grid.
     void MonthView_MouseMove(const QPoint &viewportPos);
+    // Hides the hover box; with calendarOnly, only while it shows a day of the navigation
+    // calendar (not one of the year view's).
+    void hideHoverBox(bool calendarOnly = false);
 
     // Back from stand-by: the stored size, shown and in front, the tray icon removed.
     void restoreFromTray();
@@ -190,7 +193,9 @@ private:
     QHash<int, QToolButton *> m_toolbarButtons; // by position
     QHash<quint32, QIcon> m_toolbarIcons; // by set and picture
     QWidget *m_countdownPlace = nullptr;
-    std::optional<QDate> m_hoverDay; // the day whose entries the hover box holds
+    // The navigation calendar's day whose entries the hover box holds; none while it holds
+    // nothing of the calendar's.
+    std::optional<QDate> m_hoverDay;
     QRect m_storedGeometry; // the stored inner area being restored, in pixels
     bool m_busy = false;
 

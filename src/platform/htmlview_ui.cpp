@@ -267,7 +267,11 @@ public:
         : m_view(view)
     {
     }
-    void documentClosed(const HtmlDocument &) override { m_view->showClosedDocument(); }
+    void documentClosed(const HtmlDocument &) override
+    {
+        m_view->showClosedDocument();
+        Q_EMIT m_view->pageReplaced();
+    }
     void scrollIntoView(const QString &id) override { m_view->scrollIntoView(id); }
 
 private:

@@ -77,6 +77,8 @@ Q_SIGNALS:
     void keyDown(const platform::PageEvent &event);
     // The page that was last closed has loaded (ok false: it failed to load).
     void pageLoaded(bool ok);
+    // A new page was closed in the document and replaces the one shown; it is loading now.
+    void pageReplaced();
 
 private:
     friend class PageBridge;

@@ -3,10 +3,13 @@
 #include "platform/screenfit_ui.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -103,6 +106,22 @@ Answer toAnswer(int button)
     }
 }
 
+// A message box takes the width of its text when it is shown, which leaves a short message
+// too narrow for its title beside the title bar's buttons ("Corv…a ZT"). A row as wide as
+// the title needs (within the screen) keeps it from getting narrower than that.
+void widenForTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int width
+        = std::min(platform::titleBarWidth(&box), platform::availableWindowSize(&box).width());
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(std::max(0, width - margins.left() - margins.right()), 0,
+                      QSizePolicy::Fixed, QSizePolicy::Minimum),
+        grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+}
+
 } // namespace
 
 QWidget *QtDialogs::parentWindow() const
@@ -133,6 +152,7 @@ Answer QtDialogs::message(const Message &message)
     // Escape answers like the platform's boxes: Cancel, No, or the only button.
     if (message.buttons == Buttons::YesNo)
         box.setEscapeButton(QMessageBox::No);
+    widenForTitle(box);
     const int button = box.exec();
     // Closed for the exit: never taken for a yes.
     if (ending)

@@ -177,7 +177,7 @@ QString numberList(const QList<int> &numbers)
     return texts.join(QStringLiteral(", "));
 }
 
-RecordBodies cutBodies(const QString &text, const QString &element, RecordTags tags)
+RecordBodies cutBodies(const QString &text, const QString &element)
 {
     RecordBodies result;
     if (text.isEmpty())
@@ -189,12 +189,10 @@ RecordBodies cutBodies(const QString &text, const QString &element, RecordTags t
     // file shows that structure, only such tags count, and the texts read as texts.
     const QList<qsizetype> anyOpen = tagPositions(text, openTag, false);
     bool lineMode = false;
-    if (tags == RecordTags::AsTheFileShows) {
-        for (const qsizetype at : anyOpen) {
-            if (aloneOnLine(text, at, openTag.size())) {
-                lineMode = true;
-                break;
-            }
+    for (const qsizetype at : anyOpen) {
+        if (aloneOnLine(text, at, openTag.size())) {
+            lineMode = true;
+            break;
         }
     }
     const QList<qsizetype> opens = lineMode ? tagPositions(text, openTag, true) : anyOpen;

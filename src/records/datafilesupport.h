@@ -66,13 +66,8 @@ struct RecordBodies
     // "</corvessa>" follows the last record (or the text is empty).
     bool tail = true;
 };
-// Where the record tags count. The program's files put every record tag on a line of its
-// own, so where a file shows that, a tag inside a stored text is text; a file written by
-// hand with a free layout takes its tags wherever they stand.
-enum class RecordTags { AsTheFileShows, Anywhere };
 // The cutting of cutRecordBodies, without its message.
-RecordBodies cutBodies(
-    const QString &text, const QString &element, RecordTags tags = RecordTags::AsTheFileShows);
+RecordBodies cutBodies(const QString &text, const QString &element);
 
 // Cuts the record elements <element>..</element> of a file text into their inner texts
 // (trimmed of blanks), in file order. Where the file puts its record tags on lines of their

@@ -2,7 +2,6 @@
 
 #include "platform/messages.h"
 #include "platform/vbnum.h"
-#include "records/datafilesupport.h"
 #include "records/scanner.h"
 #include "records/sorts.h"
 
@@ -101,35 +100,113 @@ bool attributeNumber(const QString &rule, const QString &name, qint16 *number, F
     return ok;
 }
 
-// Reads one holiday element's content into a record; false (with the fault) when a number
-// does not fit.
-bool readHoliday(const QString &part, HolidayRecord *record, Fault *fault)
+// Reads one holiday element into a record: the name as text, the rules from the rest of its
+// content. False (with the fault) when a number does not fit.
+bool readHoliday(const QString &name, const QString &rules, HolidayRecord *record, Fault *fault)
 {
-    record->Text = decodeReferences(
-        GetTagContent(part, QStringLiteral("<text>"), QStringLiteral("</text>")));
+    record->Text = decodeReferences(trimBlanks(name));
     // The rules are tested one after the other: an element with several keeps the fields
     // of each and the kind of the last.
-    if (part.contains(QLatin1String("<date"))) {
+    if (rules.contains(QLatin1String("<date"))) {
         record->Kind = QStringLiteral("date");
-        const QString rule = GetTagContent(part, QStringLiteral("<date"), QStringLiteral("/>"));
+        const QString rule = GetTagContent(rules, QStringLiteral("<date"), QStringLiteral("/>"));
         if (!attributeNumber(rule, QStringLiteral("day"), &record->Day, fault)
             || !attributeNumber(rule, QStringLiteral("month"), &record->Month, fault))
             return false;
     }
-    if (part.contains(QLatin1String("<eastersunday"))) {
+    if (rules.contains(QLatin1String("<eastersunday"))) {
         record->Kind = QStringLiteral("eastersunday");
         const QString rule
-            = GetTagContent(part, QStringLiteral("<eastersunday"), QStringLiteral("/>"));
+            = GetTagContent(rules, QStringLiteral("<eastersunday"), QStringLiteral("/>"));
         if (!attributeNumber(rule, QStringLiteral("bias"), &record->Bias, fault))
             return false;
     }
-    if (part.contains(QLatin1String("<advent1"))) {
+    if (rules.contains(QLatin1String("<advent1"))) {
         record->Kind = QStringLiteral("advent1");
-        const QString rule = GetTagContent(part, QStringLiteral("<advent1"), QStringLiteral("/>"));
+        const QString rule = GetTagContent(rules, QStringLiteral("<advent1"), QStringLiteral("/>"));
         if (!attributeNumber(rule, QStringLiteral("bias"), &record->Bias, fault))
             return false;
     }
     return true;
+}
+
+// One holiday element of the file, cut out of the text.
+struct Element
+{
+    QString name; // between <text> and </text>, as written
+    QString rules; // the rest of the content
+    QString fault; // what keeps the element from being read; empty when it is whole
+    qsizetype next = 0; // where the search for the next element goes on
+    bool ended = false; // next lies behind the element's </holiday>
+};
+
+// Cuts the element whose content starts at contentStart. A name is text, whatever it holds:
+// markup in it, even the file's own tags, stays part of the name and is never taken for the
+// file's structure, so that no element is read in halves. A name that shows that its own end
+// is missing (the end of its element, or a new element with a name of its own, comes before
+// its </text>) leaves the element unread, and the reading goes on where the file goes on.
+Element cutElement(const QString &text, qsizetype contentStart)
+{
+    static const QString NameOpen = QStringLiteral("<text>");
+    static const QString NameClose = QStringLiteral("</text>");
+    Element element;
+    // The element ends at the first </holiday> from `from` on, unless a new element starts
+    // before it; the position of that end, or -1.
+    const auto findEnd = [&](qsizetype from) -> qsizetype {
+        const qsizetype close = text.indexOf(HolidayClose, from);
+        const qsizetype open = text.indexOf(HolidayOpen, from);
+        if (close >= 0 && (open < 0 || close < open)) {
+            element.next = close + HolidayClose.size();
+            element.ended = true;
+            return close;
+        }
+        element.next = open >= 0 ? open : text.size();
+        element.fault = QStringLiteral("nicht mit </holiday> abgeschlossen");
+        return -1;
+    };
+
+    qsizetype nameAt = text.indexOf(NameOpen, contentStart);
+    if (nameAt >= 0) {
+        const qsizetype close = text.indexOf(HolidayClose, contentStart);
+        const qsizetype open = text.indexOf(HolidayOpen, contentStart);
+        // A <text> behind the element's end, or behind the start of the next element,
+        // belongs to a later element.
+        if ((close >= 0 && close < nameAt) || (open >= 0 && open < nameAt))
+            nameAt = -1;
+    }
+    qsizetype rulesFrom = contentStart;
+    if (nameAt >= 0) {
+        const qsizetype nameStart = nameAt + NameOpen.size();
+        const qsizetype nameEnd = text.indexOf(NameClose, nameStart);
+        const QStringView name
+            = QStringView(text).mid(nameStart, (nameEnd < 0 ? text.size() : nameEnd) - nameStart);
+        const qsizetype innerOpen = name.indexOf(HolidayOpen);
+        if (nameEnd < 0 || name.contains(HolidayClose)
+            || (innerOpen >= 0 && name.indexOf(NameOpen, innerOpen) >= 0)) {
+            element.fault = findEnd(contentStart) >= 0
+                ? QStringLiteral("<text> nicht mit </text> abgeschlossen")
+                : QStringLiteral("weder <text> mit </text> noch der Eintrag mit </holiday> "
+                                 "abgeschlossen");
+            return element;
+        }
+        element.name = name.toString();
+        rulesFrom = nameEnd + NameClose.size();
+    }
+    const qsizetype close = findEnd(rulesFrom);
+    if (close < 0)
+        return element;
+    const QStringView rest = QStringView(text).mid(rulesFrom, close - rulesFrom);
+    // A second end of the name after it: the name held "</text>", and where it really ends
+    // cannot be told.
+    if (rest.contains(NameClose)) {
+        element.fault = QStringLiteral(
+            "der Name enthält </text> (in einem Namen als &lt;/text&gt; zu schreiben)");
+        return element;
+    }
+    element.rules = rest.toString();
+    if (nameAt >= 0)
+        element.rules.prepend(QStringView(text).mid(contentStart, nameAt - contentStart));
+    return element;
 }
 
 // One message for the whole file, naming it, with every element left out; its error
@@ -167,36 +244,35 @@ void Get_Holiday_Data(const QString &text)
     if (text.isEmpty())
         return;
 
-    // A hand-written file may put its elements anywhere on a line. An element without its
-    // end, or whose end belongs to a later element, would merge two special days: it is
-    // left out, as is one with a number that does not fit, and the reading goes on.
-    const RecordBodies cut = cutBodies(text, QStringLiteral("holiday"), RecordTags::Anywhere);
+    // A hand-written file may put its elements anywhere on a line. A broken element is left
+    // out whole, as is one with a number that does not fit, and the reading goes on.
     QList<Fault> faults;
-    for (const int entry : cut.skipped)
-        faults.append(
-            { entry, ErrorInvalidArgument, QStringLiteral("nicht mit </holiday> abgeschlossen") });
-    // The bodies are the elements in file order without the skipped ones (both ascending).
+    qsizetype position = 0; // where the search for the next element goes on
+    qsizetype ended = 0; // behind the last </holiday>
     int entry = 0;
-    qsizetype nextSkipped = 0;
-    for (const QString &part : cut.bodies) {
+    for (qsizetype start = text.indexOf(HolidayOpen); start >= 0;
+         start = text.indexOf(HolidayOpen, position)) {
         ++entry;
-        while (nextSkipped < cut.skipped.size() && cut.skipped.at(nextSkipped) == entry) {
-            ++entry;
-            ++nextSkipped;
+        const Element element = cutElement(text, start + HolidayOpen.size());
+        position = element.next;
+        if (element.ended)
+            ended = element.next;
+        if (!element.fault.isEmpty()) {
+            faults.append({ entry, ErrorInvalidArgument, element.fault });
+            continue;
         }
         HolidayRecord record;
         Fault fault { entry, 0, QString() };
-        if (readHoliday(part, &record, &fault))
+        if (readHoliday(element.name, element.rules, &record, &fault))
             HolidayRecords.append(record);
         else
             faults.append(fault);
     }
-    std::sort(faults.begin(), faults.end(),
-        [](const Fault &a, const Fault &b) { return a.entry < b.entry; });
     // A file cut off between two elements would otherwise lose its later special days
     // without a word.
-    if (!faults.isEmpty() || !cut.tail)
-        reportFaults(xmlFileOf(text), faults, cut.tail);
+    const bool tail = text.indexOf(QLatin1String(FileTail).trimmed(), ended) >= 0;
+    if (!faults.isEmpty() || !tail)
+        reportFaults(xmlFileOf(text), faults, tail);
 }
 
 void SortHolidayRecords(QList<HolidayRecord> &records, bool ascending)

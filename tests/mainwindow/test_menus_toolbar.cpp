@@ -13,6 +13,7 @@
 #include "mainwindow/toolbar.h"
 #include "mainwindow/tray_ui.h"
 #include "mainwindow/viewdispatcher.h"
+#include "platform/htmldocument.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages.h"
 #include "records/calendarrecord.h"
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -97,8 +99,8 @@ protected:
             "notes_display", "Edit_Birthday", "Edit_Event", "Edit_Todo", "Edit_Record",
             "AddAddress", "Diary_new_entry", "notes_new", "Edit_List", "Edit_TodoList",
             "Edit_search", "Edit_Address_Search", "Diary_search", "tools_global_search",
-            "notes_search", "Search_Date", "File_Print_display", "Timer_Start_Pause",
-            "Timer_Stop", "timer_select_text", "timer_set_sound" };
+            "notes_search", "Search_Date", "File_Print_display", "Timer_Start_Pause", "Timer_Stop",
+            "timer_select_text", "timer_set_sound" };
     }
     QAction *splitEntry(const char *button, const char *entry) const
     {
@@ -474,6 +476,91 @@ TEST_F(WindowTest, CalendarHoverAndClicksOnTheRealGrid)
     QCoreApplication::sendEvent(grid->viewport(), &release);
     QCoreApplication::processEvents();
     EXPECT_TRUE(drawn.isEmpty());
+}
+
+// The calendar's day box stands over the top of the page while the pointer rests on a day:
+// it goes when the pointer moves on (onto the page), when the calendar loses the focus or the
+// window its place in front, and when a new page is drawn, so that it never shows entries
+// that have changed meanwhile. The pointer moves as the window system moves it.
+TEST_F(WindowTest, CalendarDayBoxGoesWithThePointerTheFocusAndChangedRecords)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QCoreApplication::processEvents();
+    form->monthView()->setSelectedDate(QDate(2026, 3, 14));
+    QAbstractItemView *grid = form->calendarView();
+    ASSERT_NE(grid, nullptr);
+    QWidget *page = form->htmlDisplay();
+    const QPoint day19 = grid->visualRect(grid->model()->index(4, 3)).center(); // 19 March
+    QTextEdit *box = form->hoverBox();
+
+    const auto addEntry = [](const char *text) {
+        records::CalendarRecord entry;
+        entry.Id = qint32(records::CalendarRecords.size());
+        entry.StartDate = entry.EndDate = platform::DateSerial(2026, 3, 19);
+        entry.EndKind = QStringLiteral("none");
+        entry.RecurrenceKind = QStringLiteral("none");
+        entry.Summary = entry.Text = QString::fromUtf8(text);
+        records::CalendarRecords.append(entry);
+    };
+    const auto pointAt = [&] {
+        QTest::mouseMove(page, QPoint(page->width() / 2, page->height() / 2));
+        QTest::mouseMove(grid->viewport(), day19);
+        QCoreApplication::processEvents();
+        return box->isVisible();
+    };
+    const auto focusOn = [](QWidget *widget) {
+        for (int i = 0; i < 50 && QApplication::focusWidget() != widget; ++i) {
+            QCoreApplication::processEvents();
+            widget->setFocus();
+        }
+        return QApplication::focusWidget() == widget;
+    };
+    addEntry("Besprechung");
+
+    // Onto the page: the box goes, and does not cover the page's title and buttons.
+    ASSERT_TRUE(pointAt());
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("Donnerstag, 19. März 2026\nBesprechung"));
+    EXPECT_GE(box->geometry().top(), page->geometry().top());
+    QTest::mouseMove(page, QPoint(page->width() / 2, 10));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box->isVisible());
+
+    // The focus leaves the calendar.
+    ASSERT_TRUE(focusOn(grid));
+    ASSERT_TRUE(pointAt());
+    ASSERT_TRUE(focusOn(form->checkCalendarNavigation()));
+    EXPECT_FALSE(box->isVisible());
+
+    // Another window comes to the front.
+    ASSERT_TRUE(pointAt());
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box->isVisible());
+    other.close();
+    QApplication::setActiveWindow(form.get());
+    QCoreApplication::processEvents();
+
+    // A record added meanwhile: the page drawn after it takes the box away, and the box shows
+    // the record as soon as the pointer moves on the day again.
+    ASSERT_TRUE(pointAt());
+    addEntry("Zahnarzt");
+    platform::HtmlDocument &document = platform::mainDocument();
+    document.open();
+    document.write(u"<html><body>neu</body></html>");
+    document.close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box->isVisible());
+    QTest::mouseMove(grid->viewport(), day19 + QPoint(1, 0));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(
+        box->toPlainText(), QStringLiteral("Donnerstag, 19. März 2026\nBesprechung\nZahnarzt"));
+
+    records::CalendarRecords.removeLast();
+    records::CalendarRecords.removeLast();
 }
 
 TEST_F(WindowTest, TheWindowComesBackExactlyWhereItWasClosed)

@@ -54,6 +54,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
@@ -112,7 +113,10 @@ void expectFits(QWidget *window, const QString &name, bool answered = true)
     EXPECT_LE(frame.height() + TitleBarAllowance, area.height());
     EXPECT_TRUE(area.contains(frame));
 
-    const int title = QFontMetrics(QApplication::font()).horizontalAdvance(window->windowTitle());
+    // Title bars draw their title in bold.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int title = QFontMetrics(titleFont).horizontalAdvance(window->windowTitle());
     if (title > 0) {
         EXPECT_GE(frame.width(), std::min(title + TitleButtonsAllowance, area.width()))
             << window->windowTitle().toStdString();
@@ -279,6 +283,20 @@ const QList<WindowCase> &windowCases()
                     dialogs.input(QStringLiteral("Name der neuen Kategorie:"),
                         QStringLiteral("Neue Kategorie für die Notizen"), QString());
                 }) },
+        // Short messages, under the program's name and under a longer title.
+        { "MessageBox",
+            modal("MessageBox",
+                [] {
+                    ui::QtDialogs().message({ QStringLiteral("Gespeichert."), QString(),
+                        ui::Icon::Information, ui::Buttons::Ok });
+                }) },
+        { "MessageBoxLongTitle",
+            modal("MessageBox",
+                [] {
+                    ui::QtDialogs().message({ QStringLiteral("Fertig."),
+                        QStringLiteral("Adressen aus einer CSV-Datei importieren"),
+                        ui::Icon::Exclamation, ui::Buttons::OkCancel });
+                }) },
         { "PasswordChange",
             modal("PasswordChange",
                 [] {
@@ -337,6 +355,47 @@ TEST_P(WindowFits, OnTheScreen)
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowFits, ::testing::ValuesIn(windowCases()),
     [](const ::testing::TestParamInfo<WindowCase> &info) { return info.param.name; });
+
+// The start picture: a window without a frame, exactly as large as its picture (drawn in the
+// screen's own pixels), and its texts apart from each other and on the picture.
+TEST(StartPicture, FramelessSizedToItsPictureWithTextsApart)
+{
+    mainwindow::Intro intro;
+    intro.show();
+    QApplication::processEvents();
+    EXPECT_EQ(intro.windowType(), Qt::SplashScreen);
+    EXPECT_TRUE(intro.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(intro.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(intro.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    expectFits(&intro, QStringLiteral("Intro"), false);
+
+    const QPixmap picture = intro.imgLogo()->pixmap();
+    EXPECT_EQ(intro.imgLogo()->geometry(), intro.rect());
+    EXPECT_EQ(picture.deviceIndependentSize().toSize(), intro.size());
+    EXPECT_EQ(picture.devicePixelRatio(), intro.devicePixelRatioF());
+
+    const QList<QLabel *> texts { intro.lblName(), intro.lblPlatform(), intro.lblVersion() };
+    EXPECT_EQ(intro.lblName()->text(), QStringLiteral("Corvessa ZT"));
+    EXPECT_EQ(intro.lblPlatform()->text(), QStringLiteral("Linux"));
+    EXPECT_EQ(intro.lblVersion()->text(), QStringLiteral("Version " CORVESSA_VERSION));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QLabel *label = texts.at(i);
+        SCOPED_TRACE(label->text().toStdString());
+        const QRect place(label->mapTo(&intro, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(intro.rect().contains(place)) << describe(place).toStdString();
+        EXPECT_TRUE(label->isVisible());
+        // The whole text fits its label.
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_GE(label->height(), label->sizeHint().height());
+        for (qsizetype j = i + 1; j < texts.size(); ++j) {
+            const QRect other(texts.at(j)->mapTo(&intro, QPoint(0, 0)), texts.at(j)->size());
+            EXPECT_FALSE(place.intersects(other))
+                << describe(place).toStdString() << " and " << texts.at(j)->text().toStdString()
+                << " at " << describe(other).toStdString();
+        }
+    }
+    intro.close();
+}
 
 // The main window on a first start, and with sizes stored earlier.
 class MainWindowFits : public ::testing::Test
@@ -548,7 +607,8 @@ TEST_P(ScreenSetups, EveryWindowFits)
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_filter=EveryWindow/*:MainWindowFits.*:ScreenProbe.*"),
+        { QStringLiteral(
+              "--gtest_filter=EveryWindow/*:MainWindowFits.*:StartPicture.*:ScreenProbe.*"),
             QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config });
     ASSERT_TRUE(child.waitForFinished(300000));
     const QString output = QString::fromUtf8(child.readAll());

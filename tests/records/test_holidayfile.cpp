@@ -112,7 +112,21 @@ INSTANTIATE_TEST_SUITE_P(ReadHolidayFile, HolidayRules,
         RuleCase { "CharacterReferencesInNamesBecomeCharacters",
             "<holiday><text>&lt;b&gt; &amp; &#322;&#x141; &quot;q&quot; &foo; &#0; "
             "&#xD800; & frei</text><date day=\"1\" month=\"1\"/></holiday>",
-            { { "<b> & łŁ \"q\" &foo; &#0; &#xD800; & frei", "date", 1, 1, 0 } } }),
+            { { "<b> & łŁ \"q\" &foo; &#0; &#xD800; & frei", "date", 1, 1, 0 } } },
+        // A name is text: markup in it, even the file's own tags, is part of the name, and
+        // neither starts an element nor gives the element a rule.
+        RuleCase { "MarkupInANameIsPartOfTheName",
+            "<holiday><text>Titel mit <b>fett</b></text><date day=\"1\" month=\"5\"/>"
+            "</holiday>\r\n"
+            "<holiday>\r\n  <text>Titel mit <holiday>x</text>\r\n  <date day=\"2\" month=\"5\"/>"
+            "\r\n</holiday>\r\n"
+            "<holiday><text>Am <date day=\"9\" month=\"9\"/> nicht</text>"
+            "<eastersunday bias=\"1\"/></holiday>\r\n"
+            "<holiday><text>Nach <i>Markup</i></text><date day=\"3\" month=\"5\"/></holiday>",
+            { { "Titel mit <b>fett</b>", "date", 1, 5, 0 },
+                { "Titel mit <holiday>x", "date", 2, 5, 0 },
+                { "Am <date day=\"9\" month=\"9\"/> nicht", "eastersunday", 0, 0, 1 },
+                { "Nach <i>Markup</i>", "date", 3, 5, 0 } } }),
     [](const testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
 
 struct FailureCase
@@ -121,6 +135,7 @@ struct FailureCase
     const char *body;
     std::vector<Expected> records;
     int errorNumber;
+    const char *says = nullptr; // what the message says of the elements left out
 };
 
 class BrokenHolidayFile : public testing::TestWithParam<FailureCase>
@@ -144,6 +159,10 @@ TEST_P(BrokenHolidayFile, ReportsAndReadsTheOtherElements)
     EXPECT_EQ(message.icon, ui::Icon::Critical);
     EXPECT_TRUE(message.text.endsWith(QLatin1Char(' ') + QString::number(GetParam().errorNumber)))
         << message.text.toStdString();
+    if (GetParam().says) {
+        EXPECT_TRUE(message.text.contains(QString::fromUtf8(GetParam().says)))
+            << message.text.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadHolidayFile, BrokenHolidayFile,
@@ -162,6 +181,24 @@ INSTANTIATE_TEST_SUITE_P(ReadHolidayFile, BrokenHolidayFile,
             { { "a", "date", 1, 1, 0 }, { "c", "date", 3, 1, 0 } }, 6 },
         FailureCase { "BiasBelowSixteenBits",
             "<holiday><text>b</text><eastersunday bias=\"-32769\"/></holiday></corvessa>", {}, 6 },
+        // A name whose end is not where the file shows it: the element is left out whole,
+        // never read with half a name or none, and the message says so.
+        FailureCase { "NameHoldingItsOwnEndTag",
+            "<holiday><text>Titel mit </text> fett</text><date day=\"1\" month=\"5\"/>"
+            "</holiday><holiday><text>b</text><date day=\"2\" month=\"5\"/></holiday>"
+            "</corvessa>",
+            { { "b", "date", 2, 5, 0 } }, 5,
+            "Eintrag Nr. 1: der Name enthält </text> (in einem Namen als &lt;/text&gt; zu "
+            "schreiben). Dieser Eintrag wurde nicht gelesen, alle anderen wurden gelesen." },
+        FailureCase { "NameWithoutItsEnd",
+            "<holiday><text>a<date day=\"1\" month=\"5\"/></holiday>"
+            "<holiday><text>b</text><date day=\"2\" month=\"5\"/></holiday>"
+            "<holiday><text>c<date day=\"3\" month=\"5\"/>"
+            "<holiday><text>d</text><date day=\"4\" month=\"5\"/></holiday></corvessa>",
+            { { "b", "date", 2, 5, 0 }, { "d", "date", 4, 5, 0 } }, 5,
+            "Eintrag Nr. 1: <text> nicht mit </text> abgeschlossen. Eintrag Nr. 3: weder <text> "
+            "mit </text> noch der Eintrag mit </holiday> abgeschlossen. Diese Einträge wurden "
+            "nicht gelesen, alle anderen wurden gelesen." },
         FailureCase { "FileEndMissing",
             "<holiday><text>a</text><date day=\"1\" month=\"1\"/></holiday>\r\n",
             { { "a", "date", 1, 1, 0 } }, 62 }),
