@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cstring>
+#include <list>
 #include <set>
 
 using namespace programtesting;
@@ -78,10 +79,41 @@ const char *const PageHelpers = R"(
     }
 )";
 
+// The cases of an address list: the three lists share their links, each is clicked on each.
+void addAddressListCases(std::vector<ClickCase> &cases, const char *list, const char *page)
+{
+    static std::list<QByteArray> names;
+    const auto name = [&](const char *what) {
+        names.push_back(QByteArray(list) + what);
+        return names.back().constData();
+    };
+    const char *const count = "boxes('checkAddress_').length";
+    cases.insert(cases.end(), {
+        { .name = name("Tick"), .page = page, .target = "#checkAddress_1",
+            .shown = "document.getElementById('checkAddress_1').checked", .redraws = false },
+        { .name = name("All"), .page = page, .target = "#select_all",
+            .shown = "boxes('checkAddress_').length > 1 && ticked('checkAddress_').length == "
+                     "boxes('checkAddress_').length" },
+        { .name = name("None"), .page = page, .target = "#select_none",
+            .first = { "#select_all" }, .shown = "ticked('checkAddress_').length == 0" },
+        { .name = name("Category"), .page = page, .target = "#show_category",
+            .choose = "document.forms[0].elements[0].selectedIndex = 1; true",
+            .remember = count, .shown = "boxes('checkAddress_').length < before" },
+        { .name = name("DeleteTicked"), .page = page, .target = "#execute_action",
+            .first = { "#checkAddress_1" }, .message = "Ausgewählte Datensätze löschen?",
+            .remember = count, .shown = "boxes('checkAddress_').length == before - 1",
+            .answers = { ui::Answer::Ok } },
+        { .name = name("Letter"), .page = page, .target = "[id^='addrnav']",
+            .shown = "has('#select_all')" },
+        { .name = name("Address"), .page = page, .target = "[id^='address']",
+            .dialog = "Adress-Datensatz", .redraws = false },
+    });
+}
+
 const std::vector<ClickCase> &clickCases()
 {
     using A = ui::Answer;
-    static const std::vector<ClickCase> cases {
+    static std::vector<ClickCase> cases {
         // The event list.
         { .name = "EventListTick", .page = "Edit_List", .target = "#check_1",
             .shown = "document.getElementById('check_1').checked", .redraws = false },
@@ -153,66 +185,6 @@ const std::vector<ClickCase> &clickCases()
         { .name = "RecordSearchRecord", .page = "Edit_search", .target = "[id^='edit_']",
             .dialog = "editing::Record_Details", .redraws = false },
 
-        // The address lists.
-        { .name = "AddressListTick", .page = "AddressList", .target = "#checkAddress_1",
-            .shown = "document.getElementById('checkAddress_1').checked", .redraws = false },
-        { .name = "AddressListAll", .page = "AddressList", .target = "#select_all",
-            .shown = "boxes('checkAddress_').length > 1 && ticked('checkAddress_').length == "
-                     "boxes('checkAddress_').length" },
-        { .name = "AddressListNone", .page = "AddressList", .target = "#select_none",
-            .first = { "#select_all" }, .shown = "ticked('checkAddress_').length == 0" },
-        { .name = "AddressListCategory", .page = "AddressList", .target = "#show_category",
-            .choose = "document.forms[0].elements[0].selectedIndex = 1; true",
-            .remember = "boxes('checkAddress_').length",
-            .shown = "boxes('checkAddress_').length < before" },
-        { .name = "AddressListDeleteTicked", .page = "AddressList", .target = "#execute_action",
-            .first = { "#checkAddress_1" }, .message = "Ausgewählte Datensätze löschen?",
-            .remember = "boxes('checkAddress_').length",
-            .shown = "boxes('checkAddress_').length == before - 1", .answers = { A::Ok } },
-        { .name = "AddressListLetter", .page = "AddressList", .target = "[id^='addrnav']",
-            .shown = "has('#select_all')" },
-        { .name = "AddressListAddress", .page = "AddressList", .target = "[id^='address']",
-            .dialog = "Adress-Datensatz", .redraws = false },
-        { .name = "TelephoneListAll", .page = "TelefonList", .target = "#select_all",
-            .shown = "boxes('checkAddress_').length > 1 && ticked('checkAddress_').length == "
-                     "boxes('checkAddress_').length" },
-        { .name = "TelephoneListTick", .page = "TelefonList", .target = "#checkAddress_1",
-            .shown = "document.getElementById('checkAddress_1').checked", .redraws = false },
-        { .name = "TelephoneListNone", .page = "TelefonList", .target = "#select_none",
-            .first = { "#select_all" }, .shown = "ticked('checkAddress_').length == 0" },
-        { .name = "TelephoneListCategory", .page = "TelefonList", .target = "#show_category",
-            .choose = "document.forms[0].elements[0].selectedIndex = 1; true",
-            .remember = "boxes('checkAddress_').length",
-            .shown = "boxes('checkAddress_').length < before" },
-        { .name = "TelephoneListDeleteTicked", .page = "TelefonList", .target = "#execute_action",
-            .first = { "#checkAddress_1" }, .message = "Ausgewählte Datensätze löschen?",
-            .remember = "boxes('checkAddress_').length",
-            .shown = "boxes('checkAddress_').length == before - 1", .answers = { A::Ok } },
-        { .name = "TelephoneListLetter", .page = "TelefonList", .target = "[id^='addrnav']",
-            .shown = "has('#select_all')" },
-        { .name = "TelephoneListAddress", .page = "TelefonList", .target = "[id^='address']",
-            .dialog = "Adress-Datensatz", .redraws = false },
-        { .name = "UserListAll", .page = "ConfigurableAddressList", .target = "#select_all",
-            .shown = "boxes('checkAddress_').length > 1 && ticked('checkAddress_').length == "
-                     "boxes('checkAddress_').length" },
-        { .name = "UserListNone", .page = "ConfigurableAddressList", .target = "#select_none",
-            .first = { "#select_all" }, .shown = "ticked('checkAddress_').length == 0" },
-        { .name = "UserListTick", .page = "ConfigurableAddressList", .target = "#checkAddress_1",
-            .shown = "document.getElementById('checkAddress_1').checked", .redraws = false },
-        { .name = "UserListCategory", .page = "ConfigurableAddressList",
-            .target = "#show_category",
-            .choose = "document.forms[0].elements[0].selectedIndex = 1; true",
-            .remember = "boxes('checkAddress_').length",
-            .shown = "boxes('checkAddress_').length < before" },
-        { .name = "UserListDeleteTicked", .page = "ConfigurableAddressList",
-            .target = "#execute_action", .first = { "#checkAddress_1" },
-            .message = "Ausgewählte Datensätze löschen?",
-            .remember = "boxes('checkAddress_').length",
-            .shown = "boxes('checkAddress_').length == before - 1", .answers = { A::Ok } },
-        { .name = "UserListLetter", .page = "ConfigurableAddressList",
-            .target = "[id^='addrnav']", .shown = "has('#select_all')" },
-        { .name = "UserListAddress", .page = "ConfigurableAddressList",
-            .target = "[id^='address']", .dialog = "Adress-Datensatz", .redraws = false },
         { .name = "AddressSearchAddress", .page = "Edit_Address_Search",
             .target = "[id^='address']", .dialog = "Adress-Datensatz", .redraws = false },
 
@@ -447,6 +419,13 @@ const std::vector<ClickCase> &clickCases()
         { .name = "Holidays", .page = "Display_Holidays", .target = "td", .redraws = false },
         { .name = "Sundays", .page = "Display_Sundays", .target = "td", .redraws = false },
     };
+    static const bool lists = [] {
+        addAddressListCases(cases, "AddressList", "AddressList");
+        addAddressListCases(cases, "TelephoneList", "TelefonList");
+        addAddressListCases(cases, "UserList", "ConfigurableAddressList");
+        return true;
+    }();
+    Q_UNUSED(lists);
     return cases;
 }
 
