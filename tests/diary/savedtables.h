@@ -12,7 +12,7 @@
 
 struct SavedDiaryTables
 {
-    SavedDiaryTables() = default;
+    SavedDiaryTables() {}
     SavedDiaryTables(const SavedDiaryTables &) = delete;
     SavedDiaryTables &operator=(const SavedDiaryTables &) = delete;
     ~SavedDiaryTables()
