@@ -13,7 +13,10 @@
 #include "mainwindow/maincommands_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/menutree.h"
+#include "mainwindow/pagewriters.h"
 #include "platform/messages.h"
+#include "records/hooks.h"
+#include "views/pageframe.h"
 #include "views/registration_ui.h"
 
 #include <gtest/gtest.h>
@@ -63,4 +66,10 @@ TEST(StartCommands, EveryVisibleMenuEntryHasItsCommand)
             missing << name;
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+    // The window goes with the test: the pages drawn by later tests must not reach it, and
+    // their address books are not sorted or read by the address book's hooks.
+    views::setPageWindow(nullptr);
+    mainwindow::pageWriters() = mainwindow::PageWriters();
+    records::setAddBirthdayEventsHook({});
+    records::setReadAddressFileHook({});
 }
