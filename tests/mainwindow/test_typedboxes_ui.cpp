@@ -230,7 +230,7 @@ TEST_P(TypedBoxes, KeepWhatWasTyped)
     EXPECT_EQ(checkedNumberBoxes, w.numberBoxes.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, TypedBoxes, ::testing::ValuesIn(boxWindows()),
+INSTANTIATE_TEST_SUITE_P(EveryBoxWindow, TypedBoxes, ::testing::ValuesIn(boxWindows()),
     [](const ::testing::TestParamInfo<BoxWindow> &info) { return info.param.name; });
 
 } // namespace
