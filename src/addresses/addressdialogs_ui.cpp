@@ -1,6 +1,7 @@
 #include "addresses/addressdialogs_ui.h"
 
 #include "addresses/addressbook.h"
+#include "platform/comboboxes_ui.h"
 #include "platform/messages.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
@@ -137,7 +138,7 @@ SelectCategory::SelectCategory(QWidget *parent)
 {
     prepareDialog(this, QStringLiteral("Kategorie wählen"));
     ComboCategory = named(new QComboBox, "ComboCategory");
-    ComboCategory->setEditable(true);
+    platform::setEditableAsTyped(ComboCategory);
     auto *ok = named(new QPushButton(QStringLiteral("OK")), "CommandOK");
     auto *cancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
     ok->setDefault(true);

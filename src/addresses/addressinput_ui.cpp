@@ -3,6 +3,7 @@
 #include "addresses/addressbook.h"
 #include "addresses/addressdialogs_ui.h"
 #include "compute/dateformats.h"
+#include "platform/comboboxes_ui.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "platform/screenfit_ui.h"
@@ -191,7 +192,7 @@ AdressInput::AdressInput(QWidget *parent)
     TextState = named(new QLineEdit, QStringLiteral("TextState"));
     TextCountry = named(new QLineEdit, QStringLiteral("TextCountry"));
     ComboCategory = named(new QComboBox, QStringLiteral("ComboCategory"));
-    ComboCategory->setEditable(true);
+    platform::setEditableAsTyped(ComboCategory);
     RTBoxNote = named(new QPlainTextEdit, QStringLiteral("RTBoxNote"));
     int row = 0;
     auto addField = [&](const QString &label, QWidget *field, int column) {
@@ -223,7 +224,7 @@ AdressInput::AdressInput(QWidget *parent)
     auto *numbers = new QGridLayout;
     for (int i = 0; i < 5; ++i) {
         ComboNumber[size_t(i)] = named(new QComboBox, QStringLiteral("ComboNumber%1").arg(i));
-        ComboNumber[size_t(i)]->setEditable(true);
+        platform::setEditableAsTyped(ComboNumber[size_t(i)]);
         ComboNumber[size_t(i)]->addItems(settings::PhoneLabels);
         TextNumber[size_t(i)] = named(new QLineEdit, QStringLiteral("TextNumber%1").arg(i));
         TextNumber[size_t(i)]->installEventFilter(this);

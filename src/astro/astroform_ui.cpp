@@ -3,6 +3,7 @@
 #include "astro/locations.h"
 #include "compute/dateformats.h"
 #include "mainwindow/reminderloop.h"
+#include "platform/comboboxes_ui.h"
 #include "platform/dateedit_ui.h"
 #include "platform/screenfit_ui.h"
 #include "settings/settings.h"
@@ -60,7 +61,7 @@ AstroForm::AstroForm(QWidget *parent)
 
     m_comboLocation = new QComboBox(this);
     m_comboLocation->setObjectName(QStringLiteral("ComboLocation"));
-    m_comboLocation->setEditable(true);
+    platform::setEditableAsTyped(m_comboLocation);
     m_comboLocation->setInsertPolicy(QComboBox::NoInsert);
     grid->addWidget(label(QStringLiteral("Ort:")), row, 0);
     grid->addWidget(m_comboLocation, row++, 1);

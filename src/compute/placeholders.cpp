@@ -461,6 +461,15 @@ const ParsedTag &recentParsedTag(QStringView tag)
 
 } // namespace
 
+QLatin1StringView placeholderNameOf(QStringView tag)
+{
+    for (const NameEntry &entry : Names) {
+        if (tag.contains(entry.text))
+            return entry.text;
+    }
+    return {};
+}
+
 bool ExpandPlaceholdersInOrder(const QList<CalendarRecord> &records, qint32 index, OleDate refDate,
     QStringView text, QString &out, bool *valueBrackets, bool *textKept)
 {

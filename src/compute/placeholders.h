@@ -12,6 +12,10 @@
 
 namespace compute {
 
+// The placeholder name that a tag holds ("after_start", "sunrise", ...), as the evaluation
+// below reads it; empty for a tag that is no placeholder.
+QLatin1StringView placeholderNameOf(QStringView tag);
+
 // Evaluates one tag for records[index] shown for refDate: every copy of the tag in
 // displayText is replaced by its value (or kept, for the remaining HTML tags, or removed),
 // and every copy is removed from workText. Names are sought anywhere in the tag, letter

@@ -6,6 +6,7 @@
 #include "diary/richtext_ui.h"
 #include "mainwindow/twips.h"
 #include "mainwindow/viewdispatcher.h"
+#include "platform/comboboxes_ui.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
@@ -187,7 +188,8 @@ public:
         m_size = new QComboBox(fontBar);
         for (int size = 6; size <= 80; size += 2)
             m_size->addItem(QString::number(size));
-        m_size->setEditable(true);
+        m_size->setObjectName(QStringLiteral("ComboFontSize"));
+        platform::setEditableAsTyped(m_size);
         fontBar->addWidget(m_font);
         fontBar->addWidget(m_size);
         m_box = new RichTextBox(this);
@@ -282,7 +284,7 @@ public:
         if (m_noteMode) {
             auto *categoryRow = new QFormLayout;
             m_category = new QComboBox(this);
-            m_category->setEditable(true);
+            platform::setEditableAsTyped(m_category);
             for (const settings::NoteCategoryEntry &entry : settings::NoteCategories)
                 m_category->addItem(entry.Name);
             if (m_category->count() > 0)

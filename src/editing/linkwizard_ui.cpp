@@ -5,6 +5,7 @@
 #include "editing/pickers_ui.h"
 #include "mainwindow/prompts.h"
 #include "platform/clock.h"
+#include "platform/comboboxes_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/notesfile.h"
 #include "settings/settings.h"
@@ -37,7 +38,7 @@ template <typename T> T *named(T *widget, const QString &name)
 QComboBox *editableList(const char *name, const QStringList &items)
 {
     auto *box = named(new QComboBox, QLatin1String(name));
-    box->setEditable(true);
+    platform::setEditableAsTyped(box);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(items);
     box->setCurrentIndex(-1);

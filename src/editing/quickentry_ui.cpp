@@ -5,6 +5,7 @@
 #include "editing/pickers_ui.h"
 #include "mainwindow/neweventrecord.h"
 #include "platform/clock.h"
+#include "platform/comboboxes_ui.h"
 #include "platform/messages.h"
 #include "platform/screenfit_ui.h"
 #include "records/categorylists.h"
@@ -42,7 +43,7 @@ template <typename T> T *named(T *widget, const char *name)
 QComboBox *editableCombo(const char *name, const QStringList &items = {})
 {
     auto *box = named(new QComboBox, name);
-    box->setEditable(true);
+    platform::setEditableAsTyped(box);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(items);
     return box;

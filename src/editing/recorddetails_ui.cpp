@@ -12,6 +12,7 @@
 #include "mainwindow/reminderloop.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/birthdayyear.h"
+#include "platform/comboboxes_ui.h"
 #include "platform/messages.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
@@ -284,7 +285,7 @@ void Record_Details::buildControls()
     ComboEndTime = named(new QComboBox, "ComboEndTime");
     ComboAlarm = named(new QComboBox, "ComboAlarm");
     for (QComboBox *box : { ComboStartTime, ComboEndTime, ComboAlarm }) {
-        box->setEditable(true);
+        platform::setEditableAsTyped(box);
         box->setInsertPolicy(QComboBox::NoInsert);
     }
     CheckTimeAdd
@@ -362,7 +363,7 @@ void Record_Details::buildControls()
 
     // Bottom row.
     ComboCategory = named(new QComboBox, "ComboCategory");
-    ComboCategory->setEditable(true);
+    platform::setEditableAsTyped(ComboCategory);
     ComboCategory->setInsertPolicy(QComboBox::NoInsert);
     ComboCategory->setMinimumWidth(160);
     ButtonChangeIcon = named(new QPushButton(QStringLiteral("Icon")), "ButtonChangeIcon");

@@ -259,10 +259,43 @@ QString storedText(QString value)
     return value;
 }
 
+// Whether a field gives something of an address. A category or the name of a number alone
+// does not: the address would be an empty row in every list, as the address editor does not
+// keep a person of whom nothing was typed.
+bool makesAnAddress(int k)
+{
+    const bool label = k >= 17 && k <= 26 && (k - 17) % 2 == 0;
+    return k != 5 && k != 16 && !label;
+}
+
+bool lineGivesNothing(const CsvAddressFile &file, int row, platform::OleDate birthday)
+{
+    if (birthday != platform::NoDate)
+        return false;
+    for (int k = 1; k <= 27; ++k) {
+        if (makesAnAddress(k) && !csvCell(file, CsvFieldMap[k], row).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-bool buildCsvAddresses(
-    const CsvAddressFile &file, qint32 firstId, QList<AddressRecord> *out, QString *error)
+QString csvImportReport(qsizetype imported, int skipped)
+{
+    QString text = QStringLiteral(" %1 Datensätze importiert").arg(imported);
+    if (skipped == 1)
+        text += QStringLiteral("\r\n\r\n1 Zeile ohne Daten in den zugeordneten Spalten wurde "
+                               "übersprungen.");
+    else if (skipped > 1)
+        text += QStringLiteral("\r\n\r\n%1 Zeilen ohne Daten in den zugeordneten Spalten wurden "
+                               "übersprungen.")
+                    .arg(skipped);
+    return text;
+}
+
+bool buildCsvAddresses(const CsvAddressFile &file, qint32 firstId, QList<AddressRecord> *out,
+    QString *error, int *skipped)
 {
     if (qint64(records::upperBound(records::AddressRecords)) + file.rows.size() > MaxAddressCount) {
         if (error)
@@ -273,19 +306,24 @@ bool buildCsvAddresses(
     const BirthdayColumns split = birthdayColumns(file.columnNames);
     QList<AddressRecord> result;
     result.reserve(file.rows.size());
+    int left = 0;
     for (int r = 0; r < int(file.rows.size()); ++r) {
+        const platform::OleDate birthday = birthdayOfRow(file, r, split);
+        if (lineGivesNothing(file, r, birthday)) {
+            ++left;
+            continue;
+        }
         AddressRecord a;
         a.ShowBirthday = 0;
         a.BirthdayShort = 1;
         a.BirthdayDaysBefore = settings::SettingBirthdayDaysBefore;
-        a.Id = firstId + r;
-        a.Birthday = platform::NoDate;
+        a.Id = firstId + qint32(result.size());
         for (int k = 1; k <= 27; ++k) {
             // A column beyond this file's reads as empty (a template of a wider file).
             if (k != 5)
                 setField(a, k, storedText(csvCell(file, CsvFieldMap[k], r)));
         }
-        a.Birthday = birthdayOfRow(file, r, split);
+        a.Birthday = birthday;
         if (a.Category.isEmpty())
             a.Category = QStringLiteral("Importiert");
         if (a.Birthday != platform::NoDate)
@@ -297,6 +335,8 @@ bool buildCsvAddresses(
         result.append(a);
     }
     *out = std::move(result);
+    if (skipped)
+        *skipped = left;
     return true;
 }
 

@@ -56,10 +56,14 @@ bool saveCsvTemplate(const QString &path, QString *error = nullptr);
 // stay. False at the first missing or bad number; the values read before it stay.
 bool loadCsvTemplate(const QString &path);
 
-// The addresses of the data lines, ids from firstId on. Fails (false, reason) only when the
-// store would pass its limit.
+// The addresses of the data lines, ids from firstId on. A line whose mapped cells give
+// nothing of an address (no name, no company, no address, number, note or birthday) is left
+// out and counted in *skipped. Fails (false, reason) only when the store would pass its
+// limit.
 bool buildCsvAddresses(const CsvAddressFile &file, qint32 firstId,
-    QList<records::AddressRecord> *out, QString *error = nullptr);
+    QList<records::AddressRecord> *out, QString *error = nullptr, int *skipped = nullptr);
+// The message after an import of `imported` addresses with `skipped` lines left out.
+QString csvImportReport(qsizetype imported, int skipped);
 
 // The date of a birthday cell: a date, or a day and month (year 100); 0.5 for anything that
 // gives no date, an empty date such as "0.0.00" among them. Numeric dates are read in the

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +100,7 @@ CSV_Import::CSV_Import(QWidget *parent)
     m_grid->setEnabled(false);
     m_buttonTemplateOpen->setEnabled(false);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { FieldNameGrid_DblClick(); });
+    m_grid->installEventFilter(this);
 
     auto *buttonOpen = new QPushButton(QStringLiteral("Öffnen"), this);
     connect(buttonOpen, &QPushButton::clicked, this, [this] { ButtonOpen_Click(); });
@@ -231,6 +233,18 @@ void CSV_Import::FieldNameGrid_DblClick()
     chooseField(row, FieldSelectIndex);
 }
 
+bool CSV_Import::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            FieldNameGrid_DblClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void CSV_Import::ButtonTemplateSave_Click()
 {
     const std::optional<QString> path = chooseFile(this,
@@ -274,7 +288,9 @@ bool CSV_Import::ButtonImport_Click()
     BusyPointer busy;
     QList<records::AddressRecord> added;
     QString error;
-    if (!buildCsvAddresses(m_file, nextAddressId(records::AddressRecords), &added, &error)) {
+    int skipped = 0;
+    if (!buildCsvAddresses(
+            m_file, nextAddressId(records::AddressRecords), &added, &error, &skipped)) {
         ui::MsgBox(QStringLiteral("Fehler beim Import\r\n") + error, ui::Buttons::Ok,
             ui::Icon::Information);
         return false;
@@ -287,8 +303,7 @@ bool CSV_Import::ButtonImport_Click()
         ui::MsgBox(QStringLiteral("Fehler beim Import"), ui::Buttons::Ok, ui::Icon::Information);
         return false;
     }
-    ui::MsgBox(QStringLiteral(" %1 Datensätze importiert").arg(added.size()), ui::Buttons::Ok,
-        ui::Icon::Information);
+    ui::MsgBox(csvImportReport(added.size(), skipped), ui::Buttons::Ok, ui::Icon::Information);
     accept();
     return true;
 }

@@ -54,6 +54,11 @@ public:
     QString dateOrderText() const;
     const CsvAddressFile &file() const { return m_file; }
 
+protected:
+    // Return in the grid chooses the row's field, as a double-click does; it never reaches
+    // the default button, which would import before the mapping is done.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     CsvAddressFile m_file;
     QLineEdit *m_textFilename;

@@ -3,6 +3,7 @@
 #include "exchange/addressexport.h"
 #include "exchange/icalexport.h"
 #include "mainwindow/reminderloop.h"
+#include "platform/comboboxes_ui.h"
 #include "platform/messages.h"
 #include "platform/screenfit_ui.h"
 #include "settings/languagetables.h"
@@ -112,7 +113,7 @@ CsvExportDialog::CsvExportDialog(QWidget *parent)
     auto *categoryLayout = new QVBoxLayout(categoryFrame);
     ComboCategory = new QComboBox(categoryFrame);
     ComboCategory->setObjectName(QStringLiteral("ComboCategory"));
-    ComboCategory->setEditable(true);
+    platform::setEditableAsTyped(ComboCategory);
     ComboCategory->setInsertPolicy(QComboBox::NoInsert);
     categoryLayout->addWidget(ComboCategory);
     layout->addWidget(categoryFrame);

@@ -341,6 +341,31 @@ QList<OleDate> engineOccurrences(
     return days;
 }
 
+namespace {
+
+// The days whose texts another calendar shows, on which a value of the texts must be the
+// same to be written: the first occurrences, enough for every rule to show how its days
+// move (the weekdays of a month, leap years, week numbers), and the first ones of some
+// later years, so that a value that changes from year to year only (an age in a weekly
+// series) shows it too.
+QList<OleDate> shownDaysOf(const CalendarRecord &record, OleDate from)
+{
+    const OleDate lastDay = platform::DateSerial(9999, 12, 31);
+    QList<OleDate> days = engineOccurrences(record, from, lastDay, 16);
+    for (const int years : { 1, 2, 3, 4, 5, 10, 30 }) {
+        bool ok = false;
+        const OleDate later = platform::DateAdd(platform::DateInterval::Year, years, from, &ok);
+        if (!ok)
+            break;
+        days += engineOccurrences(record, later, lastDay, 2);
+    }
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    return days;
+}
+
+} // namespace
+
 QString icalRule(const CalendarRecord &record, const QTimeZone &zone, bool *ok, int countLess)
 {
     *ok = true;
@@ -440,6 +465,8 @@ QByteArray buildIcal(
         QString rule;
         QList<OleDate> rdates;
         OleDate first = startDay;
+        // The days whose texts another calendar shows: the first occurrences of the series.
+        QList<OleDate> shownDays;
         if (repeats(kind)) {
             const OleDate lastDay = platform::DateSerial(9999, 12, 31);
             // The series begins on its first occurrence (which may lie after the start), so
@@ -462,6 +489,7 @@ QByteArray buildIcal(
             if (firstDays.isEmpty())
                 continue;
             first = firstDays.first();
+            shownDays = shownDaysOf(record, seriesFrom);
             int countLess = 0;
             bool onlyStart = false; // the series ends with its start
             // A variable rule counts its start as the occurrence of the start's month (or
@@ -488,6 +516,8 @@ QByteArray buildIcal(
                 first = rdates.takeFirst();
             }
         }
+        if (shownDays.isEmpty())
+            shownDays = { first };
 
         auto dateOrTime = [&](const QString &name, OleDate day, int seconds) {
             if (timed)
@@ -543,10 +573,10 @@ QByteArray buildIcal(
         }
         // Other calendars show these values as they stand: plain text, not the markup of the
         // program's pages.
-        const QString summary = exportPlainText(record, record.Summary);
+        const QString summary = exportPlainText(record, record.Summary, shownDays);
         if (!summary.isEmpty())
             line(QStringLiteral("SUMMARY:") + escapeIcalText(summary));
-        const QString description = exportPlainText(record, record.Text);
+        const QString description = exportPlainText(record, record.Text, shownDays);
         if (!description.isEmpty())
             line(QStringLiteral("DESCRIPTION:") + escapeIcalText(description));
         line(QStringLiteral("END:VEVENT"));

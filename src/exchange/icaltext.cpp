@@ -1,11 +1,8 @@
 #include "exchange/icaltext.h"
 
 #include "compute/elementids.h"
-#include "compute/placeholders.h"
+#include "exchange/icalsentences.h"
 #include "platform/htmltextfilter.h"
-#include "records/scanner.h"
-
-#include <cmath>
 
 namespace exchange {
 
@@ -13,132 +10,9 @@ using records::CalendarRecord;
 
 namespace {
 
-// The placeholder names in the order in which the text rendering tries them (a tag is the
-// placeholder of the first name it holds), and whether the value depends on the day shown.
-struct PlaceholderName
-{
-    QLatin1StringView name;
-    bool dependsOnDay;
-};
-
-constexpr PlaceholderName PlaceholderNames[] = {
-    { QLatin1StringView("after_start"), true },
-    { QLatin1StringView("before_start"), true },
-    { QLatin1StringView("after_last_occurrence"), true },
-    { QLatin1StringView("before_next_occurrence"), true },
-    { QLatin1StringView("before_end"), true },
-    { QLatin1StringView("start_time"), false },
-    { QLatin1StringView("start_date"), false },
-    { QLatin1StringView("end_time"), false },
-    { QLatin1StringView("end_date"), false },
-    { QLatin1StringView("next_occurrence"), true },
-    { QLatin1StringView("last_occurrence"), true },
-    { QLatin1StringView("sunrise"), true },
-    { QLatin1StringView("sunset"), true },
-    { QLatin1StringView("length_of_day"), true },
-    { QLatin1StringView("dusk"), true },
-    { QLatin1StringView("dawn"), true },
-    { QLatin1StringView("moonrise"), true },
-    { QLatin1StringView("moonset"), true },
-    { QLatin1StringView("location"), false },
-};
-
-// The spans of time among them: numbers, which an ordinal dot may follow ("40. Geburtstag").
-bool isSpan(QLatin1StringView name)
-{
-    return name.startsWith(QLatin1String("after_")) || name.startsWith(QLatin1String("before_"));
-}
-
-const PlaceholderName *placeholderOf(QStringView tag)
-{
-    for (const PlaceholderName &entry : PlaceholderNames) {
-        if (tag.contains(entry.name))
-            return &entry;
-    }
-    return nullptr;
-}
-
 bool isAsciiLetter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-// The placeholders replaced: a fixed value in its place, a value of the day left out with
-// the blank that would then stand twice. Other tags stay for the plain-text pass.
-QString withFixedPlaceholders(const CalendarRecord &record, const QString &text)
-{
-    // The values of one occurrence as stored, not of a day of an overnight record.
-    QList<CalendarRecord> one { CalendarRecord {}, record };
-    one[1].RecurrenceKind = QStringLiteral("none");
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    qsizetype pos = 0;
-    // Once no ">" follows, none follows any later "<" either: a text of many "<" stays quick.
-    bool closable = true;
-    while (pos < n) {
-        const qsizetype open = text.indexOf(u'<', pos);
-        if (open < 0)
-            break;
-        // A comment is no placeholder, whatever it holds; the plain-text pass drops it.
-        if (QStringView(text).mid(open).startsWith(QLatin1String("<!--"))) {
-            const qsizetype end = text.indexOf(QLatin1String("-->"), open + 4);
-            const qsizetype after = end < 0 ? n : end + 3;
-            out += QStringView(text).mid(pos, after - pos);
-            pos = after;
-            continue;
-        }
-        const qsizetype close
-            = closable && platform::opensMarkup(text, open) ? text.indexOf(u'>', open) : -1;
-        if (close < 0 && platform::opensMarkup(text, open))
-            closable = false;
-        if (close < 0) {
-            out += QStringView(text).mid(pos, open + 1 - pos);
-            pos = open + 1;
-            continue;
-        }
-        out += QStringView(text).mid(pos, open - pos);
-        pos = close + 1;
-        const QString tag = text.mid(open, close - open + 1);
-        const PlaceholderName *placeholder = placeholderOf(tag);
-        if (!placeholder) {
-            out += tag;
-            continue;
-        }
-        if (!placeholder->dependsOnDay) {
-            QString work = tag;
-            QString value = tag;
-            compute::ExpandPlaceholder(one, 1, std::floor(record.StartDate), work, value, tag);
-            out += records::trimBlanks(value);
-            continue;
-        }
-        // "(<after_start format="years">. Geburtstag)": the ordinal's dot goes with its number.
-        if (isSpan(placeholder->name) && pos + 1 < n && text.at(pos) == u'.'
-            && text.at(pos + 1) == u' ')
-            ++pos;
-        // A bracket around a value of the day speaks of that value only and goes with it:
-        // "Geburtstag (wird <after_start format="years">)", "Sonne (<length_of_day />)".
-        const qsizetype opening = out.lastIndexOf(u'(');
-        if (opening >= 0 && out.indexOf(u')', opening) < 0) {
-            const qsizetype closing = text.indexOf(u')', pos);
-            const qsizetype nextOpening = text.indexOf(u'(', pos);
-            if (closing >= 0 && (nextOpening < 0 || nextOpening > closing)) {
-                out.truncate(opening);
-                pos = closing + 1;
-            }
-        }
-        // No blank twice, none before a punctuation mark or after an opening bracket.
-        const bool blankBefore = out.endsWith(u' ');
-        const bool blankAfter = pos < n && text.at(pos) == u' ';
-        if (blankBefore && blankAfter)
-            ++pos;
-        else if (blankBefore && (pos >= n || QStringView(u".,;:!?)").contains(text.at(pos))))
-            out.chop(1);
-        else if (blankAfter && (out.isEmpty() || out.endsWith(u'(') || out.endsWith(u'\n')))
-            ++pos;
-    }
-    out += QStringView(text).mid(pos);
-    return out;
 }
 
 // The character of the reference at pos ("&auml;", "&#228;", "&#xE4;") into out; the
@@ -230,11 +104,12 @@ QString htmlToPlainText(const QString &html)
     return out;
 }
 
-QString exportPlainText(const CalendarRecord &record, const QString &stored)
+QString exportPlainText(
+    const CalendarRecord &record, const QString &stored, const QList<platform::OleDate> &days)
 {
     if (stored.isEmpty())
         return QString();
-    QString text = withFixedPlaceholders(record, stored);
+    QString text = withPlaceholdersOfEveryDay(record, stored, days);
     // A wiki link becomes an anchor around its visible text, which the next pass keeps.
     if (text.contains(QLatin1String("[[")))
         compute::ExpandWikiLinks(text);

@@ -4,20 +4,21 @@
 // summary are markup for the program's pages (line breaks as "<br/>", HTML tags, character
 // references, placeholder tags, wiki links); other programs show a value as it stands, so
 // the export writes plain text instead: line breaks for "<br/>" and the ends of paragraphs,
-// tags removed, references decoded, a link as its visible text. A placeholder whose value
-// depends on the day the text is shown for (an age, the days until the next occurrence, the
-// sun and moon times) would be true on one day only and is left out; one whose value is
-// fixed (the start or end date or time, the home location's name) is written as that value.
+// tags removed, references decoded, a link as its visible text. Placeholders are written as
+// they read on the day of every occurrence (icalsentences.h).
 
 #include "records/calendarrecord.h"
 
+#include <QList>
 #include <QString>
 
 namespace exchange {
 
 // The plain text of one text of the record (its Text or Summary), line breaks as "\n",
-// without blanks and line breaks at both ends.
-QString exportPlainText(const records::CalendarRecord &record, const QString &stored);
+// without blanks and line breaks at both ends. days: the days on which the exported series
+// occurs (see withPlaceholdersOfEveryDay).
+QString exportPlainText(const records::CalendarRecord &record, const QString &stored,
+    const QList<platform::OleDate> &days);
 
 // HTML as plain text: "<br>" and the ends of blocks (paragraphs, list items, table rows)
 // as "\n", other tags, comments and the contents of style and script elements removed,

@@ -5,6 +5,7 @@
 #include "mainwindow/soundoutput_ui.h"
 #include "mainwindow/tray_ui.h"
 #include "mainwindow/twips.h"
+#include "platform/comboboxes_ui.h"
 #include "platform/htmlview_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/calendarrecord.h"
@@ -60,9 +61,7 @@ AlarmForm::AlarmForm(QWidget *parent)
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setGeometry(twipsRect(720, 900, 252, 252));
     m_comboMinutes->setObjectName(QStringLiteral("ComboMinutes"));
-    m_comboMinutes->setEditable(true);
-    // What is typed counts: an inline completion would make a typed "1" the listed "10".
-    m_comboMinutes->setCompleter(nullptr);
+    platform::setEditableAsTyped(m_comboMinutes);
     m_comboMinutes->setGeometry(twipsRect(960, 882, 732, 288));
     auto *label2 = new QLabel(QStringLiteral("min nochmal"), this);
     label2->setObjectName(QStringLiteral("Label2"));

@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QSet>
 #include <array>
 #include <limits>
@@ -237,12 +236,62 @@ private:
     QSet<qint32> m_others;
 };
 
+// The uids seen in one pass. Uids are mostly 32 lower-case hexadecimal digits: those are
+// kept as their 128 bits, which a large calendar hashes and compares far faster than texts.
+class UidSet
+{
+public:
+    void reserve(qsizetype size) { m_bits.reserve(size); }
+    bool contains(QStringView uid) const
+    {
+        const std::optional<Bits> bits = bitsOf(uid);
+        return bits ? m_bits.contains(*bits) : m_others.contains(uid.toString());
+    }
+    void insert(QStringView uid)
+    {
+        if (const std::optional<Bits> bits = bitsOf(uid))
+            m_bits.insert(*bits);
+        else if (!uid.isEmpty())
+            m_others.insert(uid.toString());
+    }
+
+private:
+    struct Bits
+    {
+        quint64 high;
+        quint64 low;
+        bool operator==(const Bits &other) const = default;
+        friend size_t qHash(const Bits &bits, size_t seed)
+        {
+            return qHash(bits.high ^ (bits.low * 0x9e3779b97f4a7c15ull), seed);
+        }
+    };
+    static std::optional<Bits> bitsOf(QStringView uid)
+    {
+        if (uid.size() != 32)
+            return std::nullopt;
+        quint64 parts[2] = { 0, 0 };
+        for (qsizetype i = 0; i < 32; ++i) {
+            const char16_t c = uid.at(i).unicode();
+            const int digit = c >= u'0' && c <= u'9' ? c - u'0'
+                : c >= u'a' && c <= u'f'             ? c - u'a' + 10
+                                                     : -1;
+            if (digit < 0)
+                return std::nullopt;
+            parts[i / 16] = parts[i / 16] << 4 | quint64(digit);
+        }
+        return Bits { parts[0], parts[1] };
+    }
+    QSet<Bits> m_bits;
+    QSet<QString> m_others;
+};
+
 // State of one pass of Get_XMLData: ids and uids handed out so far.
 struct ParsePass
 {
     IdSet ids; // ids of the open file's records parsed so far
     qint32 largestId = 0; // the largest id in the calendar, as NewEventId sees it
-    QSet<QString> uids;
+    UidSet uids;
 };
 
 QStringView trimmedBlanks(QStringView text)
@@ -749,20 +798,67 @@ void firstTextLines(QStringView body, qsizetype *summaryLine, qsizetype *textLin
     }
 }
 
-// A run-time uid for a record read without one: 32 lower-case hexadecimal digits, as the
-// uids made for new records, from 128 random bits. Such a uid is never written to the file
-// and only tells the records of this session apart, so it needs no digest behind it.
-QString randomUid()
+// The uid of a record read without one: 32 lower-case hexadecimal digits, as the uids made
+// for new records, from 128 bits of the record's body as the file holds it. The same file
+// gives every record the same uid at every load, so that a calendar written without uids
+// exports each record under one uid; the next write stores it with the record, where it
+// stays through every later edit. Records whose bodies are alike get the bits of the body
+// with their number among them (variant). The bits come from two lanes of multiplications
+// over the body's characters: no digest against deliberate collisions, which a uid needs
+// not, but the same on every machine and quick enough for a calendar of 100,000 records.
+QString uidOfBody(QStringView body, quint64 variant)
 {
+    const auto lane = [](quint64 state, quint64 word, quint64 factor) {
+        state ^= word * factor;
+        state = (state << 31) | (state >> 33);
+        return state * 0x9e3779b97f4a7c15ull;
+    };
+    const auto finished = [](quint64 state) {
+        state ^= state >> 33;
+        state *= 0xff51afd7ed558ccdull;
+        state ^= state >> 33;
+        state *= 0xc4ceb9fe1a85ec53ull;
+        return state ^ (state >> 33);
+    };
+    quint64 first = 0x243f6a8885a308d3ull ^ variant;
+    quint64 second = 0x13198a2e03707344ull ^ (variant << 1);
+    const char16_t *units = body.utf16();
+    const qsizetype n = body.size();
+    const auto wordAt = [units](qsizetype i) {
+        return quint64(units[i]) | quint64(units[i + 1]) << 16 | quint64(units[i + 2]) << 32
+            | quint64(units[i + 3]) << 48;
+    };
+    // The lanes take turns, so that they run side by side.
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        first = lane(first, wordAt(i), 0x87c37b91114253d5ull);
+        second = lane(second, wordAt(i + 4), 0x4cf5ad432745937full);
+    }
+    if (i + 4 <= n) {
+        first = lane(first, wordAt(i), 0x87c37b91114253d5ull);
+        i += 4;
+    }
+    quint64 rest = quint64(n);
+    for (int shift = 16; i < n; ++i, shift += 16)
+        rest ^= quint64(units[i]) << shift;
+    first = finished(lane(first, rest, 0x87c37b91114253d5ull));
+    second = finished(lane(second, rest, 0x4cf5ad432745937full) ^ first);
+    first ^= second;
     static const char16_t digits[] = u"0123456789abcdef";
-    quint64 bits[2];
-    QRandomGenerator::global()->fillRange(bits);
     QString uid(32, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(uid.data());
-    for (const quint64 part : bits) {
+    for (const quint64 part : { first, second }) {
         for (int shift = 60; shift >= 0; shift -= 4)
             *out++ = digits[(part >> shift) & 15];
     }
+    return uid;
+}
+
+QString uidOfBody(QStringView body, const UidSet &taken)
+{
+    QString uid = uidOfBody(body, 0);
+    for (quint64 variant = 2; taken.contains(uid); ++variant)
+        uid = uidOfBody(body, variant);
     return uid;
 }
 
@@ -797,24 +893,17 @@ bool parseRecord(CalendarRecord &record, QStringView whole, ParsePass &pass, Par
         return trimmedBlanks(whole.mid(line + open.size(), end - line - open.size()));
     };
 
-    // A uid is kept only when it has its full length and no earlier record holds it.
-    const QStringView storedUid = tags.content(Uid, QLatin1String("<uid/>"));
-    QString uid;
-    bool generated = false;
-    if (storedUid.size() == 32 && !pass.uids.contains(storedUid.toString())) {
-        uid = storedUid.toString();
-    } else {
-        generated = true;
-        do {
-            uid = randomUid();
-        } while (pass.uids.contains(uid));
-    }
+    // A uid is kept only when it has its full length and no earlier record holds it. The
+    // writer closes it as XML does; files of the older layout closed it with "<uid/>".
+    QStringView storedUid = tags.content(Uid, QLatin1String("</uid>"));
+    if (storedUid.size() != 32)
+        storedUid = tags.content(Uid, QLatin1String("<uid/>"));
+    QString uid = storedUid.toString();
+    if (uid.size() != 32 || pass.uids.contains(uid))
+        uid = uidOfBody(whole, pass.uids);
     record.Uid = uid;
-    record.StoredUid = generated ? QString() : uid;
-    // A uid made here is 128 random bits: no later record holds it but by a chance that
-    // never comes, so only the uids read from the file are kept for the test.
-    if (!generated)
-        pass.uids.insert(uid);
+    record.StoredUid = uid;
+    pass.uids.insert(uid);
 
     record.Exceptions
         = restorePlainText(sharedText(tags.content(Exceptions, QLatin1String("</exceptions>"))));
@@ -1235,6 +1324,7 @@ bool parseRecords(
 {
     last = std::min(last, upperBound(records));
     ParsePass pass;
+    pass.uids.reserve(upperBound(records));
     // New ids are larger than every id of the calendar, as NewEventId hands them out.
     for (int i = 1; i <= upperBound(CalendarRecords); ++i)
         pass.largestId = std::max(pass.largestId, CalendarRecords.at(i).Id);
@@ -1242,7 +1332,6 @@ bool parseRecords(
         if (i < first || i > last)
             pass.uids.insert(records.at(i).Uid);
     }
-    pass.uids.remove(QString());
 
     // Records that cannot be parsed are left out, each reported with its number in its
     // file; the others are read.

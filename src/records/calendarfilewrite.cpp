@@ -155,6 +155,10 @@ void appendBody(Out &out, const CalendarRecord &record, platform::OleDate endDat
     if (record.SpecialEvent > 0)
         appendValueLine(out, "    <specialevent", record.SpecialEvent);
     appendValueLine(out, "    <id", record.Id);
+    // The uid stays with the record, so that every export names it the same.
+    const QString uid = trimBlanks(record.Uid);
+    if (!uid.isEmpty())
+        out << "\r\n    <uid>" << QStringView(neutraliseTags(uid)) << "</uid>";
     out << "\r\n    <icon>" << QStringView(neutraliseTags(record.Icon)) << "</icon>";
     appendValueLine(out, "    <group", record.Group);
     out << "\r\n    <category>" << QStringView(neutraliseTags(record.Category)) << "</category>";

@@ -101,10 +101,10 @@ struct CalendarRecord
     Flag AlarmSnoozed = 0; // run time
     OleDate AlarmTime = 0; // run time: 0 = not yet decided, -1 = no alarm today
     QString MailAddress; // run time: birthday entries of the address book
-    QString Uid; // run time unless the body carries one
-    // Run time: the uid as the file holds it; empty when the file gave none (or one that an
-    // earlier record holds). A record whose Uid is no longer this one has a uid of this
-    // session only.
+    QString Uid; // stored with the record; made from the body for a record read without one
+    // Run time: the uid the record has at every load of its file (the stored one, or the one
+    // made from its body until the next write stores it). A record whose Uid is no longer
+    // this one has a uid of this session only until the file is written.
     QString StoredUid;
     qint16 AlarmArmed = 0; // run time: 1 while the alarm has still to fire
     Flag AddTime = 0;

@@ -3,6 +3,7 @@
 #include "settings/settings.h"
 #include "settings/settingsfile_ui.h"
 
+#include "platform/comboboxes_ui.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/screenfit_ui.h"
@@ -226,7 +227,8 @@ QWidget *OptionsForm::buildDisplay()
     auto *day = new QHBoxLayout;
     m_comboDayStart = new QComboBox;
     m_comboDayEnd = new QComboBox;
-    m_comboDayEnd->setEditable(true);
+    m_comboDayEnd->setObjectName(QStringLiteral("ComboDayEnd"));
+    platform::setEditableAsTyped(m_comboDayEnd);
     m_comboDayStart->addItems(hourEntries());
     m_comboDayEnd->addItems(hourEntries());
     day->addWidget(new QLabel(QStringLiteral("Tagesansicht:")));
@@ -258,7 +260,7 @@ QWidget *OptionsForm::buildAstro()
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     m_comboLocation = new QComboBox;
-    m_comboLocation->setEditable(true);
+    platform::setEditableAsTyped(m_comboLocation);
     m_comboLocation->setToolTip(
         QStringLiteral("Gibt den Ort an der für Berechnungen im Anzeigefenster benutzt wird"));
     connect(m_comboLocation, qOverload<int>(&QComboBox::activated), this,

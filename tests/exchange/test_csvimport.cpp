@@ -1,9 +1,14 @@
 #include "exchange/csvimport.h"
 #include "exchange/csvimport_ui.h"
+#include "exchange/importcommit.h"
 #include "importtesting.h"
 #include "platform/oledate.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 using namespace exchange;
 using records::AddressRecord;
@@ -127,8 +132,11 @@ TEST_F(CsvImport, SpreadsheetWithRaggedRowsAndBirthdaysWithoutYear)
     EXPECT_EQ(dialog.fileInfoText(), QStringLiteral("Zeichensatz: UTF-8, Trennzeichen: Semikolon"));
     map({ { 1, 1 }, { 2, 2 }, { 5, 3 }, { 9, 4 } });
     ASSERT_TRUE(dialog.ButtonImport_Click());
-    // The blank line is an address of its own, as the two lines before.
-    ASSERT_EQ(records::upperBound(AddressRecords), 3);
+    // The blank line gives no address; the message counts it.
+    ASSERT_EQ(records::upperBound(AddressRecords), 2);
+    EXPECT_EQ(dialogs.texts().constLast(),
+        QStringLiteral(" 2 Datensätze importiert\r\n\r\n1 Zeile ohne Daten in den zugeordneten "
+                       "Spalten wurde übersprungen."));
     const AddressRecord &maja = AddressRecords.at(1);
     EXPECT_EQ(maja.City, QStringLiteral("Ulm"));
     EXPECT_EQ(platform::Year(maja.Birthday), 100);
@@ -137,7 +145,84 @@ TEST_F(CsvImport, SpreadsheetWithRaggedRowsAndBirthdaysWithoutYear)
     EXPECT_NE(maja.ShowBirthday, 0);
     EXPECT_EQ(AddressRecords.at(2).LastName, QStringLiteral("Brandt"));
     EXPECT_TRUE(AddressRecords.at(2).City.isEmpty());
-    EXPECT_EQ(AddressRecords.at(3).Category, QStringLiteral("Importiert"));
+    EXPECT_EQ(AddressRecords.at(2).Category, QStringLiteral("Importiert"));
+}
+
+// A line whose mapped cells hold nothing of an address is no address: not a company-only line
+// when only the first name is mapped, not a category or the name of a number alone.
+TEST_F(CsvImport, LinesWithNothingMappedAreLeftOutAndCounted)
+{
+    const QString path = file(QStringLiteral("firmen.csv"),
+        "Firma,Vorname,Kategorie,Telefonart,Geburtstag\r\n"
+        "Sommer & Co.,,,,\r\n" // the company is not mapped
+        ",Anna,Freunde,privat,\r\n"
+        ",,Freunde,,\r\n" // a category alone
+        ",  ,,Mobil,\r\n" // blanks and the name of a number
+        ",,,,0.0.00\r\n" // an empty date is no birthday
+        ",,,,12.04.1990\r\n" // a birthday alone is one
+        "\r\n"
+        ",,,,\r\n");
+    CSV_Import dialog;
+    ASSERT_TRUE(dialog.readFile(path));
+    map({ { 2, 2 }, { 16, 3 }, { 17, 4 }, { 5, 5 } });
+    const qint32 firstId = exchange::nextAddressId(AddressRecords);
+    ASSERT_TRUE(dialog.ButtonImport_Click());
+    EXPECT_EQ(dialogs.texts().constLast(),
+        QStringLiteral(" 2 Datensätze importiert\r\n\r\n6 Zeilen ohne Daten in den zugeordneten "
+                       "Spalten wurden übersprungen."));
+    ASSERT_EQ(records::upperBound(AddressRecords), 2);
+    const AddressRecord &anna = AddressRecords.at(1);
+    EXPECT_EQ(anna.FirstName, QStringLiteral("Anna"));
+    EXPECT_EQ(anna.Category, QStringLiteral("Freunde"));
+    EXPECT_EQ(anna.Label[1], QStringLiteral("privat"));
+    const AddressRecord &born = AddressRecords.at(2);
+    EXPECT_TRUE(born.FirstName.isEmpty());
+    EXPECT_EQ(platform::toQDate(born.Birthday), QDate(1990, 4, 12));
+    // The ids follow each other over the lines left out.
+    EXPECT_EQ(QList<qint32>({ anna.Id, born.Id }), QList<qint32>({ firstId, firstId + 1 }));
+
+    // Nothing mapped at all: every line is left out, and the message says so.
+    CsvFieldMap.fill(0);
+    ASSERT_TRUE(dialog.ButtonImport_Click());
+    EXPECT_EQ(dialogs.texts().constLast(),
+        QStringLiteral(" 0 Datensätze importiert\r\n\r\n8 Zeilen ohne Daten in den zugeordneten "
+                       "Spalten wurden übersprungen."));
+    EXPECT_EQ(records::upperBound(AddressRecords), 2);
+}
+
+// Return in the mapping grid chooses the row's field, as a double-click does; it does not
+// press the default button "Import" before the mapping is done.
+TEST_F(CsvImport, ReturnInTheGridChoosesAFieldAndDoesNotImport)
+{
+    const QString path = file(QStringLiteral("zwei.csv"), "Name,Ort\r\nAhrens,Ulm\r\n");
+    CSV_Import dialog;
+    ASSERT_TRUE(dialog.readFile(path));
+    dialog.show();
+    QTableWidget *grid = dialog.grid();
+    grid->setFocus();
+    grid->setCurrentCell(1, 0);
+    dialogs.clear();
+    const std::pair<Qt::Key, int> keys[] = { { Qt::Key_Return, 9 }, { Qt::Key_Enter, 8 } };
+    for (const auto &[key, field] : keys) {
+        int chooserShown = 0;
+        // The chooser is modal: it is answered from the event loop it runs.
+        QTimer::singleShot(0, &dialog, [&chooserShown, chosen = field] {
+            auto *chooser = qobject_cast<FieldSelect *>(QApplication::activeModalWidget());
+            if (!chooser)
+                return;
+            ++chooserShown;
+            chooser->combo()->setCurrentIndex(chosen);
+            chooser->ButtonOK_Click();
+        });
+        QTest::keyClick(grid, key);
+        EXPECT_EQ(chooserShown, 1) << key;
+        EXPECT_EQ(CsvFieldMap[field], 2) << key;
+        EXPECT_EQ(grid->item(1, 1)->text(), settings::AddressFieldNames[field]) << key;
+    }
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_EQ(records::upperBound(AddressRecords), 0);
+    EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("importiert")));
 }
 
 TEST_F(CsvImport, ColumnBeyondTheFileReadsEmpty)

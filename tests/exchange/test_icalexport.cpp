@@ -3,6 +3,7 @@
 // program's own engine gives.
 
 #include "exchange/icalexport.h"
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
 #include "records/appstate.h"
@@ -11,6 +12,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QSet>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
@@ -283,6 +285,55 @@ TEST(IcalExport, TheShippedSampleCalendarExportsAsTheEngineHasIt)
     const QList<CalendarRecord> sample = records::CalendarRecords;
     ASSERT_GT(sample.size(), 5);
     expectLibicalAgreesWithTheEngine(sample);
+    records::CalendarRecords = { CalendarRecord {} };
+}
+
+// The shipped sample holds no uids. Exported twice, and again after an edit, every record
+// keeps its event uid, so that another calendar updates its events instead of doubling them.
+TEST(IcalExport, EveryRecordKeepsItsUidFromExportToExport)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    const QString path
+        = testsupport::freshFolder(QStringLiteral("icsuids")) + QStringLiteral("/k.cvk");
+    QFile::copy(QStringLiteral(CORVESSA_PROGRAM_DIR "/kalender-beispiel.cvk"), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_FALSE(testsupport::readBytes(path).contains("<uid>"));
+    // The event uids of an export, in the order of the events, read back by libical.
+    const auto exportedUids = [] {
+        const QByteArray bytes = exchange::buildIcal(
+            records::CalendarRecords, QTimeZone("Europe/Berlin"), platform::Clock::now().toUTC());
+        Parsed parsed;
+        parsed.calendar = icalparser_parse_string(bytes.constData());
+        QStringList uids;
+        for (icalcomponent *e = parsed.calendar
+                 ? icalcomponent_get_first_component(parsed.calendar, ICAL_VEVENT_COMPONENT)
+                 : nullptr;
+             e; e = icalcomponent_get_next_component(parsed.calendar, ICAL_VEVENT_COMPONENT))
+            uids << QString::fromUtf8(icalcomponent_get_uid(e));
+        return uids;
+    };
+
+    records::ReadCalendarFile(path);
+    const QStringList first = exportedUids();
+    ASSERT_GT(first.size(), 5);
+    EXPECT_EQ(QSet<QString>(first.cbegin(), first.cend()).size(), first.size());
+    // The program started again on the unchanged file.
+    records::ReadCalendarFile(path);
+    EXPECT_EQ(exportedUids(), first);
+
+    // An edit of the first record, saved as the editor saves it, and the file read again.
+    const int edited = 1;
+    records::CalendarRecords[edited].Summary = QStringLiteral("Geburtstag: Anna Winter");
+    records::CalendarRecords[edited].StartDate += 1;
+    ASSERT_TRUE(records::Write_XMLData(
+        path, records::CalendarRecords, records::upperBound(records::CalendarRecords)));
+    records::ReadCalendarFile(path);
+    EXPECT_EQ(
+        records::CalendarRecords.at(edited).Summary, QStringLiteral("Geburtstag: Anna Winter"));
+    EXPECT_EQ(exportedUids(), first);
+    records::ReadCalendarFile(path);
+    EXPECT_EQ(exportedUids(), first);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     records::CalendarRecords = { CalendarRecord {} };
 }
 

@@ -1,8 +1,10 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/menutree.h"
+#include "mainwindow/pagewriters.h"
 #include "platform/messages.h"
 #include "program/subsystems_ui.h"
+#include "records/hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -39,4 +41,9 @@ TEST(StartCommands, EveryVisibleMenuEntryHasItsCommand)
             missing << name;
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+    // The registrations go with the window: later tests draw no pages through them, and
+    // their address books are not sorted or read by the address book's hooks.
+    mainwindow::pageWriters() = mainwindow::PageWriters();
+    records::setAddBirthdayEventsHook({});
+    records::setReadAddressFileHook({});
 }

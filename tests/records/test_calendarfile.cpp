@@ -139,6 +139,7 @@ TEST_F(CalendarRead, HandMadeBodiesGetTheirDefaultsAndConversions)
     settings::GroupNamesSingular[2] = QStringLiteral("Termin");
     settings::GroupNamesSingular[3] = QString();
     const QString uid = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString otherUid = QStringLiteral("fedcba9876543210fedcba9876543210");
     const QString path = folder() + QStringLiteral("/hand.cvk");
     testsupport::writeBytes(path,
         calendarFile({
@@ -148,8 +149,9 @@ TEST_F(CalendarRead, HandMadeBodiesGetTheirDefaultsAndConversions)
             // 2: the same id and the same uid: both are replaced
             body(QStringLiteral("<group value=\"3\" /><uid>") + uid + QStringLiteral("<uid/>"),
                 QStringLiteral("5")),
-            // 3: no id; a uid closed the usual way is not found
-            body(QStringLiteral("<uid>") + uid + QStringLiteral("</uid>"), QStringLiteral("0")),
+            // 3: no id; a uid closed as XML closes it, as the writer writes it
+            body(
+                QStringLiteral("<uid>") + otherUid + QStringLiteral("</uid>"), QStringLiteral("0")),
             // 4: weekly 0 is every week; "sundday" is Sunday; add_time with no value
             body(QStringLiteral("<recurrence><weekly value=\"0\" ><weekday "
                                 "value=\"sundday\" /><weekday value=\"Monday\" />"
@@ -172,11 +174,18 @@ TEST_F(CalendarRead, HandMadeBodiesGetTheirDefaultsAndConversions)
         QList<qint32>({ 5, 6, 7, 9, 2 }));
     EXPECT_EQ(r[1].Uid, uid);
     EXPECT_NE(r[2].Uid, uid);
-    EXPECT_NE(r[3].Uid, uid);
-    EXPECT_EQ(r[2].Uid.size(), 32);
-    // Only a uid taken from the file counts as stored.
-    EXPECT_EQ(QStringList({ r[1].StoredUid, r[2].StoredUid, r[3].StoredUid, r[4].StoredUid }),
-        QStringList({ uid, QString(), QString(), QString() }));
+    EXPECT_EQ(r[3].Uid, otherUid);
+    // A record without a uid of its own gets one made from its body: the same at every load.
+    QStringList uids;
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(r[i].Uid.size(), 32) << i;
+        EXPECT_EQ(r[i].StoredUid, r[i].Uid) << i;
+        EXPECT_EQ(uids.count(r[i].Uid), 0) << i;
+        uids << r[i].Uid;
+    }
+    ReadCalendarFile(path);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(CalendarRecords.at(i).Uid, uids.at(i - 1)) << i;
     EXPECT_EQ(r[1].Category, QStringLiteral("Termin"));
     EXPECT_EQ(r[2].Category, QStringLiteral("Nicht abgelegt"));
     EXPECT_EQ(r[1].Color, QStringLiteral("#000000"));

@@ -69,8 +69,21 @@ QStringList bodiesOf(const QByteArray &bytes)
     return bodies;
 }
 
+// A text of a written file without the uid lines, which files of the older layout lack.
+template <typename Text> Text withoutUidLines(Text text)
+{
+    static const QRegularExpression uidLine(QStringLiteral("\r\n    <uid>[0-9a-f]{32}</uid>"));
+    if constexpr (std::is_same_v<Text, QByteArray>)
+        return platform::toCp1252(platform::fromCp1252(text).remove(uidLine));
+    else
+        return text.remove(uidLine);
+}
+
 } // namespace
 
+// The fixtures are of the older layout, without uids: written back, each record holds its uid
+// after its id, and otherwise the bytes are those read. The file written so reads and writes
+// back byte for byte, its uids included.
 TEST_F(CalendarWrite, FixturesReadAndWriteBackByteForByte)
 {
     const QString dir = folder();
@@ -88,7 +101,14 @@ TEST_F(CalendarWrite, FixturesReadAndWriteBackByteForByte)
             EXPECT_FALSE(CalendarRecords.at(i).Summary.trimmed().isEmpty()) << i;
         const QString copy = dir + QStringLiteral("/kopie.cvk");
         ASSERT_TRUE(Write_XMLData(copy, CalendarRecords, upperBound(CalendarRecords)));
-        EXPECT_EQ(testsupport::readBytes(copy), testsupport::readBytes(source));
+        const QByteArray written = testsupport::readBytes(copy);
+        EXPECT_EQ(written.count("\r\n    <uid>"), written.count("\r\n    <id value="));
+        EXPECT_EQ(withoutUidLines(written), testsupport::readBytes(source));
+
+        ReadCalendarFile(copy);
+        const QString again = dir + QStringLiteral("/nochmal.cvk");
+        ASSERT_TRUE(Write_XMLData(again, CalendarRecords, upperBound(CalendarRecords)));
+        EXPECT_EQ(testsupport::readBytes(again), written);
     }
 }
 
@@ -96,6 +116,9 @@ TEST_F(CalendarWrite, ProtectedCalendarIsWrittenEncipheredAndReadsBack)
 {
     ReadCalendarFile(fixture(QStringLiteral("every-kind.cvk")));
     const QStringList plain = storedFieldsOfAll(CalendarRecords);
+    QStringList uids;
+    for (qint32 i = 1; i <= upperBound(CalendarRecords); ++i)
+        uids << CalendarRecords.at(i).Uid;
     const QStringList plainBodies
         = bodiesOf(testsupport::readBytes(fixture(QStringLiteral("every-kind.cvk"))));
     CalendarEncrypted = True;
@@ -121,13 +144,56 @@ TEST_F(CalendarWrite, ProtectedCalendarIsWrittenEncipheredAndReadsBack)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^ \\d{1,5}$"))
                         .match(deciphered.left(lineEnd))
                         .hasMatch());
-        EXPECT_EQ(deciphered.mid(lineEnd), plainBodies.at(i));
+        EXPECT_EQ(withoutUidLines(deciphered.mid(lineEnd)), plainBodies.at(i));
     }
     EXPECT_NE(first, second);
 
     ReadCalendarFile(path);
     EXPECT_EQ(storedFieldsOfAll(CalendarRecords), plain);
+    // The uids are stored inside the enciphered bodies.
+    for (qint32 i = 1; i <= upperBound(CalendarRecords); ++i)
+        EXPECT_EQ(CalendarRecords.at(i).Uid, uids.value(i - 1)) << i;
     EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+// A calendar written without uids: every record gets the same uid at every load, the next
+// write stores it, and it stays through edits and the loads after them. Records alike in
+// every element get uids of their own.
+TEST_F(CalendarWrite, UidsOfAFileWithoutThemStayFromLoadToLoadAndThroughEdits)
+{
+    const QString path = folder() + QStringLiteral("/alt.cvk");
+    const QString twin
+        = body(QStringLiteral("    <text>\n      Zwilling\n    </text>"), QStringLiteral("3"));
+    testsupport::writeBytes(path,
+        calendarFile({ body(QStringLiteral("    <text>\n      Eins\n    </text>")),
+            body(QStringLiteral("    <text>\n      Zwei\n    </text>"), QStringLiteral("2")), twin,
+            twin }));
+    const auto uidsOfAll = [] {
+        QStringList uids;
+        for (qint32 i = 1; i <= upperBound(CalendarRecords); ++i)
+            uids << CalendarRecords.at(i).Uid;
+        return uids;
+    };
+    ReadCalendarFile(path);
+    const QStringList first = uidsOfAll();
+    ASSERT_EQ(first.size(), 4);
+    for (const QString &uid : first) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(uid).hasMatch());
+        EXPECT_EQ(first.count(uid), 1) << uid.toStdString();
+    }
+    ReadCalendarFile(path);
+    EXPECT_EQ(uidsOfAll(), first);
+
+    // An edit as the editor saves it: the record's fields change, its uid does not.
+    CalendarRecords[2].Text = QStringLiteral("Zwei, geändert");
+    CalendarRecords[2].StartDate += 7;
+    ASSERT_TRUE(Write_XMLData(path, CalendarRecords, upperBound(CalendarRecords)));
+    EXPECT_EQ(testsupport::readBytes(path).count("    <uid>"), 4);
+    ReadCalendarFile(path);
+    EXPECT_EQ(uidsOfAll(), first);
+    EXPECT_EQ(CalendarRecords.at(2).Text, QStringLiteral("Zwei, geändert"));
+    ReadCalendarFile(path);
+    EXPECT_EQ(uidsOfAll(), first);
 }
 
 TEST_F(CalendarWrite, OnlyTheOpenFilesRecordsAreWritten)
