@@ -264,6 +264,8 @@ MainForm::MainForm(QWidget *parent)
 
 MainForm::~MainForm()
 {
+    // The focus moves while the widgets go, when this is no main window any more.
+    disconnect(m_focusWatch);
     toolbar::setChangedHandler(nullptr);
     setHistoryButtonsHandler(nullptr);
     ServiceHooks &hooks = serviceHooks();
@@ -300,10 +302,11 @@ void MainForm::buildSidePanel()
         = m_monthView->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar")))
         bar->installEventFilter(this);
     // The calendar's box belongs to the calendar: it goes when the calendar loses the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (old && m_monthView->isAncestorOf(old) && !(now && m_monthView->isAncestorOf(now)))
-            hideHoverBox(true);
-    });
+    m_focusWatch
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+              if (old && m_monthView->isAncestorOf(old) && !(now && m_monthView->isAncestorOf(now)))
+                  hideHoverBox(true);
+          });
     // A new selection or month marks the bold days anew at the reminder loop's next tick.
     connect(m_monthView, &QCalendarWidget::selectionChanged, this, [] { BoldDaysStale = true; });
     connect(m_monthView, &QCalendarWidget::currentPageChanged, this, [] { BoldDaysStale = true; });

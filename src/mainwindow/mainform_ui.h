@@ -199,6 +199,7 @@ private:
     QRect m_storedGeometry; // the stored inner area being restored, in pixels
     bool m_busy = false;
 
+    QMetaObject::Connection m_focusWatch;
     bool m_started = false; // start-up has run; resizes lay out from now on
     bool m_standby = false; // hidden in the tray, or minimised where there is no tray
     bool m_programClose = false; // the close comes from the program
