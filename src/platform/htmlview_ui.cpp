@@ -269,6 +269,7 @@ public:
     }
     void documentClosed(const HtmlDocument &) override { m_view->showClosedDocument(); }
     void scrollIntoView(const QString &id) override { m_view->scrollIntoView(id); }
+    int viewWidth() const override { return m_view->width(); }
 
 private:
     HtmlView *m_view;
@@ -339,14 +340,16 @@ HtmlView::HtmlView(QWidget *parent, HtmlDocument *document)
 
     QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     QFile bridgeScript(QStringLiteral(":/platform/pagebridge.js"));
-    if (channelScript.open(QIODevice::ReadOnly) && bridgeScript.open(QIODevice::ReadOnly)) {
+    QFile chunksScript(QStringLiteral(":/platform/pagechunks.js"));
+    if (channelScript.open(QIODevice::ReadOnly) && bridgeScript.open(QIODevice::ReadOnly)
+        && chunksScript.open(QIODevice::ReadOnly)) {
         QWebEngineScript script;
         script.setName(QStringLiteral("corvessa-page-bridge"));
         script.setWorldId(QWebEngineScript::ApplicationWorld);
         script.setInjectionPoint(QWebEngineScript::DocumentCreation);
         script.setRunsOnSubFrames(false);
-        script.setSourceCode(
-            QString::fromUtf8(channelScript.readAll() + "\n" + bridgeScript.readAll()));
+        script.setSourceCode(QString::fromUtf8(channelScript.readAll() + "\n"
+            + bridgeScript.readAll() + "\n" + chunksScript.readAll()));
         page->scripts().insert(script);
     } else {
         qWarning("The page event bridge could not be loaded");
