@@ -309,7 +309,7 @@ void Show_Configurable_Address_List(const QString &listType)
             + views::fontSizeText(4) + QStringLiteral("pt; }")
           << QStringLiteral("span.character {font-size:") + views::fontSizeText(2)
             + QStringLiteral("pt; }")
-          << views::chunkRules() << records::trimBlanks(views::AddressStyleSheet)
+          << records::trimBlanks(views::AddressStyleSheet)
           << records::trimBlanks(settings::CSSAddressText) << QStringLiteral("-->")
           << QStringLiteral("</style>") << QStringLiteral("</head><body>")
           << QStringLiteral("<div class='listtitle' >") + esc(title) + QStringLiteral("</div>");
@@ -704,7 +704,8 @@ void SearchAddress()
     for (const QString &line : std::as_const(lines))
         document.writeln(line);
     // Each address's search text and block are built in texts kept from one address to the
-    // next, and its lines go straight into the page.
+    // next.
+    views::ChunkedList list(document, views::HitsPerChunk);
     int hits = 0;
     QString text;
     QString block;
@@ -779,12 +780,12 @@ void SearchAddress()
         }
         block += u"<br>";
         block += noteHtml(a.Note);
-        document.writeln(u"<p>");
-        document.writeln(
-            QStringLiteral("<span id='address_") + QString::number(i) + QStringLiteral("'>"));
-        document.writeln(highlightEscaped(block, search, views::SearchHitOpening));
-        document.writeln(u"</span></p>");
+        const QString shown = highlightEscaped(block, search, views::SearchHitOpening);
+        list.addBlock(QStringLiteral("<p>\n<span id='address_") + QString::number(i)
+                + QStringLiteral("'>\n") + shown + QStringLiteral("\n</span></p>"),
+            list.metrics().paragraphHeight(shown));
     }
+    list.close();
     document.writeln(QStringLiteral("<h1>") + QString::number(hits)
         + QStringLiteral(" Datensätze gefunden</h1>"));
     document.writeln(u"</body></html>");

@@ -221,8 +221,7 @@ void Show_Event_List(qint16 &onlySelected)
                         << QStringLiteral(
                                "td:nth-child(3) { overflow-wrap: anywhere; min-width: 8em; }")
                         << QStringLiteral(
-                               "td:nth-child(4), td:nth-child(5) { white-space: nowrap; }")
-                        << chunkRules());
+                               "td:nth-child(4), td:nth-child(5) { white-space: nowrap; }"));
     document.writeln(u"<span class=\"headline\">Ereignisliste</span>&nbsp;&nbsp;&nbsp;&nbsp;");
     document.writeln(u"<p><a href=''><span id=\"CreateNewEvent\">Neues Ereignis</span></a>");
     document.writeln(u" -- ");

@@ -67,6 +67,10 @@ quint32 attributeNumber(QStringView tag, QStringView name)
 
 } // namespace
 
+bool ChunkedLists = true;
+
+namespace {
+
 QStringList chunkRules()
 {
     // The chunks of a table meet without a gap and draw one line where they meet, as two
@@ -84,6 +88,8 @@ QStringList chunkRules()
             "span.tick { display: inline-block; width: 13px; margin: 3px 3px 3px 4px; }"),
         QStringLiteral("@media print { div.chunk { content-visibility: visible; } }") };
 }
+
+} // namespace
 
 PageMetrics PageMetrics::of(const platform::HtmlDocument &document)
 {
@@ -104,6 +110,11 @@ double PageMetrics::textHeight(QStringView html, double boxWidth) const
     std::vector<TextShape::Piece> pieces;
     TextShape::read(html, pieces);
     return TextShape::height(pieces.data(), pieces.data() + pieces.size(), boxWidth, *this);
+}
+
+double PageMetrics::paragraphHeight(QStringView html) const
+{
+    return textHeight(html, width) + fontPixels;
 }
 
 TextShape::Extent TextShape::read(QStringView html, std::vector<Piece> &pieces)
@@ -221,7 +232,11 @@ double TextShape::height(
             place(p->size * metrics.characterWidth, 0);
             break;
         case Picture:
-            place(p->size, p->height);
+            // A picture wider than the box shrinks to its width (the search pages' rule).
+            if (p->size > box)
+                place(box, p->height * box / p->size);
+            else
+                place(p->size, p->height);
             break;
         case Break:
             if (p->size == 1 || content)
@@ -466,11 +481,36 @@ void ChunkedList::writeChunk(qsizetype from, qsizetype to, bool first)
     m_document.writeln(u"</div>");
 }
 
+void ChunkedList::writeWhole()
+{
+    if (m_isTable) {
+        m_document.writeln(QStringLiteral("<p>") + m_table.opening);
+        m_document.writeln(u"<tbody>");
+        if (!m_table.headerRow.isEmpty())
+            m_document.writeln(m_table.headerRow);
+    }
+    for (const Item &item : m_items)
+        m_document.writeln(item.html);
+    if (m_isTable)
+        m_document.writeln(u"</tbody></table></p>");
+}
+
 void ChunkedList::close()
 {
     if (m_closed)
         return;
     m_closed = true;
+    const auto rows = std::count_if(
+        m_items.begin(), m_items.end(), [](const Item &item) { return !item.hidden; });
+    if (!ChunkedLists || rows <= m_perChunk) {
+        writeWhole();
+        return;
+    }
+    // In the page's body, after its own rules and the user's: they hold whatever these say.
+    m_document.writeln(u"<style type=\"text/css\">");
+    for (const QString &rule : chunkRules())
+        m_document.writeln(rule);
+    m_document.writeln(u"</style>");
     if (m_isTable) {
         computeRowHeights();
         // The header's copy first, then the rows the page gave, then the widest cells.
@@ -522,7 +562,7 @@ void ChunkedList::close()
         }
         ++shown;
     }
-    if (count > from || (first && m_isTable))
+    if (count > from)
         writeChunk(from, count, first);
     if (m_isTable)
         m_document.writeln(u"</div>");

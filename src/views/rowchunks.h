@@ -30,8 +30,12 @@
 
 namespace views {
 
-// The style rules of the chunks, for the style element of every page that has chunks.
-QStringList chunkRules();
+// Long lists in chunks; false writes every list whole, as one table or one block after the
+// other (the tests compare both).
+extern bool ChunkedLists;
+
+// The hits of a search in one chunk.
+constexpr int HitsPerChunk = 50;
 
 // The row that every chunk of a table with tick boxes in its first column carries, so that
 // the column keeps their width in a chunk without one: a place as wide as a tick box, not a
@@ -53,6 +57,8 @@ struct PageMetrics
     // The height, in pixels, that the HTML text takes in a box of the width: its lines, by
     // the average character, and its pictures of given size.
     double textHeight(QStringView html, double boxWidth) const;
+    // The height of a paragraph of the page's width, with the space to the next one.
+    double paragraphHeight(QStringView html) const;
 };
 
 // The words and breaks of an HTML text as the estimates read it.
@@ -88,8 +94,10 @@ struct TextShape
 // take no room must not be found in place of the cells they copy.
 QString withoutIds(QStringView html);
 
-// One list of a page, written in chunks when close() is called: a table, or the blocks of a
-// search. Nothing is written before close(), since the first chunk carries what all rows show.
+// One list of a page, written when close() is called: a table, or the blocks of a search.
+// A list that fills more than one chunk is written in chunks, after the style rules of the
+// chunks; a shorter one, whole. Nothing is written before close(), since the first chunk
+// carries what all rows show.
 class ChunkedList
 {
 public:
@@ -161,6 +169,7 @@ private:
 
     Column &column(int index);
     void computeRowHeights();
+    void writeWhole();
     void writeChunk(qsizetype from, qsizetype to, bool first);
 
     platform::HtmlDocument &m_document;

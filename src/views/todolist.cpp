@@ -95,8 +95,7 @@ void Show_Todo_List()
     writePageHead(document,
         listRules(false) << QStringLiteral("td:nth-child(4) { overflow-wrap: anywhere; }")
                          << QStringLiteral(
-                                "td:nth-child(2), td:nth-child(3) { white-space: nowrap; }")
-                         << chunkRules());
+                                "td:nth-child(2), td:nth-child(3) { white-space: nowrap; }"));
     document.writeln(u"<span class=\"headline\">Aufgabenliste</span>&nbsp;&nbsp;&nbsp;&nbsp;");
     document.writeln(u"<p><a href=''><span id=\"CreateNewTodo\">Neue Aufgabe</span></a>");
     document.writeln(u" -- ");

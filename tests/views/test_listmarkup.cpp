@@ -44,10 +44,6 @@ const QString RenderedScript = QStringLiteral(R"((function () {
             continue;
         var element = node.parentElement;
         var style = getComputedStyle(element);
-        // Text that takes no room and is not drawn (the widest cells that the chunks of a
-        // long list carry) is not seen.
-        if (style.visibility !== 'visible')
-            continue;
         var range = document.createRange();
         range.selectNodeContents(node);
         var rects = Array.prototype.map.call(range.getClientRects(), function (r) {
