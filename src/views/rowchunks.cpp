@@ -464,20 +464,23 @@ void ChunkedList::writeChunk(qsizetype from, qsizetype to, bool first)
         + QString::number(qRound64(height)) + QStringLiteral("px'>"));
     if (m_isTable) {
         m_document.writeln(m_table.opening);
+        // The rows that take no room come first, so that the browser knows the columns when
+        // it shows the first rows, and stand at the table's foot, so that the first and the
+        // last row shown meet the table's edges.
+        m_document.writeln(u"<tfoot>");
+        if (!first && !m_table.headerRow.isEmpty())
+            m_document.writeln(m_sizerRows.constFirst());
+        for (qsizetype r = 1; r < m_sizerRows.size(); ++r)
+            m_document.writeln(m_sizerRows.at(r));
+        m_document.writeln(u"</tfoot>");
         m_document.writeln(u"<tbody>");
         if (first)
             m_document.writeln(m_table.headerRow);
     }
     for (qsizetype i = from; i < to; ++i)
         m_document.writeln(m_items[size_t(i)].html);
-    if (m_isTable) {
-        // Below the rows, so that the first and the last row shown meet the table's edges.
-        if (!first && !m_table.headerRow.isEmpty())
-            m_document.writeln(m_sizerRows.constFirst());
-        for (qsizetype r = 1; r < m_sizerRows.size(); ++r)
-            m_document.writeln(m_sizerRows.at(r));
+    if (m_isTable)
         m_document.writeln(u"</tbody></table>");
-    }
     m_document.writeln(u"</div>");
 }
 

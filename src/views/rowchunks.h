@@ -34,8 +34,8 @@ namespace views {
 // other (the tests compare both).
 extern bool ChunkedLists;
 
-// The hits of a search in one chunk.
-constexpr int HitsPerChunk = 50;
+// The hits of a search in one chunk: like a hundred rows of a table, several screens.
+constexpr int HitsPerChunk = 25;
 
 // The row that every chunk of a table with tick boxes in its first column carries, so that
 // the column keeps their width in a chunk without one: a place as wide as a tick box, not a
@@ -102,7 +102,9 @@ class ChunkedList
 {
 public:
     // A table: the table's start tag, its header row, the rows per chunk and the room a
-    // row takes beside its text (padding and border, across and down, in pixels).
+    // row takes beside its text (padding and border, across and down, in pixels). The
+    // browser lays the first chunk out in one go before the first screen shows; a hundred
+    // rows fill several screens.
     struct Table
     {
         // How a column's texts may break, as the page's style rules say: its least width.
@@ -118,7 +120,7 @@ public:
         QString headerRow;
         // The columns in order; a column beyond them breaks between words.
         QList<Column> columns;
-        int rowsPerChunk = 200;
+        int rowsPerChunk = 100;
         double cellAcross = 9;
         double cellDown = 9;
     };
