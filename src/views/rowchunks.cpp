@@ -73,20 +73,30 @@ namespace {
 
 QStringList chunkRules()
 {
-    // The chunks of a table meet without a gap and draw one line where they meet, as two
-    // rows do; the chunks of a search's hits keep the space between two hits. Printing lays
-    // out every chunk. The rows that carry the widest cells take no room; their tick boxes
-    // are places as wide as a tick box (13 pixels and its margins).
-    return { QStringLiteral("div.chunks { margin: 1em 0; }"),
-        QStringLiteral("div.chunk { content-visibility: auto; cursor: auto; }"),
+    // The divisions take nothing of the rules the page and the user give every division (a
+    // font, a pointer): what they hold looks as without them. The first chunk of a list is
+    // laid out from the start, as the page's flow: the browser places a chunk that it lays out
+    // only near the view on whole pixels, which may move a line of its text by one pixel.
+    // The chunks of a table meet without a gap and draw one line where they meet, as two rows
+    // do; the chunks of a search's hits keep the space between two hits. The rows that carry
+    // the widest cells take no room; their tick boxes are places as wide as a tick box (13
+    // pixels and its margins). Printing lays out every chunk; a table's head and foot would
+    // come again on every sheet, so there they stand where they are written, and the chunks
+    // meet on the upper one's last line.
+    return { QStringLiteral("div.chunks { all: revert; margin: 1em 0; }"),
+        QStringLiteral("div.chunk { all: revert; content-visibility: auto; }"),
+        QStringLiteral("div.chunk.shown { content-visibility: visible; }"),
         QStringLiteral("div.chunk + div.chunk > table { border-top-style: hidden; }"),
         QStringLiteral("div.blocks { margin: 1em 0; }"),
         QStringLiteral("div.blocks > :first-child { margin-top: 0; }"),
         QStringLiteral("div.blocks > :last-child { margin-bottom: 0; }"),
         QStringLiteral("tr.sizer { visibility: collapse; }"),
-        QStringLiteral(
-            "span.tick { display: inline-block; width: 13px; margin: 3px 3px 3px 4px; }"),
-        QStringLiteral("@media print { div.chunk { content-visibility: visible; } }") };
+        QStringLiteral("span.tick { all: revert; display: inline-block; width: 13px;"
+                       " margin: 3px 3px 3px 4px; }"),
+        QStringLiteral("@media print { div.chunk { content-visibility: visible; }"
+                       " div.chunk > table > thead, div.chunk > table > tfoot {"
+                       " display: table-row-group; }"
+                       " div.chunk:not(:last-child) > table { border-bottom-style: hidden; } }") };
 }
 
 } // namespace
@@ -460,13 +470,18 @@ void ChunkedList::writeChunk(qsizetype from, qsizetype to, bool first)
         height += m_metrics.lineHeight + m_table.cellDown;
     m_document.writeln(QStringLiteral("<div class='chunk")
         + (m_isTable ? QString() : QStringLiteral(" blocks"))
+        + (first ? QStringLiteral(" shown") : QString())
         + QStringLiteral("' style='contain-intrinsic-height: auto ")
         + QString::number(qRound64(height)) + QStringLiteral("px'>"));
     if (m_isTable) {
+        // The header row stands at the table's head. The rows that take no room come before
+        // the rows, so that the browser knows the columns when it shows the first of them,
+        // and stand at the table's foot, so that the first and the last row shown meet the
+        // table's edges.
         m_document.writeln(m_table.opening);
-        // The rows that take no room come first, so that the browser knows the columns when
-        // it shows the first rows, and stand at the table's foot, so that the first and the
-        // last row shown meet the table's edges.
+        if (first && !m_table.headerRow.isEmpty())
+            m_document.writeln(
+                QStringLiteral("<thead>\n") + m_table.headerRow + QStringLiteral("\n</thead>"));
         m_document.writeln(u"<tfoot>");
         if (!first && !m_table.headerRow.isEmpty())
             m_document.writeln(m_sizerRows.constFirst());
@@ -474,8 +489,6 @@ void ChunkedList::writeChunk(qsizetype from, qsizetype to, bool first)
             m_document.writeln(m_sizerRows.at(r));
         m_document.writeln(u"</tfoot>");
         m_document.writeln(u"<tbody>");
-        if (first)
-            m_document.writeln(m_table.headerRow);
     }
     for (qsizetype i = from; i < to; ++i)
         m_document.writeln(m_items[size_t(i)].html);
