@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QWebEngineFindTextResult>
+#include <QtMath>
 #include <QtPdf/QPdfDocument>
 #include <QtPdf/QPdfSelection>
 #include <functional>
@@ -43,7 +44,7 @@ namespace {
 constexpr int TimeoutMs = 30000;
 constexpr int ViewHeight = 420;
 constexpr int WideWindow = 1280;
-// The scroll bar at the view's right edge.
+// The scroll bar at the view's right edge, in the page's pixels.
 constexpr int ScrollBarWidth = 16;
 
 struct Page
@@ -177,7 +178,20 @@ protected:
         return true;
     }
 
-    static QImage picture() { return s_view->grab().toImage(); }
+    // The view's picture once it stays the same for some frames: the browser draws a large
+    // page in tiles over several frames.
+    static QImage picture()
+    {
+        QImage last = s_view->grab().toImage();
+        for (int i = 0; i < 50; ++i) {
+            frames(3);
+            const QImage next = s_view->grab().toImage();
+            if (next == last)
+                break;
+            last = next;
+        }
+        return last;
+    }
 
     // Lays out every chunk, as if each had come into view.
     static void layOutEveryChunk()
@@ -244,8 +258,9 @@ TEST_F(LongLists, EveryPageLooksAsTheWholeListAtTheFirstStartWidthAndWide)
             const QImage meeting = picture();
 
             ASSERT_TRUE(show(page, width, false));
-            EXPECT_EQ(
-                describe(compare(picture(), firstScreen, ScrollBarWidth)), describe(Difference()))
+            EXPECT_EQ(describe(compare(picture(), firstScreen,
+                          qCeil(ScrollBarWidth * firstScreen.devicePixelRatio()))),
+                describe(Difference()))
                 << "the first screen (the scroll bar aside)";
             const QStringList whole = rendered();
             EXPECT_EQ(chunked.size(), whole.size());
@@ -276,6 +291,38 @@ TEST_F(LongLists, ChunksNotLaidOutStandInWithNearlyTheirHeight)
                     << "chunk " << i << ": " << standing.at(i) << " for " << real.at(i);
         }
     }
+}
+
+// A chunk of rows without tick boxes (birthdays of the address book, sorted after the records)
+// keeps the width of the tick boxes' column: its copy of the widest cells holds a place as wide
+// as a tick box.
+TEST_F(LongLists, TheTickColumnKeepsItsWidthInAChunkWithoutTickBoxes)
+{
+    for (int k = 1; k <= 150; ++k) {
+        records::CalendarRecord birthday = textsupport::record(QStringLiteral("yearly_exact"),
+            textsupport::day(1950 + k % 50, 1 + k % 12, 1 + k % 28),
+            QStringLiteral("Geburtstag %1").arg(k));
+        birthday.Id = 0;
+        birthday.SourceIndex = k;
+        birthday.Source = QStringLiteral("Addresses");
+        birthday.Category = QStringLiteral("Geburtstag");
+        records::CalendarRecords << birthday;
+    }
+    const qint16 column = views::EventListSortColumn;
+    const qint16 ascending = views::EventListSortAscending;
+    views::EventListSortColumn = 1;
+    views::EventListSortAscending = -1;
+    const int width = pageViewWidth(Pages[0].displayMode);
+    ASSERT_TRUE(show(Pages[0], width, true));
+    const QString page = platform::mainDocument().text();
+    const QString lastChunk = page.mid(page.lastIndexOf(QLatin1String("<div class='chunk")));
+    EXPECT_FALSE(lastChunk.contains(QLatin1String("type=\"checkbox\""))) << "a chunk without boxes";
+    layOutEveryChunk();
+    const QStringList chunked = rendered();
+    ASSERT_TRUE(show(Pages[0], width, false));
+    EXPECT_EQ(chunked, rendered());
+    views::EventListSortColumn = column;
+    views::EventListSortAscending = ascending;
 }
 
 // Every element id the whole page has, the chunked page has as often, and no other; so does
