@@ -7,6 +7,8 @@
 
 namespace views {
 
+bool ChunkedLists = true;
+
 namespace {
 
 // The page view of the list pages at the first start, for a document without a view.
@@ -64,12 +66,6 @@ quint32 attributeNumber(QStringView tag, QStringView name)
     }
     return 0;
 }
-
-} // namespace
-
-bool ChunkedLists = true;
-
-namespace {
 
 QStringList chunkRules()
 {
