@@ -77,8 +77,9 @@ QStringList chunkRules()
     // do; the chunks of a search's hits keep the space between two hits. The rows that carry
     // the widest cells take no room; their tick boxes are places as wide as a tick box (13
     // pixels and its margins). Printing lays out every chunk; a table's head and foot would
-    // come again on every sheet, so there they stand where they are written, and the chunks
-    // meet on the upper one's last line.
+    // come again on every sheet, so there they stand where they are written (the rows that
+    // take no room above the header row, where their lines may give the table's upper line
+    // another colour), and the chunks meet on the upper one's last line.
     return { QStringLiteral("div.chunks { all: revert; margin: 1em 0; }"),
         QStringLiteral("div.chunk { all: revert; content-visibility: auto; }"),
         QStringLiteral("div.chunk.shown { content-visibility: visible; }"),
@@ -470,20 +471,20 @@ void ChunkedList::writeChunk(qsizetype from, qsizetype to, bool first)
         + QStringLiteral("' style='contain-intrinsic-height: auto ")
         + QString::number(qRound64(height)) + QStringLiteral("px'>"));
     if (m_isTable) {
-        // The header row stands at the table's head. The rows that take no room come before
-        // the rows, so that the browser knows the columns when it shows the first of them,
-        // and stand at the table's foot, so that the first and the last row shown meet the
-        // table's edges.
+        // The rows that take no room come first, so that the browser knows the columns when
+        // it shows the header row and the first rows, and stand at the table's foot, so that
+        // the first and the last row shown meet the table's edges. The header row stands at
+        // the table's head.
         m_document.writeln(m_table.opening);
-        if (first && !m_table.headerRow.isEmpty())
-            m_document.writeln(
-                QStringLiteral("<thead>\n") + m_table.headerRow + QStringLiteral("\n</thead>"));
         m_document.writeln(u"<tfoot>");
         if (!first && !m_table.headerRow.isEmpty())
             m_document.writeln(m_sizerRows.constFirst());
         for (qsizetype r = 1; r < m_sizerRows.size(); ++r)
             m_document.writeln(m_sizerRows.at(r));
         m_document.writeln(u"</tfoot>");
+        if (first && !m_table.headerRow.isEmpty())
+            m_document.writeln(
+                QStringLiteral("<thead>\n") + m_table.headerRow + QStringLiteral("\n</thead>"));
         m_document.writeln(u"<tbody>");
     }
     for (qsizetype i = from; i < to; ++i)

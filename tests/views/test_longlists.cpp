@@ -27,6 +27,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QWebEngineFindTextResult>
 #include <QtMath>
 #include <QtPdf/QPdfDocument>
@@ -353,6 +354,32 @@ TEST_F(LongLists, ChunksKeepEveryIdAndTickBox)
     s_view->waitForLoad(TimeoutMs);
 }
 
+// The browser shows what has arrived of a page: the rows that give a chunk's table the columns
+// of the whole list arrive before its header row and its first row, so that these never show
+// in columns of their own first.
+TEST_F(LongLists, TheColumnsArriveBeforeTheHeaderAndTheRows)
+{
+    for (const Page &page : { Pages[0], Pages[1], Pages[2], Pages[3], Pages[4] }) {
+        SCOPED_TRACE(page.name);
+        page.write();
+        const QString text = platform::mainDocument().text();
+        qsizetype chunk = text.indexOf(QLatin1String("<div class='chunk"));
+        ASSERT_GE(chunk, 0);
+        for (int n = 0; chunk >= 0; ++n) {
+            SCOPED_TRACE(n);
+            const qsizetype sizer = text.indexOf(QLatin1String("<tr class='sizer'>"), chunk);
+            const qsizetype rows = text.indexOf(QLatin1String("<tr>"), chunk);
+            ASSERT_GE(sizer, 0);
+            EXPECT_LT(sizer, rows);
+            if (n == 0) {
+                EXPECT_LT(sizer, text.indexOf(QLatin1String("<th"), chunk));
+            }
+            chunk = text.indexOf(QLatin1String("<div class='chunk"), chunk + 1);
+        }
+    }
+    s_view->waitForLoad(TimeoutMs);
+}
+
 // A record, an address or a letter of a late chunk is scrolled into view (after a click the
 // lists redraw and scroll to the edited record or address), the chunks before it as long as
 // they are estimated.
@@ -421,9 +448,10 @@ TEST_F(LongLists, SearchInThePageFindsRowsOfEveryChunk)
 }
 
 // The PDF (and so the print, which draws it) is the whole list's, sheet by sheet: every row on
-// the same sheet, no sheet blank. In the address lists' printed tables (whose lines have
-// several colours) the pixel where two lines cross may take the colour of the other line:
-// the crossings below the header row and where two chunks meet.
+// the same sheet, no sheet blank. In the address lists' printed tables, whose lines have
+// several colours, a line may take another colour: the table's upper line, above the header
+// row, takes that of the rows that take no room, which stand above it on paper, and the
+// pixels where lines cross take another line's colour where two chunks meet.
 TEST_F(LongLists, PrintsAsTheWholeList)
 {
     const auto sheets = [](QList<QImage> *pictures, QStringList *texts) {
@@ -442,7 +470,7 @@ TEST_F(LongLists, PrintsAsTheWholeList)
     const struct
     {
         const Page &page;
-        bool crossings; // crossings of lines may differ
+        bool lines; // a line may take another colour
     } cases[] = { { Pages[0], false }, { Pages[2], true }, { Pages[5], false } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.page.name);
@@ -461,26 +489,25 @@ TEST_F(LongLists, PrintsAsTheWholeList)
             EXPECT_FALSE(chunkedTexts.at(i).trimmed().isEmpty()) << "a blank sheet";
             const QImage &a = chunkedPictures.at(i);
             const QImage &b = wholePictures.at(i);
-            if (!c.crossings) {
+            if (!c.lines) {
                 EXPECT_EQ(describe(compare(a, b)), describe(Difference()));
                 continue;
             }
-            // A crossing's pixel alone: its four neighbours are the same on both sheets.
+            // Lines only: a differing pixel has the same pixels above and below it on both
+            // sheets, and they lie on at most two lines of a sheet.
             ASSERT_EQ(a.size(), b.size());
-            int crossings = 0;
+            QSet<int> lines;
             for (int y = 1; y + 1 < a.height(); ++y) {
-                for (int x = 1; x + 1 < a.width(); ++x) {
+                for (int x = 0; x < a.width(); ++x) {
                     if (a.pixel(x, y) == b.pixel(x, y))
                         continue;
-                    ++crossings;
-                    EXPECT_TRUE(a.pixel(x - 1, y) == b.pixel(x - 1, y)
-                        && a.pixel(x + 1, y) == b.pixel(x + 1, y)
-                        && a.pixel(x, y - 1) == b.pixel(x, y - 1)
+                    lines.insert(y);
+                    EXPECT_TRUE(a.pixel(x, y - 1) == b.pixel(x, y - 1)
                         && a.pixel(x, y + 1) == b.pixel(x, y + 1))
-                        << "more than a crossing differs at " << x << "," << y;
+                        << "more than a line differs at " << x << "," << y;
                 }
             }
-            EXPECT_LE(crossings, 8);
+            EXPECT_LE(lines.size(), 2);
         }
     }
 }
