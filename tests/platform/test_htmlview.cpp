@@ -94,6 +94,36 @@ TEST_F(HtmlViewTest, PageOverTwoMegabytesLoadsWhole)
                     .endsWith(QStringLiteral("äöüß €")));
 }
 
+// A long page arrives in pieces; a page written while one is still arriving replaces it,
+// and is shown whole.
+TEST_F(HtmlViewTest, PageWrittenWhileALongOneArrivesIsShownWhole)
+{
+    const auto longPage = [](const QString &mark) {
+        QString page = QStringLiteral("<html><body>");
+        const QString row = QStringLiteral("<div class='row'>Eintrag mit etwas Text: äöüß €</div>");
+        while (page.size() < 2 * 1024 * 1024)
+            page += row;
+        return page + QStringLiteral("<p id='last'>") + mark + QStringLiteral("</p></body></html>");
+    };
+    platform::HtmlDocument &document = view().document();
+    QString last;
+    for (const char *mark : { "erste", "zweite", "dritte" }) {
+        last = longPage(QString::fromLatin1(mark));
+        document.open();
+        document.clear();
+        document.write(last);
+        document.close();
+        pause(20);
+    }
+    ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+    EXPECT_EQ(
+        evaluate(view(), QStringLiteral("document.getElementById('last').textContent")).toString(),
+        QStringLiteral("dritte"));
+    EXPECT_EQ(
+        evaluate(view(), QStringLiteral("document.querySelectorAll('div.row').length")).toInt(),
+        last.count(QLatin1String("<div class='row'>")));
+}
+
 TEST_F(HtmlViewTest, ClickReachesHandlerWithIdAndFormState)
 {
     ASSERT_TRUE(showPage(QStringLiteral(
