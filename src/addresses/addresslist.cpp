@@ -18,6 +18,7 @@
 #include "settings/settings.h"
 #include "views/inlinerules.h"
 #include "views/pageframe.h"
+#include "views/rowchunks.h"
 #include "views/stylesheets.h"
 
 #include <QUrl>
@@ -377,23 +378,35 @@ void Show_Configurable_Address_List(const QString &listType)
     navigation.chop(1);
 
     // The list form.
-    lines << QStringLiteral("<form name=\"multiselect\">")
-          << QStringLiteral("<p><table cellpadding=\"4\" cellspacing=\"0\" border=\"1\" "
-                            "style=\"width: 100%; text-align: left; \">")
-          << QStringLiteral("<tbody>") << QStringLiteral("<tr>")
-          << QStringLiteral("<th>&#160;</th>");
+    lines << QStringLiteral("<form name=\"multiselect\">");
+    views::ChunkedList::Table table;
+    table.opening = QStringLiteral("<table cellpadding=\"4\" cellspacing=\"0\" border=\"1\" "
+                                   "style=\"width: 100%; text-align: left; \">");
+    QStringList header { QStringLiteral("<tr>"), QStringLiteral("<th>&#160;</th>") };
     for (qsizetype c = 1; c <= columns; ++c) {
         const QString &name = ShownAddressColumns.at(c);
         if (name.contains(QLatin1String("Benutzerfeld"))) {
             const int d = name.isEmpty() ? 0 : name.back().digitValue();
             if (d >= 1 && d <= 4)
-                lines << QStringLiteral("<th>") + esc(settings::CustomLabels.at(size_t(d - 1)))
+                header << QStringLiteral("<th>") + esc(settings::CustomLabels.at(size_t(d - 1)))
                         + QStringLiteral("</th>");
         } else {
-            lines << QStringLiteral("<th>") + esc(name) + QStringLiteral("</th>");
+            header << QStringLiteral("<th>") + esc(name) + QStringLiteral("</th>");
         }
     }
-    lines << QStringLiteral("</tr>");
+    header << QStringLiteral("</tr>");
+    table.headerRow = header.join(u'\n');
+    // As the shipped style sheet says: texts break anywhere, a birthday between words; cells
+    // of 6 pixels padding beside and 2 above and below, a line below.
+    using Breaks = views::ChunkedList::Table::Breaks;
+    table.columns = { { Breaks::Never, 0, 20 } };
+    for (qsizetype c = 1; c <= columns; ++c) {
+        table.columns.append(
+            { ShownAddressColumns.at(c) == QLatin1String("Geburtstag") ? Breaks::BetweenWords
+                                                                       : Breaks::Anywhere });
+    }
+    table.cellAcross = 12;
+    table.cellDown = 5;
     QStringList classes;
     for (qsizetype c = 1; c <= columns; ++c) {
         QString k = ShownAddressColumns.at(c);
@@ -405,11 +418,14 @@ void Show_Configurable_Address_List(const QString &listType)
     document.clear();
     for (const QString &line : std::as_const(lines))
         document.writeln(line);
-    // The rows go straight into the page, each line as one line of it. The cells carry the
-    // address's id and no name: nothing reads one.
+    views::ChunkedList list(document, table);
+    list.addSizerRow(views::TickSizerCells);
+    // Each line of a row is one line of the page. The cells carry the address's id and no
+    // name: nothing reads one.
     const QString navigationOpening = QStringLiteral("<td class='navigation' colspan='")
         + QString::number(columns) + QStringLiteral("'>&nbsp;<span class='noprint'>");
     QString line;
+    std::vector<qsizetype> cellStarts(size_t(columns) + 1);
     int row = 0;
     QChar previous;
     bool first = true;
@@ -422,26 +438,30 @@ void Show_Configurable_Address_List(const QString &listType)
         const QChar initial = initials.at(a);
         if (first || initial != previous) {
             const QString c = esc(QString(initial));
-            document.writeln(u"<tr>");
-            document.writeln(
-                QStringLiteral("<td class='character'><span class='character' id='position_") + c
-                + QStringLiteral("'>") + c + QStringLiteral("</span></td>"));
-            document.writeln(navigationOpening);
-            document.writeln(navigation);
-            document.writeln(u"</span>&nbsp;</td></tr>");
+            const QString letterCell
+                = QStringLiteral("<td class='character'><span class='character' id='position_") + c
+                + QStringLiteral("'>") + c + QStringLiteral("</span></td>");
+            const QString navigationCell
+                = navigationOpening + u'\n' + navigation + QStringLiteral("\n</span>&nbsp;</td>");
+            // The letters and their line of links widen the columns in every chunk.
+            if (first)
+                list.addSizerRow(letterCell + u'\n' + navigationCell);
+            list.addRow(QStringLiteral("<tr>\n") + letterCell + u'\n' + navigationCell
+                + QStringLiteral("</tr>"));
+            list.measureCell(0, letterCell);
+            list.measureSpan(1, int(columns), navigationCell);
         }
         first = false;
         previous = initial;
         address.ListRow = row;
         const QString index = QString::number(a);
-        document.writeln(u"<tr>");
         line.truncate(0);
-        line += u"<td><input type='checkbox' id='checkAddress_";
+        line += u"<tr>\n<td><input type='checkbox' id='checkAddress_";
         line += index;
         line += address.Selected ? u"' CHECKED></td>" : u"'></td>";
-        document.writeln(line);
         for (qsizetype c = 1; c <= columns; ++c) {
-            line.truncate(0);
+            line += u'\n';
+            cellStarts[size_t(c - 1)] = line.size();
             line += u"<td class='";
             line += classes.at(c - 1);
             line += u"'><span id='address_";
@@ -450,11 +470,17 @@ void Show_Configurable_Address_List(const QString &listType)
             line += fillColumn(
                 ShownAddressColumns.at(c), a, names.isEmpty() ? nullptr : &names.at(a));
             line += u"</span></td>";
-            document.writeln(line);
         }
-        document.writeln(u"</tr>");
+        cellStarts[size_t(columns)] = line.size();
+        line += u"\n</tr>";
+        list.addRow(line);
+        for (qsizetype c = 0; c < columns; ++c) {
+            list.measureCell(int(c) + 1,
+                QStringView(line).mid(
+                    cellStarts[size_t(c)], cellStarts[size_t(c) + 1] - cellStarts[size_t(c)]));
+        }
     }
-    document.writeln(u"</tbody></table></p>");
+    list.close();
     document.writeln(u"</form>");
     document.writeln(u"</body></html>");
     document.close();
@@ -678,7 +704,8 @@ void SearchAddress()
     for (const QString &line : std::as_const(lines))
         document.writeln(line);
     // Each address's search text and block are built in texts kept from one address to the
-    // next, and its lines go straight into the page.
+    // next.
+    views::ChunkedList list(document, views::HitsPerChunk);
     int hits = 0;
     QString text;
     QString block;
@@ -755,11 +782,12 @@ void SearchAddress()
         block += noteHtml(a.Note);
         const QString id = QStringLiteral("address_") + QString::number(i);
         QString shown = highlightEscaped(block, search, views::SearchHitOpening);
-        document.writeln(u"<p>");
-        document.writeln(QStringLiteral("<span id='") + id + QStringLiteral("'>"));
-        document.writeln(compute::addIdToTags(shown, id));
-        document.writeln(u"</span></p>");
+        const double height = list.metrics().paragraphHeight(shown);
+        list.addBlock(QStringLiteral("<p>\n<span id='") + id + QStringLiteral("'>\n")
+                + compute::addIdToTags(shown, id) + QStringLiteral("\n</span></p>"),
+            height);
     }
+    list.close();
     document.writeln(QStringLiteral("<h1>") + QString::number(hits)
         + QStringLiteral(" Datensätze gefunden</h1>"));
     document.writeln(u"</body></html>");

@@ -25,9 +25,10 @@
 #include "records/protection.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
-#include "views/inserts.h"
 #include "views/inlinerules.h"
+#include "views/inserts.h"
 #include "views/pageframe.h"
+#include "views/rowchunks.h"
 #include "views/stylesheets.h"
 
 #include <QDate>
@@ -505,6 +506,7 @@ void SearchDiary()
         + QStringLiteral("' im Tagebuch</h1>"));
     const QString match = search.trimmed().toLower();
     g_pageEntries.clear();
+    views::ChunkedList list(document, views::HitsPerChunk);
     int hits = 0;
     for (qint32 i = 1; i <= upperBound(DiaryRecords); ++i) {
         const records::DiaryRecord &entry = DiaryRecords.at(i);
@@ -518,14 +520,11 @@ void SearchDiary()
         QString body = platform::HighlightSearchText(
             searchHtml(SearchBook::Diary, entry.RTFText), search, views::SearchHitOpening);
         compute::AddElementIds(body, QStringLiteral("diary_ed"), i, 0, 0);
-        document.writeln(u"<p>");
-        document.writeln(QStringLiteral("<b>")
-            + platform::Format(entry.EntryDate, QStringLiteral("ddddd")) + QStringLiteral(" - "));
-        document.writeln(title + QStringLiteral("</b>"));
-        document.writeln(body);
-        document.writeln(u"</p>");
+        const QString hit = diaryHit(entry.EntryDate, title, body);
+        list.addBlock(hit, list.metrics().paragraphHeight(hit));
         treeControl().ensureVisible(dayKey(entry.EntryDate));
     }
+    list.close();
     document.writeln(QStringLiteral("<h1>") + QString::number(hits)
         + QStringLiteral(" Datensätze gefunden</h1>"));
     document.writeln(u"</body></html>");

@@ -22,6 +22,8 @@
 #include "settings/settings.h"
 #include "views/inlinerules.h"
 #include "views/pageframe.h"
+#include "views/recordsearch.h"
+#include "views/rowchunks.h"
 
 namespace diary {
 
@@ -48,6 +50,7 @@ QString userDate(platform::OleDate date)
 
 int calendarSection(platform::HtmlDocument &document, const QString &search, const QString &match)
 {
+    views::ChunkedList list(document, views::HitsPerChunk);
     int hits = 0;
     auto &records = records::CalendarRecords;
     for (qint32 i = 1; i <= upperBound(records); ++i) {
@@ -64,31 +67,32 @@ int calendarSection(platform::HtmlDocument &document, const QString &search, con
                 + QStringLiteral("</span>");
             return compute::AddElementIds(html, QStringLiteral("edit"), r.Id, r.SourceIndex, 0);
         };
-        document.writeln(u"<p><table cellpadding='4' cellspacing='0' border='0' style='width: "
-                         u"100%; text-align: left; '>");
-        document.writeln(u"<tbody>");
-        document.writeln(u"<tr>");
-        document.writeln(u"<td width='20%'>Start:</td>");
-        document.writeln(QStringLiteral("<td>") + compute::FormatDateUser(r.StartDate)
-            + QStringLiteral("</td>"));
-        document.writeln(u"<tr>");
-        document.writeln(u"<td width='20%'>Nächste Fälligkeit:</td>");
-        document.writeln(
-            QStringLiteral("<td>") + userDate(r.NextOccurrence) + QStringLiteral("</td>"));
-        document.writeln(u"<tr>");
-        document.writeln(u"<td width='20%'>Kategorie:</td>");
-        document.writeln(
-            QStringLiteral("<td>") + views::escapeHtml(r.Category) + QStringLiteral("</td>"));
-        document.writeln(u"<tr>");
-        document.writeln(u"<td>Kurzfassung:</td>");
-        document.writeln(QStringLiteral("<td >") + element(r.DisplaySummary));
-        document.writeln(u"</td></tr>");
-        document.writeln(u"<tr>");
-        document.writeln(u"<td>Langfassung:</td>");
-        document.writeln(QStringLiteral("<td >") + element(r.DisplayText));
-        document.writeln(u"</td></tr>");
-        document.writeln(u"</tbody></table></p>");
+        const QString category = views::escapeHtml(r.Category);
+        const QString summary = element(r.DisplaySummary);
+        const QString text = element(r.DisplayText);
+        const QString lines[] = { QStringLiteral("<p><table cellpadding='4' cellspacing='0' "
+                                                 "border='0' style='width: 100%; text-align: "
+                                                 "left; '>"),
+            QStringLiteral("<tbody>"), QStringLiteral("<tr>"),
+            QStringLiteral("<td width='20%'>Start:</td>"),
+            QStringLiteral("<td>") + compute::FormatDateUser(r.StartDate) + QStringLiteral("</td>"),
+            QStringLiteral("<tr>"), QStringLiteral("<td width='20%'>Nächste Fälligkeit:</td>"),
+            QStringLiteral("<td>") + userDate(r.NextOccurrence) + QStringLiteral("</td>"),
+            QStringLiteral("<tr>"), QStringLiteral("<td width='20%'>Kategorie:</td>"),
+            QStringLiteral("<td>") + category + QStringLiteral("</td>"), QStringLiteral("<tr>"),
+            QStringLiteral("<td>Kurzfassung:</td>"), QStringLiteral("<td >") + summary,
+            QStringLiteral("</td></tr>"), QStringLiteral("<tr>"),
+            QStringLiteral("<td>Langfassung:</td>"), QStringLiteral("<td >") + text,
+            QStringLiteral("</td></tr>"), QStringLiteral("</tbody></table></p>") };
+        QString block;
+        for (const QString &line : lines) {
+            if (!block.isEmpty())
+                block += u'\n';
+            block += line;
+        }
+        list.addBlock(block, views::recordHitHeight(list.metrics(), category, summary, text));
     }
+    list.close();
     return hits;
 }
 
@@ -120,6 +124,7 @@ void addressSearchText(QString &text, const records::AddressRecord &a)
 
 int addressSection(platform::HtmlDocument &document, const QString &search, const QString &match)
 {
+    views::ChunkedList list(document, views::HitsPerChunk);
     int hits = 0;
     QString text;
     for (qint32 i = 1; i <= upperBound(records::AddressRecords); ++i) {
@@ -153,11 +158,12 @@ int addressSection(platform::HtmlDocument &document, const QString &search, cons
         block += QStringLiteral("<br>") + fieldHtml(a.Note);
         const QString id = QStringLiteral("address_") + QString::number(i);
         QString shown = platform::HighlightSearchText(block, search, views::SearchHitOpening);
-        document.writeln(u"<p>");
-        document.writeln(QStringLiteral("<span id='") + id + QStringLiteral("'>"));
-        document.writeln(compute::addIdToTags(shown, id));
-        document.writeln(u"</span></p>");
+        const double height = list.metrics().paragraphHeight(shown);
+        list.addBlock(QStringLiteral("<p>\n<span id='") + id + QStringLiteral("'>\n")
+                + compute::addIdToTags(shown, id) + QStringLiteral("\n</span></p>"),
+            height);
     }
+    list.close();
     return hits;
 }
 
@@ -169,6 +175,7 @@ int diarySection(platform::HtmlDocument &document, const QString &search, const 
         document.writeln(u"<h1>Das Tagebuch ist gesperrt und wurde nicht durchsucht.</h1>");
         return NotSearched;
     }
+    views::ChunkedList list(document, views::HitsPerChunk);
     int hits = 0;
     // A click on a hit opens its entry while the entry still stands where the page saw it.
     clearShownEntries();
@@ -184,37 +191,32 @@ int diarySection(platform::HtmlDocument &document, const QString &search, const 
         QString body = platform::HighlightSearchText(
             searchHtml(SearchBook::Diary, entry.RTFText), search, views::SearchHitOpening);
         compute::AddElementIds(body, QStringLiteral("diary_ed"), i, 0, 0);
-        document.writeln(u"<p>");
-        document.writeln(QStringLiteral("<b>")
-            + platform::Format(entry.EntryDate, QStringLiteral("ddddd")) + QStringLiteral(" - "));
-        document.writeln(title + QStringLiteral("</b>"));
-        document.writeln(body);
-        document.writeln(u"</p>");
+        const QString hit = diaryHit(entry.EntryDate, title, body);
+        list.addBlock(hit, list.metrics().paragraphHeight(hit));
     }
+    list.close();
     return hits;
 }
 
 int notesSection(platform::HtmlDocument &document, const QString &search, const QString &match)
 {
+    views::ChunkedList list(document, views::HitsPerChunk);
     int hits = 0;
     for (qint32 i = 1; i <= upperBound(records::NoteRecords); ++i) {
         const records::NoteRecord &note = records::NoteRecords.at(i);
         if (!entryHolds(SearchBook::Notes, note.RTFText, note.Title, match))
             continue;
         ++hits;
-        document.writeln(u"<p>");
-        document.writeln(QStringLiteral("<b>")
-            + platform::Format(note.EntryDate, QStringLiteral("ddddd hh:nn:ss"))
-            + QStringLiteral(" - ")
-            + platform::HighlightSearchText(
-                views::escapeHtml(note.Title), search, views::SearchHitOpening)
-            + QStringLiteral("</b><br>"));
         QString body = platform::HighlightSearchText(
             searchHtml(SearchBook::Notes, note.RTFText), search, views::SearchHitOpening);
         compute::AddElementIds(body, QStringLiteral("notes_edit"), note.Id, 0, 0);
-        document.writeln(body);
-        document.writeln(u"</p>");
+        const QString hit = noteHit(note.EntryDate,
+            platform::HighlightSearchText(
+                views::escapeHtml(note.Title), search, views::SearchHitOpening),
+            body);
+        list.addBlock(hit, list.metrics().paragraphHeight(hit));
     }
+    list.close();
     return hits;
 }
 

@@ -21,6 +21,7 @@
 #include "settings/settings.h"
 #include "views/inlinerules.h"
 #include "views/pageframe.h"
+#include "views/rowchunks.h"
 #include "views/stylesheets.h"
 
 #include <QDate>
@@ -289,26 +290,24 @@ void SearchNotes()
     document.writeln(QStringLiteral("<h1>Suchergebnis für '") + views::escapeHtml(search)
         + QStringLiteral("' in den Notizen</h1>"));
     const QString match = search.trimmed().toLower();
+    views::ChunkedList list(document, views::HitsPerChunk);
     int hits = 0;
     for (qint32 i = 1; i <= upperBound(NoteRecords); ++i) {
         const records::NoteRecord &note = NoteRecords.at(i);
         if (!entryHolds(SearchBook::Notes, note.RTFText, note.Title, match))
             continue;
         ++hits;
-        document.writeln(u"<p>");
-        document.writeln(QStringLiteral("<b>")
-            + platform::Format(note.EntryDate, QStringLiteral("ddddd hh:nn:ss"))
-            + QStringLiteral(" - ")
-            + platform::HighlightSearchText(
-                views::escapeHtml(note.Title), search, views::SearchHitOpening)
-            + QStringLiteral("</b><br>"));
         QString body = platform::HighlightSearchText(
             searchHtml(SearchBook::Notes, note.RTFText), search, views::SearchHitOpening);
         compute::AddElementIds(body, QStringLiteral("notes_edit"), note.Id, 0, 0);
-        document.writeln(body);
-        document.writeln(u"</p>");
+        const QString hit = noteHit(note.EntryDate,
+            platform::HighlightSearchText(
+                views::escapeHtml(note.Title), search, views::SearchHitOpening),
+            body);
+        list.addBlock(hit, list.metrics().paragraphHeight(hit));
         treeControl().ensureVisible(QStringLiteral("ID_") + QString::number(note.Id));
     }
+    list.close();
     document.writeln(QStringLiteral("<h1>") + QString::number(hits)
         + QStringLiteral(" Datensätze gefunden</h1>"));
     document.writeln(u"</body></html>");

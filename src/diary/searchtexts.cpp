@@ -100,6 +100,20 @@ bool entryHolds(SearchBook book, const QString &rtf, const QString &title, const
     return !title.isEmpty() && (*plain + title.toLower()).contains(match);
 }
 
+QString diaryHit(platform::OleDate date, const QString &title, const QString &body)
+{
+    return QStringLiteral("<p>\n<b>") + platform::Format(date, QStringLiteral("ddddd"))
+        + QStringLiteral(" - \n") + title + QStringLiteral("</b>\n") + body
+        + QStringLiteral("\n</p>");
+}
+
+QString noteHit(platform::OleDate date, const QString &title, const QString &body)
+{
+    return QStringLiteral("<p>\n<b>") + platform::Format(date, QStringLiteral("ddddd hh:nn:ss"))
+        + QStringLiteral(" - ") + title + QStringLiteral("</b><br>\n") + body
+        + QStringLiteral("\n</p>");
+}
+
 void dropUnaskedSearchTexts(SearchBook book)
 {
     auto &texts = kept(book);

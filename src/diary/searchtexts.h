@@ -7,6 +7,8 @@
 // it, so an edited entry, whose text is then another, is converted anew). Texts that a
 // search no longer asked for are dropped when it ends.
 
+#include "platform/oledate.h"
+
 #include <QString>
 
 namespace diary {
@@ -24,6 +26,12 @@ void dropUnaskedSearchTexts(SearchBook book);
 // holds match.
 bool entryHolds(SearchBook book, const QString &rtf, const QString &title, const QString &match);
 
+// One hit of the diary search (and of the global search's diary part): the entry's date and
+// title in bold, then its text.
+QString diaryHit(platform::OleDate date, const QString &title, const QString &body);
+// One hit of the notes search (and of the global search's notes part): the note's date and
+// time and its title in bold on a line of their own, then its text.
+QString noteHit(platform::OleDate date, const QString &title, const QString &body);
 
 // The texts are kept between searches; false converts every time (the tests compare both).
 extern bool SearchTextsKept;

@@ -72,6 +72,8 @@ public:
         // A writer asked to scroll the element with this id into view. The view does it as
         // soon as the page that was last closed has loaded.
         virtual void scrollIntoView(const QString &id) = 0;
+        // The width of the view, in the page's pixels; 0 when it is not known.
+        virtual int viewWidth() const { return 0; }
     };
 
     HtmlDocument() = default;
@@ -106,6 +108,10 @@ public:
     // The event object of the page: the last event the view reported.
     const PageEvent &event() const { return m_event; }
     void setEvent(const PageEvent &event) { m_event = event; }
+
+    // The width of the view that shows the document (0 without one): long pages estimate
+    // the height of what the browser lays out only when it comes into view.
+    int viewWidth() const { return m_observer ? m_observer->viewWidth() : 0; }
 
     void setObserver(Observer *observer) { m_observer = observer; }
     Observer *observer() const { return m_observer; }

@@ -13,6 +13,7 @@
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -141,15 +142,112 @@ protected:
     }
 };
 
+// A long page reaches the browser a piece at a time, the next once the page has answered a
+// question after the last one: the browser parses all the text it has in one go, and a page of
+// megabytes that arrived at once kept it from answering a click for a tenth of a second and
+// more, before it showed even the first screen. A page that has not answered within a second
+// gets the rest at once, so that no page ever stays unfinished.
+class PagedReply : public QIODevice
+{
+public:
+    // Asks the page shown for its path and hands the answer on (never, when it gives none).
+    using AskPath = std::function<void(std::function<void(const QString &path)> answer)>;
+
+    static constexpr qint64 PieceSize = 32 * 1024;
+    static constexpr int AnswerTimeoutMs = 1000;
+    static constexpr int AskAgainMs = 2;
+
+    PagedReply(QByteArray data, QString path, AskPath askPath, QObject *parent)
+        : QIODevice(parent)
+        , m_data(std::move(data))
+        , m_path(std::move(path))
+        , m_askPath(std::move(askPath))
+    {
+        open(QIODevice::ReadOnly);
+        m_available = std::min<qint64>(m_data.size(), PieceSize);
+        m_giveUp.setSingleShot(true);
+        connect(&m_giveUp, &QTimer::timeout, this, [this] { release(m_data.size()); });
+        QTimer::singleShot(0, this, [this] { askAfterPiece(); });
+    }
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return m_available - m_position + QIODevice::bytesAvailable();
+    }
+    bool atEnd() const override { return m_position >= m_data.size(); }
+
+protected:
+    qint64 readData(char *out, qint64 most) override
+    {
+        const qint64 count = std::min(most, m_available - m_position);
+        if (count <= 0)
+            return m_position >= m_data.size() ? -1 : 0;
+        memcpy(out, m_data.constData() + m_position, size_t(count));
+        m_position += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    bool complete() const { return m_available >= m_data.size(); }
+
+    void askAfterPiece()
+    {
+        if (complete())
+            return;
+        m_giveUp.start(AnswerTimeoutMs);
+        ask();
+    }
+
+    // The page that this one replaces answers until the browser shows this one.
+    void ask()
+    {
+        m_askPath([reply = QPointer<PagedReply>(this)](const QString &path) {
+            if (!reply || reply->complete())
+                return;
+            if (path == reply->m_path) {
+                reply->release(reply->m_available + PieceSize);
+                reply->askAfterPiece();
+            } else {
+                QTimer::singleShot(AskAgainMs, reply, [reply] {
+                    if (reply && !reply->complete())
+                        reply->ask();
+                });
+            }
+        });
+    }
+
+    void release(qint64 available)
+    {
+        if (complete())
+            return;
+        m_available = std::min<qint64>(m_data.size(), available);
+        emit readyRead();
+        if (complete()) {
+            m_giveUp.stop();
+            emit readChannelFinished();
+        }
+    }
+
+    QByteArray m_data;
+    QString m_path;
+    AskPath m_askPath;
+    qint64 m_position = 0;
+    qint64 m_available = 0;
+    QTimer m_giveUp;
+};
+
 } // namespace
 
 // Serves the closed document and the local files its pictures and style sheets name.
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler
 {
 public:
-    PageSchemeHandler(const HtmlDocument *document, QObject *parent)
+    PageSchemeHandler(const HtmlDocument *document, PagedReply::AskPath askPath, QObject *parent)
         : QWebEngineUrlSchemeHandler(parent)
         , m_document(document)
+        , m_askPath(std::move(askPath))
     {
     }
 
@@ -165,6 +263,11 @@ public:
             QByteArray page = m_document->servedText();
             if (page.isEmpty())
                 page = HtmlDocument::withSecurityPolicy(QString()).toUtf8();
+            if (page.size() > 2 * PagedReply::PieceSize) {
+                job->reply(QByteArrayLiteral("text/html"),
+                    new PagedReply(std::move(page), path, m_askPath, job));
+                return;
+            }
             auto *buffer = new QBuffer(job);
             buffer->setData(page);
             buffer->open(QIODevice::ReadOnly);
@@ -201,6 +304,7 @@ private:
     }
 
     const HtmlDocument *m_document;
+    PagedReply::AskPath m_askPath;
 };
 
 // The object that the event bridge script reports to.
@@ -273,6 +377,7 @@ public:
         Q_EMIT m_view->pageReplaced();
     }
     void scrollIntoView(const QString &id) override { m_view->scrollIntoView(id); }
+    int viewWidth() const override { return m_view->width(); }
 
 private:
     HtmlView *m_view;
@@ -317,7 +422,15 @@ HtmlView::HtmlView(QWidget *parent, HtmlDocument *document)
     // Off the record: nothing of a page is stored on disk.
     m_profile = new QWebEngineProfile(this);
     m_profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(m_profile));
-    m_schemeHandler = new PageSchemeHandler(m_document, m_profile);
+    m_schemeHandler = new PageSchemeHandler(
+        m_document,
+        [view = QPointer<HtmlView>(this)](std::function<void(const QString &)> answer) {
+            if (view)
+                view->page()->runJavaScript(QStringLiteral("location.pathname"),
+                    QWebEngineScript::ApplicationWorld,
+                    [answer](const QVariant &path) { answer(path.toString()); });
+        },
+        m_profile);
     m_profile->installUrlSchemeHandler(SchemeName, m_schemeHandler);
 
     auto *page = new HtmlPage(m_profile, this);
@@ -343,14 +456,16 @@ HtmlView::HtmlView(QWidget *parent, HtmlDocument *document)
 
     QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     QFile bridgeScript(QStringLiteral(":/platform/pagebridge.js"));
-    if (channelScript.open(QIODevice::ReadOnly) && bridgeScript.open(QIODevice::ReadOnly)) {
+    QFile chunksScript(QStringLiteral(":/platform/pagechunks.js"));
+    if (channelScript.open(QIODevice::ReadOnly) && bridgeScript.open(QIODevice::ReadOnly)
+        && chunksScript.open(QIODevice::ReadOnly)) {
         QWebEngineScript script;
         script.setName(QStringLiteral("corvessa-page-bridge"));
         script.setWorldId(QWebEngineScript::ApplicationWorld);
         script.setInjectionPoint(QWebEngineScript::DocumentCreation);
         script.setRunsOnSubFrames(false);
-        script.setSourceCode(
-            QString::fromUtf8(channelScript.readAll() + "\n" + bridgeScript.readAll()));
+        script.setSourceCode(QString::fromUtf8(channelScript.readAll() + "\n"
+            + bridgeScript.readAll() + "\n" + chunksScript.readAll()));
         page->scripts().insert(script);
     } else {
         qWarning("The page event bridge could not be loaded");

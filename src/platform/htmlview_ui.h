@@ -7,7 +7,8 @@
 // folder's css and graphics included).
 //
 // A page is written into an HtmlDocument; when the document is closed, the view loads it
-// through a scheme of its own ("corvessa:"), so pages of any size load. A script of the
+// through a scheme of its own ("corvessa:"), so pages of any size load, a long one in pieces
+// that the page takes one after the other. A script of the
 // program, in a world the page cannot reach, reports the page's mouse-up, mouse-over and
 // key-down events (trusted ones only) with a snapshot of the form elements.
 

@@ -14,6 +14,7 @@
 #include "settings/settings.h"
 #include "views/inlinerules.h"
 #include "views/pageframe.h"
+#include "views/rowchunks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,35 +237,45 @@ void Show_Event_List(qint16 &onlySelected)
     document.writeln(u" -- ");
     document.writeln(u"<a href=''><span id=\"delete_event_selected\">löschen</span></a>");
     document.writeln(u"<form name=\"multiselect\">");
-    document.writeln(u"<p><table cellpadding=\"4\" cellspacing=\"0\" border=\"1\" rules=\"all\" "
-                     u"style=\"width: 100%; text-align: left; \">");
-    document.writeln(u"<tbody>");
-    document.writeln(u"<tr>");
-    document.writeln(u"<th>&#160;</th>");
-    document.writeln(headingCell("sort_event_source", 1, QString()));
-    document.writeln(headingCell("sort_event_category", 2, QStringLiteral("Kategorie")));
-    document.writeln(headingCell("sort_event_start", 3, QStringLiteral("Start")));
-    document.writeln(headingCell("sort_event_next", 4, QStringLiteral("Fällig")));
-    document.writeln(headingCell("sort_event_text", 5, QStringLiteral("Text")));
-    document.writeln(u"<th>&#160;</th>");
-    document.writeln(u"</tr>");
+    ChunkedList::Table table;
+    table.opening = QStringLiteral("<table cellpadding=\"4\" cellspacing=\"0\" border=\"1\" "
+                                   "rules=\"all\" style=\"width: 100%; text-align: left; \">");
+    table.headerRow = QStringList { QStringLiteral("<tr>"), QStringLiteral("<th>&#160;</th>"),
+        headingCell("sort_event_source", 1, QString()),
+        headingCell("sort_event_category", 2, QStringLiteral("Kategorie")),
+        headingCell("sort_event_start", 3, QStringLiteral("Start")),
+        headingCell("sort_event_next", 4, QStringLiteral("Fällig")),
+        headingCell("sort_event_text", 5, QStringLiteral("Text")),
+        QStringLiteral("<th>&#160;</th>"), QStringLiteral("</tr>") }
+                          .join(u'\n');
+    // As the rules above and the tick box say.
+    using Breaks = ChunkedList::Table::Breaks;
+    table.columns = { { Breaks::Never, 0, 20 }, { Breaks::Never }, { Breaks::Anywhere, 8 },
+        { Breaks::Never }, { Breaks::Never }, { Breaks::Anywhere }, { Breaks::Never } };
+    ChunkedList list(document, table);
+    list.addSizerRow(TickSizerCells);
 
     // A row is one line. The five cells that open the record carry its id; the record's own
     // text takes it into every tag of its own as well. Names are left off: nothing reads them
     // (the ticks are paired with their records by the id of each box).
     QString row;
     QString text;
+    bool measuredMore = false;
     for (qint32 i = 1; i <= last; ++i) {
         const CalendarRecord &r = records.at(i);
+        const bool hidden = onlySelected == -1 && r.Selected == 0;
+        qsizetype cells[7];
         row.truncate(0);
-        row += onlySelected == -1 && r.Selected == 0 ? u"<tr class='hidden' >" : u"<tr>";
+        row += hidden ? u"<tr class='hidden' >" : u"<tr>";
         appendTickCell(row, r);
+        cells[0] = row.size();
         row += u"<td><span>";
         row += sourceLetter(r);
         if (r.Id < 0)
             row += QString::number(std::abs(r.SourceIndex));
         row += u"</span></td>";
         const qsizetype idStart = row.size();
+        cells[1] = idStart;
         row += u"<td><span";
         compute::appendElementId(
             row, u"edit", r.Id, r.SourceIndex, platform::DatePartOnly(r.StartDate));
@@ -272,23 +283,39 @@ void Show_Event_List(qint16 &onlySelected)
         const QStringView opening = QStringView(row).mid(idStart + 4);
         const QString spanOpening = opening.toString();
         row += escapeHtml(r.Category);
-        row += u"</span></td><td>";
+        row += u"</span></td>";
+        cells[2] = row.size();
+        row += u"<td>";
         row += spanOpening;
         row += compute::FormatDateUser(r.StartDate);
-        row += u"</span></td><td>";
+        row += u"</span></td>";
+        cells[3] = row.size();
+        row += u"<td>";
         row += spanOpening;
         row += platform::Format(r.NextOccurrence, compute::DateFormat);
-        row += u"</span></td><td>";
+        row += u"</span></td>";
+        cells[4] = row.size();
+        row += u"<td>";
         row += spanOpening;
         text = r.DisplayText;
         row += compute::AddElementIds(
             text, QStringLiteral("edit"), r.Id, r.SourceIndex, platform::DatePartOnly(r.StartDate));
-        row += u"</span></td><td><a href=''>";
+        row += u"</span></td>";
+        cells[5] = row.size();
+        row += u"<td><a href=''>";
         row += spanOpening;
         row += u"mehr</span></a></td>";
-        document.writeln(row);
+        cells[6] = row.size();
+        list.addRow(row, hidden);
+        if (hidden)
+            continue;
+        // The link "mehr" is the same in every row.
+        const int measured = measuredMore ? 5 : 6;
+        measuredMore = true;
+        for (int c = 0; c < measured; ++c)
+            list.measureCell(c + 1, QStringView(row).mid(cells[c], cells[c + 1] - cells[c]));
     }
-    document.writeln(u"</tbody></table></p>");
+    list.close();
     document.writeln(u"</form>");
     writePageEnd(document);
     document.close();

@@ -12,7 +12,9 @@
 #include "settings/settings.h"
 #include "views/inlinerules.h"
 #include "views/pageframe.h"
+#include "views/rowchunks.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace views {
@@ -228,6 +230,21 @@ QString highlightVisible(const QString &html, const QString &search, const QStri
     return highlightShown(visibleOf(html), html, search, open);
 }
 
+double recordHitHeight(
+    const PageMetrics &metrics, QStringView category, QStringView summary, QStringView text)
+{
+    // Labels in a fifth of the width, values in the rest, 4 pixels around every cell; the
+    // margin of the paragraph.
+    const double labels = metrics.width * 0.2 - 8;
+    const double values = metrics.width * 0.8 - 8;
+    const auto row = [&](QStringView label, QStringView value) {
+        return std::max(metrics.textHeight(label, labels), metrics.textHeight(value, values)) + 8;
+    };
+    return row(u"Start:", u"00.00.0000") + row(u"Nächste Fälligkeit:", u"00.00.0000")
+        + row(u"Kategorie:", category) + row(u"Kurzfassung:", summary) + row(u"Langfassung:", text)
+        + metrics.fontPixels;
+}
+
 void SearchText()
 {
     const OleDate now = platform::Now();
@@ -251,6 +268,7 @@ void SearchText()
     writePageHead(document, searchRules() << SearchHitRule);
     document.writeln(QStringLiteral("<h1>Suchergebnis für '") + escapeHtml(search)
         + QStringLiteral("' im Kalender</h1>"));
+    ChunkedList hits(document, HitsPerChunk);
     int found = 0;
     QString block;
     for (qint32 i = 1; i <= last; ++i) {
@@ -266,7 +284,10 @@ void SearchText()
                 + QStringLiteral("</span>");
             return compute::AddElementIds(html, QStringLiteral("edit"), r.Id, r.SourceIndex, 0);
         };
-        // The record's lines are joined in a kept text and written at once.
+        // The record's lines are joined in one text.
+        const QString summaryHtml = element(summary);
+        const QString textHtml = element(text);
+        const QString category = escapeHtml(r.Category);
         block.truncate(0);
         block += u"<p><table cellpadding='4' cellspacing='0' border='0' style='width: 100%; "
                  u"text-align: left; '>\n<tbody>\n<tr>\n<td width='20%'>Start:</td>\n<td>";
@@ -274,14 +295,15 @@ void SearchText()
         block += u"</td>\n<tr>\n<td width='20%'>Nächste Fälligkeit:</td>\n<td>";
         block += platform::Format(r.NextOccurrence, compute::DateFormat);
         block += u"</td>\n<tr>\n<td width='20%'>Kategorie:</td>\n<td>";
-        block += escapeHtml(r.Category);
+        block += category;
         block += u"</td>\n<tr>\n<td>Kurzfassung:</td>\n<td >";
-        block += element(summary);
+        block += summaryHtml;
         block += u"\n</td></tr>\n<tr>\n<td>Langfassung:</td>\n<td >";
-        block += element(text);
+        block += textHtml;
         block += u"\n</td></tr>\n</tbody></table></p>";
-        document.writeln(block);
+        hits.addBlock(block, recordHitHeight(hits.metrics(), category, summaryHtml, textHtml));
     }
+    hits.close();
     document.writeln(QStringLiteral("<h1>") + QString::number(found)
         + QStringLiteral(" Datensätze gefunden</h1>"));
     writePageEnd(document);

@@ -8,8 +8,15 @@
 
 namespace views {
 
+struct PageMetrics;
+
 // Draws the search for mainwindow::SearchString.
 void SearchText();
+// The estimated height of one record's table on the search pages (the record search, the
+// calendar part of the global search), its margin included: its category, summary and text
+// as they are written.
+double recordHitHeight(
+    const PageMetrics &metrics, QStringView category, QStringView summary, QStringView text);
 // The menu command "&Suchen in Ereignissen": asks for the text, then searches.
 void Edit_search_Click();
 

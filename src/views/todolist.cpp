@@ -9,6 +9,7 @@
 #include "views/eventlist.h"
 #include "views/inlinerules.h"
 #include "views/pageframe.h"
+#include "views/rowchunks.h"
 
 #include <cstdio>
 
@@ -108,27 +109,35 @@ void Show_Todo_List()
     document.writeln(u" | Ausgewählte: ");
     document.writeln(u"<a href=''><span id=\"delete_todo_selected\">löschen</span></a>");
     document.writeln(u"<form name=\"multiselect\">");
-    document.writeln(u"<p><table cellpadding=\"4\" cellspacing=\"0\" border=\"1\" rules=\"all\" "
-                     u"style=\"width: 100%; text-align: left; \">");
-    document.writeln(u"<tbody>");
-    document.writeln(u"<tr>");
-    document.writeln(u"<th>&#160;</th>");
-    document.writeln(headingCell("sort_todo_priority", 1, QStringLiteral("Priorität")));
-    document.writeln(headingCell("sort_todo_finished", 2, QStringLiteral("Erledigt")));
-    document.writeln(headingCell("sort_todo_text", 3, QStringLiteral("Text")));
-    document.writeln(u"<th>&#160;</th>");
-    document.writeln(u"</tr>");
+    ChunkedList::Table table;
+    table.opening = QStringLiteral("<table cellpadding=\"4\" cellspacing=\"0\" border=\"1\" "
+                                   "rules=\"all\" style=\"width: 100%; text-align: left; \">");
+    table.headerRow = QStringList { QStringLiteral("<tr>"), QStringLiteral("<th>&#160;</th>"),
+        headingCell("sort_todo_priority", 1, QStringLiteral("Priorität")),
+        headingCell("sort_todo_finished", 2, QStringLiteral("Erledigt")),
+        headingCell("sort_todo_text", 3, QStringLiteral("Text")), QStringLiteral("<th>&#160;</th>"),
+        QStringLiteral("</tr>") }
+                          .join(u'\n');
+    // As the rules above and the tick box say.
+    using Breaks = ChunkedList::Table::Breaks;
+    table.columns = { { Breaks::Never, 0, 20 }, { Breaks::Never }, { Breaks::Never },
+        { Breaks::Anywhere }, { Breaks::Never } };
+    ChunkedList list(document, table);
+    list.addSizerRow(TickSizerCells);
 
     // A row is one line; the four cells that open the to-do carry its id. Names are left
     // off: nothing reads them (the ticks are paired with their records by the id of each box).
     QString row;
+    bool measuredMore = false;
     for (qint32 i = 1; i <= last; ++i) {
         const CalendarRecord &r = records.at(i);
         if (r.RecurrenceKind != QLatin1String("todo"))
             continue;
+        qsizetype cells[5];
         row.truncate(0);
         row += u"<tr>";
         appendTickCell(row, r);
+        cells[0] = row.size();
         const qsizetype openingStart = row.size() + 4;
         row += u"<td><span id=\"todo-ed_";
         row += QString::number(r.Id);
@@ -137,21 +146,33 @@ void Show_Todo_List()
         row += u"\">";
         const QString opening = QStringView(row).mid(openingStart).toString();
         row += QString::number(r.Priority);
-        row += u"</span></td><td>";
+        row += u"</span></td>";
+        cells[1] = row.size();
+        row += u"<td>";
         row += opening;
         if (r.EndKind == QLatin1String("date"))
             row += platform::Format(r.EndDate, compute::DateFormat);
         else
             row += u"&#160;";
-        row += u"</span></td><td>";
+        row += u"</span></td>";
+        cells[2] = row.size();
+        row += u"<td>";
         row += opening;
         row += r.DisplaySummary;
-        row += u"</span></td><td><a href=''>";
+        row += u"</span></td>";
+        cells[3] = row.size();
+        row += u"<td><a href=''>";
         row += opening;
         row += u"mehr</span></a></td>";
-        document.writeln(row);
+        cells[4] = row.size();
+        list.addRow(row);
+        // The link "mehr" is the same in every row.
+        const int measured = measuredMore ? 3 : 4;
+        measuredMore = true;
+        for (int c = 0; c < measured; ++c)
+            list.measureCell(c + 1, QStringView(row).mid(cells[c], cells[c + 1] - cells[c]));
     }
-    document.writeln(u"</tbody></table></p>");
+    list.close();
     document.writeln(u"</form>");
     writePageEnd(document);
     document.close();

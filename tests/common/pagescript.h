@@ -14,6 +14,46 @@
 
 namespace testsupport {
 
+// Every text as it is laid out and looks, every element id and every form element, one line
+// each, in document order, and the size of the page: two pages that give the same lines look
+// the same. Text that is not drawn (style rules, visibility hidden or collapse) is not seen.
+inline const QString RenderedPageScript = QStringLiteral(R"((function () {
+    var out = [];
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    var node;
+    while ((node = walker.nextNode())) {
+        if (!node.data.trim())
+            continue;
+        var element = node.parentElement;
+        if (element.closest('style'))
+            continue;
+        var style = getComputedStyle(element);
+        if (style.visibility !== 'visible')
+            continue;
+        var range = document.createRange();
+        range.selectNodeContents(node);
+        var rects = Array.prototype.map.call(range.getClientRects(), function (r) {
+            return [Math.round(r.left), Math.round(r.top), Math.round(r.width),
+                Math.round(r.height)].join(',');
+        }).join(';');
+        var id = element.closest('[id]');
+        out.push(['text', node.data, element.tagName, id ? id.id : '', style.color,
+            style.backgroundColor, style.fontWeight, style.fontStyle, style.fontSize,
+            style.fontFamily, style.whiteSpace, style.cursor, style.textDecorationLine,
+            style.overflowWrap, style.display, rects].join('|'));
+    }
+    document.querySelectorAll('[id]').forEach(function (e) {
+        var r = e.getBoundingClientRect();
+        out.push(['id', e.id, e.tagName, e.textContent, Math.round(r.left), Math.round(r.top),
+            Math.round(r.width), Math.round(r.height)].join('|'));
+    });
+    document.querySelectorAll('input, select, button').forEach(function (e) {
+        out.push(['form', e.tagName, e.type, e.id, e.checked, e.form ? 'in form' : ''].join('|'));
+    });
+    out.push('size|' + document.body.scrollWidth + 'x' + document.body.scrollHeight);
+    return out.join('\n');
+})())");
+
 // Shows the page text in the view; true when it has loaded within timeoutMs.
 inline bool showPage(platform::HtmlView &view, const QString &text, int timeoutMs = 30000)
 {

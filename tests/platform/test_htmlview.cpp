@@ -1,6 +1,7 @@
 // The real browser view under the offscreen platform. The engine starts once for all tests;
 // every wait is bounded and ends as soon as the page has answered.
 
+#include "pageclicks.h"
 #include "pagescript.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
@@ -11,7 +12,6 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPrinter>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -34,46 +34,7 @@ void pause(int ms)
     loop.exec();
 }
 
-// Collects the page's mouse-up reports.
-struct MouseUpRecorder
-{
-    explicit MouseUpRecorder(HtmlView &view)
-    {
-        connection = QObject::connect(&view, &HtmlView::mouseUp, [this](const PageEvent &event) {
-            events.append(event);
-            if (loop)
-                loop->quit();
-        });
-    }
-    ~MouseUpRecorder() { QObject::disconnect(connection); }
-
-    bool wait()
-    {
-        if (!events.isEmpty())
-            return true;
-        QEventLoop waiting;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &waiting, &QEventLoop::quit);
-        loop = &waiting;
-        timer.start(TimeoutMs);
-        waiting.exec();
-        loop = nullptr;
-        return !events.isEmpty();
-    }
-
-    QList<PageEvent> events;
-    QEventLoop *loop = nullptr;
-    QMetaObject::Connection connection;
-};
-
-void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoint point)
-{
-    const Qt::MouseButtons held
-        = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons();
-    QMouseEvent event(type, point, target->mapToGlobal(point), button, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
+using testsupport::MouseUpRecorder;
 
 class HtmlViewTest : public ::testing::Test
 {
@@ -104,32 +65,10 @@ protected:
         return view().waitForLoad(TimeoutMs);
     }
 
-    // The centre of an element, in the view's coordinates.
-    QPoint centreOf(const QString &id)
-    {
-        const QVariantList box = evaluate(view(),
-            QStringLiteral("(function () { var r = document.getElementById('%1')"
-                           ".getBoundingClientRect(); return [r.left + r.width / 2,"
-                           " r.top + r.height / 2]; })()")
-                .arg(id))
-                                     .toList();
-        if (box.size() != 2)
-            return {};
-        return QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble()));
-    }
-
     // Presses and releases a mouse button over an element and waits for the page's report.
     std::optional<PageEvent> clickOn(const QString &id, Qt::MouseButton button = Qt::LeftButton)
     {
-        MouseUpRecorder recorder(view());
-        const QPoint point = centreOf(id);
-        QWidget *target = view().focusProxy();
-        sendMouse(target, QEvent::MouseMove, Qt::NoButton, point);
-        sendMouse(target, QEvent::MouseButtonPress, button, point);
-        sendMouse(target, QEvent::MouseButtonRelease, button, point);
-        if (!recorder.wait())
-            return std::nullopt;
-        return recorder.events.first();
+        return testsupport::clickOn(view(), id, button);
     }
 
     static HtmlView *s_view;
@@ -153,6 +92,36 @@ TEST_F(HtmlViewTest, PageOverTwoMegabytesLoadsWhole)
     EXPECT_TRUE(evaluate(view(), QStringLiteral("document.querySelector('.row').textContent"))
                     .toString()
                     .endsWith(QStringLiteral("äöüß €")));
+}
+
+// A long page arrives in pieces; a page written while one is still arriving replaces it,
+// and is shown whole.
+TEST_F(HtmlViewTest, PageWrittenWhileALongOneArrivesIsShownWhole)
+{
+    const auto longPage = [](const QString &mark) {
+        QString page = QStringLiteral("<html><body>");
+        const QString row = QStringLiteral("<div class='row'>Eintrag mit etwas Text: äöüß €</div>");
+        while (page.size() < 2 * 1024 * 1024)
+            page += row;
+        return page + QStringLiteral("<p id='last'>") + mark + QStringLiteral("</p></body></html>");
+    };
+    platform::HtmlDocument &document = view().document();
+    QString last;
+    for (const char *mark : { "erste", "zweite", "dritte" }) {
+        last = longPage(QString::fromLatin1(mark));
+        document.open();
+        document.clear();
+        document.write(last);
+        document.close();
+        pause(20);
+    }
+    ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+    EXPECT_EQ(
+        evaluate(view(), QStringLiteral("document.getElementById('last').textContent")).toString(),
+        QStringLiteral("dritte"));
+    EXPECT_EQ(
+        evaluate(view(), QStringLiteral("document.querySelectorAll('div.row').length")).toInt(),
+        last.count(QLatin1String("<div class='row'>")));
 }
 
 TEST_F(HtmlViewTest, ClickReachesHandlerWithIdAndFormState)

@@ -33,41 +33,6 @@ namespace {
 
 constexpr int TimeoutMs = 30000;
 
-// Every text as it is laid out and looks, every element id and every form element, one line
-// each, in document order.
-const QString RenderedScript = QStringLiteral(R"((function () {
-    var out = [];
-    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-    var node;
-    while ((node = walker.nextNode())) {
-        if (!node.data.trim())
-            continue;
-        var element = node.parentElement;
-        var style = getComputedStyle(element);
-        var range = document.createRange();
-        range.selectNodeContents(node);
-        var rects = Array.prototype.map.call(range.getClientRects(), function (r) {
-            return [Math.round(r.left), Math.round(r.top), Math.round(r.width),
-                Math.round(r.height)].join(',');
-        }).join(';');
-        var id = element.closest('[id]');
-        out.push(['text', node.data, element.tagName, id ? id.id : '', style.color,
-            style.backgroundColor, style.fontWeight, style.fontStyle, style.fontSize,
-            style.fontFamily, style.whiteSpace, style.cursor, style.textDecorationLine,
-            style.overflowWrap, style.display, rects].join('|'));
-    }
-    document.querySelectorAll('[id]').forEach(function (e) {
-        var r = e.getBoundingClientRect();
-        out.push(['id', e.id, e.tagName, e.textContent, Math.round(r.left), Math.round(r.top),
-            Math.round(r.width), Math.round(r.height)].join('|'));
-    });
-    document.querySelectorAll('input, select, button').forEach(function (e) {
-        out.push(['form', e.tagName, e.type, e.id, e.checked, e.form ? 'in form' : ''].join('|'));
-    });
-    out.push('size|' + document.body.scrollWidth + 'x' + document.body.scrollHeight);
-    return out.join('\n');
-})())");
-
 class ListMarkup : public testing::Test
 {
 protected:
@@ -93,7 +58,9 @@ protected:
     static QStringList rendered(const QString &page)
     {
         EXPECT_TRUE(testsupport::showPage(*s_view, page, TimeoutMs));
-        return evaluate(*s_view, RenderedScript, TimeoutMs).toString().split(u'\n');
+        return evaluate(*s_view, testsupport::RenderedPageScript, TimeoutMs)
+            .toString()
+            .split(u'\n');
     }
 
     static void expectSameRendering(const QString &before, const QString &now)

@@ -50,6 +50,7 @@
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace textsupport;
 using platform::HtmlView;
@@ -59,30 +60,7 @@ namespace {
 
 constexpr int TimeoutMs = 30000;
 
-// The main window at its first-start size, and its navigation calendar, whose width sets the
-// side column's.
-constexpr int FirstStartWidth = 751;
-constexpr int FirstStartHeight = 549;
-constexpr int NavigationCalendarWidth = 191;
-
-// The page view's width in a main window of the width (at first start by default), as the
-// window lays it out for a page of the display mode.
-int pageViewWidth(qint16 displayMode, int windowWidth = FirstStartWidth)
-{
-    using namespace mainwindow;
-    LayoutInput in;
-    in.SW = pixelsToTwips(windowWidth);
-    in.SH = pixelsToTwips(FirstStartHeight);
-    in.CW = pixelsToTwips(NavigationCalendarWidth);
-    in.TW = settings::SettingTreeviewWidth;
-    in.displayMode = displayMode;
-    const Layout layout = computeLayout(in);
-    for (const LayoutChange &change : layout.changes) {
-        if (change.control == Control::html_display && change.property == Property::Width)
-            return twipsToPixels(change.value);
-    }
-    return 0;
-}
+using viewsupport::pageViewWidth;
 
 // Words and links as users type them: a compound noun, a name without blanks, a web address
 // with a long path and query, a mail address.
@@ -130,17 +108,7 @@ protected:
     void SetUp() override
     {
         // The built-in settings and the shipped style sheets, as on a first start.
-        settings::SaveSettings(m_saved);
-        m_savedFormats = { compute::DateFormat, compute::DayMonthFormat };
-        settings::LoadSettings(MemoryStore());
-        for (const auto &[text, file] : userStyles()) {
-            m_savedStyles << *text;
-            *text = settings::ReadWholeFile(*file);
-        }
-        compute::DateFormat = QStringLiteral("dd.MM.yyyy");
-        compute::DayMonthFormat = QStringLiteral("dd.MM.");
-        dayDiffTexts();
-        views::BuildStyleSheets();
+        m_look.emplace();
         mainwindow::clearHistory();
         fillData();
     }
@@ -156,24 +124,7 @@ protected:
         records::DiaryLoaded = false;
         mainwindow::SearchString.clear();
         addresses::AddressCategoryFilter.clear();
-        settings::LoadSettings(m_saved);
-        for (const auto &[text, file] : userStyles())
-            *text = m_savedStyles.takeFirst();
-        compute::DateFormat = m_savedFormats.at(0);
-        compute::DayMonthFormat = m_savedFormats.at(1);
-        views::BuildStyleSheets();
-    }
-
-    // The user's style texts and the files they are read from.
-    static QList<std::pair<QString *, const QString *>> userStyles()
-    {
-        using namespace settings;
-        return { { &CSSClassicText, &SettingCSSClassicFile }, { &CSSWeekText, &SettingCSSWeekFile },
-            { &CSSMonthText, &SettingCSSMonthFile },
-            { &CSSCalendarMonthText, &SettingCSSCalendarMonthFile },
-            { &CSSListText, &SettingCSSListFile }, { &CSSDayText, &SettingCSSDayFile },
-            { &CSSYearText, &SettingCSSYearFile }, { &CSSDiaryText, &SettingCSSDiaryFile },
-            { &CSSAddressText, &SettingCSSAddressFile } };
+        m_look.reset();
     }
 
     static void fillData()
@@ -370,9 +321,7 @@ protected:
 
     static HtmlView *s_view;
     viewsupport::ScopedRecordingWindow m_window;
-    MemoryStore m_saved;
-    QStringList m_savedStyles;
-    QStringList m_savedFormats;
+    std::optional<viewsupport::ScopedFirstStartLook> m_look;
 };
 
 HtmlView *PageWidth::s_view = nullptr;

@@ -4,10 +4,18 @@
 // pages did to it, the settings of the example pages, and golden files.
 
 #include "../compute/textsupport.h"
+#include "compute/dateformats.h"
+#include "mainwindow/layout.h"
+#include "mainwindow/twips.h"
+#include "memorystore.h"
 #include "platform/folders.h"
 #include "platform/htmldocument.h"
+#include "settings/languagetables.h"
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
 #include "testsupport.h"
 #include "views/pageframe.h"
+#include "views/stylesheets.h"
 
 #include <QFile>
 #include <QList>
@@ -88,6 +96,81 @@ inline void exampleSettings()
              &CSSCalendarMonthText, &CSSDayText, &CSSYearText })
         text->clear();
 }
+
+// The main window at its first-start size, and its navigation calendar, whose width sets the
+// side column's.
+constexpr int FirstStartWidth = 751;
+constexpr int FirstStartHeight = 549;
+constexpr int NavigationCalendarWidth = 191;
+
+// The page view's width in a main window of the width (at first start by default), as the
+// window lays it out for a page of the display mode.
+inline int pageViewWidth(qint16 displayMode, int windowWidth = FirstStartWidth)
+{
+    using namespace mainwindow;
+    LayoutInput in;
+    in.SW = pixelsToTwips(windowWidth);
+    in.SH = pixelsToTwips(FirstStartHeight);
+    in.CW = pixelsToTwips(NavigationCalendarWidth);
+    in.TW = settings::SettingTreeviewWidth;
+    in.displayMode = displayMode;
+    const Layout layout = computeLayout(in);
+    for (const LayoutChange &change : layout.changes) {
+        if (change.control == Control::html_display && change.property == Property::Width)
+            return twipsToPixels(change.value);
+    }
+    return 0;
+}
+
+// The built-in settings, the shipped style sheets and the German day words, as on a first
+// start, for the lifetime of the object: the settings, style texts and date formats before it
+// come back after it.
+class ScopedFirstStartLook
+{
+public:
+    ScopedFirstStartLook()
+    {
+        settings::SaveSettings(m_saved);
+        m_savedFormats = { compute::DateFormat, compute::DayMonthFormat };
+        settings::LoadSettings(MemoryStore());
+        for (const auto &[text, file] : userStyles()) {
+            m_savedStyles << *text;
+            *text = settings::ReadWholeFile(*file);
+        }
+        compute::DateFormat = QStringLiteral("dd.MM.yyyy");
+        compute::DayMonthFormat = QStringLiteral("dd.MM.");
+        textsupport::dayDiffTexts();
+        views::BuildStyleSheets();
+    }
+    ~ScopedFirstStartLook()
+    {
+        settings::LoadSettings(m_saved);
+        for (const auto &[text, file] : userStyles())
+            *text = m_savedStyles.takeFirst();
+        compute::DateFormat = m_savedFormats.at(0);
+        compute::DayMonthFormat = m_savedFormats.at(1);
+        views::BuildStyleSheets();
+    }
+    ScopedFirstStartLook(const ScopedFirstStartLook &) = delete;
+    ScopedFirstStartLook &operator=(const ScopedFirstStartLook &) = delete;
+
+    // The user's style texts and the files they are read from.
+    static QList<std::pair<QString *, const QString *>> userStyles()
+    {
+        using namespace settings;
+        return { { &CSSClassicText, &SettingCSSClassicFile }, { &CSSWeekText, &SettingCSSWeekFile },
+            { &CSSMonthText, &SettingCSSMonthFile },
+            { &CSSCalendarMonthText, &SettingCSSCalendarMonthFile },
+            { &CSSListText, &SettingCSSListFile }, { &CSSDayText, &SettingCSSDayFile },
+            { &CSSYearText, &SettingCSSYearFile }, { &CSSDiaryText, &SettingCSSDiaryFile },
+            { &CSSAddressText, &SettingCSSAddressFile } };
+    }
+
+private:
+    MemoryStore m_saved;
+    QStringList m_savedStyles;
+    QStringList m_savedFormats;
+};
 
 // Compares a text with a golden file of tests/data/views; with CORVESSA_UPDATE_GOLDEN set
 // in the environment the file is written instead (then read and check it by hand).
