@@ -567,7 +567,7 @@ void ChunkedList::close()
     for (qsizetype i = 0; i < count; ++i) {
         if (m_items[size_t(i)].hidden)
             continue;
-        if (shown == m_perChunk) {
+        if (shown == (first && m_isTable ? std::min(m_perChunk, FirstChunkRows) : m_perChunk)) {
             writeChunk(from, i, first);
             first = false;
             from = i;

@@ -36,6 +36,10 @@ extern bool ChunkedLists;
 
 // The hits of a search in one chunk: like a hundred rows of a table, several screens.
 constexpr int HitsPerChunk = 25;
+// The rows of a table's first chunk, which the browser lays out whole before it shows the
+// first screen: fewer than the later chunks, but more than the view of a first start shows
+// (the event list's first screen came 20 to 50 ms sooner than with a hundred).
+constexpr int FirstChunkRows = 40;
 
 // The row that every chunk of a table with tick boxes in its first column carries, so that
 // the column keeps their width in a chunk without one: a place as wide as a tick box, not a
