@@ -9,6 +9,11 @@ trap 'rm -f "$rows"' EXIT
 
 # The last processor this shell may run on, when taskset is there.
 cpu=$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//; s/.*[,-]//')
+# The last two of them, for the pages in the browser view: the browser works in processes and
+# threads of its own beside the program's, as on a user's machine of two processors or more.
+cpus=$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//' | tr ',' '\n' \
+    | awk -F- '{ if (NF == 2) for (i = $1; i <= $2; ++i) print i; else print $1 }' | tail -n 2 \
+    | paste -sd, -)
 
 run() { # program clock
     program=$1
@@ -20,6 +25,9 @@ run() { # program clock
         else
             set -- "$program"
         fi
+    elif [ "$(basename "$program")" = bench_pageload ]; then
+        set -- "$program"
+        [ -n "$cpus" ] && set -- taskset -c "$cpus" "$@"
     else
         set -- "$program"
         if [ -n "$cpu" ]; then

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace views {
 
@@ -29,21 +30,38 @@ bool isLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// The tags after which a line ends: a line break (always) and the ends of blocks (a line
-// that has text).
-enum class TagBreak { None, Line, Block };
+// What a tag does to the text's shape: a picture, a table cell, a line break (always) or the
+// end of a block (of a line that has text), or nothing.
+enum class TagKind { None, Picture, Cell, Line, Block };
 
-TagBreak breakOf(QStringView name)
+// By the tag's name in any letter case. Every tag of every cell of a long list comes here:
+// the name is lowered once into a few bytes and compared as such.
+TagKind kindOf(QStringView name)
 {
-    static const char *const blocks[] = { "p", "div", "tr", "li", "ul", "ol", "table", "h1", "h2",
-        "h3", "h4", "h5", "h6", "hr", "blockquote", "pre", "dl", "dt", "dd" };
-    if (name.compare(u"br", Qt::CaseInsensitive) == 0)
-        return TagBreak::Line;
-    for (const char *block : blocks) {
-        if (name.compare(QLatin1String(block), Qt::CaseInsensitive) == 0)
-            return TagBreak::Block;
+    static constexpr std::string_view blocks[] = { "p", "div", "tr", "li", "ul", "ol", "table",
+        "h1", "h2", "h3", "h4", "h5", "h6", "hr", "blockquote", "pre", "dl", "dt", "dd" };
+    char lower[10];
+    const qsizetype n = name.size();
+    if (n == 0 || n > qsizetype(sizeof lower))
+        return TagKind::None;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c > 127)
+            return TagKind::None;
+        lower[i] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
     }
-    return TagBreak::None;
+    const std::string_view text(lower, size_t(n));
+    if (text == "br")
+        return TagKind::Line;
+    if (text == "img")
+        return TagKind::Picture;
+    if (text == "td" || text == "th")
+        return TagKind::Cell;
+    for (const std::string_view block : blocks) {
+        if (text == block)
+            return TagKind::Block;
+    }
+    return TagKind::None;
 }
 
 // The number an attribute of the tag holds ("width='100'"), 0 when it has none.
@@ -158,7 +176,8 @@ TextShape::Extent TextShape::read(QStringView html, std::vector<Piece> &pieces)
             while (nameEnd < tag.size() && !isBlank(tag.at(nameEnd)) && tag.at(nameEnd) != u'/')
                 ++nameEnd;
             const QStringView name = tag.left(nameEnd).mid(tag.startsWith(u'/') ? 1 : 0);
-            if (name.compare(u"img", Qt::CaseInsensitive) == 0) {
+            switch (kindOf(name)) {
+            case TagKind::Picture: {
                 endWord();
                 const quint32 width = attributeNumber(tag, u"width");
                 const quint32 height = attributeNumber(tag, u"height");
@@ -166,20 +185,19 @@ TextShape::Extent TextShape::read(QStringView html, std::vector<Piece> &pieces)
                     height > 0 ? height : PictureSize });
                 extent.widestPicture = std::max(extent.widestPicture, pieces.back().size);
                 line += (line > 0 ? 1 : 0) + int(pieces.back().size / 8);
-            } else if (name.compare(u"td", Qt::CaseInsensitive) == 0
-                || name.compare(u"th", Qt::CaseInsensitive) == 0) {
+                break;
+            }
+            case TagKind::Cell:
                 endWord();
-            } else {
-                switch (breakOf(name)) {
-                case TagBreak::Line:
-                    endLine(1);
-                    break;
-                case TagBreak::Block:
-                    endLine(0);
-                    break;
-                case TagBreak::None:
-                    break;
-                }
+                break;
+            case TagKind::Line:
+                endLine(1);
+                break;
+            case TagKind::Block:
+                endLine(0);
+                break;
+            case TagKind::None:
+                break;
             }
             i = close + 1;
             continue;
@@ -258,24 +276,33 @@ double TextShape::height(
     return total;
 }
 
-QString withoutIds(QStringView html)
+namespace {
+
+// Hands the markup without the id attributes of its tags to take(), piece by piece, while
+// take() returns true; false when it stopped.
+template <typename Take> bool forPiecesWithoutIds(QStringView html, Take &&take)
 {
-    QString out;
-    out.reserve(html.size());
     const qsizetype n = html.size();
     qsizetype i = 0;
     while (i < n) {
         if (html.at(i) != u'<' || i + 1 >= n || !isLetter(html.at(i + 1))) {
-            out += html.at(i++);
+            qsizetype text = i + 1;
+            while (text < n && html.at(text) != u'<')
+                ++text;
+            if (!take(html.mid(i, text - i)))
+                return false;
+            i = text;
             continue;
         }
         qsizetype j = i + 1;
         while (j < n && !isBlank(html.at(j)) && html.at(j) != u'>' && html.at(j) != u'/')
             ++j;
-        out += html.mid(i, j - i);
+        if (!take(html.mid(i, j - i)))
+            return false;
         while (j < n && html.at(j) != u'>') {
             if (!isBlank(html.at(j))) {
-                out += html.at(j++);
+                if (!take(html.mid(j++, 1)))
+                    return false;
                 continue;
             }
             // One attribute with the blanks before it.
@@ -303,14 +330,41 @@ QString withoutIds(QStringView html)
                         ++end;
                 }
             }
-            if (html.mid(k, nameEnd - k).compare(u"id", Qt::CaseInsensitive) != 0)
-                out += html.mid(j, end - j);
+            if (html.mid(k, nameEnd - k).compare(u"id", Qt::CaseInsensitive) != 0
+                && !take(html.mid(j, end - j)))
+                return false;
             j = end;
         }
-        if (j < n)
-            out += u'>';
+        if (j < n && !take(u">"))
+            return false;
         i = j + 1;
     }
+    return true;
+}
+
+// Whether the markup without its ids is the text, told without a copy: most cells of a list
+// are like one of the widest ones.
+bool equalsWithoutIds(QStringView html, QStringView text)
+{
+    qsizetype at = 0;
+    return forPiecesWithoutIds(html, [&](QStringView piece) {
+        if (text.mid(at, piece.size()) != piece)
+            return false;
+        at += piece.size();
+        return true;
+    }) && at == text.size();
+}
+
+} // namespace
+
+QString withoutIds(QStringView html)
+{
+    QString out;
+    out.reserve(html.size());
+    forPiecesWithoutIds(html, [&out](QStringView piece) {
+        out += piece;
+        return true;
+    });
     return out;
 }
 
@@ -376,11 +430,12 @@ void ChunkedList::measureCell(int index, QStringView cell)
     const auto offer = [cell](auto &widest, int measure) {
         if (!widest.back().second.isNull() && measure <= widest.back().first)
             return;
-        const QString copy = withoutIds(cell);
         for (const auto &entry : widest) {
-            if (entry.second == copy)
+            if (!entry.second.isNull() && entry.first == measure
+                && equalsWithoutIds(cell, entry.second))
                 return;
         }
+        const QString copy = withoutIds(cell);
         auto at = std::find_if(widest.begin(), widest.end(), [measure](const auto &entry) {
             return entry.second.isNull() || measure > entry.first;
         });
