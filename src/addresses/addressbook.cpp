@@ -13,6 +13,7 @@
 #include "settings/categories.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
+#include "views/pageframe.h"
 
 #include <QHash>
 #include <QSet>
@@ -243,9 +244,9 @@ QString keepCharacterReferences(const QString &escapedHtml)
 
 QString escapeForPage(const QString &text)
 {
-    QString out = text.toHtmlEscaped();
-    out.replace(u'\'', QLatin1String("&#39;"));
-    return keepCharacterReferences(out);
+    // Escaped as the pages escape, and a text without "&" holds no reference to keep.
+    const QString out = views::escapeHtml(text);
+    return out.size() == text.size() ? out : keepCharacterReferences(out);
 }
 
 QString birthdayKeyText(OleDate birthday)
