@@ -8,19 +8,46 @@
 (function () {
     'use strict';
 
-    var querySelectorAll = Document.prototype.querySelectorAll;
+    var createTreeWalker = Document.prototype.createTreeWalker;
+    var getAttribute = Element.prototype.getAttribute;
+    var localName = Object.getOwnPropertyDescriptor(Element.prototype, 'localName').get;
     var boundingRect = Element.prototype.getBoundingClientRect;
     var previousSibling =
         Object.getOwnPropertyDescriptor(Element.prototype, 'previousElementSibling').get;
     var estimatePattern = /^auto\s+(\d+(?:\.\d+)?)px$/;
+
+    function isChunk(element) {
+        if (localName.call(element) !== 'div')
+            return false;
+        var classes = getAttribute.call(element, 'class');
+        return classes !== null && String(classes).split(/\s+/).indexOf('chunk') >= 0;
+    }
+
+    // The chunks of the page in their order. The walk does not enter a chunk, so it visits a
+    // few elements instead of every element of a long list.
+    function chunksOf(root) {
+        var found = [];
+        var walker = createTreeWalker.call(document, root, NodeFilter.SHOW_ELEMENT, {
+            acceptNode: function (element) {
+                if (!isChunk(element))
+                    return NodeFilter.FILTER_SKIP;
+                found.push(element);
+                return NodeFilter.FILTER_REJECT;
+            }
+        });
+        while (walker.nextNode()) {
+        }
+        return found;
+    }
 
     function estimateOf(chunk) {
         var match = estimatePattern.exec(String(chunk.style.containIntrinsicHeight).trim());
         return match ? parseFloat(match[1]) : -1;
     }
 
-    // A chunk that has been laid out has its own height; one that has not, the estimate.
-    function scaleList(list) {
+    // A chunk that has been laid out has its own height; one that has not, the estimate. The
+    // new estimates of a list's chunks not laid out yet, as changes to make.
+    function scaledList(list, changes) {
         var real = 0;
         var estimated = 0;
         var i;
@@ -34,27 +61,43 @@
             return;
         var factor = real / estimated;
         for (i = 0; i < list.length; ++i) {
-            if (Math.abs(list[i].height - list[i].estimate) < 1)
-                list[i].chunk.style.containIntrinsicHeight =
-                    'auto ' + Math.round(list[i].estimate * factor) + 'px';
+            var scaled = Math.round(list[i].estimate * factor);
+            if (Math.abs(list[i].height - list[i].estimate) < 1 && scaled !== list[i].estimate)
+                changes.push({ chunk: list[i].chunk, estimate: scaled });
         }
     }
 
+    // Each changed estimate styles its chunk anew, which takes the engine some time per chunk:
+    // a few dozen a frame keep the page answering while a list of thousands of rows settles.
+    var ChangesPerFrame = 48;
+
+    function applyChanges(changes, from) {
+        var end = Math.min(changes.length, from + ChangesPerFrame);
+        for (var i = from; i < end; ++i)
+            changes[i].chunk.style.containIntrinsicHeight = 'auto ' + changes[i].estimate + 'px';
+        if (end < changes.length)
+            requestAnimationFrame(function () { applyChanges(changes, end); });
+    }
+
+    // All heights are read before any estimate changes: a height read after a change would lay
+    // the page out once more.
     function scaleEstimates() {
-        var chunks = querySelectorAll.call(document, 'div.chunk');
+        var chunks = chunksOf(document.documentElement);
+        var changes = [];
         var list = [];
         for (var i = 0; i < chunks.length; ++i) {
             var estimate = estimateOf(chunks[i]);
             if (estimate < 0)
                 continue;
             if (list.length > 0 && previousSibling.call(chunks[i]) !== list[list.length - 1].chunk) {
-                scaleList(list);
+                scaledList(list, changes);
                 list = [];
             }
             list.push({ chunk: chunks[i], estimate: estimate,
                 height: boundingRect.call(chunks[i]).height });
         }
-        scaleList(list);
+        scaledList(list, changes);
+        applyChanges(changes, 0);
     }
 
     // In the frame after the one that shows the loaded page: the chunks in view are laid out

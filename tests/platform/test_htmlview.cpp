@@ -352,3 +352,46 @@ TEST_F(HtmlViewTest, ALinkWhoseHandlerRedrawsThePageShowsTheNewPage)
     EXPECT_EQ(view().page()->url(), shown);
     EXPECT_TRUE(view().isLoaded());
 }
+
+// The chunks of a long list that are not laid out stand in with the program's estimate; once
+// the page has loaded, the estimates follow what the laid-out chunks of the same list really
+// took, for every chunk of a list of hundreds (changed a few dozen a frame), also where the
+// list stands inside other elements, and a list with no chunk laid out keeps its estimates.
+TEST_F(HtmlViewTest, EstimatesOfChunksFollowTheLaidOutChunksOfTheirList)
+{
+    const auto chunks = [](int count, int estimate, int height) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += QStringLiteral("<div class='chunk' style='contain-intrinsic-height: auto "
+                                   "%1px'><div style='height: %2px'>%3</div></div>")
+                        .arg(estimate)
+                        .arg(height)
+                        .arg(i);
+        return text;
+    };
+    ASSERT_TRUE(showPage(QStringLiteral("<html><head><style>div.chunk { content-visibility: "
+                                        "auto; }</style></head><body>")
+        + chunks(4, 10, 30) + QStringLiteral("<form><div>") + chunks(300, 50, 20)
+        + QStringLiteral("</div></form><p>Ende</p>") + chunks(3, 77, 20)
+        + QStringLiteral("</body></html>")));
+    evaluate(view(),
+        QStringLiteral("window.testFrames = 0; (function next() { if (++window.testFrames < 40)"
+                       " requestAnimationFrame(next); })(); 0"));
+    for (int i = 0; i < 300 && evaluate(view(), QStringLiteral("window.testFrames")).toInt() < 40;
+         ++i)
+        pause(10);
+    const QStringList heights = evaluate(view(),
+        QStringLiteral("Array.prototype.map.call(document.querySelectorAll('div.chunk'), "
+                       "function (c) { return c.style.containIntrinsicHeight; }).join(',')"))
+                                    .toString()
+                                    .split(u',');
+    ASSERT_EQ(heights.size(), 307);
+    // The first list is laid out whole; nothing to scale.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(heights.at(i), QStringLiteral("auto 10px")) << i;
+    // The second list's chunks below the view take 20 pixels, as the laid-out ones did.
+    for (int i = 4 + 100; i < 4 + 300; ++i)
+        EXPECT_EQ(heights.at(i), QStringLiteral("auto 20px")) << i;
+    for (int i = 304; i < 307; ++i)
+        EXPECT_EQ(heights.at(i), QStringLiteral("auto 77px")) << i;
+}
