@@ -6,8 +6,11 @@
 //   whole page shown   the page has loaded and is laid out (its height can be read);
 //   first screen final the view shows its final picture from then on (the scroll bar
 //                      aside, whose thumb follows the height of the arriving page);
-//   longest pause      the longest task of the page while it loads, in which it answers no
-//                      click (the browser reports tasks of 50 ms and more; 0: none).
+//   longest pause      the longest time in which the page answered nothing while it loaded:
+//                      the longer of the longest task the browser reports (tasks of 50 ms
+//                      and more; 0: none), which leaves out some of its own (a garbage
+//                      collection of the whole page), and the longest wait of the program
+//                      for the page to answer a question (one asked every 10 ms).
 // Aims: the event list, the to-do list and the address lists of 10,000 records and 5,000
 // addresses shown whole within 1 s and their first screen final within 200 ms; the record and
 // the address search with every row a hit within 2 s; the global search for "e" over 1,000
@@ -55,6 +58,8 @@
 #include <QWebEngineScriptCollection>
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -110,6 +115,38 @@ size_t pictureKey(platform::HtmlView &view)
         key = qHashBits(image.constScanLine(y), size_t(width), key);
     return key;
 }
+
+// The longest wait for the page to answer a question, one asked every few milliseconds: a
+// task of the page that runs long keeps the questions asked meanwhile waiting, whatever the
+// task is. A question that the page it was asked of leaves unanswered (it was replaced)
+// counts for nothing.
+class AnswerWatch
+{
+public:
+    explicit AnswerWatch(platform::HtmlView &view)
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &view] {
+            view.page()->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                [this, asked = now(), alive = std::weak_ptr<bool>(m_alive)](const QVariant &) {
+                    if (!alive.expired())
+                        m_longest = std::max(m_longest, now() - asked);
+                });
+        });
+        m_timer.start(AskEveryMs);
+    }
+    double longestMs() const { return m_longest; }
+
+private:
+    static constexpr int AskEveryMs = 10;
+
+    double now() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    double m_longest = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
 
 // The answer of a script in the program's world of the page; invalid after a time-out.
 QVariant evaluate(platform::HtmlView &view, const QString &script)
@@ -176,6 +213,7 @@ Load measure(platform::HtmlView &view, const std::function<void()> &prepare,
     QTimer grabs;
     QObject::connect(
         &grabs, &QTimer::timeout, [&] { pictures.emplace_back(now(), pictureKey(view)); });
+    std::optional<AnswerWatch> answers(std::in_place, view);
     draw();
     load.written = now();
     grabs.start(GrabEveryMs);
@@ -196,7 +234,10 @@ Load measure(platform::HtmlView &view, const std::function<void()> &prepare,
             break;
         }
     }
-    load.longestPause = evaluate(view, QStringLiteral("window.benchLongestTask")).toDouble();
+    const double longestWait = answers->longestMs();
+    answers.reset();
+    load.longestPause = std::max(longestWait,
+        evaluate(view, QStringLiteral("window.benchLongestTask")).toDouble());
     return load;
 }
 
