@@ -8,6 +8,7 @@
 (function () {
     'use strict';
 
+    var querySelector = Document.prototype.querySelector;
     var createTreeWalker = Document.prototype.createTreeWalker;
     var getAttribute = Element.prototype.getAttribute;
     var localName = Object.getOwnPropertyDescriptor(Element.prototype, 'localName').get;
@@ -24,9 +25,12 @@
     }
 
     // The chunks of the page in their order. The walk does not enter a chunk, so it visits a
-    // few elements instead of every element of a long list.
+    // few elements instead of every element of a long list; a page without chunks, which may be
+    // long too, is not walked (the walk asks this script about every element it visits).
     function chunksOf(root) {
         var found = [];
+        if (querySelector.call(document, 'div.chunk') === null)
+            return found;
         var walker = createTreeWalker.call(document, root, NodeFilter.SHOW_ELEMENT, {
             acceptNode: function (element) {
                 if (!isChunk(element))
