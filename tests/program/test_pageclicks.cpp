@@ -110,6 +110,10 @@ void addAddressListCases(std::vector<ClickCase> &cases, const char *list, const 
     });
 }
 
+// A navigation shows another day, week, month or year: the page then opens with another text.
+const char *const Opening = "text().slice(0, 80)";
+const char *const OpenedOtherwise = "text().slice(0, 80) != before";
+
 const std::vector<ClickCase> &clickCases()
 {
     using A = ui::Answer;
@@ -236,9 +240,9 @@ const std::vector<ClickCase> &clickCases()
         { .name = "ListViewRecord", .page = "Display_List", .target = "[id^='edit_']",
             .dialog = "editing::Record_Details", .redraws = false },
         { .name = "DayBack", .page = "Display_Day", .target = "#prevday",
-            .remember = "text().slice(0, 80)", .shown = "text().slice(0, 80) != before" },
+            .remember = Opening, .shown = OpenedOtherwise },
         { .name = "DayOn", .page = "Display_Day", .target = "#nextday",
-            .remember = "text().slice(0, 80)", .shown = "text().slice(0, 80) != before" },
+            .remember = Opening, .shown = OpenedOtherwise },
         { .name = "DayChoose", .page = "Display_Day", .target = "#selday",
             .dialog = "mainwindow::Date_input" },
         { .name = "DayNewAtATime", .page = "Display_Day", .target = "[id^='new_'][id$=':00']",
@@ -246,9 +250,9 @@ const std::vector<ClickCase> &clickCases()
         { .name = "DayRecord", .page = "Display_Day", .target = "[id^='edit_']",
             .dialog = "editing::Record_Details", .redraws = false },
         { .name = "WeekBack", .page = "Display_Week", .target = "#prevweek",
-            .remember = "text().slice(0, 80)", .shown = "text().slice(0, 80) != before" },
+            .remember = Opening, .shown = OpenedOtherwise },
         { .name = "WeekOn", .page = "Display_Week", .target = "#nextweek",
-            .remember = "text().slice(0, 80)", .shown = "text().slice(0, 80) != before" },
+            .remember = Opening, .shown = OpenedOtherwise },
         { .name = "WeekChoose", .page = "Display_Week", .target = "#selweek",
             .dialog = "mainwindow::Date_input" },
         { .name = "WeekNew", .page = "Display_Week", .target = "[id^='new_']",
@@ -256,9 +260,9 @@ const std::vector<ClickCase> &clickCases()
         { .name = "WeekRecord", .page = "Display_Week", .target = "[id^='edit_']",
             .dialog = "editing::Record_Details", .redraws = false },
         { .name = "MonthBack", .page = "Display_Month", .target = "#prevmonth",
-            .remember = "text().slice(0, 80)", .shown = "text().slice(0, 80) != before" },
+            .remember = Opening, .shown = OpenedOtherwise },
         { .name = "MonthOn", .page = "Display_Month", .target = "#nextmonth",
-            .remember = "text().slice(0, 80)", .shown = "text().slice(0, 80) != before" },
+            .remember = Opening, .shown = OpenedOtherwise },
         { .name = "MonthChoose", .page = "Display_Month", .target = "#selmonth",
             .dialog = "mainwindow::Date_input" },
         { .name = "MonthNew", .page = "Display_Month", .target = "[id^='new_']",
@@ -266,9 +270,9 @@ const std::vector<ClickCase> &clickCases()
         { .name = "MonthRecord", .page = "Display_Month", .target = "[id^='edit_']",
             .dialog = "editing::Record_Details", .redraws = false },
         { .name = "MonthCalendarBack", .page = "Display_Month_Calendar", .target = "#prevmonth",
-            .remember = "text().slice(0, 80)", .shown = "text().slice(0, 80) != before" },
+            .remember = Opening, .shown = OpenedOtherwise },
         { .name = "MonthCalendarOn", .page = "Display_Month_Calendar", .target = "#nextmonth",
-            .remember = "text().slice(0, 80)", .shown = "text().slice(0, 80) != before" },
+            .remember = Opening, .shown = OpenedOtherwise },
         { .name = "MonthCalendarChoose", .page = "Display_Month_Calendar",
             .target = "#selmonth", .dialog = "mainwindow::Date_input" },
         { .name = "MonthCalendarNew", .page = "Display_Month_Calendar",
@@ -277,9 +281,9 @@ const std::vector<ClickCase> &clickCases()
         { .name = "MonthCalendarRecord", .page = "Display_Month_Calendar",
             .target = "[id^='edit_']", .dialog = "editing::Record_Details", .redraws = false },
         { .name = "YearBack", .page = "Display_year", .target = "#prevyear",
-            .remember = "text().slice(0, 80)", .shown = "text().slice(0, 80) != before" },
+            .remember = Opening, .shown = OpenedOtherwise },
         { .name = "YearOn", .page = "Display_year", .target = "#nextyear",
-            .remember = "text().slice(0, 80)", .shown = "text().slice(0, 80) != before" },
+            .remember = Opening, .shown = OpenedOtherwise },
         { .name = "YearChoose", .page = "Display_year", .target = "#selyear",
             .dialog = "mainwindow::Year_Input", .shown = "has('#prevyear')" },
         { .name = "YearToMonth", .page = "Display_year", .target = "[id^='jump_to_month']",
