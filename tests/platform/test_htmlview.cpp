@@ -395,3 +395,27 @@ TEST_F(HtmlViewTest, EstimatesOfChunksFollowTheLaidOutChunksOfTheirList)
     for (int i = 304; i < 307; ++i)
         EXPECT_EQ(heights.at(i), QStringLiteral("auto 77px")) << i;
 }
+
+// A page whose text asks to go elsewhere by itself (a refresh in a record's markup) stays
+// shown: the refused navigation loads nothing again, once the page has loaded or before.
+TEST_F(HtmlViewTest, APageThatAsksToGoElsewhereStaysShown)
+{
+    int loads = 0;
+    const QMetaObject::Connection connection
+        = QObject::connect(&view(), &HtmlView::pageLoaded, [&](bool) { ++loads; });
+    for (const char *delay : { "0", "1" }) {
+        SCOPED_TRACE(delay);
+        loads = 0;
+        ASSERT_TRUE(showPage(QStringLiteral("<html><body><p id='here'>hier</p><meta "
+                                            "http-equiv='refresh' content='%1; url=https://"
+                                            "example.org/'></body></html>")
+                                 .arg(QLatin1String(delay))));
+        pause(2500);
+        EXPECT_TRUE(view().isLoaded());
+        EXPECT_EQ(loads, 1);
+        EXPECT_EQ(
+            evaluate(view(), QStringLiteral("document.getElementById('here').textContent")),
+            QStringLiteral("hier"));
+    }
+    QObject::disconnect(connection);
+}
