@@ -102,19 +102,6 @@ QString userDate(OleDate date)
     return platform::Format(platform::DatePartOnly(date), compute::DateFormat);
 }
 
-void writeWrongPasswordPage()
-{
-    platform::HtmlDocument &document = platform::mainDocument();
-    document.open();
-    document.clear();
-    document.writeln(u"<html><head>");
-    document.writeln(u"<title></title>");
-    document.writeln(u"</head><body>");
-    document.writeln(u"<h3>Falsches Tagebuchpasswort</h3>");
-    document.writeln(u"</body></html>");
-    document.close();
-}
-
 void writeDiaryHead(platform::HtmlDocument &document)
 {
     views::writePageHead(document, { views::DiaryStyleSheet, settings::CSSDiaryText });
@@ -212,38 +199,69 @@ void forgetDiaryPassword()
     wipe(g_lockedCheckValue);
 }
 
-bool passDiaryGate()
+DiaryGate passDiaryGate()
 {
     if (!DiaryLocked)
-        return true;
+        return DiaryGate::Open;
     // A diary opened while locked brought its own password: that one is asked.
     if (!records::DiaryPassword.isEmpty())
         g_lockedCheckValue = records::MD5Hex(records::DiaryPassword);
     records::EnteredPassword.clear();
     records::PasswordCaption = kPasswordCaption;
-    records::showPasswordPrompt();
-    const QString entered = records::EnteredPassword;
+    const bool typed = records::showPasswordPrompt();
+    QString entered = records::EnteredPassword;
     wipe(records::EnteredPassword);
-    // A diary without a password opens when the prompt is cancelled.
-    const bool right = g_lockedCheckValue.isEmpty()
-        ? entered.isEmpty()
-        : (!entered.isEmpty() && records::MD5Hex(entered) == g_lockedCheckValue);
-    if (!right)
-        return false;
-    if (!g_lockedCheckValue.isEmpty())
+    // A diary without a password opens when the prompt is cancelled; any typed one is wrong.
+    const bool unprotected = g_lockedCheckValue.isEmpty();
+    if (!typed && !unprotected)
+        return DiaryGate::Cancelled;
+    const bool right = unprotected ? !typed : records::MD5Hex(entered) == g_lockedCheckValue;
+    if (!right) {
+        wipe(entered);
+        return DiaryGate::WrongPassword;
+    }
+    if (!unprotected)
         records::DiaryPassword = entered;
+    wipe(entered);
     wipe(g_lockedCheckValue);
     DiaryLocked = false;
-    return true;
+    return DiaryGate::Open;
+}
+
+bool passDiaryGateOfCommand()
+{
+    const DiaryGate gate = passDiaryGate();
+    if (gate == DiaryGate::WrongPassword)
+        ui::MsgBox(
+            QStringLiteral("Falsches Tagebuchpasswort!"), ui::Buttons::Ok, ui::Icon::Critical);
+    return gate == DiaryGate::Open;
+}
+
+bool passDiaryGateOfPage()
+{
+    const DiaryGate gate = passDiaryGate();
+    if (gate == DiaryGate::WrongPassword)
+        writeWrongPasswordPage();
+    return gate == DiaryGate::Open;
+}
+
+void writeWrongPasswordPage()
+{
+    platform::HtmlDocument &document = platform::mainDocument();
+    document.open();
+    document.clear();
+    document.writeln(u"<html><head>");
+    document.writeln(u"<title></title>");
+    document.writeln(u"</head><body>");
+    document.writeln(u"<h3>Falsches Tagebuchpasswort</h3>");
+    document.writeln(u"</body></html>");
+    document.close();
 }
 
 bool diaryOpenForEntry()
 {
-    if (!passDiaryGate()) {
-        ui::MsgBox(
-            QStringLiteral("Falsches Tagebuchpasswort!"), ui::Buttons::Ok, ui::Icon::Critical);
+    if (!passDiaryGateOfCommand())
         return false;
-    }
     if (!records::DiaryLoaded) {
         showNoDiaryMessage();
         return false;
@@ -375,10 +393,8 @@ void Show_Diary(OleDate &date)
 {
     views::PageWindow &window = views::pageWindow();
     window.setReminderTimer(true);
-    if (!passDiaryGate()) {
-        writeWrongPasswordPage();
+    if (!passDiaryGateOfPage())
         return;
-    }
     mainwindow::DisplayMode = 15;
     records::NotesTreeFilled = false;
     window.formResize();
@@ -429,10 +445,8 @@ void Show_Diary(OleDate &date)
 void Show_Diary_From_To(OleDate &from, OleDate &to)
 {
     views::PageWindow &window = views::pageWindow();
-    if (!passDiaryGate()) {
-        writeWrongPasswordPage();
+    if (!passDiaryGateOfPage())
         return;
-    }
     mainwindow::DisplayMode = 18;
     window.formResize();
     window.setReminderTimer(true);
@@ -482,8 +496,7 @@ void Show_Diary_From_To(OleDate &from, OleDate &to)
 void SearchDiary()
 {
     views::PageWindow &window = views::pageWindow();
-    if (!passDiaryGate()) {
-        writeWrongPasswordPage();
+    if (!passDiaryGateOfPage()) {
         window.setBusyPointer(false);
         return;
     }
@@ -576,8 +589,9 @@ void export_diary_html_Click()
 {
     DateRangeCaption = QStringLiteral("Tagebuch nach HTML exportieren");
     DiaryShowFromTo();
-    // Only a confirmed range is exported; the page now shows it.
-    if (!DialogCancelled)
+    // Only a confirmed range of an open diary is exported; the page now shows it. A diary
+    // left locked at its password prompt has left another page on screen.
+    if (!DialogCancelled && !DiaryLocked)
         mainwindow::runCommand(QStringLiteral("File_Export_HTML"));
 }
 
@@ -620,11 +634,8 @@ void diary_change_password_Click()
         return;
     }
     // The change asks for the current password, which a locked diary does not hold.
-    if (DiaryLocked && !passDiaryGate()) {
-        ui::MsgBox(
-            QStringLiteral("Falsches Tagebuchpasswort!"), ui::Buttons::Ok, ui::Icon::Critical);
+    if (!passDiaryGateOfCommand())
         return;
-    }
     records::EnteredPassword = records::DiaryPassword;
     records::PasswordCaption = QStringLiteral("Tagebuchpasswort ändern");
     records::PasswordCancelled = records::True;

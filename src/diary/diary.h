@@ -34,13 +34,28 @@ extern bool DialogCancelled;
 void lockDiary();
 // The stand-by's step: locks when the settings force the password.
 void LockDiaryIfForced();
-// The password gate of the pages and commands: while locked, asks for the password. True
-// when the diary may be shown (unlocked, or the right password typed).
-bool passDiaryGate();
+// What the password gate answered. A cancelled prompt is no wrong password: the user chose
+// not to open the diary, and is told nothing about a password never typed.
+enum class DiaryGate {
+    Open, // not locked, or the right password typed
+    Cancelled, // the prompt left with "Abbrechen": the diary stays locked
+    WrongPassword, // the diary stays locked
+};
+// The password gate of the pages and commands: while locked, asks for the password.
+DiaryGate passDiaryGate();
+// The gate of a command: a wrong password is answered with the box "Falsches
+// Tagebuchpasswort!", a cancel with nothing. True when the diary is open.
+bool passDiaryGateOfCommand();
+// The gate of a page: a wrong password replaces the page with the heading "Falsches
+// Tagebuchpasswort", a cancel leaves the page as it was. True when the diary is open.
+bool passDiaryGateOfPage();
+// The page that answers a wrong password.
+void writeWrongPasswordPage();
 // The check on every way to edit or delete a diary entry, run before anything is asked or
 // typed (an editor opened on a diary that cannot store its text would lose what was typed):
-// asks the password while the diary is locked, and refuses with a message when it stays
-// locked or no diary is open. True when an entry may be edited.
+// asks the password while the diary is locked, and refuses when it stays locked (with a
+// message for a wrong password) or no diary is open (with a message). True when an entry may
+// be edited.
 bool diaryOpenForEntry();
 // Wipes the held password (the program ends, another diary is opened).
 void forgetDiaryPassword();

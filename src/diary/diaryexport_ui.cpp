@@ -118,11 +118,8 @@ bool exportDiaryToFile(
 void showExportDiary(QWidget *owner)
 {
     // Exported entries are in clear text: the diary's lock holds here too.
-    if (!passDiaryGate()) {
-        ui::MsgBox(
-            QStringLiteral("Falsches Tagebuchpasswort!"), ui::Buttons::Ok, ui::Icon::Critical);
+    if (!passDiaryGateOfCommand())
         return;
-    }
     if (!records::DiaryLoaded || records::upperBound(records::DiaryRecords) < 1) {
         ui::MsgBox(QStringLiteral("Keine Tagebuch Daten vorhanden!"));
         return;
@@ -178,11 +175,8 @@ void File_import_diary_ZT_Click(QWidget *owner)
         ui::MsgBox(QStringLiteral("Kein Tagebuch geladen!\r\nBitte neues Tagebuch anlegen"));
         return;
     }
-    if (!passDiaryGate()) {
-        ui::MsgBox(
-            QStringLiteral("Falsches Tagebuchpasswort!"), ui::Buttons::Ok, ui::Icon::Critical);
+    if (!passDiaryGateOfCommand())
         return;
-    }
     QDialog dialog(owner);
     if (owner)
         dialog.setWindowIcon(owner->windowIcon());

@@ -169,16 +169,16 @@ int addressSection(platform::HtmlDocument &document, const QString &search, cons
 
 int diarySection(platform::HtmlDocument &document, const QString &search, const QString &match)
 {
-    // A diary whose password was refused holds none of its entries: "0 found" would be
-    // untrue.
-    if (!records::DiaryLoaded && records::diaryPasswordRefused()) {
+    // A click on a hit opens its entry while the entry still stands where the page saw it.
+    clearShownEntries();
+    // A diary whose password was refused at its opening holds none of its entries, and one
+    // whose lock was kept is not to be shown: "0 found" would be untrue.
+    if (DiaryLocked || (!records::DiaryLoaded && records::diaryPasswordRefused())) {
         document.writeln(u"<h1>Das Tagebuch ist gesperrt und wurde nicht durchsucht.</h1>");
         return NotSearched;
     }
     views::ChunkedList list(document, views::HitsPerChunk);
     int hits = 0;
-    // A click on a hit opens its entry while the entry still stands where the page saw it.
-    clearShownEntries();
     for (qint32 i = 1; i <= upperBound(records::DiaryRecords); ++i) {
         const records::DiaryRecord &entry = records::DiaryRecords.at(i);
         if (!entryHolds(SearchBook::Diary, entry.RTFText, entry.Title, match))
@@ -225,16 +225,10 @@ int notesSection(platform::HtmlDocument &document, const QString &search, const 
 void SearchGlobal()
 {
     views::PageWindow &window = views::pageWindow();
-    if (!passDiaryGate()) {
-        platform::HtmlDocument &document = platform::mainDocument();
-        document.open();
-        document.clear();
-        document.writeln(u"<html><head>");
-        document.writeln(u"<title></title>");
-        document.writeln(u"</head><body>");
-        document.writeln(u"<h3>Falsches Tagebuchpasswort</h3>");
-        document.writeln(u"</body></html>");
-        document.close();
+    // A wrong password shows nothing but its answer; a cancelled prompt searches everything
+    // but the diary, which stays locked.
+    if (passDiaryGate() == DiaryGate::WrongPassword) {
+        writeWrongPasswordPage();
         window.setBusyPointer(false);
         return;
     }

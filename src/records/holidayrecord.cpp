@@ -101,10 +101,16 @@ bool attributeNumber(const QString &rule, const QString &name, qint16 *number, F
 }
 
 // Reads one holiday element into a record: the name as text, the rules from the rest of its
-// content. False (with the fault) when a number does not fit.
+// content. False (with the fault) when the name shows nothing or a number does not fit.
 bool readHoliday(const QString &name, const QString &rules, HolidayRecord *record, Fault *fault)
 {
     record->Text = decodeReferences(trimBlanks(name));
+    // A day without a name would stand in the lists as a date followed by nothing.
+    if (record->Text.trimmed().isEmpty()) {
+        fault->number = ErrorInvalidArgument;
+        fault->description = QStringLiteral("der Name ist leer");
+        return false;
+    }
     // The rules are tested one after the other: an element with several keeps the fields
     // of each and the kind of the last.
     if (rules.contains(QLatin1String("<date"))) {
@@ -151,10 +157,16 @@ Element cutElement(const QString &text, qsizetype contentStart)
     static const QString NameClose = QStringLiteral("</text>");
     Element element;
     // The element ends at the first </holiday> from `from` on, unless a new element starts
-    // before it; the position of that end, or -1.
-    const auto findEnd = [&](qsizetype from) -> qsizetype {
+    // before it; the position of that end, or -1. Inside a name whose end is missing, a
+    // <holiday> starts a new element only when a name of its own follows it: else it is
+    // taken for part of the name, not for a second element without a name.
+    const auto findEnd = [&](qsizetype from, bool inName) -> qsizetype {
         const qsizetype close = text.indexOf(HolidayClose, from);
-        const qsizetype open = text.indexOf(HolidayOpen, from);
+        qsizetype open = text.indexOf(HolidayOpen, from);
+        if (inName && open >= 0 && close > open) {
+            const qsizetype ownName = text.indexOf(NameOpen, open);
+            open = ownName >= 0 && ownName < close ? text.lastIndexOf(HolidayOpen, ownName) : -1;
+        }
         if (close >= 0 && (open < 0 || close < open)) {
             element.next = close + HolidayClose.size();
             element.ended = true;
@@ -183,7 +195,7 @@ Element cutElement(const QString &text, qsizetype contentStart)
         const qsizetype innerOpen = name.indexOf(HolidayOpen);
         if (nameEnd < 0 || name.contains(HolidayClose)
             || (innerOpen >= 0 && name.indexOf(NameOpen, innerOpen) >= 0)) {
-            element.fault = findEnd(contentStart) >= 0
+            element.fault = findEnd(contentStart, true) >= 0
                 ? QStringLiteral("<text> nicht mit </text> abgeschlossen")
                 : QStringLiteral("weder <text> mit </text> noch der Eintrag mit </holiday> "
                                  "abgeschlossen");
@@ -192,9 +204,13 @@ Element cutElement(const QString &text, qsizetype contentStart)
         element.name = name.toString();
         rulesFrom = nameEnd + NameClose.size();
     }
-    const qsizetype close = findEnd(rulesFrom);
+    const qsizetype close = findEnd(rulesFrom, false);
     if (close < 0)
         return element;
+    if (nameAt < 0) {
+        element.fault = QStringLiteral("der Name fehlt (kein <text>)");
+        return element;
+    }
     const QStringView rest = QStringView(text).mid(rulesFrom, close - rulesFrom);
     // A second end of the name after it: the name held "</text>", and where it really ends
     // cannot be told.
@@ -204,8 +220,7 @@ Element cutElement(const QString &text, qsizetype contentStart)
         return element;
     }
     element.rules = rest.toString();
-    if (nameAt >= 0)
-        element.rules.prepend(QStringView(text).mid(contentStart, nameAt - contentStart));
+    element.rules.prepend(QStringView(text).mid(contentStart, nameAt - contentStart));
     return element;
 }
 

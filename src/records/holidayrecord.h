@@ -31,9 +31,10 @@ extern QString HolidayFileTitle;
 
 // Replaces HolidayRecords and HolidayFileTitle with the content of a special-days file (the
 // text Get_XML_File returned; "" gives no special days). A name is text, whatever markup it
-// holds. An element is read whole or not at all: one without its end or its name's end, or
-// with a number beyond 16 bits, is left out and the reading goes on; the elements left out
-// and a missing file end are reported in one message that names the file.
+// holds. An element is read whole or not at all: one without its end or its name's end,
+// without a name or with one of blanks only, or with a number beyond 16 bits, is left out and
+// the reading goes on; the elements left out and a missing file end are reported in one
+// message that names the file.
 void Get_Holiday_Data(const QString &text);
 
 // By HolidaySortKey, compared as values that hold a number or a text.

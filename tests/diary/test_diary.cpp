@@ -195,16 +195,25 @@ TEST_F(Diary, LockedDiaryAsksAndShowsNothingWithoutThePassword)
     diary::editDiaryEntryAt(1);
     EXPECT_EQ(edits, 0);
 
-    for (const std::optional<QString> &wrong :
+    // A wrong password is answered with its page; a cancelled prompt leaves the page as it
+    // was.
+    for (const std::optional<QString> &refused :
         { std::optional<QString>(QStringLiteral("falsch")), std::optional<QString>() }) {
-        answers = { wrong };
+        platform::HtmlDocument &document = platform::mainDocument();
+        document.open();
+        document.clear();
+        document.writeln(u"<p>vorher</p>");
+        document.close();
+        const QString before = page();
+        answers = { refused };
         mainwindow::SearchString = QStringLiteral("Schnee");
         diary::SearchDiary();
         EXPECT_EQ(page(),
-            QStringLiteral("<html><head>\n<title></title>\n</head><body>\n<h3>Falsches "
-                           "Tagebuchpasswort</h3>\n</body></html>\n"));
+            refused ? QStringLiteral("<html><head>\n<title></title>\n</head><body>\n<h3>Falsches "
+                                     "Tagebuchpasswort</h3>\n</body></html>\n")
+                    : before);
         OleDate day = DateSerial(2025, 1, 3);
-        answers = { wrong };
+        answers = { refused };
         diary::Show_Diary(day);
         EXPECT_FALSE(page().contains(QStringLiteral("Schnee")));
         EXPECT_TRUE(diary::DiaryLocked);

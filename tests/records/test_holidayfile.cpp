@@ -105,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(ReadHolidayFile, HolidayRules,
             "<holiday><text>Z</text><date day=\"3\" month=\"4\"/>"
             "<eastersunday bias=\"5\"/></holiday>",
             { { "Z", "eastersunday", 3, 4, 5 } } },
-        RuleCase { "WithoutTextOrRule",
-            "<holiday><date day=\"1\" month=\"1\"/></holiday>"
-            "<holiday>\r\n  <text>ohne Regel</text>\r\n</holiday>",
-            { { "", "date", 1, 1, 0 }, { "ohne Regel", "", 0, 0, 0 } } },
+        // A day without a name is left out (see BrokenHolidayFile); one without a rule is
+        // read.
+        RuleCase { "WithoutRule", "<holiday>\r\n  <text>ohne Regel</text>\r\n</holiday>",
+            { { "ohne Regel", "", 0, 0, 0 } } },
         RuleCase { "CharacterReferencesInNamesBecomeCharacters",
             "<holiday><text>&lt;b&gt; &amp; &#322;&#x141; &quot;q&quot; &foo; &#0; "
             "&#xD800; & frei</text><date day=\"1\" month=\"1\"/></holiday>",
@@ -199,6 +199,65 @@ INSTANTIATE_TEST_SUITE_P(ReadHolidayFile, BrokenHolidayFile,
             "Eintrag Nr. 1: <text> nicht mit </text> abgeschlossen. Eintrag Nr. 3: weder <text> "
             "mit </text> noch der Eintrag mit </holiday> abgeschlossen. Diese Einträge wurden "
             "nicht gelesen, alle anderen wurden gelesen." },
+        // A day without a name would stand in the lists as a date followed by nothing: it
+        // is left out, and the message names it and why, as it names every other.
+        FailureCase { "NameMissing",
+            "<holiday><text>a</text><date day=\"1\" month=\"1\"/></holiday>"
+            "<holiday><date day=\"4\" month=\"1\"/></holiday>"
+            "<holiday><text>c</text><date day=\"3\" month=\"1\"/></holiday></corvessa>",
+            { { "a", "date", 1, 1, 0 }, { "c", "date", 3, 1, 0 } }, 5,
+            "Eintrag Nr. 2: der Name fehlt (kein <text>). Dieser Eintrag wurde nicht gelesen, "
+            "alle anderen wurden gelesen." },
+        FailureCase { "NameEmpty",
+            "<holiday><text>a</text><date day=\"1\" month=\"1\"/></holiday>"
+            "<holiday><text></text><date day=\"4\" month=\"1\"/></holiday>"
+            "<holiday><text>c</text><date day=\"3\" month=\"1\"/></holiday></corvessa>",
+            { { "a", "date", 1, 1, 0 }, { "c", "date", 3, 1, 0 } }, 5,
+            "Eintrag Nr. 2: der Name ist leer. Dieser Eintrag wurde nicht gelesen, alle anderen "
+            "wurden gelesen." },
+        FailureCase { "NameOfBlanksOnly",
+            "<holiday><text>a</text><date day=\"1\" month=\"1\"/></holiday>"
+            "<holiday><text>   </text><advent1 bias=\"-7\"/></holiday>"
+            "<holiday><text>c</text><date day=\"3\" month=\"1\"/></holiday></corvessa>",
+            { { "a", "date", 1, 1, 0 }, { "c", "date", 3, 1, 0 } }, 5,
+            "Eintrag Nr. 2: der Name ist leer. Dieser Eintrag wurde nicht gelesen" },
+        FailureCase { "NameOfLineBreaksTabsAndBlankReferences",
+            "<holiday><text> \r\n\t&#32;&#160; </text><date day=\"4\" month=\"1\"/>"
+            "</holiday><holiday><text>b</text><date day=\"3\" month=\"1\"/></holiday>"
+            "</corvessa>",
+            { { "b", "date", 3, 1, 0 } }, 5,
+            "Eintrag Nr. 1: der Name ist leer. Dieser Eintrag wurde nicht gelesen" },
+        // "<holiday>" in a name whose </text> is missing is part of that name, not a second
+        // element without a name.
+        FailureCase { "NameHoldingAnElementStartWithoutItsEnd",
+            "<holiday><text>a</text><date day=\"1\" month=\"1\"/></holiday>"
+            "<holiday><text>Neujahr <holiday><date day=\"4\" month=\"1\"/></holiday>"
+            "<holiday><text>c</text><date day=\"3\" month=\"1\"/></holiday></corvessa>",
+            { { "a", "date", 1, 1, 0 }, { "c", "date", 3, 1, 0 } }, 5,
+            "Eintrag Nr. 2: <text> nicht mit </text> abgeschlossen. Dieser Eintrag wurde nicht "
+            "gelesen, alle anderen wurden gelesen." },
+        FailureCase { "LastNameHoldingAnElementStartWithoutItsEnd",
+            "<holiday><text>a</text><date day=\"1\" month=\"1\"/></holiday>\r\n"
+            "<holiday>\r\n  <text>Neujahr <holiday>\r\n  <date day=\"4\" month=\"1\"/>\r\n"
+            "</holiday>\r\n</corvessa>",
+            { { "a", "date", 1, 1, 0 } }, 5,
+            "Eintrag Nr. 2: <text> nicht mit </text> abgeschlossen. Dieser Eintrag wurde nicht "
+            "gelesen, alle anderen wurden gelesen." },
+        FailureCase { "EveryNamelessKindAmongGoodOnes",
+            "<holiday><text>a</text><date day=\"1\" month=\"1\"/></holiday>\r\n"
+            "<holiday><eastersunday bias=\"1\"/></holiday>\r\n"
+            "<holiday><text>b</text><date day=\"2\" month=\"1\"/></holiday>\r\n"
+            "<holiday><text></text><date day=\"4\" month=\"1\"/></holiday>\r\n"
+            "<holiday><text>  </text><date day=\"5\" month=\"1\"/></holiday>\r\n"
+            "<holiday><text>c</text><date day=\"3\" month=\"1\"/></holiday>\r\n"
+            "<holiday><text>Neujahr <holiday><date day=\"6\" month=\"1\"/></holiday>\r\n"
+            "<holiday><text>d</text><advent1 bias=\"-7\"/></holiday>\r\n</corvessa>",
+            { { "a", "date", 1, 1, 0 }, { "b", "date", 2, 1, 0 }, { "c", "date", 3, 1, 0 },
+                { "d", "advent1", 0, 0, -7 } },
+            5,
+            "ist beschädigt. Eintrag Nr. 2: der Name fehlt (kein <text>). Eintrag Nr. 4: der Name "
+            "ist leer. Eintrag Nr. 5: der Name ist leer. Eintrag Nr. 7: <text> nicht mit </text> "
+            "abgeschlossen. Diese Einträge wurden nicht gelesen, alle anderen wurden gelesen. 5" },
         FailureCase { "FileEndMissing",
             "<holiday><text>a</text><date day=\"1\" month=\"1\"/></holiday>\r\n",
             { { "a", "date", 1, 1, 0 } }, 62 }),

@@ -73,7 +73,7 @@ TEST_F(StandbyDiaryLock, HalfTickedForcedPasswordLocksTheDiaryInStandby)
     EXPECT_TRUE(records::DiaryPassword.isEmpty());
 
     // Back from stand-by, the diary asks first.
-    EXPECT_TRUE(diary::passDiaryGate());
+    EXPECT_EQ(diary::passDiaryGate(), diary::DiaryGate::Open);
     EXPECT_EQ(captions.size(), 1);
     EXPECT_FALSE(diary::DiaryLocked);
 }
