@@ -360,6 +360,9 @@ void Record_Details::buildControls()
     ButtonCancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
     for (QPushButton *button : { ButtonDelete, ButtonNext, ButtonCancel })
         button->setAutoDefault(false);
+    // A click on "Abbrechen" leaves the focus in its field: a field left checks what it
+    // holds, and its message would come before the click and swallow it.
+    ButtonCancel->setFocusPolicy(Qt::TabFocus);
 
     // Bottom row.
     ComboCategory = named(new QComboBox, "ComboCategory");
@@ -454,7 +457,7 @@ void Record_Details::connectControls()
         connect(box, &QLineEdit::textEdited, this,
             [this, rule = rule, box = box] { ruleEdited(rule, box, false); });
         connect(box, &QLineEdit::editingFinished, this, [this, rule = rule, box = box] {
-            if (!m_loading)
+            if (checksOnLeaving())
                 ruleEdited(rule, box, true);
         });
     }
@@ -493,7 +496,7 @@ void Record_Details::connectControls()
     connect(TextEndOccurrences, &QLineEdit::textEdited, this,
         [this] { TextEndOccurrences_Change(false); });
     connect(TextEndOccurrences, &QLineEdit::editingFinished, this, [this] {
-        if (!m_loading && OptionEndOccurrences->isChecked())
+        if (checksOnLeaving() && OptionEndOccurrences->isChecked())
             TextEndOccurrences_Change(true);
     });
     connect(CheckTodo, &QCheckBox::clicked, this, [this] { CheckTodo_Click(); });
@@ -503,21 +506,21 @@ void Record_Details::connectControls()
     connect(ComboStartTime, &QComboBox::activated, this, [this] { timeEntered(true); });
     connect(ComboEndTime, &QComboBox::activated, this, [this] { timeEntered(false); });
     connect(ComboStartTime->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (!m_loading)
+        if (checksOnLeaving())
             timeEntered(true);
     });
     connect(ComboEndTime->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (!m_loading)
+        if (checksOnLeaving())
             timeEntered(false);
     });
     connect(ComboAlarm, &QComboBox::activated, this, [this] { ComboAlarm_Change(); });
     connect(ComboAlarm->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboAlarm_Change(); });
     connect(TextDaysBefore, &QLineEdit::editingFinished, this, [this] {
-        if (!m_loading)
+        if (checksOnLeaving())
             TextDaysBefore_LostFocus();
     });
     connect(TextPriority, &QLineEdit::editingFinished, this, [this] {
-        if (!m_loading)
+        if (checksOnLeaving())
             TextPriority_LostFocus();
     });
     connect(CheckTimeAdd, &QCheckBox::clicked, this, [this] { CheckTimeAdd_Click(); });
@@ -1195,6 +1198,12 @@ void Record_Details::reject()
     if (mainwindow::EventIsNew)
         mainwindow::DiscardNewEvent = true;
     QDialog::reject();
+}
+
+void Record_Details::done(int result)
+{
+    m_closing = true;
+    QDialog::done(result);
 }
 
 } // namespace editing

@@ -61,6 +61,7 @@ public:
     std::function<void()> showExceptions;
 
     void reject() override;
+    void done(int result) override;
 
     // Writes both previews now instead of after the pause that follows typing.
     void flushPreviews();
@@ -134,7 +135,12 @@ private:
     void takeTexts(const EditorTexts &texts);
     SaveScope selectedScope() const;
 
+    // A field left checks what it holds: not while the controls are filled, nor once the
+    // editor closes, whose hiding takes the focus from the field too.
+    bool checksOnLeaving() const { return !m_loading && !m_closing; }
+
     bool m_loading = false;
+    bool m_closing = false;
     QString m_textAtFocus;
     QTimer *m_previewTimer = nullptr;
     int m_recurrenceTab = 1;

@@ -572,6 +572,29 @@ QStringList removeStaleTemporaryFiles(const QString &folder)
     return removed;
 }
 
+namespace {
+
+// Makes one folder with mode 0700 whatever the umask. False when the path was there already
+// or cannot be made. The mode is set through the folder opened, not by its name again, so
+// that nothing put in its place meanwhile is changed.
+bool makeOneFolder(const QByteArray &path)
+{
+    if (::mkdir(path.constData(), S_IRWXU) != 0)
+        return false;
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid())
+        ::fchmod(fd, S_IRWXU);
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
 bool makePrivateFolder(const QString &folder)
 {
     if (folder.isEmpty())
@@ -587,11 +610,33 @@ bool makePrivateFolder(const QString &folder)
         at = parent;
     }
     for (const QString &step : missing) {
-        if (::mkdir(QFile::encodeName(step).constData(), S_IRWXU) != 0 && errno != EEXIST)
+        // A folder that appeared meanwhile is someone's own: its mode is not ours to change.
+        if (!makeOneFolder(QFile::encodeName(step)) && errno != EEXIST)
             return false;
-        ::chmod(QFile::encodeName(step).constData(), S_IRWXU);
     }
     return QFileInfo(clean).isDir();
+}
+
+bool isOwnedPrivateFolder(const QString &folder)
+{
+    struct stat info
+    {
+    };
+    return !folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &info) == 0
+        && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+bool makeOwnedPrivateFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString parent = QFileInfo(clean).absolutePath();
+    if (parent != clean && !makePrivateFolder(parent))
+        return false;
+    if (!makeOneFolder(QFile::encodeName(clean)) && errno != EEXIST)
+        return false;
+    return isOwnedPrivateFolder(clean);
 }
 
 // --- Stamps ----------------------------------------------------------------------------

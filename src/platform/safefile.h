@@ -107,8 +107,16 @@ QStringList removeStaleTemporaryFiles(const QString &folder);
 QString temporaryFileNameFor(const QString &fileName);
 
 // Makes a folder (and its parents) that only the user may enter (0700 for the folders
-// made here). True when it exists afterwards.
+// made here). True when it exists afterwards; a folder found there is taken as it is.
 bool makePrivateFolder(const QString &folder);
+// A folder for what no other user may reach or put in place (a lock, a socket): made here
+// with mode 0700, or found as a real folder (not a link) of the user's that no one else may
+// read, write or enter. Anything else at the path (a folder of another user or open to
+// others, a link, a file) is left as it is, and the answer is false. Missing parent folders
+// are made as makePrivateFolder makes them.
+bool makeOwnedPrivateFolder(const QString &folder);
+// The same test, without making anything.
+bool isOwnedPrivateFolder(const QString &folder);
 
 // --- Guard against writing over a file that someone else changed since it was read -----
 

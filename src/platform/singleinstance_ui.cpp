@@ -2,7 +2,6 @@
 
 #include "platform/safefile.h"
 
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +10,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <fcntl.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -39,12 +39,20 @@ QByteArray framed(const QStringList &arguments)
 QString SingleInstance::runtimeFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+    if (QDir::isAbsolutePath(runtime) && isOwnedPrivateFolder(runtime))
         return runtime;
-    // Without a runtime folder: one of our own that only the user may enter.
-    const QString own = QDir::temp().filePath(QStringLiteral("corvessazt-%1").arg(::getuid()));
-    makePrivateFolder(own);
-    return own;
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        cache = QDir::home().filePath(QStringLiteral(".cache"));
+    // A folder of that name that is not a private one of the user's (a link, say) is passed
+    // by; every start tries the names in the same order, so all find the same one.
+    for (int n = 1; n <= 3; ++n) {
+        const QString folder = QDir(cache).filePath(
+            n == 1 ? QStringLiteral("CorvessaZT") : QStringLiteral("CorvessaZT-%1").arg(n));
+        if (makeOwnedPrivateFolder(folder))
+            return folder;
+    }
+    return QString();
 }
 
 SingleInstance::SingleInstance(const QString &folder)
@@ -59,27 +67,35 @@ SingleInstance::~SingleInstance()
     delete m_server;
     if (m_lock)
         m_lock->unlock();
+    // Only now: closing the server removes its socket through this handle.
+    if (m_folderHandle >= 0)
+        ::close(m_folderHandle);
 }
 
 QString SingleInstance::lockPath() const
 {
-    return QDir(m_folder).filePath(LockName);
+    return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(LockName);
 }
 
 QString SingleInstance::socketPath() const
 {
-    const QString path = QDir(m_folder).filePath(SocketName);
-    // A socket's path holds at most 107 bytes. A deeper folder (a long TMPDIR) has its socket
-    // in a short private folder of the user's, named by a digest of the folder, so that the
-    // program still answers a second start and each folder keeps a socket of its own.
+    return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(SocketName);
+}
+
+QString SingleInstance::socketAddress()
+{
+    // A socket's address holds at most 107 bytes. A deeper folder (a long home or runtime
+    // folder) is reached through this program's handle on it, whose name is short.
+    const QString path = socketPath();
     if (size_t(QFile::encodeName(path).size()) < sizeof(sockaddr_un::sun_path))
         return path;
-    const QString shortFolder = QStringLiteral("/tmp/corvessazt-%1").arg(::getuid());
-    makePrivateFolder(shortFolder);
-    const QByteArray digest
-        = QCryptographicHash::hash(QFile::encodeName(m_folder), QCryptographicHash::Md5).toHex();
-    return shortFolder + QLatin1Char('/') + QLatin1String(digest.left(16))
-        + QStringLiteral(".socket");
+    if (m_folderHandle < 0) {
+        m_folderHandle
+            = ::open(QFile::encodeName(m_folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (m_folderHandle < 0)
+        return path;
+    return QStringLiteral("/proc/self/fd/%1/").arg(m_folderHandle) + SocketName;
 }
 
 void SingleInstance::setArrivalHandler(std::function<void(const QStringList &)> handler)
@@ -89,7 +105,10 @@ void SingleInstance::setArrivalHandler(std::function<void(const QStringList &)> 
 
 bool SingleInstance::claim()
 {
-    makePrivateFolder(m_folder);
+    // No private place for a lock at all (no runtime folder, a home that cannot be written):
+    // rather run than refuse to start.
+    if (m_folder.isEmpty() || !makePrivateFolder(m_folder))
+        return true;
     m_lock = std::make_unique<QLockFile>(lockPath());
     // Stale only when its program is gone (the lock file names the process); a program that
     // runs for weeks keeps its lock.
@@ -110,10 +129,11 @@ bool SingleInstance::claim()
 void SingleInstance::listen()
 {
     // A socket file left by a crashed program; the lock says it is ours now.
-    QLocalServer::removeServer(socketPath());
+    const QString address = socketAddress();
+    QLocalServer::removeServer(address);
     m_server = new QLocalServer;
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(socketPath()))
+    if (!m_server->listen(address))
         return;
     QObject::connect(m_server, &QLocalServer::newConnection, m_server, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
@@ -146,12 +166,15 @@ void SingleInstance::listen()
 
 bool SingleInstance::handOver(const QStringList &arguments, int timeoutMs)
 {
+    if (m_folder.isEmpty())
+        return false;
+    const QString address = socketAddress();
     QElapsedTimer clock;
     clock.start();
     // The first program may still be starting: its socket comes a moment after its lock.
     while (clock.elapsed() < timeoutMs) {
         QLocalSocket socket;
-        socket.connectToServer(socketPath());
+        socket.connectToServer(address);
         if (socket.waitForConnected(std::max<int>(100, timeoutMs - int(clock.elapsed())))) {
             socket.write(framed(arguments));
             socket.flush();

@@ -1,9 +1,14 @@
 #pragma once
 
-// One program per user. The first program holds a lock file in the user's runtime folder
-// and listens on a local socket beside it; a second start finds the lock, hands its command
-// line over the socket and ends, and the first brings its window to the front. A lock left
-// by a program that crashed is taken over.
+// One program per user. The first program holds a lock file in a private folder of the
+// user's and listens on a local socket beside it; a second start finds the lock, hands its
+// command line over the socket and ends, and the first brings its window to the front. A
+// lock left by a program that crashed is taken over.
+//
+// The folder is one that no other user can make, take or remove: the user's runtime folder
+// when it is private, else one in the user's own cache folder. A folder in the shared
+// temporary folder could be made first by another user, or be removed by him between two
+// starts, so that the second start would look elsewhere than the first.
 
 #include <QLockFile>
 #include <QString>
@@ -18,7 +23,8 @@ namespace platform {
 class SingleInstance
 {
 public:
-    // folder: where the lock and the socket live (the user's runtime folder by default).
+    // folder: where the lock and the socket live, a folder the caller knows to be the
+    // user's (runtimeFolder() by default).
     explicit SingleInstance(const QString &folder = QString());
     ~SingleInstance();
 
@@ -32,13 +38,19 @@ public:
     QString lockPath() const;
     QString socketPath() const;
 
-    // The user's runtime folder ($XDG_RUNTIME_DIR, else a private folder of our own).
+    // $XDG_RUNTIME_DIR when it is a private folder of the user's (see
+    // makeOwnedPrivateFolder), else a private folder in the user's cache folder; empty when
+    // there is none.
     static QString runtimeFolder();
 
 private:
     void listen();
+    // The address of the socket, short enough for a socket's address whatever the depth
+    // of the folder.
+    QString socketAddress();
 
     QString m_folder;
+    int m_folderHandle = -1;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
     std::function<void(const QStringList &)> m_handler;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -35,6 +36,13 @@ void storeWhole(qint16 &setting, const QString &text)
     if (number < std::numeric_limits<qint16>::min() || number > std::numeric_limits<qint16>::max())
         return;
     setting = qint16(number);
+}
+
+// A page font size as typed; a text that gives no size leaves the setting as it was.
+void storeFontSize(double &setting, const QString &text)
+{
+    if (const std::optional<double> number = optionNumber(text))
+        setting = pageFontSize(*number).value_or(setting);
 }
 
 QString wholeText(qint64 value)
@@ -231,13 +239,13 @@ void storeOptionsValues(const OptionsValues &v)
 
     SettingHTMLYearShowDaystrings = qint16(v.CheckYearDaystrings);
     SettingHTMLYearShowWeeks = qint16(v.CheckYearWeeks);
-    SettingHTMLYearFontSize = optionNumber(v.TextHTMLYearFontSize).value_or(0);
+    storeFontSize(SettingHTMLYearFontSize, v.TextHTMLYearFontSize);
 
     SettingMoonGraphics = v.MoonOption == 0 ? 1 : 2;
 
     storeWhole(SettingNavigationFontSize, v.TextNavigationFontSize);
-    if (SettingNavigationFontSize < 8)
-        SettingNavigationFontSize = 8;
+    SettingNavigationFontSize
+        = qint16(std::clamp<double>(SettingNavigationFontSize, MinNavigationFontSize, MaxFontSize));
     if (fx.setNavigationFontSize)
         fx.setNavigationFontSize(SettingNavigationFontSize);
 
@@ -320,7 +328,7 @@ void storeOptionsValues(const OptionsValues &v)
     home.LocationName = v.ComboLocation;
 
     SettingHTMLFontName = v.TextFont.trimmed();
-    SettingHTMLFontSize = optionNumber(v.TextFontSize).value_or(0);
+    storeFontSize(SettingHTMLFontSize, v.TextFontSize);
     SettingHTMLBackgroundGraphic
         = v.TextBackgroundGraphic.isEmpty() ? QStringLiteral(" ") : v.TextBackgroundGraphic;
 

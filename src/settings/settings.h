@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace settings {
 
@@ -106,6 +107,16 @@ extern bool SettingUseInternationalDate;
 extern QString SettingDiaryTitle;
 extern qint16 SettingShowCalendarAfterDiaryEdit;
 extern qint16 SettingForceDiaryPassword;
+
+// The font sizes, in points, that the pages and the navigation calendar take: up to the
+// largest size the font chooser of the options dialog offers (the navigation calendar's whole
+// sizes from 8 on). A size read from the settings or typed in the options dialog is kept
+// within them, so that every writer can count with it in pixels.
+inline constexpr double MaxFontSize = 512;
+inline constexpr double MinNavigationFontSize = 8;
+// A page font size as the pages take it: a larger one becomes the largest; none for a size
+// of zero or less, or one that is no number.
+std::optional<double> pageFontSize(double points);
 
 // Fonts, colours and pictures (colours: red + 256 x green + 65536 x blue).
 extern QString SettingHTMLFontName;

@@ -172,6 +172,7 @@ enum Flags : unsigned {
     Late = 8, // its default is computed from other settings, so it is read after them
     IsoDate = 16, // a "yyyy-mm-dd" date; anything else takes the default
     CheckBox = 32, // a check box that is on or off: read as 0 or 1
+    PageFontSize = 64, // a size in points as pageFontSize() takes it; no size takes the default
 };
 
 using Variable = std::variant<qint16 *, qint32 *, bool *, double *, QString *>;
@@ -313,9 +314,10 @@ const std::vector<Entry> &table()
         value("EventEntrySelect", SettingEventEntrySelect, 1),
         checkBox("HTMLYearShowDaystrings", SettingHTMLYearShowDaystrings, 1),
         checkBox("HTMLYearShowWeeks", SettingHTMLYearShowWeeks, 1),
-        value("HTMLYearFontSize", SettingHTMLYearFontSize, 8.0),
+        value("HTMLYearFontSize", SettingHTMLYearFontSize, 8.0, PageFontSize),
         ranged("MoonGraphics", SettingMoonGraphics, 1, 1, 2),
-        ranged("NavigationFontSize", SettingNavigationFontSize, 9, 8, 32767),
+        ranged(
+            "NavigationFontSize", SettingNavigationFontSize, 9, MinNavigationFontSize, MaxFontSize),
         ranged("ToolbarIconSet", SettingToolbarIconSet, 0, 0, 1),
         checkBox("ShowEventsInTaskbar", SettingShowEventsInTaskbar, 1),
         checkBox("ShowWholeDayInTaskbar", SettingShowWholeDayInTaskbar, 0),
@@ -330,7 +332,8 @@ const std::vector<Entry> &table()
         value("TimerSound", SettingTimerSound, QStringLiteral("standard.wav")),
         value("TimerSoundRepeat", SettingTimerSoundRepeat, 0),
         value("TimerFont", SettingTimerFont, QStringLiteral("Arial")),
-        value("TimerFontSize", SettingTimerFontSize, 24),
+        // The sizes the countdown's font chooser keeps to.
+        ranged("TimerFontSize", SettingTimerFontSize, 24, 1, 999),
         value("TimerText", SettingTimerText, QStringLiteral("Zeit ist abgelaufen!")),
         value("TimerColor", SettingTimerColor, rgb(185, 0, 0)),
         checkBox("ShowTimer", SettingShowTimer, 1),
@@ -415,7 +418,7 @@ const std::vector<Entry> &table()
         value("StartMinimize", SettingStartMinimize, QStringLiteral("false")),
         value("EventMinimize", SettingEventMinimize, QStringLiteral("false")),
         value("HTMLFontName", SettingHTMLFontName, QStringLiteral("Arial")),
-        value("HTMLFontSize", SettingHTMLFontSize, 10.0),
+        value("HTMLFontSize", SettingHTMLFontSize, 10.0, PageFontSize),
         computed("HTMLBackgroundGraphic", SettingHTMLBackgroundGraphic,
             [] { return QVariant(programFile("graphics/corvessazt.gif")); }),
         ranged("GlobalDaysBefore", SettingGlobalDaysBefore, -1, -1, 32767),
@@ -494,7 +497,9 @@ void loadEntry(const Entry &entry, const SettingsStore &store)
         **v = number ? *number != 0 : defaultValue.toBool();
     } else if (auto *v = std::get_if<double *>(&entry.variable)) {
         const std::optional<QString> text = store.value(name);
-        const std::optional<double> number = text ? settingNumber(*text) : std::nullopt;
+        std::optional<double> number = text ? settingNumber(*text) : std::nullopt;
+        if (number && (entry.flags & PageFontSize))
+            number = pageFontSize(*number);
         **v = number ? std::clamp(*number, entry.minimum, entry.maximum) : defaultValue.toDouble();
     } else if (auto *v = std::get_if<QString *>(&entry.variable)) {
         QString text = internal::readText(store, name, defaultValue.toString());
@@ -578,6 +583,13 @@ void writeNumber(SettingsStore &store, const QString &name, qint64 value)
 }
 
 } // namespace internal
+
+std::optional<double> pageFontSize(double points)
+{
+    if (!(points > 0))
+        return std::nullopt;
+    return std::min(points, MaxFontSize);
+}
 
 void setScreenMetricsProvider(std::function<ScreenMetrics()> provider)
 {

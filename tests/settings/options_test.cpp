@@ -70,6 +70,7 @@ TEST_F(OptionsTest, OkStoresEveryTabWithItsConversions)
     const QString sound
         = testsupport::freshFolder(QStringLiteral("sound")) + QStringLiteral("/ton.wav");
     testsupport::writeBytes(sound, "RIFF");
+    double sizeBefore = 0;
     const QString calendar = testsupport::dataPath(QStringLiteral("calendar/every-kind.cvk"));
     const std::vector<OkCase> cases = {
         // Allgemein
@@ -144,6 +145,9 @@ TEST_F(OptionsTest, OkStoresEveryTabWithItsConversions)
         { "nav font letters",
             [](OptionsValues &v) { v.TextNavigationFontSize = QStringLiteral("gross"); },
             [] { EXPECT_EQ(SettingNavigationFontSize, 8); } },
+        { "nav font beyond the sizes offered",
+            [](OptionsValues &v) { v.TextNavigationFontSize = QStringLiteral("30000"); },
+            [] { EXPECT_EQ(SettingNavigationFontSize, 512); } },
         { "lead 2.5", [](OptionsValues &v) { v.TextDefaultDaysBefore = QStringLiteral("2.5"); },
             [] { EXPECT_EQ(SettingDefaultDaysBefore, 2); } },
         { "lead 3.5", [](OptionsValues &v) { v.TextDefaultDaysBefore = QStringLiteral("3.5"); },
@@ -197,12 +201,30 @@ TEST_F(OptionsTest, OkStoresEveryTabWithItsConversions)
         { "font size with a comma keeps its half",
             [](OptionsValues &v) { v.TextFontSize = QStringLiteral("10,5"); },
             [] { EXPECT_EQ(SettingHTMLFontSize, 10.5); } },
+        { "font size beyond the sizes offered",
+            [](OptionsValues &v) { v.TextFontSize = QStringLiteral("1e17"); },
+            [] { EXPECT_EQ(SettingHTMLFontSize, 512); } },
+        { "font size below zero left as it was",
+            [&sizeBefore](OptionsValues &v) {
+                sizeBefore = SettingHTMLFontSize;
+                v.TextFontSize = QStringLiteral("-5");
+            },
+            [&sizeBefore] { EXPECT_EQ(SettingHTMLFontSize, sizeBefore); } },
+        { "font size letters left as it was",
+            [&sizeBefore](OptionsValues &v) {
+                sizeBefore = SettingHTMLFontSize;
+                v.TextFontSize = QStringLiteral("gross");
+            },
+            [&sizeBefore] { EXPECT_EQ(SettingHTMLFontSize, sizeBefore); } },
         { "font name trimmed", [](OptionsValues &v) { v.TextFont = QStringLiteral(" Arial "); },
             [] { EXPECT_EQ(SettingHTMLFontName, QStringLiteral("Arial")); } },
         { "cell colour", [](OptionsValues &v) { v.ColorWeekdayText = 0x0000FF; },
             [] { EXPECT_EQ(SettingColorWeekdayText, 0x0000FF); } },
         { "year font", [](OptionsValues &v) { v.TextHTMLYearFontSize = QStringLiteral("7,5"); },
             [] { EXPECT_EQ(SettingHTMLYearFontSize, 7.5); } },
+        { "year font beyond the sizes offered",
+            [](OptionsValues &v) { v.TextHTMLYearFontSize = QStringLiteral("600"); },
+            [] { EXPECT_EQ(SettingHTMLYearFontSize, 512); } },
         // Tagebuch
         { "diary title", [](OptionsValues &v) { v.TextDiaryTitle = QStringLiteral("Mein Jahr"); },
             [] { EXPECT_EQ(SettingDiaryTitle, QStringLiteral("Mein Jahr")); } },

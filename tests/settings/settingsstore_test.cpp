@@ -289,8 +289,8 @@ TEST_F(SettingsTest, StoredTextsConvertLikeTheStore)
     {
         const char *stored;
         double expected;
-    } sizes[]
-        = { { "10.5", 10.5 }, { "10,5", 10.5 }, { ".5", 0.5 }, { "-.25", -0.25 }, { "x", 10 } };
+    } sizes[] = { { "10.5", 10.5 }, { "10,5", 10.5 }, { ".5", 0.5 }, { "-.25", 10 }, // no size
+        { "x", 10 } };
     for (const auto &c : sizes) {
         settingstest::storeValues({ { "HTMLFontSize", c.stored } });
         LoadSettings();
