@@ -36,42 +36,23 @@ QByteArray bytesOf(std::initializer_list<int> values)
     return bytes;
 }
 
-// Byte sequences whose Windows-1252 characters are also well-formed UTF-8 (RFC 3629 table
-// of well-formed sequences): every two-byte and three-byte one, and a four-byte one for every
-// lead, second and third byte.
-QList<QByteArray> twoByteLookAlikes()
+// The byte sequences of one lead byte whose Windows-1252 characters are also well-formed
+// UTF-8 (the table of well-formed sequences of RFC 3629): every two-byte and three-byte one,
+// and a four-byte one for every second and third byte.
+QList<QByteArray> lookAlikesOf(int lead)
 {
+    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    const int low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const int high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
     QList<QByteArray> list;
-    for (int lead = 0xC2; lead <= 0xDF; ++lead) {
-        for (int b = 0x80; b <= 0xBF; ++b)
+    for (int b = low; b <= high; ++b) {
+        if (length == 2) {
             list.append(bytesOf({ lead, b }));
-    }
-    return list;
-}
-
-QList<QByteArray> threeByteLookAlikes()
-{
-    QList<QByteArray> list;
-    for (int lead = 0xE0; lead <= 0xEF; ++lead) {
-        const int low = lead == 0xE0 ? 0xA0 : 0x80;
-        const int high = lead == 0xED ? 0x9F : 0xBF;
-        for (int b = low; b <= high; ++b) {
-            for (int c = 0x80; c <= 0xBF; ++c)
-                list.append(bytesOf({ lead, b, c }));
+            continue;
         }
-    }
-    return list;
-}
-
-QList<QByteArray> fourByteLookAlikes()
-{
-    QList<QByteArray> list;
-    for (int lead = 0xF0; lead <= 0xF4; ++lead) {
-        const int low = lead == 0xF0 ? 0x90 : 0x80;
-        const int high = lead == 0xF4 ? 0x8F : 0xBF;
-        for (int b = low; b <= high; ++b) {
-            for (int c = 0x80; c <= 0xBF; ++c)
-                list.append(bytesOf({ lead, b, c, 0x80 + (b + c) % 64 }));
+        for (int c = 0x80; c <= 0xBF; ++c) {
+            list.append(length == 3 ? bytesOf({ lead, b, c })
+                                    : bytesOf({ lead, b, c, 0x80 + (b + c) % 64 }));
         }
     }
     return list;
@@ -116,18 +97,9 @@ const std::vector<Group> &groups()
 {
     static const std::vector<Group> all = [] {
         std::vector<Group> list;
-        for (const QList<QByteArray> &sequences :
-            { twoByteLookAlikes(), threeByteLookAlikes(), fourByteLookAlikes() }) {
-            for (qsizetype at = 0; at < sequences.size();) {
-                const char lead = sequences.at(at).at(0);
-                qsizetype end = at;
-                while (end < sequences.size() && sequences.at(end).at(0) == lead)
-                    ++end;
-                list.push_back(
-                    { "look-alikes of lead byte " + QByteArray(1, lead).toHex().toStdString(),
-                        textsOf(sequences.mid(at, end - at)) });
-                at = end;
-            }
+        for (int lead = 0xC2; lead <= 0xF4; ++lead) {
+            list.push_back({ "look-alikes of lead byte " + std::to_string(lead),
+                textsOf(lookAlikesOf(lead)) });
         }
         list.push_back({ "other pairs", textsOf(otherHighPairs()) });
         return list;
