@@ -1,5 +1,7 @@
 #include "platform/cp1252.h"
 
+#include <QChar>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -260,6 +262,105 @@ bool cp1252Byte(QChar c, char *byte)
         return false;
     if (byte)
         *byte = char(b);
+    return true;
+}
+
+namespace {
+
+bool isLatinLetter(char32_t c)
+{
+    if (c < 0x80)
+        return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    return QChar::isLetter(c) && QChar::script(c) == QChar::Script_Latin;
+}
+
+// The two-byte characters that Windows-1252 pairs of "Ô" to "ß" and a sign form: Cyrillic
+// Supplement, Armenian, Hebrew, Arabic, Syriac, Thaana and N'Ko.
+bool inFarTwoByteRange(char32_t c)
+{
+    return c >= 0x500 && c < 0x800;
+}
+
+// The character c, between previous and next (0 at the ends), speaks against the UTF-8
+// reading of its text:
+// - a C1 control, a phonetic letter (U+0250-U+02AF), a character that is unassigned, for
+//   private use or a noncharacter: none of them stands in a user's text;
+// - a combining accent (U+0300-U+036F) that follows no letter;
+// - a character of U+0500-U+07FF that has none of that range beside it: a word of Hebrew
+//   or Arabic has more than one, while "ß…", "ß“", "Ü…" or "Ú¢" in Windows-1252 give one
+//   such character after a Latin letter or a blank;
+// - a letter, mark or digit of any other script (Chinese, Thai, ...) right after a Latin
+//   letter: Windows-1252 forms it from a small letter and two signs ("ä…“").
+// Latin, Greek and Cyrillic letters, signs, emoji and combining accents after letters are
+// what UTF-8 text of a European user holds. So a Windows-1252 pair of "Â" to "Ó" and a sign
+// reads as UTF-8: those are the bytes of "°", "ä", "ł", "α" or "ж", which such bytes far
+// more often are.
+bool speaksAgainstUtf8(char32_t previous, char32_t c, char32_t next)
+{
+    if (c < 0xA0)
+        return true;
+    if (c < 0x250)
+        return false;
+    if (c < 0x2B0)
+        return true;
+    if (c < 0x300)
+        return false;
+    if (c < 0x370)
+        return !QChar::isLetter(previous) && !QChar::isMark(previous);
+    if (c < 0x500)
+        return QChar::category(c) == QChar::Other_NotAssigned;
+    if (c < 0x800)
+        return !inFarTwoByteRange(previous) && !inFarTwoByteRange(next);
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Other_PrivateUse || (c & 0xFFFE) == 0xFFFE
+        || (c >= 0xFDD0 && c <= 0xFDEF))
+        return true;
+    // Characters beyond the basic plane are taken as they come: the newest emoji are not yet
+    // known to the tables here.
+    if (c > 0xFFFF)
+        return false;
+    if (category == QChar::Other_NotAssigned)
+        return true;
+    switch (QChar::script(c)) {
+    case QChar::Script_Common:
+    case QChar::Script_Inherited:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+        return false;
+    default:
+        return isLatinLetter(previous);
+    }
+}
+
+char32_t codePointAt(QStringView text, qsizetype at, qsizetype *width)
+{
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
+        *width = 2;
+        return QChar::surrogateToUcs4(c, text.at(at + 1));
+    }
+    *width = 1;
+    return c.unicode();
+}
+
+} // namespace
+
+bool plausibleUtf8Text(QStringView text)
+{
+    char32_t previous = 0;
+    qsizetype width = 0;
+    for (qsizetype i = 0; i < text.size(); i += width) {
+        const char32_t c = codePointAt(text, i, &width);
+        if (c >= 0x80) {
+            qsizetype nextWidth = 0;
+            const char32_t next
+                = i + width < text.size() ? codePointAt(text, i + width, &nextWidth) : 0;
+            if (speaksAgainstUtf8(previous, c, next))
+                return false;
+        }
+        previous = c;
+    }
     return true;
 }
 

@@ -26,4 +26,9 @@ bool fitsCp1252(const QString &text);
 // The byte of one character; false when it has none.
 bool cp1252Byte(QChar c, char *byte);
 
+// True when the text, decoded from well-formed UTF-8, reads as text a user of this program
+// writes, rather than as Windows-1252 that happens to be well-formed UTF-8 ("ß…", the bytes
+// DF 85, is the N'Ko digit U+07C5 in UTF-8). The rule is at the definition.
+bool plausibleUtf8Text(QStringView text);
+
 } // namespace platform

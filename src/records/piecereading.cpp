@@ -103,9 +103,10 @@ LineTag recordTagAlone(QByteArrayView line, const PieceFormat &format, qsizetype
     return tag;
 }
 
-// The first byte at or above 0x80 decides the code page of the whole file: one that
-// cannot begin a UTF-8 sequence means Windows-1252 (decodeDataBytes then takes the bytes
-// so); one that does may mean UTF-8, which only the whole file tells.
+// Unless the file's head declares Windows-1252 (as the program's own files do), the first
+// byte at or above 0x80 decides the code page of the whole file: one that cannot begin a
+// UTF-8 sequence means Windows-1252 (decodeDataBytes then takes the bytes so); one that does
+// may mean UTF-8, which only the whole file tells.
 enum class FirstHighByte { None, Cp1252, Undecided };
 FirstHighByte firstHighByte(const uchar *data, qsizetype size)
 {
@@ -131,6 +132,11 @@ public:
     // Takes the next piece of the file's bytes; false when the file must be read whole.
     bool take(const char *data, qsizetype size)
     {
+        if (!m_codePageKnown && m_declared == DeclaredEncoding::Undecided) {
+            m_start.append(data, std::min(size, StartSize - m_start.size()));
+            m_declared = declaredEncoding(m_start, m_start.size() == StartSize);
+            m_codePageKnown = m_declared == DeclaredEncoding::Windows1252;
+        }
         if (!m_codePageKnown) {
             switch (firstHighByte(reinterpret_cast<const uchar *>(data), size)) {
             case FirstHighByte::None:
@@ -168,6 +174,7 @@ public:
     // The end of the file; false when it must be read whole.
     bool finish()
     {
+        m_start = QByteArray();
         if (!cutLines(true))
             return false;
         if (m_inHead) {
@@ -364,6 +371,10 @@ private:
     qsizetype m_openAt = 0;
     int m_opens = 0;
     qsizetype m_bodies = 0; // bodies cut so far
+    // The first bytes of the file, as long as they may still declare its code page.
+    static constexpr qsizetype StartSize = 2048;
+    QByteArray m_start;
+    DeclaredEncoding m_declared = DeclaredEncoding::Undecided;
     bool m_codePageKnown = false;
     bool m_inHead = true;
     bool m_inRecord = false;

@@ -30,7 +30,8 @@ qint16 nextFileNumber()
 QString fileHead(const char *doctype)
 {
     return QString::fromLatin1(XmlDeclaration) + QStringLiteral("\r\n")
-        + QString::fromLatin1(doctype) + QStringLiteral("\r\n\r\n<corvessa>\r\n\r\n");
+        + QString::fromLatin1(doctype) + QStringLiteral("\r\n") + QString::fromLatin1(CodePageMark)
+        + QStringLiteral("\r\n\r\n<corvessa>\r\n\r\n");
 }
 
 QString trimBlanks(const QString &text)
@@ -110,19 +111,104 @@ int utf8SequenceLength(const uchar *data, qsizetype available)
     return length;
 }
 
+namespace {
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+
+// The labels the WHATWG Encoding Standard gives Windows-1252 (ISO-8859-1 and ASCII among
+// them: what is written under those names is read as Windows-1252 everywhere) and UTF-8.
+constexpr const char *Windows1252Labels[] = { "ansi_x3.4-1968", "ascii", "cp1252", "cp819",
+    "csisolatin1", "ibm819", "iso-8859-1", "iso-ir-100", "iso8859-1", "iso88591", "iso_8859-1",
+    "iso_8859-1:1987", "l1", "latin1", "us-ascii", "windows-1252", "x-cp1252" };
+constexpr const char *Utf8Labels[]
+    = { "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8", "utf8", "x-unicode20utf8" };
+
+bool isXmlBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+DeclaredEncoding encodingOfLabel(QByteArrayView label)
+{
+    const QByteArray name = label.trimmed().toByteArray().toLower();
+    for (const char *known : Windows1252Labels) {
+        if (name == known)
+            return DeclaredEncoding::Windows1252;
+    }
+    for (const char *known : Utf8Labels) {
+        if (name == known)
+            return DeclaredEncoding::Utf8;
+    }
+    return DeclaredEncoding::None;
+}
+
+// The first encoding="..." (or '...') of the head that names an encoding known here.
+DeclaredEncoding encodingInHead(QByteArrayView head)
+{
+    static const QByteArrayView name("encoding");
+    for (qsizetype at = head.indexOf(name); at >= 0; at = head.indexOf(name, at + 1)) {
+        qsizetype i = at + name.size();
+        while (i < head.size() && isXmlBlank(head.at(i)))
+            ++i;
+        if (i >= head.size() || head.at(i) != '=')
+            continue;
+        ++i;
+        while (i < head.size() && isXmlBlank(head.at(i)))
+            ++i;
+        if (i >= head.size() || (head.at(i) != '"' && head.at(i) != '\''))
+            continue;
+        const qsizetype close = head.indexOf(head.at(i), i + 1);
+        if (close < 0)
+            continue;
+        const DeclaredEncoding declared = encodingOfLabel(head.sliced(i + 1, close - i - 1));
+        if (declared != DeclaredEncoding::None)
+            return declared;
+    }
+    return DeclaredEncoding::None;
+}
+
+} // namespace
+
+DeclaredEncoding declaredEncoding(QByteArrayView start, bool complete)
+{
+    if (start.startsWith(QByteArrayView(Utf8Bom)))
+        return DeclaredEncoding::Utf8;
+    if (!complete && start.size() < Utf8Bom.size() && QByteArrayView(Utf8Bom).startsWith(start))
+        return DeclaredEncoding::Undecided;
+    // The head ends where the records' frame begins; a mark further on would be in a text.
+    static const QByteArrayView root("<corvessa>");
+    constexpr qsizetype HeadLimit = 1024;
+    const QByteArrayView window = start.first(std::min(start.size(), HeadLimit + root.size()));
+    const qsizetype end = window.indexOf(root);
+    if (end < 0) {
+        const bool more = !complete && window.size() < HeadLimit + root.size();
+        return more ? DeclaredEncoding::Undecided : DeclaredEncoding::None;
+    }
+    return encodingInHead(window.first(end));
+}
+
 QString decodeDataBytes(const QByteArray &bytes)
 {
-    static const QByteArray bom("\xEF\xBB\xBF");
-    if (bytes.startsWith(bom)) {
-        // Marked as UTF-8: read so when the bytes hold it (plain ASCII included).
-        const QByteArray rest = bytes.mid(3);
+    switch (declaredEncoding(bytes)) {
+    case DeclaredEncoding::Windows1252:
+        return platform::fromCp1252(bytes);
+    case DeclaredEncoding::Utf8: {
+        // Read so when the bytes hold it (plain ASCII included); the mark is not part of the text.
+        const QByteArray rest = bytes.startsWith(Utf8Bom) ? bytes.mid(Utf8Bom.size()) : bytes;
         const bool ascii
             = std::all_of(rest.begin(), rest.end(), [](char c) { return uchar(c) < 0x80; });
         return ascii || isMultiByteUtf8(rest) ? QString::fromUtf8(rest)
                                               : platform::fromCp1252(rest);
     }
-    if (isMultiByteUtf8(bytes))
-        return QString::fromUtf8(bytes);
+    case DeclaredEncoding::None:
+    case DeclaredEncoding::Undecided:
+        break;
+    }
+    if (isMultiByteUtf8(bytes)) {
+        QString text = QString::fromUtf8(bytes);
+        if (platform::plausibleUtf8Text(text))
+            return text;
+    }
     return platform::fromCp1252(bytes);
 }
 

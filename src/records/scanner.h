@@ -4,6 +4,7 @@
 // look like XML but are scanned by exact substring search: the first occurrence of a tag
 // wins, nesting is ignored, and trimming removes the space character only.
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -18,12 +19,17 @@ extern qint32 RecordCounter;
 
 // The lines every data file begins with, and its last line.
 inline constexpr const char *XmlDeclaration = "<?xml version=\"1.0\"?>";
+// The third line: the code page of the file's bytes. The declaration stays as it is, since
+// every reader, older versions of this program included, looks for it exactly; a reader
+// that does not know the mark takes it for the comment it is.
+inline constexpr const char *CodePageMark = "<!-- encoding=\"windows-1252\" -->";
 inline constexpr const char *CalendarDoctype = "<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">";
 inline constexpr const char *AddressDoctype
     = "<!DOCTYPE corvessa SYSTEM \"corvessa-address2.dtd\">";
 inline constexpr const char *DiaryDoctype = "<!DOCTYPE corvessa SYSTEM \"corvessa-diary.dtd\">";
 inline constexpr const char *NotesDoctype = "<!DOCTYPE corvessa SYSTEM \"corvessa-notes.dtd\">";
-// The five head lines of a data file with the given DOCTYPE line, each ended by CR LF.
+// The six head lines of a data file with the given DOCTYPE line (declaration, DOCTYPE, code
+// page mark, empty, "<corvessa>", empty), each ended by CR LF.
 QString fileHead(const char *doctype);
 inline constexpr const char *FileTail = "</corvessa>\r\n";
 
@@ -40,13 +46,25 @@ QString xmlFileOf(const QString &text);
 // never opened).
 bool FileExists(const QString &path);
 // Reads a data file whole; false (and "") when it cannot be read, with a reason that names
-// the file. The bytes are Windows-1252, unless they are valid UTF-8 holding multi-byte
-// sequences or begin with the UTF-8 byte order mark (a file saved by a text editor). With
-// rememberStamp the file is the one in memory from now on (see saveDataBytes).
+// the file. The text is decoded as decodeDataBytes says. With rememberStamp the file is the
+// one in memory from now on (see saveDataBytes).
 bool readDataFile(
     const QString &path, QString *text, QString *error = nullptr, bool rememberStamp = false);
-// The text of a data file's bytes, as readDataFile decodes them.
+// The text of a data file's bytes. A file whose head declares its encoding (the code page
+// mark of the program's own files, an XML encoding declaration, or the UTF-8 byte order
+// mark) is read so; UTF-8 only when the bytes are well-formed UTF-8. An undeclared file is
+// UTF-8 when its bytes are well-formed UTF-8 holding multi-byte sequences whose characters
+// read as text (platform::plausibleUtf8Text), and Windows-1252 otherwise: files of older
+// versions of this program have no mark, files saved by a text editor may be UTF-8.
 QString decodeDataBytes(const QByteArray &bytes);
+
+enum class DeclaredEncoding { None, Windows1252, Utf8, Undecided };
+// The encoding the first bytes of a data file declare: the UTF-8 byte order mark, or an
+// "encoding" pseudo-attribute with the name of Windows-1252 or UTF-8 in the head (the text
+// before "<corvessa>", within the first kilobyte; the names are those the WHATWG Encoding
+// Standard gives either). Undecided when the bytes end before the head does and complete is
+// false.
+DeclaredEncoding declaredEncoding(QByteArrayView start, bool complete = true);
 
 // The length (2 to 4) of the well-formed UTF-8 sequence (RFC 3629) whose first byte, at or
 // above 0x80, is data[0]; 0 when the bytes cannot be one; -1 when the lead byte begins one

@@ -25,6 +25,7 @@ namespace {
 
 const QByteArray EmptyAddressFile = "<?xml version=\"1.0\"?>\r\n"
                                     "<!DOCTYPE corvessa SYSTEM \"corvessa-address2.dtd\">\r\n"
+                                    "<!-- encoding=\"windows-1252\" -->\r\n"
                                     "\r\n<corvessa>\r\n\r\n</corvessa>\r\n";
 
 class AddressFile : public testing::Test

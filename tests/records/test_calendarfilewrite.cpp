@@ -9,6 +9,7 @@
 #include "platform/safefile.h"
 #include "records/appstate.h"
 #include "records/hooks.h"
+#include "records/scanner.h"
 #include "records/textcipher.h"
 
 #include <QFileInfo>
@@ -81,8 +82,19 @@ template <typename Text> Text withoutUidLines(Text text)
 
 } // namespace
 
-// The fixtures are of the older layout, without uids: written back, each record holds its uid
-// after its id, and otherwise the bytes are those read. The file written so reads and writes
+// A file of an older version with the code page mark it is written with now, after its
+// DOCTYPE line.
+QByteArray withCodePageMark(QByteArray bytes)
+{
+    const QByteArray mark = QByteArray(CodePageMark) + "\r\n";
+    if (!bytes.contains(mark))
+        bytes.insert(bytes.indexOf("\r\n", bytes.indexOf("<!DOCTYPE")) + 2, mark);
+    return bytes;
+}
+
+// The fixtures are of the older layout, without uids and the code page mark: written back,
+// each record holds its uid after its id, the head holds the mark, and otherwise the bytes
+// are those read. The file written so reads and writes
 // back byte for byte, its uids included.
 TEST_F(CalendarWrite, FixturesReadAndWriteBackByteForByte)
 {
@@ -103,7 +115,7 @@ TEST_F(CalendarWrite, FixturesReadAndWriteBackByteForByte)
         ASSERT_TRUE(Write_XMLData(copy, CalendarRecords, upperBound(CalendarRecords)));
         const QByteArray written = testsupport::readBytes(copy);
         EXPECT_EQ(written.count("\r\n    <uid>"), written.count("\r\n    <id value="));
-        EXPECT_EQ(withoutUidLines(written), testsupport::readBytes(source));
+        EXPECT_EQ(withoutUidLines(written), withCodePageMark(testsupport::readBytes(source)));
 
         ReadCalendarFile(copy);
         const QString again = dir + QStringLiteral("/nochmal.cvk");
@@ -345,8 +357,9 @@ TEST_F(CalendarWrite, NewCalendarFileReplacesAnyFileWithAnEmptyCalendar)
     testsupport::writeBytes(path, "alter Inhalt");
     ASSERT_TRUE(NewCalendarFile(path));
     EXPECT_EQ(testsupport::readBytes(path),
-        QByteArray("<?xml version=\"1.0\"?>\r\n<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">"
-                   "\r\n\r\n<corvessa>\r\n\r\n</corvessa>\r\n"));
+        QByteArray(
+            "<?xml version=\"1.0\"?>\r\n<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">"
+            "\r\n<!-- encoding=\"windows-1252\" -->\r\n\r\n<corvessa>\r\n\r\n</corvessa>\r\n"));
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".bak")));
     ReadCalendarFile(path);
     EXPECT_TRUE(dialogs.texts().isEmpty());

@@ -34,7 +34,8 @@ def encrypt(text):
 
 
 def main():
-    lines = ['<?xml version="1.0"?>', '<!DOCTYPE corvessa SYSTEM "corvessa-diary.dtd">', "",
+    lines = ['<?xml version="1.0"?>', '<!DOCTYPE corvessa SYSTEM "corvessa-diary.dtd">',
+             '<!-- encoding="windows-1252" -->', "",
              "<corvessa>", "",
              "<encrypted>" + hashlib.md5(PASSWORD.encode("cp1252")).hexdigest() + "</encrypted>",
              ""]
