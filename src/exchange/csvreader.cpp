@@ -74,7 +74,9 @@ QString decodeImportBytes(const QByteArray &bytes, TextEncoding *encoding)
 {
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
     const QByteArray body = bom ? bytes.mid(3) : bytes;
-    if (isValidUtf8(body)) {
+    // Without the mark, well-formed UTF-8 may still be Windows-1252 ("Spaß…" is DF 85 there):
+    // UTF-8 only when its characters read as text.
+    if (isValidUtf8(body) && (bom || platform::plausibleUtf8Text(QString::fromUtf8(body)))) {
         if (encoding)
             *encoding = bom ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
         return QString::fromUtf8(body);

@@ -91,6 +91,10 @@ TEST(DecodeImportBytes, TellsUtf8FromWindows1252ByTheBytes)
     // A multi-byte sequence cut off at the end.
     decodeImportBytes("abc\xC3", &encoding);
     EXPECT_EQ(encoding, TextEncoding::Windows1252);
+    // Well-formed UTF-8 that reads as no text is Windows-1252: "Spaß…", "Gruß“", "Ú¢".
+    EXPECT_EQ(decodeImportBytes("Viel Spa\xDF\x85;Gru\xDF\x93;Text \xDA\xA2", &encoding),
+        QStringLiteral("Viel Spaß…;Gruß“;Text Ú¢"));
+    EXPECT_EQ(encoding, TextEncoding::Windows1252);
 }
 
 TEST(DetectDelimiter, CountsOutsideQuotesInTheFirstRecord)
