@@ -11,6 +11,7 @@
 #include "actions/listactions.h"
 #include "addresses/addresslist.h"
 #include "compute/alarmstate.h"
+#include "listticks.h"
 #include "mainwindow/alarmform.h"
 #include "mainwindow/history.h"
 #include "mainwindow/pagewriters.h"
@@ -25,7 +26,6 @@
 #include "views/eventlist.h"
 #include "views/todolist.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using mainwindow::MainTimer;
@@ -35,7 +35,7 @@ using testsupport::AlarmRecordSpec;
 namespace {
 
 // The main window as the pages and the loop see it: one Timer1, switched by both.
-class LoopWindow : public viewsupport::RecordingWindow, public mainwindow::ReminderHost
+class LoopWindow : public viewsupport::RecordingWindow, public testsupport::QuietReminderHost
 {
 public:
     // Each alarm window: the record's text and the clock's moment when it opened.
@@ -44,26 +44,17 @@ public:
 
     bool loopRunning() const { return timer != 0; }
 
-    void setDayText(const QString &) override { }
-    void showNavigationDate(OleDate) override { }
-    void refreshMoon() override { }
-    void refreshBoldDays() override { }
-    bool inStandby() const override { return false; }
-    void SetTaskbarIcon() override { }
     void showAlarmForm() override
     {
         records::CalendarRecord &record = records::CalendarRecords[mainwindow::AlarmRecordIndex];
         alarms << record.Text + QLatin1Char('@') + platform::Clock::now().toString("hh:mm:ss");
         mainwindow::alarmAcknowledged(record);
     }
-    void playAlarmSound() override { }
-    void raiseForAlarm() override { }
     void setTimerRunning(MainTimer which, bool running) override
     {
         if (which == MainTimer::Timer1)
             timer = running ? 1 : 0;
     }
-    bool modalDialogOpen() const override { return false; }
 };
 
 // A page of the table: how the user gets there, and what it shows.
@@ -214,23 +205,6 @@ protected:
         return ids;
     }
 
-    // A click on the page with its boxes as the user left them: the records of the ids ticked.
-    static void click(const QString &id, const QList<qint32> &ticked)
-    {
-        platform::PageEvent event;
-        event.id = id;
-        static const QRegularExpression box(
-            QStringLiteral("<input type=\"checkbox\" id=\"(check_[-0-9]+)\""));
-        for (auto m = box.globalMatch(document().text()); m.hasNext();) {
-            platform::FormElementState state;
-            state.id = m.next().captured(1);
-            state.type = QStringLiteral("checkbox");
-            state.checked = ticked.contains(QStringView(state.id).mid(6).toInt());
-            event.formElements << state;
-        }
-        actions::mWbrDoc_onmouseup(event);
-    }
-
     QString m_folder;
     actions::ClickActions m_saved;
     LoopWindow m_window;
@@ -319,7 +293,8 @@ TEST_F(TicksAndAlarms, AlarmBetweenTickingAndDeletingDeletesTheTickedRecords)
         ASSERT_EQ(document().serial(), serial) << "the ticks went with a redrawn page";
 
         m_dialogs.answers.push_back(ui::Answer::Ok);
-        click(QString::fromLatin1(c.deleteId), c.ticked);
+        actions::mWbrDoc_onmouseup(
+            listticks::clickWithTicks(QString::fromLatin1(c.deleteId), c.ticked));
         QList<qint32> ids = recordIds();
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, c.kept);
