@@ -500,8 +500,9 @@ TEST_F(ReminderLoopTest, EveryPageKeepsTheLoopAndOnlyTheChangeOfDayRedrawsIt)
         start({ { Day, "10:00", 0, "Termin" } });
         host.alarms.clear();
         host.calls.clear();
-        tickAt(Day, "09:59:59");
         DisplayMode = c.mode;
+        tickAt(Day, "09:59:59");
+        EXPECT_EQ(TrayToolTip, QStringLiteral("14.03.2026 - 10:00: Termin"));
         drawn.clear();
         pages.clear();
         tickAt(Day, "10:00:00");
