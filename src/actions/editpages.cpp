@@ -29,7 +29,8 @@ platform::HtmlDocument &beginEditPage(const QString &historyKey, const QStringLi
     frame.historyKey = historyKey;
     frame.historyDate = platform::Now();
     frame.tooltip = views::PageFrame::Tooltip::Cleared;
-    frame.timer = views::PageFrame::Timer::Off;
+    // The reminder loop runs on: it leaves the page and what is typed into it as they are.
+    frame.timer = views::PageFrame::Timer::On;
     views::beginPage(frame);
 
     platform::HtmlDocument &document = platform::mainDocument();

@@ -261,6 +261,7 @@ void Show_Configurable_Address_List(const QString &listType)
     // user to leave the list.
     views::PageFrame frame;
     frame.displayMode = 23;
+    frame.timer = views::PageFrame::Timer::On;
     frame.historyKey = QStringLiteral("configurableaddresslist");
     frame.historyDate = platform::Now();
     frame.tooltip = views::PageFrame::Tooltip::Record;

@@ -749,9 +749,11 @@ void MainForm::playAlarmSound()
 void MainForm::setTimerRunning(MainTimer which, bool running)
 {
     QTimer *t = timer(which);
-    if (running)
+    // A running timer keeps its beat: every page switches the reminder loop on, and pages
+    // drawn again and again must not put its tick off.
+    if (running && !t->isActive())
         t->start();
-    else
+    else if (!running)
         t->stop();
 }
 

@@ -46,8 +46,8 @@ int modalDialogs = 0;
 bool inTick = false;
 // Work held back while a modal dialog was open.
 bool sortDeferred = false;
-// The page to redraw after the dialog; -1 for none.
-int deferredRedraw = -1;
+// The calendar page shown is to be drawn anew after the dialog.
+bool redrawDeferred = false;
 // The moment last stored for the next start's report of missed alarms.
 OleDate alarmCheckStored = 0;
 
@@ -704,12 +704,17 @@ private:
     ReminderHost &m_host;
 };
 
-void redraw(qint16 mode, bool held)
+// Draws the calendar page shown anew, so that it shows the alarms as they are now. Any other
+// page stays as it is: a list holds the user's ticks, an edit page what the user typed, and
+// no alarm takes the user away from the page shown.
+void redrawCalendarPage(bool held)
 {
+    if (!isCalendarPage(DisplayMode))
+        return;
     if (held)
-        deferredRedraw = mode;
+        redrawDeferred = true;
     else
-        showView(mode);
+        showView(DisplayMode);
 }
 
 // False when the occurrence rang already (the clock was set back): it is only passed on.
@@ -756,7 +761,7 @@ void alarmWindowPass(ReminderHost &host, bool held, OleDate now, qint64 nowMs)
     }
     records::AlarmsCurrent = 0;
     storeAlarmCheck();
-    redraw(DisplayMode, held);
+    redrawCalendarPage(held);
 }
 
 void standardAlarm(ReminderHost &host, bool held, OleDate now, qint64 nowMs)
@@ -772,7 +777,7 @@ void standardAlarm(ReminderHost &host, bool held, OleDate now, qint64 nowMs)
     compute::BuildDisplayTexts(CalendarRecords, 1, n, now, false);
     if (settings::SettingPlaySound == 1)
         host.playAlarmSound();
-    redraw(CalendarDisplayMode, held);
+    redrawCalendarPage(held);
     host.raiseForAlarm();
     records::AlarmsCurrent = 0;
     storeAlarmCheck();
@@ -794,8 +799,10 @@ void changeOfDay(ReminderHost &host, bool held)
     records::ReadAddressFile(records::CurrentAddressFile);
     records::ReadCalendarFile(records::CurrentCalendarFile);
     records::runAddBirthdayEvents();
-    showView(CalendarDisplayMode);
-    deferredRedraw = -1;
+    // The page shown, whichever it is, shows the new day and the reloaded files; a list is
+    // not swapped for a calendar page.
+    redrawShownPage();
+    redrawDeferred = false;
     records::AlarmsCurrent = 0;
     // Occurrences two days gone come up in no decision any more.
     compute::forgetRungBefore(today - 2);
@@ -824,10 +831,9 @@ void tick(ReminderHost &host)
     // Decided up to the last tick's moment, so whatever came since rings now.
     if (records::AlarmsCurrent == 0 || (sortDeferred && !held))
         rebuild(host, held);
-    if (deferredRedraw >= 0 && !held) {
-        const qint16 mode = qint16(deferredRedraw);
-        deferredRedraw = -1;
-        showView(mode);
+    if (redrawDeferred && !held) {
+        redrawDeferred = false;
+        redrawCalendarPage(false);
     }
 
     const bool pending = alarmPending(now, nowMs);
@@ -849,9 +855,6 @@ void tick(ReminderHost &host)
 
 void Timer1_Timer(ReminderHost &host)
 {
-    // The lists and the address pages keep the loop idle.
-    if (DisplayMode == 11 || DisplayMode == 12 || DisplayMode == 13 || DisplayMode == 17)
-        return;
     // A message box of a reload lets timer events run; the running tick finishes first.
     if (inTick)
         return;
@@ -914,7 +917,7 @@ void resetReminderLoop(OleDate watchingSince)
     modalDialogs = 0;
     inTick = false;
     sortDeferred = false;
-    deferredRedraw = -1;
+    redrawDeferred = false;
     alarmCheckStored = compute::AlarmHorizon;
     NextAlarmTime = 0;
     TrayToolTip.clear();

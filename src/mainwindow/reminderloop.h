@@ -10,6 +10,9 @@
 // whole day of alarms runs in a test with a set clock.
 //
 // Rules the loop keeps, because an alarm must come on time, once, every time:
+// - The loop runs whatever page is shown: the lists, the address pages and the edit pages
+//   too. It redraws only a calendar page; any other page keeps what the user ticked or typed
+//   until the change of day, which draws the page shown anew (never another one).
 // - The change of day is noticed from the loop's own day, never from the drawing of pages.
 // - Whether alarms are due is decided from the records' alarm fields; with nothing pending
 //   a tick neither sorts nor redraws.
@@ -97,7 +100,7 @@ public:
     ModalDialogGuard &operator=(const ModalDialogGuard &) = delete;
 };
 
-// Switches the reminder loop on or off (the pages that keep it idle, the record editor).
+// Switches the reminder loop on or off (the record editor switches it on as it closes).
 // The main window registers the switch; without a window nothing happens.
 void setReminderLoopRunning(bool running);
 void setReminderLoopSwitch(std::function<void(bool running)> handler);

@@ -1,5 +1,6 @@
 #include "mainwindow/viewdispatcher.h"
 
+#include "mainwindow/history.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/prompts.h"
 #include "records/appstate.h"
@@ -69,7 +70,11 @@ void setRepaintHandler(std::function<void()> handler)
     repaintHandler() = std::move(handler);
 }
 
-void ShowView(qint16 &mode, OleDate &date)
+namespace {
+
+// ShowView; asShown draws the to-do list in the order chosen on it rather than through its
+// menu command, which starts from the default order.
+void drawPage(qint16 &mode, OleDate &date, bool asShown)
 {
     if (repaintHandler())
         repaintHandler()();
@@ -109,7 +114,9 @@ void ShowView(qint16 &mode, OleDate &date)
         call(w.AddressList_Click);
         break;
     case 13:
-        if (w.Edit_TodoList_Click)
+        if (asShown && w.Show_Todo_List)
+            w.Show_Todo_List();
+        else if (w.Edit_TodoList_Click)
             w.Edit_TodoList_Click();
         else
             call(w.Show_Todo_List);
@@ -151,9 +158,37 @@ void ShowView(qint16 &mode, OleDate &date)
     }
 }
 
+} // namespace
+
+void ShowView(qint16 &mode, OleDate &date)
+{
+    drawPage(mode, date, false);
+}
+
 void showView(qint16 mode, OleDate date)
 {
     ShowView(mode, date);
+}
+
+bool isCalendarPage(qint16 mode)
+{
+    return (mode >= 1 && mode <= 6) || mode == 24;
+}
+
+void redrawShownPage()
+{
+    qint16 mode = DisplayMode;
+    if ((mode >= 1 && mode <= 6) || (mode >= 10 && mode <= 20) || mode == 23 || mode == 24) {
+        OleDate noDate = 0;
+        drawPage(mode, noDate, true);
+        return;
+    }
+    // A page that only its own writer draws is the history's current entry; drawn again, it
+    // is not recorded again.
+    const qint16 navigating = HistoryNavigating;
+    HistoryNavigating = -1;
+    HistoryJump();
+    HistoryNavigating = navigating;
 }
 
 void SearchDate()

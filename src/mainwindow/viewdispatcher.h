@@ -22,7 +22,7 @@ using platform::OleDate;
 extern qint16 DisplayMode;
 // The last calendar page drawn (1 to 6 or 24); set by the calendar page writers only.
 extern qint16 CalendarDisplayMode;
-// The moment of the last ShowView; the reminder loop notices a new day by it.
+// The moment of the last ShowView.
 extern OleDate LastDisplayTime;
 // The day of the calendar page shown; start-up sets it to now.
 extern OleDate DisplayDate;
@@ -40,6 +40,15 @@ extern QString AddressListType;
 void ShowView(qint16 &mode, OleDate &date);
 // The same for a mode and date that are not variables of the caller.
 void showView(qint16 mode, OleDate date = 0);
+
+// True for the calendar pages (1 to 6 and 24), which show the alarms and the day.
+bool isCalendarPage(qint16 mode);
+
+// Draws the page shown (DisplayMode) anew, as the user left it: the to-do list keeps the order
+// chosen on it. The pages that only their own writers draw (99: the address and global
+// searches, the holidays, the edit pages; 21 and 22) are drawn from the navigation history's
+// current entry, which is theirs.
+void redrawShownPage();
 
 // Called first by ShowView: repaints the main window (the window registers it).
 void setRepaintHandler(std::function<void()> handler);

@@ -198,7 +198,8 @@ void Show_Event_List(qint16 &onlySelected)
     frame.historyKey = QStringLiteral("eventlist");
     frame.historyDate = now;
     frame.historyText = QString::number(EventListSortColumn);
-    frame.timer = PageFrame::Timer::Off;
+    // The reminder loop runs on: the ticks are read by record id, and it leaves the list as it is.
+    frame.timer = PageFrame::Timer::On;
     beginPage(frame);
 
     auto &records = records::CalendarRecords;

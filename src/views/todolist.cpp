@@ -57,7 +57,8 @@ void Show_Todo_List()
     frame.displayMode = 13;
     frame.historyKey = QStringLiteral("todolist");
     frame.historyDate = now;
-    frame.timer = PageFrame::Timer::Off;
+    // The reminder loop runs on: the ticks are read by record id, and it leaves the list as it is.
+    frame.timer = PageFrame::Timer::On;
     beginPage(frame);
 
     auto &records = records::CalendarRecords;

@@ -1,4 +1,5 @@
 #include "../views/viewsupport.h"
+#include "listticks.h"
 #include "actions/clickdispatcher.h"
 #include "actions/listactions.h"
 #include "mainwindow/neweventrecord.h"
@@ -94,18 +95,7 @@ protected:
     // records ticked, every other box of the page unticked.
     void click(const QString &id, const QList<qint32> &ticked = {})
     {
-        platform::PageEvent event;
-        event.id = id;
-        const QRegularExpression box(
-            QStringLiteral("<input type=\"checkbox\" id=\"(check_[-0-9]+)\""));
-        for (auto m = box.globalMatch(page()); m.hasNext();) {
-            platform::FormElementState state;
-            state.id = m.next().captured(1);
-            state.type = QStringLiteral("checkbox");
-            state.checked = ticked.contains(QStringView(state.id).mid(6).toInt());
-            event.formElements << state;
-        }
-        actions::mWbrDoc_onmouseup(event);
+        actions::mWbrDoc_onmouseup(listticks::clickWithTicks(id, ticked));
     }
     static QString page() { return platform::mainDocument().text(); }
     // The record ids in the order of the page's rows.

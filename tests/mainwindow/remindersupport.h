@@ -1,8 +1,9 @@
 #pragma once
 
 // Calendar files for the reminder tests: one record per entry, at a day and time of day,
-// with an alarm lead.
+// with an alarm lead; and a main window for the loop that does nothing.
 
+#include "mainwindow/reminderloop.h"
 #include "testsupport.h"
 
 #include <QDate>
@@ -58,6 +59,24 @@ inline QString emptyFrame(const char *dtd)
                           "<corvessa>\r\n\r\n</corvessa>\r\n")
         .arg(QLatin1String(dtd));
 }
+
+// The main window as the reminder loop sees it, doing nothing; a test overrides what it
+// watches.
+class QuietReminderHost : public mainwindow::ReminderHost
+{
+public:
+    void setDayText(const QString &) override { }
+    void showNavigationDate(mainwindow::OleDate) override { }
+    void refreshMoon() override { }
+    void refreshBoldDays() override { }
+    bool inStandby() const override { return false; }
+    void SetTaskbarIcon() override { }
+    void showAlarmForm() override { }
+    void playAlarmSound() override { }
+    void raiseForAlarm() override { }
+    void setTimerRunning(mainwindow::MainTimer, bool) override { }
+    bool modalDialogOpen() const override { return false; }
+};
 
 inline QDateTime at(const char *day, const char *time)
 {

@@ -6,6 +6,7 @@
 
 #include "compute/alarmstate.h"
 #include "mainwindow/alarmform.h"
+#include "mainwindow/history.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/reminderloop.h"
@@ -455,20 +456,75 @@ TEST_F(ReminderLoopTest, StandByRefreshesTheTrayIconAfterARebuild)
     EXPECT_EQ(host.calls.count("taskbarIcon"), 2);
 }
 
-TEST_F(ReminderLoopTest, ListsKeepTheLoopIdle)
+// The loop runs whatever page is shown. An alarm opens its window at its moment, or raises
+// the window in the "standard" behaviour, and leaves the page as it is: only a calendar page
+// is drawn anew. The change of day draws the page shown anew, never a calendar page in its
+// place; a page that only its own writer draws (99) is drawn from the history.
+TEST_F(ReminderLoopTest, EveryPageKeepsTheLoopAndOnlyTheChangeOfDayRedrawsIt)
 {
-    start({ { Day, "10:00", 0, "Termin" } });
-    tickAt(Day, "09:30:00");
-    for (qint16 mode : { 11, 12, 13, 17 }) {
-        DisplayMode = mode;
+    QStringList drawn;
+    PageWriters &w = pageWriters();
+    w.Edit_List_Click = [&drawn] { drawn << "event list"; };
+    w.Edit_TodoList_Click = [&drawn] { drawn << "to-do list from the menu"; };
+    w.Show_Todo_List = [&drawn] { drawn << "to-do list"; };
+    w.AddressList_Click = [&drawn] { drawn << "address list"; };
+    w.TelefonList_Click = [&drawn] { drawn << "telephone list"; };
+    w.Show_Configurable_Address_List = [&drawn](QString &kind) { drawn << kind; };
+    w.Show_Diary = [&drawn](OleDate &) { drawn << "diary"; };
+    w.Show_Notes = [&drawn](qint32 &) { drawn << "notes"; };
+    w.Show_Edit_Event_Category = [&drawn] { drawn << "event categories"; };
+    clearHistory();
+    AddHistoryEntry(QStringLiteral("editeventcategory"), platform::Now(), QString());
+    struct Case
+    {
+        qint16 mode;
+        const char *behaviour;
+        const char *atMidnight;
+    };
+    const Case cases[] = {
+        { 11, "window", "event list" },
+        { 12, "window", "address list" },
+        { 13, "window", "to-do list" },
+        { 13, "standard", "to-do list" },
+        { 15, "window", "diary" },
+        { 17, "window", "telephone list" },
+        { 20, "window", "notes" },
+        { 23, "window", "userlist" },
+        { 99, "window", "event categories" },
+        { 99, "standard", "event categories" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << ' ' << c.behaviour);
+        settings::SettingAlarmBehaviour = QLatin1String(c.behaviour);
+        AddressListType = QStringLiteral("userlist");
+        start({ { Day, "10:00", 0, "Termin" } });
+        host.alarms.clear();
         host.calls.clear();
+        DisplayMode = c.mode;
+        tickAt(Day, "09:59:59");
+        EXPECT_EQ(TrayToolTip, QStringLiteral("14.03.2026 - 10:00: Termin"));
+        drawn.clear();
+        pages.clear();
         tickAt(Day, "10:00:00");
-        EXPECT_TRUE(host.calls.isEmpty()) << mode;
-        EXPECT_TRUE(host.alarms.isEmpty()) << mode;
+        if (QLatin1String(c.behaviour) == QLatin1String("window"))
+            EXPECT_EQ(host.alarms, QStringList { "Termin@10:00:00" });
+        else
+            EXPECT_EQ(host.calls.count("raise"), 1);
+        tickFor(5);
+        EXPECT_TRUE(drawn.isEmpty()) << drawn.join(u',').toStdString();
+        EXPECT_TRUE(pages.isEmpty());
+        EXPECT_EQ(DisplayMode, c.mode);
+
+        tickAt("2026-03-15", "00:00:00");
+        EXPECT_EQ(drawn, QStringList { c.atMidnight });
+        EXPECT_TRUE(pages.isEmpty());
+        EXPECT_TRUE(host.calls.contains("navigation 2026-03-15"));
+        platform::Clock::set(at(Day, "09:30:00"));
     }
     DisplayMode = 1;
-    tickAt(Day, "10:00:01");
-    EXPECT_EQ(host.alarms.size(), 1);
+    AddressListType.clear();
+    clearHistory();
+    settings::SettingAlarmBehaviour = QStringLiteral("window");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // are those a fresh build gives, however the records were changed between two rebuilds.
 
 #include "fakehost.h"
+#include "remindersupport.h"
 
 #include "compute/displaytexts.h"
 #include "mainwindow/reminderloop.h"
@@ -29,21 +30,11 @@ namespace {
 const QDate Epoch(1899, 12, 30);
 const QDateTime Moment(QDate(2026, 3, 14), QTime(9, 30, 0));
 
-class SilentHost : public ReminderHost
+class SilentHost : public testsupport::QuietReminderHost
 {
 public:
-    void setDayText(const QString &) override { }
-    void showNavigationDate(OleDate) override { }
-    void refreshMoon() override { }
-    void refreshBoldDays() override { }
-    bool inStandby() const override { return false; }
-    void SetTaskbarIcon() override { }
     // The moments are chosen so that no alarm comes due: the fields of the sort stay.
     void showAlarmForm() override { ADD_FAILURE() << "no alarm expected"; }
-    void playAlarmSound() override { }
-    void raiseForAlarm() override { }
-    void setTimerRunning(MainTimer, bool) override { }
-    bool modalDialogOpen() const override { return false; }
 };
 
 // Many records that tie on the alarm and the occurrence, with priorities of different

@@ -100,7 +100,8 @@ TEST_F(Lists, EventListRows)
     views::Show_Event_List(onlyTicked);
     EXPECT_EQ(onlyTicked, 0);
     EXPECT_EQ(mainwindow::DisplayMode, 11);
-    EXPECT_EQ(m_window.timer, 0);
+    // The reminder loop runs on the list too.
+    EXPECT_EQ(m_window.timer, 1);
     EXPECT_EQ(m_window.tooltip, views::RecordTooltip);
     const QString html = page();
     EXPECT_EQ(html.count(QLatin1String("<tr class='hidden' >")), 4);

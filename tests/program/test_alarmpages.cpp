@@ -1,0 +1,232 @@
+// Alarms in the running program while a list, an address list or an edit page is shown: the
+// main window's own one-second timer runs the reminder loop, the clock is moved to the alarm's
+// moment, and the alarm window must open within two seconds while the page stays shown, with
+// the boxes the user ticked on it. At the change of day the list shown is drawn anew.
+
+#include "programfixture.h"
+
+#include "mainwindow/reminderloop.h"
+#include "mainwindow/viewdispatcher.h"
+#include "pageclicks.h"
+#include "platform/clock.h"
+#include "records/calendarfile.h"
+
+#include <QElapsedTimer>
+
+using namespace programtesting;
+
+namespace {
+
+const char *const Day = "2026-03-14";
+
+QDateTime at(const char *day, const char *time)
+{
+    return QDateTime(QDate::fromString(QLatin1String(day), Qt::ISODate),
+        QTime::fromString(QLatin1String(time), QStringLiteral("hh:mm:ss")));
+}
+
+// A record of the calendar: id, start today at the time, an alarm at the start when asked.
+QByteArray recordText(int id, const char *time, bool alarm, const char *text)
+{
+    const QTime start = QTime::fromString(QLatin1String(time), QStringLiteral("hh:mm"));
+    const QString moment = QStringLiteral("<date year=\"2026\" month=\"3\" day=\"14\" /><time "
+                                          "hour=\"%1\" minute=\"%2\" second=\"0\" />")
+                               .arg(start.hour())
+                               .arg(start.minute());
+    return QStringLiteral("  <record>\r\n    <id value=\"%1\" />\r\n    <category>Termin</category>"
+                          "\r\n    <start>%2</start>\r\n    <end>%2<none /></end>\r\n"
+                          "    <recurrence><none />%3<add_time value=\"yes\" /></recurrence>\r\n"
+                          "    <summary>%4</summary>\r\n    <text>%4</text>\r\n  </record>\r\n\r\n")
+        .arg(QString::number(id), moment,
+            alarm ? QStringLiteral("<alarm_before value=\"0\" />") : QString(), QLatin1String(text))
+        .toLatin1();
+}
+
+// A page of the table, the menu command that shows it, an element only it holds, and the
+// alarm that comes while it is shown.
+struct PageCase
+{
+    const char *command;
+    qint16 mode;
+    const char *mark;
+    const char *alarmAt; // "hh:mm"
+    const char *alarmText;
+};
+
+const PageCase Pages[] = {
+    { "Edit_List", 11, "#select_event_all", "10:00", "Alarm Ereignisliste" },
+    { "Edit_TodoList", 13, "#select_todo_all", "10:05", "Alarm Aufgabenliste" },
+    { "AddressList", 23, "#select_all", "10:10", "Alarm Adressliste" },
+    { "TelefonList", 23, "#select_all", "10:15", "Alarm Telefonliste" },
+    { "ConfigurableAddressList", 23, "#select_all", "10:20", "Alarm Adressspalten" },
+    { "Tool_edit_event_category", 99, "#category-new", "10:25", "Alarm Kategorien" },
+    { "Tool_edit_address_columns", 99, "[id^='check-address-column_']", "10:30",
+        "Alarm Spaltenseite" },
+};
+
+class AlarmPages : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_clock = platform::Clock::now();
+        platform::Clock::set(at(Day, "09:30:00"));
+        ProgramFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Every alarm window is seen with the moment it opened and the record it shows, and
+        // answered with "OK".
+        answers = { { QStringLiteral("mainwindow::AlarmForm"), [this](QWidget *w) {
+                         const auto &record
+                             = records::CalendarRecords.at(mainwindow::AlarmRecordIndex);
+                         alarms << record.Text;
+                         if (alarmAfterMs < 0)
+                             alarmAfterMs = m_sinceMoment.elapsed();
+                         static_cast<QDialog *>(w)->reject();
+                     } } };
+        watchDialogs();
+    }
+
+    void TearDown() override
+    {
+        ProgramFixture::TearDown();
+        platform::Clock::set(m_clock);
+    }
+
+    void prepareFiles() override
+    {
+        const QString calendar = folder + QStringLiteral("/kalender-beispiel.cvk");
+        QByteArray text = testsupport::readBytes(calendar);
+        QByteArray added;
+        int id = 200;
+        for (const PageCase &c : Pages)
+            added += recordText(id++, c.alarmAt, true, c.alarmText);
+        added += recordText(210, "11:00", true, "Alarm zwischen den Haken");
+        id = 227;
+        for (const char *name : { "Haken A", "Haken B", "Haken C" })
+            added += recordText(id++, "18:00", false, name);
+        text.insert(text.lastIndexOf("</corvessa>"), added);
+        testsupport::writeBytes(calendar, text);
+    }
+
+    // The clock is set to the moment; the main window's timer must bring the alarm window.
+    // The milliseconds until the first window opened (-1: none came in five seconds).
+    qint64 alarmAt(const char *time)
+    {
+        const qsizetype before = alarms.size();
+        alarmAfterMs = -1;
+        platform::Clock::set(at(Day, time));
+        m_sinceMoment.start();
+        while (alarms.size() == before && m_sinceMoment.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The window has closed and the loop has ticked again since.
+        pause(1200);
+        return alarms.size() > before ? alarmAfterMs : -1;
+    }
+
+    bool has(const char *selector)
+    {
+        return evaluate(
+            QStringLiteral("document.querySelector(\"%1\") !== null").arg(QLatin1String(selector)))
+            .toBool();
+    }
+
+    bool checked(const char *id)
+    {
+        return evaluate(
+            QStringLiteral("document.getElementById('%1').checked").arg(QLatin1String(id)))
+            .toBool();
+    }
+
+    // A real click on the element, scrolled into view first.
+    bool clickOn(const char *id)
+    {
+        evaluate(QStringLiteral("document.getElementById('%1').scrollIntoView({block: 'center'});"
+                                " true")
+                     .arg(QLatin1String(id)));
+        pause(50);
+        return testsupport::clickOn(view(), QLatin1String(id)).has_value()
+            && view().waitForLoad(TimeoutMs);
+    }
+
+    static QList<qint32> recordIds()
+    {
+        QList<qint32> ids;
+        for (int i = 1; i <= records::upperBound(records::CalendarRecords); ++i)
+            ids << records::CalendarRecords.at(i).Id;
+        return ids;
+    }
+
+    QStringList alarms;
+    qint64 alarmAfterMs = -1;
+
+private:
+    QDateTime m_clock;
+    QElapsedTimer m_sinceMoment;
+};
+
+TEST_F(AlarmPages, AlarmWindowOpensOnTimeOnEveryPageAndThePageStays)
+{
+    for (const PageCase &c : Pages) {
+        SCOPED_TRACE(c.command);
+        mainwindow::runCommand(QLatin1String(c.command));
+        ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+        ASSERT_EQ(mainwindow::DisplayMode, c.mode);
+        ASSERT_TRUE(has(c.mark));
+        const quint64 serial = view().document().serial();
+
+        const qint64 ms = alarmAt((QByteArray(c.alarmAt) + ":00").constData());
+        EXPECT_GE(ms, 0) << "no alarm window";
+        EXPECT_LE(ms, 2000);
+        EXPECT_EQ(alarms.isEmpty() ? QString() : alarms.last(), QLatin1String(c.alarmText));
+        EXPECT_EQ(view().document().serial(), serial) << "the page was drawn anew";
+        EXPECT_EQ(mainwindow::DisplayMode, c.mode);
+        EXPECT_TRUE(has(c.mark));
+    }
+}
+
+// Rows ticked, an alarm, then "löschen": the ticked records go and no other.
+TEST_F(AlarmPages, TicksSurviveAnAlarmBeforeDeletion)
+{
+    mainwindow::runCommand(QStringLiteral("Edit_List"));
+    ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+    ASSERT_TRUE(clickOn("check_227"));
+    ASSERT_TRUE(clickOn("check_229"));
+    const qint64 ms = alarmAt("11:00:00");
+    EXPECT_GE(ms, 0) << "no alarm window";
+    EXPECT_LE(ms, 2000);
+    EXPECT_TRUE(checked("check_227"));
+    EXPECT_FALSE(checked("check_228"));
+    EXPECT_TRUE(checked("check_229"));
+
+    dialogs.answers.push_back(ui::Answer::Ok);
+    ASSERT_TRUE(clickOn("delete_event_selected"));
+    const QList<qint32> ids = recordIds();
+    EXPECT_FALSE(ids.contains(227));
+    EXPECT_TRUE(ids.contains(228));
+    EXPECT_FALSE(ids.contains(229));
+    EXPECT_TRUE(ids.contains(210));
+    EXPECT_FALSE(has("#check_227"));
+    EXPECT_TRUE(has("#check_228"));
+}
+
+// At midnight the to-do list shown is drawn anew, and stays the to-do list.
+TEST_F(AlarmPages, ChangeOfDayDrawsTheListShownAnew)
+{
+    platform::Clock::set(at(Day, "23:59:58"));
+    pause(1500); // the day's alarms come, and are answered
+    mainwindow::runCommand(QStringLiteral("Edit_TodoList"));
+    ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+    const quint64 serial = view().document().serial();
+    platform::Clock::set(at("2026-03-15", "00:00:01"));
+    QElapsedTimer waited;
+    waited.start();
+    while (view().document().serial() == serial && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_LE(waited.elapsed(), 2000);
+    ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+    EXPECT_EQ(mainwindow::DisplayMode, 13);
+    EXPECT_TRUE(has("#select_todo_all"));
+}
+
+} // namespace
