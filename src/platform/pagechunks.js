@@ -4,7 +4,8 @@
 // The program knows the page's font and the widths of the columns only roughly, so once the
 // page has loaded, the estimates of the chunks not laid out yet are scaled by what the chunks
 // laid out so far really took, list by list (a list is a run of chunks one after the other):
-// the scroll bar then barely moves when a chunk comes into view.
+// the scroll bar then barely moves when a chunk comes into view. After End, the view follows
+// the page's end while the chunks there are laid out, until the user scrolls otherwise.
 (function () {
     'use strict';
 
@@ -16,6 +17,11 @@
     var previousSibling =
         Object.getOwnPropertyDescriptor(Element.prototype, 'previousElementSibling').get;
     var estimatePattern = /^auto\s+(\d+(?:\.\d+)?)px$/;
+    var scrollingElement =
+        Object.getOwnPropertyDescriptor(Document.prototype, 'scrollingElement').get;
+    var scrollTop = Object.getOwnPropertyDescriptor(Element.prototype, 'scrollTop');
+    var scrollHeight = Object.getOwnPropertyDescriptor(Element.prototype, 'scrollHeight').get;
+    var clientHeight = Object.getOwnPropertyDescriptor(Element.prototype, 'clientHeight').get;
 
     function isChunk(element) {
         if (localName.call(element) !== 'div')
@@ -103,6 +109,39 @@
         scaledList(list, changes);
         applyChanges(changes, 0);
     }
+
+    // End scrolls to the end over several frames, and the chunks that come into view there
+    // change the page's length: the browser then keeps the rows in view where they are, short
+    // of the new end. So after End the view follows the end whenever the page's length
+    // changes, until another key, the wheel or the mouse moves it (in a text field End moves
+    // the cursor).
+    var followingEnd = false;
+    var lengthWatch = null;
+
+    function followEnd() {
+        var element = scrollingElement.call(document);
+        if (!followingEnd || element === null)
+            return;
+        var end = scrollHeight.call(element) - clientHeight.call(element);
+        if (scrollTop.get.call(element) < end)
+            scrollTop.set.call(element, end);
+    }
+
+    window.addEventListener('keydown', function (event) {
+        var target = event.target;
+        followingEnd = event.isTrusted && event.key === 'End' && !event.shiftKey
+            && !event.altKey && querySelector.call(document, 'div.chunk') !== null
+            && !(target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement
+                || target instanceof HTMLSelectElement
+                || (target instanceof HTMLElement && target.isContentEditable));
+        if (followingEnd && lengthWatch === null) {
+            lengthWatch = new ResizeObserver(followEnd);
+            lengthWatch.observe(document.documentElement);
+        }
+    }, true);
+    var stopFollowing = function () { followingEnd = false; };
+    window.addEventListener('wheel', stopFollowing, { capture: true, passive: true });
+    window.addEventListener('mousedown', stopFollowing, true);
 
     // In the frame after the one that shows the loaded page: the chunks in view are laid out
     // by then. (Timers do not run where the page's own scripts are off; frames do.)

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QList>
 #include <QPair>
+#include <QSize>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -103,9 +104,9 @@ constexpr int FirstStartWidth = 751;
 constexpr int FirstStartHeight = 549;
 constexpr int NavigationCalendarWidth = 191;
 
-// The page view's width in a main window of the width (at first start by default), as the
+// The page view's size in a main window of the width (at first start by default), as the
 // window lays it out for a page of the display mode.
-inline int pageViewWidth(qint16 displayMode, int windowWidth = FirstStartWidth)
+inline QSize pageViewSize(qint16 displayMode, int windowWidth = FirstStartWidth)
 {
     using namespace mainwindow;
     LayoutInput in;
@@ -114,12 +115,22 @@ inline int pageViewWidth(qint16 displayMode, int windowWidth = FirstStartWidth)
     in.CW = pixelsToTwips(NavigationCalendarWidth);
     in.TW = settings::SettingTreeviewWidth;
     in.displayMode = displayMode;
-    const Layout layout = computeLayout(in);
-    for (const LayoutChange &change : layout.changes) {
-        if (change.control == Control::html_display && change.property == Property::Width)
-            return twipsToPixels(change.value);
+    QSize size;
+    for (const LayoutChange &change : computeLayout(in).changes) {
+        if (change.control != Control::html_display)
+            continue;
+        if (change.property == Property::Width)
+            size.setWidth(twipsToPixels(change.value));
+        else if (change.property == Property::Height)
+            size.setHeight(twipsToPixels(change.value));
     }
-    return 0;
+    return size;
+}
+
+// The page view's width alone.
+inline int pageViewWidth(qint16 displayMode, int windowWidth = FirstStartWidth)
+{
+    return std::max(0, pageViewSize(displayMode, windowWidth).width());
 }
 
 // The built-in settings, the shipped style sheets and the German day words, as on a first
