@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <QWebEngineFindTextResult>
 #include <QtMath>
 #include <QtPdf/QPdfDocument>
@@ -35,6 +36,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string_view>
+#include <tuple>
 
 using platform::HtmlView;
 using testsupport::evaluate;
@@ -533,6 +536,74 @@ TEST(WithoutIds, LeavesTheIdsOfTagsOutAndEverythingElse)
     for (const auto &c : cases)
         EXPECT_EQ(views::withoutIds(QString::fromUtf8(c.html)), QString::fromUtf8(c.expected))
             << c.html;
+}
+
+// End and Home reach the true end and top in one key, at the first start's size and right after
+// a list of some dozen chunks is shown, though the chunks that come into view at the end change
+// the page's length while they are laid out.
+TEST_F(LongLists, EndAndHomeReachTheEndsInOneKey)
+{
+    // Where the view is: its scroll position, its height and the page's length.
+    const auto scroll = [] {
+        return evaluate(*s_view,
+            QStringLiteral("[window.scrollY, window.innerHeight,"
+                           " document.documentElement.scrollHeight].join(' ')"))
+            .toString();
+    };
+    // Until the view and the page's length have stayed the same for some frames: the key's
+    // scroll has ended, and the chunks it brought into view are laid out.
+    const auto settle = [&scroll] {
+        QString last = scroll();
+        for (int same = 0, frame = 0; same < 10 && frame < 1000; ++frame) {
+            frames(1);
+            const QString now = scroll();
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+        const QStringList m = last.split(u' ');
+        return std::tuple(m.value(0).toDouble(), m.value(1).toDouble(), m.value(2).toDouble());
+    };
+    // The first or the last row of the list: its top and bottom in the view.
+    const auto row = [](bool last) {
+        const QVariantList box = evaluate(*s_view,
+            QStringLiteral("(function (last) { var chunks = document.querySelectorAll("
+                           "'div.chunk'); var rows = chunks[last ? chunks.length - 1 : 0]"
+                           ".querySelectorAll('tbody > tr'); for (var i = last ? rows.length - 1"
+                           " : 0; i >= 0 && i < rows.length; i += last ? -1 : 1) { var r ="
+                           " rows[i].getBoundingClientRect(); if (r.height > 0) return [r.top,"
+                           " r.bottom]; } return []; })(%1)")
+                .arg(last ? QLatin1String("true") : QLatin1String("false")))
+                                     .toList();
+        return box.size() == 2 ? std::pair(box[0].toDouble(), box[1].toDouble())
+                               : std::pair(-1.0, -1.0);
+    };
+
+    longbooks::clear();
+    longbooks::fill(3000, 0);
+    for (const Page &page : Pages) {
+        if (std::string_view(page.name) != "Ereignisliste"
+            && std::string_view(page.name) != "Adressliste")
+            continue;
+        SCOPED_TRACE(page.name);
+        s_view->resize(viewsupport::pageViewSize(page.displayMode));
+        page.write();
+        ASSERT_TRUE(s_view->waitForLoad(TimeoutMs));
+        frames(2);
+
+        QTest::keyClick(s_view->focusProxy(), Qt::Key_End);
+        auto [top, view, length] = settle();
+        EXPECT_GE(top + view, length - 1) << "End: " << top << " of " << length - view;
+        auto [rowTop, rowBottom] = row(true);
+        EXPECT_GE(rowTop, 0) << "End: the last row shows";
+        EXPECT_LE(rowBottom, view) << "End: the last row shows";
+
+        QTest::keyClick(s_view->focusProxy(), Qt::Key_Home);
+        std::tie(top, view, length) = settle();
+        EXPECT_EQ(top, 0) << "Home: " << top << " of " << length - view;
+        std::tie(rowTop, rowBottom) = row(false);
+        EXPECT_GE(rowTop, 0) << "Home: the first row shows";
+        EXPECT_LE(rowBottom, view) << "Home: the first row shows";
+    }
 }
 
 } // namespace
