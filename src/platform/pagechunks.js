@@ -2,10 +2,18 @@
 // reaches the page in chunks that the browser lays out only near the view; until then each
 // stands in with the height the program estimated ("contain-intrinsic-height: auto <n>px").
 // The program knows the page's font and the widths of the columns only roughly, so once the
-// page has loaded, the estimates of the chunks not laid out yet are scaled by what the chunks
-// laid out so far really took, list by list (a list is a run of chunks one after the other):
-// the scroll bar then barely moves when a chunk comes into view. After End, the view follows
-// the page's end while the chunks there are laid out, until the user scrolls otherwise.
+// page has loaded, the chunks at the page's two ends are laid out, and the estimates of the
+// chunks not laid out yet are scaled by what the chunks laid out so far really took, list by
+// list (a list is a run of chunks one after the other).
+//
+// From then on the page keeps its length: what a chunk that comes into view takes more or less
+// than its estimate is taken from the estimates of chunks far from the view. The browser takes
+// the position of a scroll bar's thumb wrongly in a frame in which the page's length changes,
+// and a thumb dragged to the end of its track would stop short of the list's end; with the
+// chunks at the ends exact, the ends of the track are the ends of the page. The rows in view
+// stay in place when a chunk above them changes, the thumb under the mouse stays where it is
+// on its track, and after End the view stays at the end. The chunks that a scroll brings
+// into view are laid out in the frame of the scroll, not a frame later.
 (function () {
     'use strict';
 
@@ -19,9 +27,12 @@
     var estimatePattern = /^auto\s+(\d+(?:\.\d+)?)px$/;
     var scrollingElement =
         Object.getOwnPropertyDescriptor(Document.prototype, 'scrollingElement').get;
+    var documentElement =
+        Object.getOwnPropertyDescriptor(Document.prototype, 'documentElement').get;
     var scrollTop = Object.getOwnPropertyDescriptor(Element.prototype, 'scrollTop');
     var scrollHeight = Object.getOwnPropertyDescriptor(Element.prototype, 'scrollHeight').get;
     var clientHeight = Object.getOwnPropertyDescriptor(Element.prototype, 'clientHeight').get;
+    var clientWidth = Object.getOwnPropertyDescriptor(Element.prototype, 'clientWidth').get;
 
     function isChunk(element) {
         if (localName.call(element) !== 'div')
@@ -55,24 +66,81 @@
         return match ? parseFloat(match[1]) : -1;
     }
 
-    // A chunk that has been laid out has its own height; one that has not, the estimate. The
-    // new estimates of a list's chunks not laid out yet, as changes to make.
+    // Heights on the layout's grid (a 64th of a pixel), so that what one chunk gives and
+    // others take adds up to nothing.
+    function onGrid(pixels) {
+        return Math.round(pixels * 64) / 64;
+    }
+
+    // The chunks of the page, and what this script knows of each: the height it takes now,
+    // whether that is its own (it has been laid out) and the estimate this script gave it last
+    // and has not seen on the page yet.
+    var chunks = [];
+    var known = new Map();
+    // The length is held once the estimates have been scaled.
+    var holding = false;
+    // While the mouse holds the page's scroll bar.
+    var holdingBar = false;
+
+    // The page's length and the view's place as the last frame left them, or this script.
+    var lastLength = 0;
+    var lastTop = 0;
+
+    // Puts the view's top there (the browser keeps it within the page).
+    function placeView(top) {
+        var element = scrollingElement.call(document);
+        if (element === null)
+            return;
+        if (Math.abs(scrollTop.get.call(element) - top) >= 1 / 64)
+            scrollTop.set.call(element, top);
+        lastTop = scrollTop.get.call(element);
+    }
+
+    // Moves the view by the pixels, as what lies above it grew.
+    function shiftView(shift) {
+        var element = scrollingElement.call(document);
+        if (element !== null)
+            placeView(scrollTop.get.call(element) + shift);
+    }
+
+    // Sets the estimates ({ chunk, estimate }); returns what those above the view grew. All
+    // boxes are read before any estimate changes: a box read after a change would lay the page
+    // out once more.
+    function setEstimates(changes) {
+        var shift = 0;
+        var i;
+        for (i = 0; i < changes.length; ++i) {
+            var box = boundingRect.call(changes[i].chunk);
+            if (box.bottom <= 0)
+                shift += changes[i].estimate - box.height;
+        }
+        for (i = 0; i < changes.length; ++i) {
+            var state = known.get(changes[i].chunk);
+            if (state !== undefined)
+                state.pending = changes[i].estimate;
+            changes[i].chunk.style.containIntrinsicHeight = 'auto ' + changes[i].estimate + 'px';
+        }
+        return shift;
+    }
+
+    // The new estimates of a list's chunks not laid out yet, by what the chunks measured took
+    // against the program's estimates, as changes to make.
     function scaledList(list, changes) {
         var real = 0;
         var estimated = 0;
         var i;
         for (i = 0; i < list.length; ++i) {
-            if (Math.abs(list[i].height - list[i].estimate) >= 1) {
+            if (list[i].measured) {
                 real += list[i].height;
-                estimated += list[i].estimate;
+                estimated += list[i].original;
             }
         }
         if (!(estimated > 0))
             return;
         var factor = real / estimated;
         for (i = 0; i < list.length; ++i) {
-            var scaled = Math.round(list[i].estimate * factor);
-            if (Math.abs(list[i].height - list[i].estimate) < 1 && scaled !== list[i].estimate)
+            var scaled = Math.round(list[i].original * factor);
+            if (list[i].free && scaled !== list[i].estimate)
                 changes.push({ chunk: list[i].chunk, estimate: scaled });
         }
     }
@@ -81,71 +149,296 @@
     // a few dozen a frame keep the page answering while a list of thousands of rows settles.
     var ChangesPerFrame = 48;
 
-    function applyChanges(changes, from) {
+    function applyChanges(changes, from, done) {
         var end = Math.min(changes.length, from + ChangesPerFrame);
-        for (var i = from; i < end; ++i)
-            changes[i].chunk.style.containIntrinsicHeight = 'auto ' + changes[i].estimate + 'px';
+        shiftView(setEstimates(changes.slice(from, end)));
         if (end < changes.length)
-            requestAnimationFrame(function () { applyChanges(changes, end); });
+            requestAnimationFrame(function () { applyChanges(changes, end, done); });
+        else
+            requestAnimationFrame(done);
     }
 
+    // The program's estimates, as the page came.
+    var original = new Map();
+
     // All heights are read before any estimate changes: a height read after a change would lay
-    // the page out once more.
-    function scaleEstimates() {
-        var chunks = chunksOf(document.documentElement);
+    // the page out once more. Once the page has loaded, a chunk whose height is not its
+    // estimate has been laid out; after the view's width has changed, only those that stay
+    // laid out have their height at that width, and the chunks never laid out are scaled.
+    function scaleEstimates(widthChanged) {
+        holding = false;
         var changes = [];
         var list = [];
         for (var i = 0; i < chunks.length; ++i) {
             var estimate = estimateOf(chunks[i]);
-            if (estimate < 0)
+            if (estimate < 0 || !original.has(chunks[i]))
                 continue;
             if (list.length > 0 && previousSibling.call(chunks[i]) !== list[list.length - 1].chunk) {
                 scaledList(list, changes);
                 list = [];
             }
-            list.push({ chunk: chunks[i], estimate: estimate,
-                height: boundingRect.call(chunks[i]).height });
+            var height = boundingRect.call(chunks[i]).height;
+            var state = known.get(chunks[i]);
+            var laidOut = state !== undefined ? state.exact : Math.abs(height - estimate) >= 1;
+            list.push({ chunk: chunks[i], estimate: estimate, original: original.get(chunks[i]),
+                height: height, free: !laidOut,
+                measured: widthChanged ? chunks[i].classList.contains('shown') : laidOut });
         }
         scaledList(list, changes);
-        applyChanges(changes, 0);
+        applyChanges(changes, 0, function () { holding = true; });
     }
 
-    // End scrolls to the end over several frames, and the chunks that come into view there
-    // change the page's length: the browser then keeps the rows in view where they are, short
-    // of the new end. So after End the view follows the end whenever the page's length
-    // changes, until another key, the wheel or the mouse moves it (in a text field End moves
-    // the cursor).
-    var followingEnd = false;
+    // The chunks within two views of the page's top and end are laid out at once and stay so:
+    // Home, End and the thumb at either end of its track land on rows that are in place.
+    function layOutEnds() {
+        var view = window.innerHeight;
+        var length = scrollHeight.call(scrollingElement.call(document) || documentElement.call(document));
+        var top = window.scrollY;
+        for (var i = 0; i < chunks.length; ++i) {
+            var box = boundingRect.call(chunks[i]);
+            if (box.top + top < 2 * view || box.bottom + top > length - 2 * view) {
+                chunks[i].classList.add('shown');
+                nearView.delete(chunks[i]);
+            }
+        }
+    }
+
+    // Far from the view: more than a view above or below it, where the browser lays out
+    // nothing.
+    function isFar(box, view) {
+        return box.bottom < -view || box.top > 2 * view;
+    }
+
+    // Gives the estimates of chunks far from the view not laid out yet the change, a part to
+    // each, farthest first; returns what those above the view grew. A part is at most an eighth
+    // of the chunk's estimate and of a view, so that no chunk coming into view later moves the
+    // scroll bar much; while the mouse holds the scroll bar the rest is taken too, for there
+    // the length must not change.
+    function spread(change, view) {
+        var far = [];
+        for (var i = 0; i < chunks.length; ++i) {
+            var state = known.get(chunks[i]);
+            if (state === undefined || state.exact || state.pending !== null
+                || chunks[i].classList.contains('shown'))
+                continue;
+            var box = boundingRect.call(chunks[i]);
+            if (!isFar(box, view))
+                continue;
+            far.push({ chunk: chunks[i], state: state,
+                distance: box.bottom < 0 ? -box.bottom : box.top - view, give: 0 });
+        }
+        far.sort(function (a, b) { return b.distance - a.distance; });
+        var rest = change;
+        var passes = holdingBar ? 2 : 1;
+        for (var pass = 0; pass < passes && Math.abs(rest) >= 1 / 64; ++pass) {
+            for (var k = 0; k < far.length && Math.abs(rest) >= 1 / 64; ++k) {
+                // All a chunk gives or takes: in the first pass an eighth of it and of a
+                // view, in the second as much as leaves it a pixel.
+                var height = far[k].state.height;
+                var limit = pass === 0 ? Math.min(height / 8, view / 8) : Infinity;
+                var room = rest > 0 ? limit - far[k].give
+                                    : Math.min(limit, height - 1) + far[k].give;
+                var part = onGrid(Math.max(0, Math.min(Math.abs(rest), room)));
+                if (part <= 0)
+                    continue;
+                part = rest > 0 ? part : -part;
+                far[k].give += part;
+                rest -= part;
+            }
+        }
+        var changes = [];
+        for (var n = 0; n < far.length; ++n) {
+            if (far[n].give !== 0)
+                changes.push({ chunk: far[n].chunk, estimate: onGrid(far[n].state.height + far[n].give) });
+        }
+        return setEstimates(changes);
+    }
+
+    // After layout, before the frame is painted: what changed, and where. Every chunk is
+    // looked at, not only those the browser names: what this script changes lays out the page
+    // once more in this frame, where further chunks may come into view, and the browser would
+    // name them only in the next frame; the page keeps its length in every frame.
+    function watch(entries) {
+        var view = window.innerHeight;
+        var i;
+        for (i = 0; i < entries.length; ++i) {
+            var chunk = entries[i].target;
+            if (!known.has(chunk)) {
+                var estimate = estimateOf(chunk);
+                var height = boundingRect.call(chunk).height;
+                known.set(chunk, { height: height, pending: null,
+                    exact: estimate < 0 || Math.abs(height - estimate) >= 1 });
+            }
+        }
+        var shift = 0;
+        for (var round = 0; round < 3; ++round) {
+            var laidOut = 0;
+            for (i = 0; i < chunks.length; ++i) {
+                var state = known.get(chunks[i]);
+                if (state === undefined)
+                    continue;
+                var box = boundingRect.call(chunks[i]);
+                if (Math.abs(box.height - state.height) < 1 / 64)
+                    continue;
+                // A chunk laid out before the estimate this script gave it took effect
+                // changes the page by what it differs from that estimate.
+                var before = state.pending !== null ? state.pending : state.height;
+                var ours = state.pending !== null && Math.abs(box.height - state.pending) < 1 / 64;
+                state.height = box.height;
+                state.pending = null;
+                if (ours)
+                    continue;
+                state.exact = true;
+                laidOut += box.height - before;
+                if (box.bottom - (box.height - before) <= 0)
+                    shift += box.height - before;
+            }
+            if (!holding || Math.abs(laidOut) < 1 / 64)
+                break;
+            shift += spread(-laidOut, view);
+        }
+        var element = scrollingElement.call(document);
+        if (element === null)
+            return;
+        var length = scrollHeight.call(element);
+        var end = clientHeight.call(element);
+        // The view's place: while the mouse holds the thumb, the thumb is where the view
+        // should be: it keeps its place on the track, and a thumb at an end of the track
+        // shows that end of the page (the browser moves the view from where it is by as
+        // much as the mouse moved). Otherwise the rows in view stay in place. Either is set
+        // from the place the frame began with: the browser may have moved the view to the
+        // page's end while the page was shorter for a moment.
+        var wanted = holdingBar && lastLength > end
+            ? Math.min(1, lastTop / (lastLength - end)) * (length - end) : lastTop + shift;
+        if (followingEnd)
+            wanted = length - end;
+        placeView(Math.max(0, Math.min(wanted, length - end)));
+        lastLength = length;
+    }
+
+    // The chunks this script lays out because they are near the view.
+    var nearView = new Set();
+
+    // The index of the first chunk whose bottom lies below the place (in the view's pixels).
+    function firstBelow(place) {
+        var low = 0;
+        var high = chunks.length;
+        while (low < high) {
+            var middle = (low + high) >> 1;
+            if (boundingRect.call(chunks[middle]).bottom > place)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    }
+
+    // The browser lays out a chunk that comes into view in the frame after the one in which it
+    // saw it come, and shows nothing there until then; a scroll is seen before the frame is
+    // laid out, so the chunks in view and half a view around it are laid out in this frame.
+    // Those far from the view again are let go, so that the page stays light.
+    function layOutNearView() {
+        var view = window.innerHeight;
+        var margin = view / 2;
+        var i = firstBelow(-margin);
+        for (; i < chunks.length; ++i) {
+            var chunk = chunks[i];
+            if (boundingRect.call(chunk).top >= view + margin)
+                break;
+            if (!nearView.has(chunk) && !chunk.classList.contains('shown')) {
+                chunk.classList.add('shown');
+                nearView.add(chunk);
+            }
+        }
+        nearView.forEach(function (chunk) {
+            var box = boundingRect.call(chunk);
+            if (box.bottom < -3 * margin - view || box.top > 4 * margin + view) {
+                chunk.classList.remove('shown');
+                nearView.delete(chunk);
+            }
+        });
+    }
+
+    // The page's own scrolls (those of a field or a box do not come up to the window).
+    window.addEventListener('scroll', function () {
+        var element = scrollingElement.call(document);
+        if (element !== null)
+            lastTop = scrollTop.get.call(element);
+        if (chunks.length > 0)
+            layOutNearView();
+    }, { passive: true });
+
+    // A change of the view's width lays out the chunks in view anew: the length is taken as it
+    // then is, the chunks at the ends are laid out at the new width, and the estimates of the
+    // chunks never laid out are scaled by them.
+    var width = 0;
+    window.addEventListener('resize', function () {
+        var element = documentElement.call(document);
+        if (element === null || clientWidth.call(element) === width)
+            return;
+        width = clientWidth.call(element);
+        known.clear();
+        if (lengthWatch === null)
+            return;
+        for (var i = 0; i < chunks.length; ++i) {
+            lengthWatch.unobserve(chunks[i]);
+            lengthWatch.observe(chunks[i]);
+        }
+        layOutEnds();
+        requestAnimationFrame(function () {
+            requestAnimationFrame(function () { scaleEstimates(true); });
+        });
+    });
+
     var lengthWatch = null;
 
-    function followEnd() {
-        var element = scrollingElement.call(document);
-        if (!followingEnd || element === null)
-            return;
-        var end = scrollHeight.call(element) - clientHeight.call(element);
-        if (scrollTop.get.call(element) < end)
-            scrollTop.set.call(element, end);
-    }
+    window.addEventListener('mousedown', function (event) {
+        var element = documentElement.call(document);
+        holdingBar = event.isTrusted && element !== null && event.clientX >= clientWidth.call(element);
+    }, true);
+    window.addEventListener('mouseup', function () { holdingBar = false; }, true);
+    window.addEventListener('blur', function () { holdingBar = false; });
+
+    // End scrolls to the end over several frames, and the chunks that come into view there
+    // may still change the page's length: the view then follows the end, until another key,
+    // the wheel or the mouse moves it (in a text field End moves the cursor).
+    var followingEnd = false;
 
     window.addEventListener('keydown', function (event) {
         var target = event.target;
         followingEnd = event.isTrusted && event.key === 'End' && !event.shiftKey
-            && !event.altKey && querySelector.call(document, 'div.chunk') !== null
+            && !event.altKey && chunks.length > 0
             && !(target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement
                 || target instanceof HTMLSelectElement
                 || (target instanceof HTMLElement && target.isContentEditable));
-        if (followingEnd && lengthWatch === null) {
-            lengthWatch = new ResizeObserver(followEnd);
-            lengthWatch.observe(document.documentElement);
-        }
     }, true);
     var stopFollowing = function () { followingEnd = false; };
     window.addEventListener('wheel', stopFollowing, { capture: true, passive: true });
     window.addEventListener('mousedown', stopFollowing, true);
 
-    // In the frame after the one that shows the loaded page: the chunks in view are laid out
-    // by then. (Timers do not run where the page's own scripts are off; frames do.)
+    // The chunks are watched from the first frame of the loaded page; in the frame after the
+    // one that shows it the chunks in view are laid out, then those at the ends, then the
+    // estimates are scaled. (Timers do not run where the page's own scripts are off; frames
+    // do.)
     window.addEventListener('load', function () {
-        requestAnimationFrame(function () { requestAnimationFrame(scaleEstimates); });
+        chunks = chunksOf(document.documentElement);
+        if (chunks.length === 0)
+            return;
+        width = clientWidth.call(documentElement.call(document));
+        shiftView(0);
+        lastLength = scrollHeight.call(scrollingElement.call(document));
+        lengthWatch = new ResizeObserver(watch);
+        for (var i = 0; i < chunks.length; ++i) {
+            original.set(chunks[i], estimateOf(chunks[i]));
+            lengthWatch.observe(chunks[i]);
+        }
+        requestAnimationFrame(function () {
+            requestAnimationFrame(function () {
+                layOutEnds();
+                requestAnimationFrame(function () {
+                    requestAnimationFrame(function () { scaleEstimates(false); });
+                });
+            });
+        });
     });
 })();

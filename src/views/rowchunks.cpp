@@ -98,7 +98,11 @@ QStringList chunkRules()
     // come again on every sheet, so there they stand where they are written (the rows that
     // take no room above the header row, where their lines may give the table's upper line
     // another colour), and the chunks meet on the upper one's last line.
-    return { QStringLiteral("div.chunks { all: revert; margin: 1em 0; }"),
+    // The program's script keeps the rows in view in place when a chunk above them changes its
+    // height; the browser's own anchoring would move the view a second time, also under a
+    // thumb that the mouse holds.
+    return { QStringLiteral("html { overflow-anchor: none; }"),
+        QStringLiteral("div.chunks { all: revert; margin: 1em 0; }"),
         QStringLiteral("div.chunk { all: revert; content-visibility: auto; }"),
         QStringLiteral("div.chunk.shown { content-visibility: visible; }"),
         QStringLiteral("div.chunk + div.chunk > table { border-top-style: hidden; }"),

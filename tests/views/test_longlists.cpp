@@ -25,6 +25,7 @@
 #include "viewsupport.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
@@ -50,6 +51,9 @@ constexpr int ViewHeight = 420;
 constexpr int WideWindow = 1280;
 // The scroll bar at the view's right edge, in the page's pixels.
 constexpr int ScrollBarWidth = 16;
+// Its arrow buttons' length, and its thumb's least length.
+constexpr int Arrow = 15;
+constexpr double MinimumThumb = 30;
 
 struct Page
 {
@@ -226,6 +230,27 @@ protected:
         evaluate(*s_view, QStringLiteral("window.scrollTo(0, %1); window.scrollY").arg(y));
         // The view shows a new scroll position some frames later.
         frames(20);
+    }
+
+    // The scroll position, the view's height and the page's length once they have stayed the
+    // same for some frames: a scroll has ended, and the chunks it brought into view are laid out.
+    static std::tuple<double, double, double> settledScroll()
+    {
+        const auto scroll = [] {
+            return evaluate(*s_view,
+                QStringLiteral("[window.scrollY, window.innerHeight,"
+                               " document.documentElement.scrollHeight].join(' ')"))
+                .toString();
+        };
+        QString last = scroll();
+        for (int same = 0, frame = 0; same < 10 && frame < 1000; ++frame) {
+            frames(1);
+            const QString now = scroll();
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+        const QStringList m = last.split(u' ');
+        return { m.value(0).toDouble(), m.value(1).toDouble(), m.value(2).toDouble() };
     }
 
     static QStringList rendered()
@@ -543,26 +568,6 @@ TEST(WithoutIds, LeavesTheIdsOfTagsOutAndEverythingElse)
 // the page's length while they are laid out.
 TEST_F(LongLists, EndAndHomeReachTheEndsInOneKey)
 {
-    // Where the view is: its scroll position, its height and the page's length.
-    const auto scroll = [] {
-        return evaluate(*s_view,
-            QStringLiteral("[window.scrollY, window.innerHeight,"
-                           " document.documentElement.scrollHeight].join(' ')"))
-            .toString();
-    };
-    // Until the view and the page's length have stayed the same for some frames: the key's
-    // scroll has ended, and the chunks it brought into view are laid out.
-    const auto settle = [&scroll] {
-        QString last = scroll();
-        for (int same = 0, frame = 0; same < 10 && frame < 1000; ++frame) {
-            frames(1);
-            const QString now = scroll();
-            same = now == last ? same + 1 : 0;
-            last = now;
-        }
-        const QStringList m = last.split(u' ');
-        return std::tuple(m.value(0).toDouble(), m.value(1).toDouble(), m.value(2).toDouble());
-    };
     // The first or the last row of the list: its top and bottom in the view.
     const auto row = [](bool last) {
         const QVariantList box = evaluate(*s_view,
@@ -591,19 +596,120 @@ TEST_F(LongLists, EndAndHomeReachTheEndsInOneKey)
         frames(2);
 
         QTest::keyClick(s_view->focusProxy(), Qt::Key_End);
-        auto [top, view, length] = settle();
+        auto [top, view, length] = settledScroll();
         EXPECT_GE(top + view, length - 1) << "End: " << top << " of " << length - view;
         auto [rowTop, rowBottom] = row(true);
         EXPECT_GE(rowTop, 0) << "End: the last row shows";
         EXPECT_LE(rowBottom, view) << "End: the last row shows";
 
         QTest::keyClick(s_view->focusProxy(), Qt::Key_Home);
-        std::tie(top, view, length) = settle();
+        std::tie(top, view, length) = settledScroll();
         EXPECT_EQ(top, 0) << "Home: " << top << " of " << length - view;
         std::tie(rowTop, rowBottom) = row(false);
         EXPECT_GE(rowTop, 0) << "Home: the first row shows";
         EXPECT_LE(rowBottom, view) << "Home: the first row shows";
     }
+}
+
+
+// The scroll bar's thumb dragged to the bottom of its track shows the list's end, dragged back to
+// the top its start: right after the list is shown at the first start's size, and after the
+// view has grown wider. On the way the chunks that come into view change their heights while
+// they are laid out.
+TEST_F(LongLists, TheThumbDraggedToTheEndsReachesThem)
+{
+    longbooks::clear();
+    longbooks::fill(3000, 0);
+    for (const Page &page : Pages) {
+        if (std::string_view(page.name) != "Ereignisliste"
+            && std::string_view(page.name) != "Adressliste")
+            continue;
+        for (const bool widened : { false, true }) {
+            SCOPED_TRACE(page.name);
+            SCOPED_TRACE(widened ? "widened" : "first start");
+            s_view->resize(viewsupport::pageViewSize(page.displayMode));
+            page.write();
+            ASSERT_TRUE(s_view->waitForLoad(TimeoutMs));
+            frames(2);
+            if (widened) {
+                s_view->resize(viewsupport::pageViewSize(page.displayMode, WideWindow));
+                frames(2);
+            }
+
+            QWidget *target = s_view->focusProxy();
+            const int x = target->width() - ScrollBarWidth / 2;
+            const int bottom = target->height();
+            // Along the track in steps, one every 20 ms as a hand moves the mouse; the hand
+            // holds the thumb until the view stays put, then lets go.
+            const auto drag = [&](int from, int to) {
+                QTest::mousePress(target, Qt::LeftButton, {}, QPoint(x, from));
+                const int steps = 12;
+                for (int i = 1; i <= steps; ++i) {
+                    QTest::qWait(20);
+                    QTest::mouseMove(target, QPoint(x, from + (to - from) * i / steps));
+                }
+                settledScroll();
+                QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(x, to));
+            };
+            // The thumb's middle: below the arrow at the top, at least some pixels long.
+            const auto thumb = [bottom] {
+                const auto [top, view, length] = settledScroll();
+                const double track = bottom - 2 * Arrow;
+                const double thumbLength = std::max(MinimumThumb, track * view / length);
+                return int(Arrow + (track - thumbLength) * top / (length - view) + thumbLength / 2);
+            };
+
+            drag(thumb(), bottom + 40);
+            auto [top, view, length] = settledScroll();
+            EXPECT_GE(top + view, length - 1) << "bottom: " << top << " of " << length - view;
+            drag(thumb(), -40);
+            std::tie(top, view, length) = settledScroll();
+            EXPECT_EQ(top, 0) << "top: " << top << " of " << length - view;
+        }
+    }
+}
+
+// Page Down, pressed fast through the address list of 10,000 records, never shows a view without
+// a row: the chunks that each press brings into view are laid out before the view is drawn
+// there, not a frame later.
+TEST_F(LongLists, PageDownNeverShowsABlankView)
+{
+    // Blank: every pixel left of the scroll bar has the page's ground colour.
+    const auto blank = [] {
+        const QImage image = s_view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb ground = image.pixel(2, image.height() / 2);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width() - 2 * ScrollBarWidth; ++x) {
+                if (line[x] != ground)
+                    return false;
+            }
+        }
+        return true;
+    };
+
+    longbooks::clear();
+    longbooks::fill(10000, 0);
+    const Page &page = Pages[2];
+    s_view->resize(viewsupport::pageViewSize(page.displayMode));
+    page.write();
+    ASSERT_TRUE(s_view->waitForLoad(TimeoutMs));
+    settledScroll();
+    QElapsedTimer clock;
+    clock.start();
+    int blankPictures = 0;
+    for (int press = 0; press < 100; ++press) {
+        QTest::keyClick(s_view->focusProxy(), Qt::Key_PageDown);
+        // Every few milliseconds until the next press, 16 ms later: faster than a held key
+        // repeats.
+        for (const qint64 next = clock.elapsed() + 16; clock.elapsed() < next;) {
+            blankPictures += blank() ? 1 : 0;
+            QTest::qWait(4);
+        }
+    }
+    const auto [top, view, length] = settledScroll();
+    EXPECT_GT(top, 20 * view) << "the presses have moved the view";
+    EXPECT_EQ(blankPictures, 0);
 }
 
 } // namespace
