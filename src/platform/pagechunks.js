@@ -7,13 +7,13 @@
 // list (a list is a run of chunks one after the other).
 //
 // From then on the page keeps its length: what a chunk that comes into view takes more or less
-// than its estimate is taken from the estimates of chunks far from the view. The browser takes
-// the position of a scroll bar's thumb wrongly in a frame in which the page's length changes,
-// and a thumb dragged to the end of its track would stop short of the list's end; with the
+// than its estimate is taken from the estimates of chunks far from the view. The browser moves
+// the view under a held thumb by as much as the mouse moved, so a page that grew meanwhile
+// would keep a thumb dragged to the end of its track short of the list's end; and with the
 // chunks at the ends exact, the ends of the track are the ends of the page. The rows in view
-// stay in place when a chunk above them changes, the thumb under the mouse stays where it is
-// on its track, and after End the view stays at the end. The chunks that a scroll brings
-// into view are laid out in the frame of the scroll, not a frame later.
+// stay in place when a chunk above them changes, also when the view's width changes, and a
+// view at the end stays there. The chunks that a scroll brings into view are laid out in the
+// frame of the scroll, not a frame later.
 (function () {
     'use strict';
 
@@ -302,18 +302,21 @@
             return;
         var length = scrollHeight.call(element);
         var end = clientHeight.call(element);
-        // The view's place: while the mouse holds the thumb, the thumb is where the view
-        // should be: it keeps its place on the track, and a thumb at an end of the track
-        // shows that end of the page (the browser moves the view from where it is by as
-        // much as the mouse moved). Otherwise the rows in view stay in place. Either is set
-        // from the place the frame began with: the browser may have moved the view to the
-        // page's end while the page was shorter for a moment.
-        var wanted = holdingBar && lastLength > end
-            ? Math.min(1, lastTop / (lastLength - end)) * (length - end) : lastTop + shift;
-        if (followingEnd)
-            wanted = length - end;
-        placeView(Math.max(0, Math.min(wanted, length - end)));
+        // While the mouse holds the thumb, the browser moves the view by as much as the mouse
+        // moved, from where the view is: a view this script moved meanwhile would stop short
+        // of the end of the track, so the view is left alone, but for a view at the page's
+        // end, which stays there (the browser may also have moved it to the end while the page
+        // was shorter for a moment). Otherwise the rows in view stay in place, from the place
+        // the frame began with.
+        if (holdingBar) {
+            if (lastTop >= lastLength - end - 1 && Math.abs(length - lastLength) >= 1 / 64)
+                placeView(length - end);
+        } else {
+            placeView(Math.max(0, Math.min(followingEnd ? length - end : lastTop + shift,
+                length - end)));
+        }
         lastLength = length;
+        notePlace();
     }
 
     // The chunks this script lays out because they are near the view.
@@ -359,24 +362,52 @@
         });
     }
 
+    // Where the view is, for a change of the view's width: at the page's end, or in a chunk
+    // at a part of its height (null above the first chunk, where the rows stay in place).
+    var viewPlace = null;
+
+    function notePlace() {
+        var element = scrollingElement.call(document);
+        if (element === null || chunks.length === 0)
+            return;
+        if (scrollTop.get.call(element) >= scrollHeight.call(element) - clientHeight.call(element) - 1) {
+            viewPlace = { atEnd: true };
+            return;
+        }
+        var i = firstBelow(0);
+        var box = i < chunks.length ? boundingRect.call(chunks[i]) : null;
+        viewPlace = box !== null && box.top <= 0 && box.height > 0
+            ? { atEnd: false, chunk: chunks[i], part: -box.top / box.height } : null;
+    }
+
     // The page's own scrolls (those of a field or a box do not come up to the window).
     window.addEventListener('scroll', function () {
         var element = scrollingElement.call(document);
         if (element !== null)
             lastTop = scrollTop.get.call(element);
-        if (chunks.length > 0)
+        if (chunks.length > 0) {
             layOutNearView();
+            notePlace();
+        }
     }, { passive: true });
 
     // A change of the view's width lays out the chunks in view anew: the length is taken as it
     // then is, the chunks at the ends are laid out at the new width, and the estimates of the
-    // chunks never laid out are scaled by them.
+    // chunks never laid out are scaled by them. A view at the page's end stays there, one in a
+    // chunk at the same part of it.
     var width = 0;
     window.addEventListener('resize', function () {
         var element = documentElement.call(document);
+        var place = viewPlace;
         if (element === null || clientWidth.call(element) === width)
             return;
         width = clientWidth.call(element);
+        if (place !== null && place.atEnd) {
+            followingEnd = true;
+        } else if (place !== null) {
+            var box = boundingRect.call(place.chunk);
+            shiftView(box.top + place.part * box.height);
+        }
         known.clear();
         if (lengthWatch === null)
             return;
@@ -396,7 +427,19 @@
         var element = documentElement.call(document);
         holdingBar = event.isTrusted && element !== null && event.clientX >= clientWidth.call(element);
     }, true);
-    window.addEventListener('mouseup', function () { holdingBar = false; }, true);
+    // A thumb let go at the height of the scroll bar's lower arrow or below shows the page's
+    // end, and follows it as after End: the page may have grown after the mouse's last move
+    // had taken the view to the end.
+    window.addEventListener('mouseup', function (event) {
+        var element = documentElement.call(document);
+        var page = scrollingElement.call(document);
+        if (holdingBar && event.isTrusted && element !== null && page !== null
+            && event.clientY >= clientHeight.call(element) - (window.innerWidth - clientWidth.call(element))) {
+            followingEnd = true;
+            placeView(scrollHeight.call(page) - clientHeight.call(page));
+        }
+        holdingBar = false;
+    }, true);
     window.addEventListener('blur', function () { holdingBar = false; });
 
     // End scrolls to the end over several frames, and the chunks that come into view there
@@ -435,9 +478,7 @@
         requestAnimationFrame(function () {
             requestAnimationFrame(function () {
                 layOutEnds();
-                requestAnimationFrame(function () {
-                    requestAnimationFrame(function () { scaleEstimates(false); });
-                });
+                requestAnimationFrame(function () { scaleEstimates(false); });
             });
         });
     });
