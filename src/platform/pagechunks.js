@@ -189,18 +189,29 @@
     }
 
     // The chunks within two views of the page's top and end are laid out at once and stay so:
-    // Home, End and the thumb at either end of its track land on rows that are in place.
+    // Home, End and the thumb at either end of its track land on rows that are in place. They
+    // are laid out one after the other from either end, each measured before the next is
+    // chosen: estimated too short, many more would seem to be near an end.
     function layOutEnds() {
         var view = window.innerHeight;
-        var length = scrollHeight.call(scrollingElement.call(document) || documentElement.call(document));
-        var top = window.scrollY;
-        for (var i = 0; i < chunks.length; ++i) {
-            var box = boundingRect.call(chunks[i]);
-            if (box.top + top < 2 * view || box.bottom + top > length - 2 * view) {
-                chunks[i].classList.add('shown');
-                nearView.delete(chunks[i]);
-            }
+        var page = scrollingElement.call(document) || documentElement.call(document);
+        var i;
+        for (i = 0; i < chunks.length; ++i) {
+            if (boundingRect.call(chunks[i]).top + window.scrollY >= 2 * view)
+                break;
+            show(chunks[i]);
         }
+        for (var k = chunks.length - 1; k >= i; --k) {
+            if (boundingRect.call(chunks[k]).bottom + window.scrollY
+                <= scrollHeight.call(page) - 2 * view)
+                break;
+            show(chunks[k]);
+        }
+    }
+
+    function show(chunk) {
+        chunk.classList.add('shown');
+        nearView.delete(chunk);
     }
 
     // Far from the view: more than a view above or below it, where the browser lays out
@@ -214,6 +225,10 @@
     // of the chunk's estimate and of a view, so that no chunk coming into view later moves the
     // scroll bar much; while the mouse holds the scroll bar the rest is taken too, for there
     // the length must not change.
+    // Each changed estimate styles its chunk anew: a change is given to a few chunks, not to as
+    // many as it would take.
+    var MostGiving = 8;
+
     function spread(change, view) {
         var far = [];
         for (var i = 0; i < chunks.length; ++i) {
@@ -228,6 +243,7 @@
                 distance: box.bottom < 0 ? -box.bottom : box.top - view, give: 0 });
         }
         far.sort(function (a, b) { return b.distance - a.distance; });
+        far.length = Math.min(far.length, MostGiving);
         var rest = change;
         var passes = holdingBar ? 2 : 1;
         for (var pass = 0; pass < passes && Math.abs(rest) >= 1 / 64; ++pass) {
@@ -254,30 +270,27 @@
         return setEstimates(changes);
     }
 
-    // After layout, before the frame is painted: what changed, and where. Every chunk is
-    // looked at, not only those the browser names: what this script changes lays out the page
-    // once more in this frame, where further chunks may come into view, and the browser would
-    // name them only in the next frame; the page keeps its length in every frame.
-    function watch(entries) {
+    // After layout, before the frame is painted, when the page's length has changed: which
+    // chunks changed, and where. (The browser watching every chunk made a long page pause for
+    // half a second while it loaded.) What this script changes lays out the page once more in
+    // this frame, where further chunks may come into view: they are looked at again, so that
+    // the page keeps its length in every frame. A chunk seen for the first time (after a
+    // change of the view's width, every chunk) is only noted.
+    function watch() {
         var view = window.innerHeight;
         var i;
-        for (i = 0; i < entries.length; ++i) {
-            var chunk = entries[i].target;
-            if (!known.has(chunk)) {
-                var estimate = estimateOf(chunk);
-                var height = boundingRect.call(chunk).height;
-                known.set(chunk, { height: height, pending: null,
-                    exact: estimate < 0 || Math.abs(height - estimate) >= 1 });
-            }
-        }
         var shift = 0;
         for (var round = 0; round < 3; ++round) {
             var laidOut = 0;
             for (i = 0; i < chunks.length; ++i) {
                 var state = known.get(chunks[i]);
-                if (state === undefined)
-                    continue;
                 var box = boundingRect.call(chunks[i]);
+                if (state === undefined) {
+                    var estimate = estimateOf(chunks[i]);
+                    known.set(chunks[i], { height: box.height, pending: null,
+                        exact: estimate < 0 || Math.abs(box.height - estimate) >= 1 });
+                    continue;
+                }
                 if (Math.abs(box.height - state.height) < 1 / 64)
                     continue;
                 // A chunk laid out before the estimate this script gave it took effect
@@ -411,10 +424,6 @@
         known.clear();
         if (lengthWatch === null)
             return;
-        for (var i = 0; i < chunks.length; ++i) {
-            lengthWatch.unobserve(chunks[i]);
-            lengthWatch.observe(chunks[i]);
-        }
         layOutEnds();
         requestAnimationFrame(function () {
             requestAnimationFrame(function () { scaleEstimates(true); });
@@ -427,6 +436,12 @@
         var element = documentElement.call(document);
         holdingBar = event.isTrusted && element !== null && event.clientX >= clientWidth.call(element);
     }, true);
+    function toEnd() {
+        var page = scrollingElement.call(document);
+        if (followingEnd && page !== null)
+            placeView(scrollHeight.call(page) - clientHeight.call(page));
+    }
+
     // A thumb let go at the height of the scroll bar's lower arrow or below shows the page's
     // end, and follows it as after End: the page may have grown after the mouse's last move
     // had taken the view to the end.
@@ -436,7 +451,9 @@
         if (holdingBar && event.isTrusted && element !== null && page !== null
             && event.clientY >= clientHeight.call(element) - (window.innerWidth - clientWidth.call(element))) {
             followingEnd = true;
-            placeView(scrollHeight.call(page) - clientHeight.call(page));
+            toEnd();
+            // The browser may still set the view where the thumb's last move put it.
+            requestAnimationFrame(function () { requestAnimationFrame(toEnd); });
         }
         holdingBar = false;
     }, true);
@@ -470,11 +487,10 @@
         width = clientWidth.call(documentElement.call(document));
         shiftView(0);
         lastLength = scrollHeight.call(scrollingElement.call(document));
-        lengthWatch = new ResizeObserver(watch);
-        for (var i = 0; i < chunks.length; ++i) {
+        for (var i = 0; i < chunks.length; ++i)
             original.set(chunks[i], estimateOf(chunks[i]));
-            lengthWatch.observe(chunks[i]);
-        }
+        lengthWatch = new ResizeObserver(watch);
+        lengthWatch.observe(documentElement.call(document));
         requestAnimationFrame(function () {
             requestAnimationFrame(function () {
                 layOutEnds();
