@@ -270,12 +270,13 @@
         return setEstimates(changes);
     }
 
-    // After layout, before the frame is painted, when the page's length has changed: which
-    // chunks changed, and where. (The browser watching every chunk made a long page pause for
-    // half a second while it loaded.) What this script changes lays out the page once more in
-    // this frame, where further chunks may come into view: they are looked at again, so that
-    // the page keeps its length in every frame. A chunk seen for the first time (after a
-    // change of the view's width, every chunk) is only noted.
+    // After layout, before the frame is painted, when the page's length or a chunk has
+    // changed: which chunks changed, and where. (The browser names a change of the page's
+    // length alone a frame late at times, and a thumb dragged meanwhile stopped short.) What
+    // this script changes lays out the page once more in this frame, where further chunks may
+    // come into view: they are looked at again, so that the page keeps its length in every
+    // frame. A chunk seen for the first time (after a change of the view's width, every
+    // chunk) is only noted.
     function watch() {
         var view = window.innerHeight;
         var i;
@@ -491,6 +492,8 @@
             original.set(chunks[i], estimateOf(chunks[i]));
         lengthWatch = new ResizeObserver(watch);
         lengthWatch.observe(documentElement.call(document));
+        for (i = 0; i < chunks.length; ++i)
+            lengthWatch.observe(chunks[i]);
         requestAnimationFrame(function () {
             requestAnimationFrame(function () {
                 layOutEnds();
