@@ -85,16 +85,11 @@ QSize firstStartView(qint16 displayMode)
     in.CW = pixelsToTwips(191);
     in.TW = settings::SettingTreeviewWidth;
     in.displayMode = displayMode;
-    QSize size(751, 549);
-    for (const LayoutChange &change : computeLayout(in).changes) {
-        if (change.control != Control::html_display)
-            continue;
-        if (change.property == Property::Width)
-            size.setWidth(twipsToPixels(change.value));
-        else if (change.property == Property::Height)
-            size.setHeight(twipsToPixels(change.value));
-    }
-    return size;
+    const Layout layout = computeLayout(in);
+    return QSize(twipsToPixels(layout.value(Control::html_display, Property::Width)
+                                   .value_or(pixelsToTwips(751))),
+        twipsToPixels(layout.value(Control::html_display, Property::Height)
+                          .value_or(pixelsToTwips(549))));
 }
 
 struct Load

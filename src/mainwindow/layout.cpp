@@ -46,6 +46,16 @@ bool isTreePage(qint16 displayMode)
     }
 }
 
+std::optional<double> Layout::value(Control control, Property property) const
+{
+    std::optional<double> found;
+    for (const LayoutChange &change : changes) {
+        if (change.control == control && change.property == property)
+            found = change.value;
+    }
+    return found;
+}
+
 Layout computeLayout(const LayoutInput &in)
 {
     Builder b;

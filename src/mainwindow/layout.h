@@ -6,6 +6,7 @@
 // window applies; the window itself only measures and applies.
 
 #include <QList>
+#include <optional>
 
 namespace mainwindow {
 
@@ -60,6 +61,10 @@ struct Layout
     // False when a size came out negative: the changes stop before it, the controls after it
     // keep their places, and the settings are not saved.
     bool complete = true;
+
+    // The value the changes leave the property of the control with, in twips (1 or 0 for
+    // Visible); none when they do not change it.
+    std::optional<double> value(Control control, Property property) const;
 };
 
 // The diary and notes pages, which show the tree: 15, 16, 18, 20, 21, 22.

@@ -220,15 +220,15 @@
         return box.bottom < -view || box.top > 2 * view;
     }
 
-    // Gives the estimates of chunks far from the view not laid out yet the change, a part to
-    // each, farthest first; returns what those above the view grew. A part is at most an eighth
-    // of the chunk's estimate and of a view, so that no chunk coming into view later moves the
-    // scroll bar much; while the mouse holds the scroll bar the rest is taken too, for there
-    // the length must not change.
-    // Each changed estimate styles its chunk anew: a change is given to a few chunks, not to as
-    // many as it would take.
+    // Each changed estimate styles its chunk anew (see above): a change is given to a few
+    // chunks, not to as many as it would take.
     var MostGiving = 8;
 
+    // Gives the estimates of the farthest few chunks far from the view and not laid out yet
+    // the change, a part to each; returns what those above the view grew. A part is at most an
+    // eighth of the chunk's estimate and of a view, so that no chunk coming into view later
+    // moves the scroll bar much; while the mouse holds the scroll bar the rest is taken too,
+    // for there the length must not change.
     function spread(change, view) {
         var far = [];
         for (var i = 0; i < chunks.length; ++i) {

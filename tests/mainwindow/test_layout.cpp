@@ -33,16 +33,6 @@ LayoutInput window(qint16 mode, double SH = 8000)
     return in;
 }
 
-std::optional<double> valueOf(const Layout &layout, Control control, Property property)
-{
-    std::optional<double> value;
-    for (const LayoutChange &c : layout.changes) {
-        if (c.control == control && c.property == property)
-            value = c.value;
-    }
-    return value;
-}
-
 struct Expected
 {
     Control control;
@@ -54,7 +44,7 @@ void expectAll(const Layout &layout, std::initializer_list<Expected> expected)
 {
     for (const Expected &e : expected) {
         SCOPED_TRACE(int(e.control) * 10 + int(e.property));
-        EXPECT_EQ(valueOf(layout, e.control, e.property), e.value);
+        EXPECT_EQ(layout.value(e.control, e.property), e.value);
     }
 }
 
@@ -106,11 +96,11 @@ TEST(Layout, TreePagesShowTheTreeAndTheNotesPagesTheirSortButtons)
         SCOPED_TRACE(c.mode);
         const Layout layout = computeLayout(window(c.mode));
         ASSERT_TRUE(layout.complete);
-        EXPECT_EQ(valueOf(layout, Control::TreeView, Property::Visible), c.tree ? 1 : 0);
-        EXPECT_EQ(valueOf(layout, Control::dividerright, Property::Visible), c.tree ? 1 : 0);
-        EXPECT_EQ(valueOf(layout, Control::SortCategory, Property::Visible), c.sortButtons ? 1 : 0);
-        EXPECT_EQ(valueOf(layout, Control::html_display, Property::Left), c.tree ? 2175 : 75);
-        EXPECT_EQ(valueOf(layout, Control::html_display, Property::Width), c.tree ? 6875 : 8975);
+        EXPECT_EQ(layout.value(Control::TreeView, Property::Visible), c.tree ? 1 : 0);
+        EXPECT_EQ(layout.value(Control::dividerright, Property::Visible), c.tree ? 1 : 0);
+        EXPECT_EQ(layout.value(Control::SortCategory, Property::Visible), c.sortButtons ? 1 : 0);
+        EXPECT_EQ(layout.value(Control::html_display, Property::Left), c.tree ? 2175 : 75);
+        EXPECT_EQ(layout.value(Control::html_display, Property::Width), c.tree ? 6875 : 8975);
     }
 
     using C = Control;
@@ -139,7 +129,7 @@ TEST(Layout, ATallToolbarKeepsThePageAndTheTreeButtonsInsideTheWindow)
     in.TB = 540;
     const Layout layout = computeLayout(in);
     ASSERT_TRUE(layout.complete);
-    const auto at = [&layout](Control c, Property p) { return valueOf(layout, c, p).value_or(-1); };
+    const auto at = [&layout](Control c, Property p) { return layout.value(c, p).value_or(-1); };
     EXPECT_EQ(at(Control::html_display, Property::Top), 615);
     EXPECT_EQ(
         at(Control::html_display, Property::Top) + at(Control::html_display, Property::Height),
@@ -167,7 +157,7 @@ TEST(Layout, ATooSmallWindowStopsAtTheFirstNegativeSize)
         ASSERT_FALSE(layout.changes.isEmpty());
         EXPECT_EQ(layout.changes.last().control, c.lastControl);
         EXPECT_EQ(layout.changes.last().property, c.lastProperty);
-        EXPECT_FALSE(valueOf(layout, Control::button_unload, Property::Top));
+        EXPECT_FALSE(layout.value(Control::button_unload, Property::Top));
     }
     EXPECT_TRUE(computeLayout(window(15, 770)).complete);
     EXPECT_TRUE(computeLayout(window(4, 500)).complete);

@@ -232,6 +232,26 @@ protected:
         frames(20);
     }
 
+    // The pages whose scrolling is tried: the event list and the address list, the long lists
+    // with the most and the fewest lines to a row.
+    static bool isScrolled(const Page &page)
+    {
+        return std::string_view(page.name) == "Ereignisliste"
+            || std::string_view(page.name) == "Adressliste";
+    }
+
+    // Shows the page at the first start's size and lets it draw two frames: scrolling then
+    // starts right after the list shows.
+    static bool showAtFirstStart(const Page &page)
+    {
+        s_view->resize(viewsupport::pageViewSize(page.displayMode));
+        page.write();
+        if (!s_view->waitForLoad(TimeoutMs))
+            return false;
+        frames(2);
+        return true;
+    }
+
     // The scroll position, the view's height and the page's length once they have stayed the
     // same for some frames: a scroll has ended, and the chunks it brought into view are laid out.
     static std::tuple<double, double, double> settledScroll()
@@ -586,14 +606,10 @@ TEST_F(LongLists, EndAndHomeReachTheEndsInOneKey)
     longbooks::clear();
     longbooks::fill(3000, 0);
     for (const Page &page : Pages) {
-        if (std::string_view(page.name) != "Ereignisliste"
-            && std::string_view(page.name) != "Adressliste")
+        if (!isScrolled(page))
             continue;
         SCOPED_TRACE(page.name);
-        s_view->resize(viewsupport::pageViewSize(page.displayMode));
-        page.write();
-        ASSERT_TRUE(s_view->waitForLoad(TimeoutMs));
-        frames(2);
+        ASSERT_TRUE(showAtFirstStart(page));
 
         QTest::keyClick(s_view->focusProxy(), Qt::Key_End);
         auto [top, view, length] = settledScroll();
@@ -621,16 +637,12 @@ TEST_F(LongLists, TheThumbDraggedToTheEndsReachesThem)
     longbooks::clear();
     longbooks::fill(3000, 0);
     for (const Page &page : Pages) {
-        if (std::string_view(page.name) != "Ereignisliste"
-            && std::string_view(page.name) != "Adressliste")
+        if (!isScrolled(page))
             continue;
         for (const bool widened : { false, true }) {
             SCOPED_TRACE(page.name);
             SCOPED_TRACE(widened ? "widened" : "first start");
-            s_view->resize(viewsupport::pageViewSize(page.displayMode));
-            page.write();
-            ASSERT_TRUE(s_view->waitForLoad(TimeoutMs));
-            frames(2);
+            ASSERT_TRUE(showAtFirstStart(page));
             if (widened) {
                 s_view->resize(viewsupport::pageViewSize(page.displayMode, WideWindow));
                 frames(2);

@@ -115,16 +115,10 @@ inline QSize pageViewSize(qint16 displayMode, int windowWidth = FirstStartWidth)
     in.CW = pixelsToTwips(NavigationCalendarWidth);
     in.TW = settings::SettingTreeviewWidth;
     in.displayMode = displayMode;
-    QSize size;
-    for (const LayoutChange &change : computeLayout(in).changes) {
-        if (change.control != Control::html_display)
-            continue;
-        if (change.property == Property::Width)
-            size.setWidth(twipsToPixels(change.value));
-        else if (change.property == Property::Height)
-            size.setHeight(twipsToPixels(change.value));
-    }
-    return size;
+    const Layout layout = computeLayout(in);
+    const auto width = layout.value(Control::html_display, Property::Width);
+    const auto height = layout.value(Control::html_display, Property::Height);
+    return QSize(width ? twipsToPixels(*width) : -1, height ? twipsToPixels(*height) : -1);
 }
 
 // The page view's width alone.
