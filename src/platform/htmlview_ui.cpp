@@ -396,16 +396,22 @@ void prepareBrowserEngine()
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
 
+    const auto addFlag = [](const QByteArray &flag) {
+        const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.split(' ').contains(flag))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + flag).trimmed());
+    };
     // The engine's sandbox cannot run as root; without a display there is no GPU.
     const bool root = geteuid() == 0;
     const bool noDisplay = qgetenv("QT_QPA_PLATFORM") == "offscreen";
     if (root)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (root || noDisplay) {
-        const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("--disable-gpu"))
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
-    }
+    if (root || noDisplay)
+        addFlag("--disable-gpu");
+    // A scroll is drawn with the rows it brings into view. Scrolled apart from the page, the
+    // view moved on ahead of the rows of a long list, which the page lays out only near the
+    // view, and a dragged thumb showed a blank view for as long as it moved.
+    addFlag("--disable-threaded-scrolling");
     if (!QCoreApplication::instance())
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

@@ -273,6 +273,21 @@ protected:
         return { m.value(0).toDouble(), m.value(1).toDouble(), m.value(2).toDouble() };
     }
 
+    // The view shows no row: every pixel left of the scroll bar has the page's ground colour.
+    static bool isBlank()
+    {
+        const QImage image = s_view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb ground = image.pixel(2, image.height() / 2);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width() - 2 * ScrollBarWidth; ++x) {
+                if (line[x] != ground)
+                    return false;
+            }
+        }
+        return true;
+    }
+
     static QStringList rendered()
     {
         return evaluate(*s_view, testsupport::RenderedPageScript).toString().split(u'\n');
@@ -686,20 +701,6 @@ TEST_F(LongLists, TheThumbDraggedToTheEndsReachesThem)
 // there, not a frame later.
 TEST_F(LongLists, PageDownNeverShowsABlankView)
 {
-    // Blank: every pixel left of the scroll bar has the page's ground colour.
-    const auto blank = [] {
-        const QImage image = s_view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRgb ground = image.pixel(2, image.height() / 2);
-        for (int y = 0; y < image.height(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            for (int x = 0; x < image.width() - 2 * ScrollBarWidth; ++x) {
-                if (line[x] != ground)
-                    return false;
-            }
-        }
-        return true;
-    };
-
     longbooks::clear();
     longbooks::fill(10000, 0);
     const Page &page = Pages[2];
@@ -715,13 +716,50 @@ TEST_F(LongLists, PageDownNeverShowsABlankView)
         // Every few milliseconds until the next press, 16 ms later: faster than a held key
         // repeats.
         for (const qint64 next = clock.elapsed() + 16; clock.elapsed() < next;) {
-            blankPictures += blank() ? 1 : 0;
+            blankPictures += isBlank() ? 1 : 0;
             QTest::qWait(4);
         }
     }
     const auto [top, view, length] = settledScroll();
     EXPECT_GT(top, 20 * view) << "the presses have moved the view";
     EXPECT_EQ(blankPictures, 0);
+}
+
+// The thumb dragged fast over the whole track of a list of 10,000 records, a screen's length of
+// rows or more at every move, never shows a view without a row: the view moves with the rows
+// that it brings into view, not ahead of them.
+TEST_F(LongLists, TheThumbDraggedFastNeverShowsABlankView)
+{
+    longbooks::clear();
+    longbooks::fill(10000, 0);
+    for (const Page &page : Pages) {
+        if (!isScrolled(page))
+            continue;
+        SCOPED_TRACE(page.name);
+        ASSERT_TRUE(showAtFirstStart(page));
+        settledScroll();
+        QWidget *target = s_view->focusProxy();
+        const int x = target->width() - ScrollBarWidth / 2;
+        const int from = Arrow + 10;
+        const int to = target->height() - Arrow - 10;
+        QElapsedTimer clock;
+        clock.start();
+        int blankPictures = 0;
+        QTest::mousePress(target, Qt::LeftButton, {}, QPoint(x, from));
+        // A move every 16 ms for a second, the view grabbed every few milliseconds meanwhile.
+        const int moves = 60;
+        for (int i = 1; i <= moves; ++i) {
+            QTest::mouseMove(target, QPoint(x, from + (to - from) * i / moves));
+            for (const qint64 next = clock.elapsed() + 16; clock.elapsed() < next;) {
+                blankPictures += isBlank() ? 1 : 0;
+                QTest::qWait(2);
+            }
+        }
+        const auto [top, view, length] = settledScroll();
+        QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(x, to));
+        EXPECT_GT(top, (length - view) / 2) << "the thumb has moved the view";
+        EXPECT_EQ(blankPictures, 0);
+    }
 }
 
 } // namespace
