@@ -239,10 +239,16 @@
             var box = boundingRect.call(chunks[i]);
             if (!isFar(box, view))
                 continue;
-            far.push({ chunk: chunks[i], state: state,
+            far.push({ chunk: chunks[i], state: state, above: box.bottom < 0,
                 distance: box.bottom < 0 ? -box.bottom : box.top - view, give: 0 });
         }
-        far.sort(function (a, b) { return b.distance - a.distance; });
+        // Under a held thumb the view stays where it is, and what those above it give moves
+        // the rows in view: those below it give first.
+        far.sort(function (a, b) {
+            if (holdingBar && a.above !== b.above)
+                return a.above ? 1 : -1;
+            return b.distance - a.distance;
+        });
         far.length = Math.min(far.length, MostGiving);
         var rest = change;
         var passes = holdingBar ? 2 : 1;
@@ -310,6 +316,10 @@
             if (!holding || Math.abs(laidOut) < 1 / 64)
                 break;
             shift += spread(-laidOut, view);
+            // Under a held thumb the view stays where it is, and what moved above it moves
+            // the rows in view: the chunks that came into view so are laid out in this frame.
+            if (holdingBar)
+                layOutNearView();
         }
         var element = scrollingElement.call(document);
         if (element === null)
