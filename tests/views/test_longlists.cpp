@@ -642,7 +642,6 @@ TEST_F(LongLists, EndAndHomeReachTheEndsInOneKey)
     }
 }
 
-
 // The scroll bar's thumb dragged to the bottom of its track shows the list's end, dragged back to
 // the top its start: right after the list is shown at the first start's size, and after the
 // view has grown wider. On the way the chunks that come into view change their heights while
