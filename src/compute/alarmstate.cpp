@@ -46,6 +46,14 @@ bool ringsAlarms(const records::CalendarRecord &record)
     return true;
 }
 
+bool hasTimeOfDay(const records::CalendarRecord &record)
+{
+    if (record.AddTime != 0)
+        return true;
+    const double time = record.StartTime - std::floor(record.StartTime);
+    return ringsAlarms(record) && wholeSeconds(time) % 86400 != 0;
+}
+
 OccurrenceAlarm nextOccurrenceAlarm(const records::CalendarRecord &record, OleDate after)
 {
     if (!ringsAlarms(record) || !std::isfinite(after))

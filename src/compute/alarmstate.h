@@ -30,6 +30,12 @@ extern OleDate AlarmHorizon;
 // Records of kind "always" and "todo" never ring.
 bool ringsAlarms(const records::CalendarRecord &record);
 
+// Whether the program gives the record a time of day: its texts show the start time, or it
+// rings at a start after midnight (where the day view places it too). A record that rings no
+// alarm ("always", "todo") is listed without an hour whatever time it holds, and a start at
+// midnight is the beginning of its day; such a record stands for whole days.
+bool hasTimeOfDay(const records::CalendarRecord &record);
+
 // Moments compared in whole seconds: the clock gives whole seconds and leads are whole
 // minutes, so rounding keeps an alarm due exactly now from ringing or not by float noise.
 // Halves round away from zero, as std::llround does; inline, because the reminder loop

@@ -1,5 +1,6 @@
 #include "exchange/icalexport.h"
 
+#include "compute/alarmstate.h"
 #include "compute/occurrences.h"
 #include "exchange/icaltext.h"
 #include "platform/clock.h"
@@ -204,11 +205,6 @@ int interval(qint32 value)
     return value < 1 ? 1 : value;
 }
 
-bool isTimed(const CalendarRecord &record)
-{
-    return record.AddTime != 0 || secondsOf(record.StartTime) != 0;
-}
-
 bool repeats(const QString &kind)
 {
     return kind != QLatin1String("none") && kind != QLatin1String("overnight");
@@ -227,7 +223,7 @@ QString endPart(const CalendarRecord &record, const QTimeZone &zone, int countLe
         return QString();
     if (kind == QLatin1String("date")) {
         const OleDate last = std::floor(record.EndDate);
-        if (isTimed(record))
+        if (compute::hasTimeOfDay(record))
             return QStringLiteral(";UNTIL=") + utcValue(zoned(last, 86399, zone));
         return QStringLiteral(";UNTIL=") + dateValue(last);
     }
@@ -323,8 +319,9 @@ QList<OleDate> engineOccurrences(
     int misses = 0;
     while (days.size() < limit && reference <= until) {
         compute::ComputeNextOccurrences(one, 1, 1, reference);
-        // Day 0 stands for "the day the rule settled on is an exception": look further.
-        if (one[1].NextOccurrence == 0 && reference != 0) {
+        // Day 0 (with the start time added) stands for "the day the rule settled on is an
+        // exception": look further.
+        if (std::floor(one[1].NextOccurrence) == 0 && reference != 0) {
             if (++misses > 400)
                 break;
             reference += 1;
@@ -457,7 +454,9 @@ QByteArray buildIcal(
         const QString kind = record.RecurrenceKind.trimmed().toLower();
         if (kind == QLatin1String("todo") || record.BuiltIn)
             continue;
-        const bool timed = isTimed(record);
+        // A record the program shows and rings without a time of day goes out as whole days,
+        // whatever time the editor left in it; its rule, exceptions and end then name days too.
+        const bool timed = compute::hasTimeOfDay(record);
         const int startSeconds = secondsOf(record.StartTime);
         const OleDate startDay = std::floor(record.StartDate);
 

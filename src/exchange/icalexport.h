@@ -1,11 +1,11 @@
 #pragma once
 
 // The calendar as an iCalendar file (RFC 5545) that other calendar programs import: one
-// VEVENT per record (to-dos are left out), all-day records as dates, timed records in the
-// user's time zone with its VTIMEZONE, and every rule of recurrence written so that the
-// program's own engine and the reader give the same days. A rule that has no RRULE form is
-// written as the list of its days (RDATE). Summaries and descriptions are plain text
-// (icaltext.h).
+// VEVENT per record (to-dos are left out), records without a time of day (the program shows
+// and rings them at none) as dates, timed records in the user's time zone with its
+// VTIMEZONE, and every rule of recurrence written so that the program's own engine and the
+// reader give the same days. A rule that has no RRULE form is written as the list of its days
+// (RDATE). Summaries and descriptions are plain text (icaltext.h).
 
 #include "records/calendarrecord.h"
 

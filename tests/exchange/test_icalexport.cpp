@@ -214,22 +214,35 @@ QStringList lines(const QByteArray &bytes)
     return QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
 }
 
+// The export of the records in Berlin at a fixed moment, read back by libical without
+// errors, its events by uid.
+struct Exported
+{
+    QByteArray bytes;
+    Parsed parsed;
+    std::map<std::string, icalcomponent *> events;
+};
+
+void exportAndRead(const QList<CalendarRecord> &list, Exported *out)
+{
+    out->bytes = exchange::buildIcal(list, QTimeZone("Europe/Berlin"),
+        QDateTime(QDate(2026, 3, 14), QTime(9, 30), QTimeZone::utc()));
+    out->parsed.calendar = icalparser_parse_string(out->bytes.constData());
+    ASSERT_NE(out->parsed.calendar, nullptr);
+    EXPECT_EQ(errorsOf(out->parsed.calendar), "");
+    for (icalcomponent *e
+         = icalcomponent_get_first_component(out->parsed.calendar, ICAL_VEVENT_COMPONENT);
+         e; e = icalcomponent_get_next_component(out->parsed.calendar, ICAL_VEVENT_COMPONENT))
+        out->events[icalcomponent_get_uid(e)] = e;
+}
+
 // Exports the records and compares every event's days, as libical expands them for two
 // years from its start, with the engine's; to-dos must not be there.
 void expectLibicalAgreesWithTheEngine(const QList<CalendarRecord> &list)
 {
-    const QByteArray bytes = exchange::buildIcal(list, QTimeZone("Europe/Berlin"),
-        QDateTime(QDate(2026, 3, 14), QTime(9, 30), QTimeZone::utc()));
-    Parsed parsed;
-    parsed.calendar = icalparser_parse_string(bytes.constData());
-    ASSERT_NE(parsed.calendar, nullptr);
-    EXPECT_EQ(errorsOf(parsed.calendar), "");
-
-    std::map<std::string, icalcomponent *> events;
-    for (icalcomponent *e
-         = icalcomponent_get_first_component(parsed.calendar, ICAL_VEVENT_COMPONENT);
-         e; e = icalcomponent_get_next_component(parsed.calendar, ICAL_VEVENT_COMPONENT))
-        events[icalcomponent_get_uid(e)] = e;
+    Exported exported;
+    ASSERT_NO_FATAL_FAILURE(exportAndRead(list, &exported));
+    std::map<std::string, icalcomponent *> &events = exported.events;
 
     size_t expected = 0;
     for (qsizetype i = 1; i < list.size(); ++i) {
@@ -416,6 +429,91 @@ TEST(IcalExport, TimedRecordsCarryTheirZone)
     parsed.calendar = icalparser_parse_string(bytes.constData());
     ASSERT_NE(parsed.calendar, nullptr);
     EXPECT_EQ(errorsOf(parsed.calendar), "");
+}
+
+// A record goes out with its times where the program shows or rings it at a time of day,
+// and as whole days where it does neither: the time the record editor fills into every new
+// record is no time of the event while its texts leave it out and no alarm rings at it.
+TEST(IcalExport, RecordsWithoutATimeOfDayGoOutAsWholeDays)
+{
+    // The editor's new record: the present quarter hour, an hour to its end, neither shown.
+    const auto editorTime = [](CalendarRecord r, int hour, int minute) {
+        r.StartTime = (hour * 60 + minute) / 1440.0;
+        r.EndTime = r.StartTime + 1 / 24.0;
+        return r;
+    };
+    CalendarRecord always = editorTime(
+        record("always-from-the-editor", "always", "2024-05-03", "date", "2024-05-20"), 0, 45);
+    always.Exceptions = QStringLiteral("2024-05-05|2024-05-10|");
+    CalendarRecord lead = editorTime(
+        weekly(record("lead-15", "weekly", "2024-05-01", "date", "2024-06-30"), { 3 }), 10, 0);
+    lead.AlarmBefore = 15;
+    CalendarRecord dayWithLead = record("midnight-lead-30", "yearly_exact", "1970-06-01");
+    dayWithLead.AlarmBefore = 30; // rings at 23:30 the evening before
+    struct Case
+    {
+        CalendarRecord record;
+        bool wholeDays;
+    };
+    const Case cases[] = {
+        { always, true },
+        { timed(record("always-with-its-time", "always", "2024-05-03", "4"), 9, 0, 10), false },
+        // Rings at 00:45 on every 18 December, and the day view places it there.
+        { editorTime(record("birthday-from-the-editor", "yearly_exact", "1951-12-18"), 0, 45),
+            false },
+        { lead, false },
+        // The editor's default: no time in the texts, the alarm at the start.
+        { editorTime(record("alarm-at-the-start", "none", "2024-05-03"), 14, 0), false },
+        { dayWithLead, true },
+        { timed(record("time-shown", "daily", "2024-05-03", "date", "2024-05-31"), 8, 15, 9),
+            false },
+    };
+    QList<CalendarRecord> list { CalendarRecord {} };
+    for (const Case &c : cases)
+        list << c.record;
+    // Every rule still gives the engine's days.
+    expectLibicalAgreesWithTheEngine(list);
+
+    Exported exported;
+    ASSERT_NO_FATAL_FAILURE(exportAndRead(list, &exported));
+    std::map<std::string, icalcomponent *> &events = exported.events;
+    for (const Case &c : cases) {
+        const CalendarRecord &r = c.record;
+        const std::string uid = "CORVESSA-" + r.Uid.toStdString();
+        ASSERT_EQ(events.count(uid), 1u) << uid;
+        icalcomponent *event = events[uid];
+        const icaltimetype start = icalcomponent_get_dtstart(event);
+        EXPECT_EQ(bool(start.is_date), c.wholeDays) << uid;
+        EXPECT_EQ(qdateOf(start), dateOf(r.StartDate)) << uid;
+        const icaltimetype end = icalcomponent_get_dtend(event);
+        if (c.wholeDays) {
+            EXPECT_TRUE(end.is_date) << uid;
+            EXPECT_EQ(qdateOf(end), dateOf(r.StartDate).addDays(1)) << uid;
+        } else {
+            const int minutes = int(std::lround(r.StartTime * 1440));
+            EXPECT_EQ(start.hour * 60 + start.minute, minutes) << uid;
+            EXPECT_STREQ(icaltime_get_tzid(start), "Europe/Berlin") << uid;
+        }
+        // The rule's end and exceptions name days exactly when the start does.
+        for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
+            const icalrecurrencetype rule = icalproperty_get_rrule(p);
+            if (!icaltime_is_null_time(rule.until)) {
+                EXPECT_EQ(bool(rule.until.is_date), c.wholeDays) << uid;
+            }
+        }
+        for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
+            EXPECT_EQ(bool(icalproperty_get_exdate(p).is_date), c.wholeDays) << uid;
+        EXPECT_EQ(icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT), nullptr);
+        // No time in the texts that the program does not show.
+        EXPECT_EQ(QString::fromUtf8(icalcomponent_get_summary(event)), r.Summary) << uid;
+    }
+    const QStringList all = lines(exported.bytes);
+    EXPECT_TRUE(all.contains(QStringLiteral("DTSTART;VALUE=DATE:20240503")));
+    EXPECT_TRUE(all.contains(QStringLiteral("RRULE:FREQ=DAILY;UNTIL=20240520;INTERVAL=1")));
+    EXPECT_TRUE(all.contains(QStringLiteral("EXDATE;VALUE=DATE:20240505")));
+    EXPECT_TRUE(all.contains(QStringLiteral("DTSTART;TZID=Europe/Berlin:19511218T004500")));
 }
 
 TEST(IcalExport, WritingReportsFailureAndKeepsTheOldFile)
