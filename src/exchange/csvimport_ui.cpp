@@ -285,6 +285,13 @@ void CSV_Import::ButtonTemplateOpen_Click()
 
 bool CSV_Import::ButtonImport_Click()
 {
+    // Return reaches the default button before any file is read: nothing to import, and the
+    // dialog stays open for the file.
+    if (m_file.path.isEmpty()) {
+        ui::MsgBox(QStringLiteral("Es wurde noch keine Datei eingelesen."), ui::Buttons::Ok,
+            ui::Icon::Exclamation);
+        return false;
+    }
     BusyPointer busy;
     QList<records::AddressRecord> added;
     QString error;

@@ -38,7 +38,8 @@ public:
     void ButtonTemplateOpen_Click();
     void ButtonTemplateSave_Click();
     void FieldNameGrid_DblClick();
-    // True when the addresses were imported (the dialog then closes).
+    // True when the addresses were imported (the dialog then closes); before a file was read
+    // it says so and the dialog stays open.
     bool ButtonImport_Click();
 
     // Reads the file at the path as the open button does after its file dialog.

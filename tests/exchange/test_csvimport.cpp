@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -223,6 +224,44 @@ TEST_F(CsvImport, ReturnInTheGridChoosesAFieldAndDoesNotImport)
     EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
     EXPECT_EQ(records::upperBound(AddressRecords), 0);
     EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("importiert")));
+}
+
+// Return (which reaches the default button "Import") and a click on "Import" before a file
+// is read import nothing: the dialog says so and stays open for the file.
+TEST_F(CsvImport, ImportBeforeAFileIsReadSaysSoAndStaysOpen)
+{
+    const QByteArray book = testsupport::readBytes(records::CurrentAddressFile);
+    CSV_Import dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QPushButton *import = nullptr;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Import"))
+            import = button;
+    }
+    ASSERT_NE(import, nullptr);
+    ASSERT_TRUE(import->isDefault());
+    QWidget *focus = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+    const QString notRead = QStringLiteral("Es wurde noch keine Datei eingelesen.");
+
+    QTest::keyClick(focus, Qt::Key_Return);
+    QTest::mouseClick(import, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList({ notRead, notRead }));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_EQ(records::upperBound(AddressRecords), 0);
+    EXPECT_EQ(testsupport::readBytes(records::CurrentAddressFile), book);
+
+    // Once a file is read, the same key imports it and closes the dialog.
+    ASSERT_TRUE(dialog.readFile(file(QStringLiteral("eins.csv"), "Name\r\nAhrens\r\n")));
+    map({ { 1, 1 } });
+    dialogs.clear();
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList({ QStringLiteral(" 1 Datensätze importiert") }));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    ASSERT_EQ(records::upperBound(AddressRecords), 1);
+    EXPECT_EQ(AddressRecords.at(1).LastName, QStringLiteral("Ahrens"));
 }
 
 TEST_F(CsvImport, ColumnBeyondTheFileReadsEmpty)
