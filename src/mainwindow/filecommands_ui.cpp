@@ -7,6 +7,7 @@
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/pendingservices.h"
+#include "mainwindow/soundoutput_ui.h"
 #include "mainwindow/viewdispatcher.h"
 
 #include "records/filekind.h"
@@ -84,6 +85,11 @@ void registerOptionsEffects(MainForm &window)
     fx.fileKind = [](const QString &path) { return records::checkFileKind(path).kind; };
 
     settings::OptionsForm::setSoundPlayer([&window](const QString &path) {
+        // The test is asked for: without an audio output it says why it stays silent.
+        if (!soundOutputAvailable()) {
+            ui::MsgBox(noSoundText(), ui::Buttons::Ok, ui::Icon::Exclamation);
+            return;
+        }
         static QSoundEffect *effect = nullptr;
         if (!effect)
             effect = new QSoundEffect(&window);

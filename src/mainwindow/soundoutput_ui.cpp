@@ -19,13 +19,18 @@ bool soundOutputAvailable()
     return !QMediaDevices::audioOutputs().isEmpty();
 }
 
+QString noSoundText()
+{
+    return QStringLiteral("Töne können nicht abgespielt werden: Es wurde kein Audioausgang "
+                          "gefunden.");
+}
+
 QString takeNoSoundNote()
 {
     if (noted || soundOutputAvailable())
         return QString();
     noted = true;
-    return QStringLiteral("Töne können nicht abgespielt werden: Es wurde kein Audioausgang "
-                          "gefunden.");
+    return noSoundText();
 }
 
 void setSoundOutputForTest(int available)

@@ -8,6 +8,8 @@
 namespace mainwindow {
 
 bool soundOutputAvailable();
+// What a window says when a sound cannot play for want of an audio output.
+QString noSoundText();
 // The note for a window that is about to play a sound: the text the first time a sound
 // cannot play, empty otherwise (sounds can play, or the note was shown already).
 QString takeNoSoundNote();

@@ -3,12 +3,18 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/pagewriters.h"
+#include "mainwindow/soundoutput_ui.h"
 
 #include "records/protection.h"
 #include "settings/options.h"
+#include "settings/optionsform_ui.h"
+
+#include "platform/messages.h"
 #include "testsupport.h"
 
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(FileCommandsUi, CommandsAreRegisteredAndOptionsReachTheWindow)
@@ -32,5 +38,44 @@ TEST(FileCommandsUi, CommandsAreRegisteredAndOptionsReachTheWindow)
     EXPECT_EQ(fx.fileKind(testsupport::dataPath(QStringLiteral("diary/plain.cvt"))),
         QStringLiteral("diary"));
     EXPECT_FALSE(records::CalendarEncrypted);
+    settings::optionsEffects() = settings::OptionsEffects();
+}
+
+// "Test" beside the sound file, on a machine without an audio output, says why nothing
+// sounds, in the words of the alarm and countdown windows, at every press.
+TEST(FileCommandsUi, SoundTestWithoutAnAudioOutputSaysSo)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    mainwindow::pageWriters() = mainwindow::PageWriters();
+    mainwindow::MainForm window;
+    mainwindow::registerFileCommands(window);
+    mainwindow::setSoundOutputForTest(0);
+    {
+        settings::OptionsForm form;
+        settings::OptionsValues values = form.values();
+        values.TextSoundFile = QStringLiteral("standard.wav"); // shipped beside the program
+        form.setValues(values);
+        QPushButton *test = nullptr;
+        for (int i = 0; i < form.tabs()->count(); ++i) {
+            if (form.tabs()->tabText(i) != QLatin1String("Diverses"))
+                continue;
+            form.tabs()->setCurrentIndex(i);
+            for (QPushButton *button : form.tabs()->widget(i)->findChildren<QPushButton *>()) {
+                if (button->text() == QLatin1String("Test"))
+                    test = button;
+            }
+        }
+        ASSERT_NE(test, nullptr);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(test, Qt::LeftButton);
+        QTest::mouseClick(test, Qt::LeftButton);
+        const QString note = QStringLiteral(
+            "Töne können nicht abgespielt werden: Es wurde kein Audioausgang gefunden.");
+        EXPECT_EQ(dialogs.texts(), QStringList({ note, note }));
+        form.reject();
+    }
+    mainwindow::setSoundOutputForTest(-1);
+    settings::OptionsForm::setSoundPlayer(nullptr);
     settings::optionsEffects() = settings::OptionsEffects();
 }
