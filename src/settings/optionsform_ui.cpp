@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace settings {
 
 namespace {
@@ -489,10 +491,14 @@ QWidget *OptionsForm::buildFormatting()
             back, &QPushButton::clicked, this, [this, r] { chooseColor(r.back, *r.storedBack); });
         connect(
             text, &QPushButton::clicked, this, [this, r] { chooseColor(r.text, *r.storedText); });
+        // The two buttons of a colour alike, not as wide as the year box below them.
+        const int width = std::max(back->sizeHint().width(), text->sizeHint().width());
+        back->setFixedWidth(width);
+        text->setFixedWidth(width);
         grid->addWidget(new QLabel(QString::fromUtf8(r.caption)), row, 0);
         grid->addWidget(*r.field, row, 1);
         grid->addWidget(back, row, 2);
-        grid->addWidget(text, row++, 3);
+        grid->addWidget(text, row++, 3, Qt::AlignLeft);
     }
 
     auto *styles = new QGroupBox;

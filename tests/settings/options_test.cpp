@@ -12,6 +12,9 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <functional>
 
 using namespace settings;
@@ -415,4 +418,38 @@ TEST_F(OptionsTest, SettingsExportAndImportKeepCharactersOutsideTheCodePage)
     EXPECT_EQ(SettingDiaryTitle, city);
     EXPECT_EQ(Locations[0].LocationName, city);
     EXPECT_EQ(EventCategories[0].Name, city);
+}
+
+// The "Text" colour buttons stand beside the "Hintergrund" ones as buttons of the same
+// width, not stretched over the column of the year box below them.
+TEST_F(OptionsTest, ColourButtonsOfTheTableCellsAreAlike)
+{
+    OptionsForm form;
+    QWidget *page = nullptr;
+    for (int i = 0; i < form.tabs()->count(); ++i) {
+        if (form.tabs()->tabText(i) == QLatin1String("Formatierung"))
+            page = form.tabs()->widget(i);
+    }
+    ASSERT_NE(page, nullptr);
+    form.tabs()->setCurrentWidget(page);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QList<QPushButton *> back;
+    QList<QPushButton *> text;
+    for (QPushButton *button : page->findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Hintergrund"))
+            back << button;
+        else if (button->text() == QLatin1String("Text"))
+            text << button;
+    }
+    ASSERT_EQ(back.size(), 4);
+    ASSERT_EQ(text.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(text[i]->width(), back[i]->width()) << i;
+        EXPECT_GE(back[i]->width(), back[i]->sizeHint().width()) << i;
+        // Side by side in the row, the text button right of the background one.
+        EXPECT_EQ(text[i]->y(), back[i]->y()) << i;
+        EXPECT_GT(text[i]->x(), back[i]->x() + back[i]->width() - 1) << i;
+    }
+    form.reject();
 }
