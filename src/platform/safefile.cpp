@@ -617,13 +617,32 @@ bool makePrivateFolder(const QString &folder)
     return QFileInfo(clean).isDir();
 }
 
-bool isOwnedPrivateFolder(const QString &folder)
+int openOwnedPrivateFolder(const QString &folder)
 {
+    if (folder.isEmpty())
+        return -1;
+    // O_PATH needs no right on the folder itself: a folder of another user's is opened to be
+    // looked at, and refused.
+    const int fd = ::open(
+        QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
     struct stat info
     {
     };
-    return !folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &info) == 0
-        && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+        && (info.st_mode & 0777) == 0700)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+bool isOwnedPrivateFolder(const QString &folder)
+{
+    const int fd = openOwnedPrivateFolder(folder);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
 }
 
 bool makeOwnedPrivateFolder(const QString &folder)

@@ -117,6 +117,10 @@ bool makePrivateFolder(const QString &folder);
 bool makeOwnedPrivateFolder(const QString &folder);
 // The same test, without making anything.
 bool isOwnedPrivateFolder(const QString &folder);
+// The folder held open (O_PATH) when it passes that test, -1 otherwise: what is done through
+// the handle afterwards reaches the folder that was tested, even if its name is taken meanwhile.
+// The caller closes it.
+int openOwnedPrivateFolder(const QString &folder);
 
 // --- Guard against writing over a file that someone else changed since it was read -----
 

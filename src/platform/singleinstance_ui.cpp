@@ -1,17 +1,20 @@
 #include "platform/singleinstance_ui.h"
 
+#include "platform/folders.h"
 #include "platform/safefile.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <fcntl.h>
-#include <sys/un.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -20,7 +23,10 @@ namespace {
 
 const QLatin1String LockName("CorvessaZT.lock");
 const QLatin1String SocketName("CorvessaZT.socket");
+const QLatin1String AddressName("CorvessaZT.address");
 constexpr char Acknowledged = '1';
+// A path, with room to spare; anything longer is not an address of ours.
+constexpr qsizetype MaxAddressSize = 4096;
 
 QByteArray framed(const QStringList &arguments)
 {
@@ -34,7 +40,86 @@ QByteArray framed(const QStringList &arguments)
     return message;
 }
 
+// The first of name, name-2, name-3 in parent that is a private folder of the user's, made
+// when missing. A folder of that name that is not one (a link, say) is passed by; every
+// start tries the names in the same order, so all find the same one.
+QString privateFolderIn(const QString &parent, const QString &name)
+{
+    for (int n = 1; n <= 3; ++n) {
+        const QString folder
+            = QDir(parent).filePath(n == 1 ? name : QStringLiteral("%1-%2").arg(name).arg(n));
+        if (makeOwnedPrivateFolder(folder))
+            return folder;
+    }
+    return QString();
+}
+
+// A socket's address holds at most 107 bytes. A socket in a deeper folder (a long home or
+// runtime folder) is reached through a handle on its folder, whose name is short.
+QString addressThrough(int folderHandle, const QString &name)
+{
+    return QStringLiteral("/proc/self/fd/%1/").arg(folderHandle) + name;
+}
+
+// The socket named in the address file; empty while there is none. The file lies in the
+// lock's folder, and is taken only as a regular file of the user's.
+QString namedSocket(const QString &addressPath)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(addressPath).constData(), &info) != 0 || !S_ISREG(info.st_mode)
+        || info.st_uid != ::geteuid() || info.st_size > MaxAddressSize)
+        return QString();
+    QByteArray bytes;
+    if (!readWholeFile(addressPath, &bytes) || !bytes.endsWith('\n'))
+        return QString();
+    bytes.chop(1);
+    const QString path = QFile::decodeName(bytes);
+    return QDir::isAbsolutePath(path) ? path : QString();
+}
+
+// The socket's name in the runtime folder: one of this lock's own, so that programs on other
+// settings folders keep theirs.
+QString runtimeSocketName(const QString &lockFolder)
+{
+    const QByteArray digest = QCryptographicHash::hash(
+        QFile::encodeName(QFileInfo(lockFolder).absoluteFilePath()), QCryptographicHash::Sha256);
+    return QStringLiteral("CorvessaZT-%1.socket").arg(QLatin1String(digest.toHex().left(16)));
+}
+
+// Connects to the socket at path only when it is a socket of the user's in a private folder
+// of the user's: a socket that someone else put in place would receive the command line,
+// file names and all.
+bool connectToOwnSocket(QLocalSocket &socket, const QString &path, int timeoutMs)
+{
+    const QFileInfo place(path);
+    const int folder = openOwnedPrivateFolder(place.path());
+    if (folder < 0)
+        return false;
+    struct stat info
+    {
+    };
+    const QByteArray name = QFile::encodeName(place.fileName());
+    const bool own = ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISSOCK(info.st_mode) && info.st_uid == ::geteuid();
+    bool connected = false;
+    if (own) {
+        socket.connectToServer(addressThrough(folder, place.fileName()));
+        connected = socket.waitForConnected(timeoutMs);
+    }
+    ::close(folder);
+    return connected;
+}
+
 } // namespace
+
+QString SingleInstance::lockFolder()
+{
+    const QString config = userConfigFolder();
+    return config.isEmpty() ? QString()
+                            : privateFolderIn(config, QStringLiteral("CorvessaZT-lock"));
+}
 
 QString SingleInstance::runtimeFolder()
 {
@@ -44,32 +129,27 @@ QString SingleInstance::runtimeFolder()
     QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (cache.isEmpty())
         cache = QDir::home().filePath(QStringLiteral(".cache"));
-    // A folder of that name that is not a private one of the user's (a link, say) is passed
-    // by; every start tries the names in the same order, so all find the same one.
-    for (int n = 1; n <= 3; ++n) {
-        const QString folder = QDir(cache).filePath(
-            n == 1 ? QStringLiteral("CorvessaZT") : QStringLiteral("CorvessaZT-%1").arg(n));
-        if (makeOwnedPrivateFolder(folder))
-            return folder;
-    }
-    return QString();
+    return privateFolderIn(cache, QStringLiteral("CorvessaZT"));
 }
 
 SingleInstance::SingleInstance(const QString &folder)
-    : m_folder(folder.isEmpty() ? runtimeFolder() : folder)
+    : m_folder(folder.isEmpty() ? lockFolder() : folder)
 {
 }
 
 SingleInstance::~SingleInstance()
 {
+    // First, so that no later start is sent to a socket that is about to close.
+    if (m_addressWritten)
+        QFile::remove(addressPath());
     if (m_server)
         m_server->close();
     delete m_server;
     if (m_lock)
         m_lock->unlock();
     // Only now: closing the server removes its socket through this handle.
-    if (m_folderHandle >= 0)
-        ::close(m_folderHandle);
+    if (m_socketFolder >= 0)
+        ::close(m_socketFolder);
 }
 
 QString SingleInstance::lockPath() const
@@ -82,20 +162,9 @@ QString SingleInstance::socketPath() const
     return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(SocketName);
 }
 
-QString SingleInstance::socketAddress()
+QString SingleInstance::addressPath() const
 {
-    // A socket's address holds at most 107 bytes. A deeper folder (a long home or runtime
-    // folder) is reached through this program's handle on it, whose name is short.
-    const QString path = socketPath();
-    if (size_t(QFile::encodeName(path).size()) < sizeof(sockaddr_un::sun_path))
-        return path;
-    if (m_folderHandle < 0) {
-        m_folderHandle
-            = ::open(QFile::encodeName(m_folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    }
-    if (m_folderHandle < 0)
-        return path;
-    return QStringLiteral("/proc/self/fd/%1/").arg(m_folderHandle) + SocketName;
+    return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(AddressName);
 }
 
 void SingleInstance::setArrivalHandler(std::function<void(const QStringList &)> handler)
@@ -105,7 +174,7 @@ void SingleInstance::setArrivalHandler(std::function<void(const QStringList &)> 
 
 bool SingleInstance::claim()
 {
-    // No private place for a lock at all (no runtime folder, a home that cannot be written):
+    // No private place for a lock at all (no config folder, a home that cannot be written):
     // rather run than refuse to start.
     if (m_folder.isEmpty() || !makePrivateFolder(m_folder))
         return true;
@@ -122,19 +191,41 @@ bool SingleInstance::claim()
         m_lock.reset();
         return false;
     }
+    // An address left by a program that crashed names a socket that no one listens on.
+    QFile::remove(addressPath());
     listen();
     return true;
 }
 
+bool SingleInstance::listenIn(const QString &folder, const QString &name)
+{
+    m_socketFolder = openOwnedPrivateFolder(folder);
+    if (m_socketFolder < 0)
+        return false;
+    const QString address = addressThrough(m_socketFolder, name);
+    // A socket file left by a crashed program; the lock says it is ours now.
+    QLocalServer::removeServer(address);
+    if (m_server->listen(address))
+        return true;
+    ::close(m_socketFolder);
+    m_socketFolder = -1;
+    return false;
+}
+
 void SingleInstance::listen()
 {
-    // A socket file left by a crashed program; the lock says it is ours now.
-    const QString address = socketAddress();
-    QLocalServer::removeServer(address);
     m_server = new QLocalServer;
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(address))
-        return;
+    QString socket = socketPath();
+    if (!listenIn(m_folder, SocketName)) {
+        // Some file systems hold no sockets (a home on a network share).
+        const QString runtime = runtimeFolder();
+        const QString name = runtimeSocketName(m_folder);
+        if (runtime.isEmpty() || !listenIn(runtime, name))
+            return;
+        socket = QDir(runtime).filePath(name);
+    }
+    m_addressWritten = writeFileSafely(addressPath(), QFile::encodeName(socket) + '\n');
     QObject::connect(m_server, &QLocalServer::newConnection, m_server, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -168,14 +259,17 @@ bool SingleInstance::handOver(const QStringList &arguments, int timeoutMs)
 {
     if (m_folder.isEmpty())
         return false;
-    const QString address = socketAddress();
     QElapsedTimer clock;
     clock.start();
-    // The first program may still be starting: its socket comes a moment after its lock.
+    // The first program may still be starting: its socket and the address come a moment
+    // after its lock. The address is read again each time, as a crashed program's may still
+    // be there.
     while (clock.elapsed() < timeoutMs) {
+        const QString path = namedSocket(addressPath());
         QLocalSocket socket;
-        socket.connectToServer(address);
-        if (socket.waitForConnected(std::max<int>(100, timeoutMs - int(clock.elapsed())))) {
+        if (!path.isEmpty()
+            && connectToOwnSocket(
+                socket, path, std::max<int>(100, timeoutMs - int(clock.elapsed())))) {
             socket.write(framed(arguments));
             socket.flush();
             while (socket.bytesAvailable() < 1 && clock.elapsed() < timeoutMs) {

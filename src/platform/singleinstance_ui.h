@@ -1,14 +1,21 @@
 #pragma once
 
-// One program per user. The first program holds a lock file in a private folder of the
-// user's and listens on a local socket beside it; a second start finds the lock, hands its
-// command line over the socket and ends, and the first brings its window to the front. A
-// lock left by a program that crashed is taken over.
+// One program per set of files. The first program holds a lock file in a private folder of
+// the user's beside the settings file and listens on a local socket; a second start finds
+// the lock, hands its command line over the socket and ends, and the first brings its window
+// to the front. A lock left by a program that crashed is taken over.
 //
-// The folder is one that no other user can make, take or remove: the user's runtime folder
-// when it is private, else one in the user's own cache folder. A folder in the shared
-// temporary folder could be made first by another user, or be removed by him between two
-// starts, so that the second start would look elsewhere than the first.
+// The lock's place depends on the settings' folder alone, as the files the program works on
+// do: not on the session's runtime folder (a start over ssh, after su or from a job has
+// none, or another one) nor on the cache, which cleaners empty while the program runs.
+// Every start on the same files finds the same lock.
+//
+// The socket lies beside the lock. Where that folder's file system holds no sockets, it lies
+// in the user's runtime folder instead. Either way a file beside the lock names its place,
+// so that a start with another runtime folder, or none, finds it.
+//
+// The folders are ones that no other user can make, take or remove (see
+// makeOwnedPrivateFolder), and a socket is reached only when it is the user's own.
 
 #include <QLockFile>
 #include <QString>
@@ -23,8 +30,8 @@ namespace platform {
 class SingleInstance
 {
 public:
-    // folder: where the lock and the socket live, a folder the caller knows to be the
-    // user's (runtimeFolder() by default).
+    // folder: where the lock lives, a folder the caller knows to be the user's (lockFolder()
+    // by default).
     explicit SingleInstance(const QString &folder = QString());
     ~SingleInstance();
 
@@ -36,23 +43,30 @@ public:
     bool handOver(const QStringList &arguments, int timeoutMs = 5000);
 
     QString lockPath() const;
+    // The socket's place beside the lock.
     QString socketPath() const;
+    // The file beside the lock that names the socket the first program listens on.
+    QString addressPath() const;
 
-    // $XDG_RUNTIME_DIR when it is a private folder of the user's (see
-    // makeOwnedPrivateFolder), else a private folder in the user's cache folder; empty when
-    // there is none.
+    // A private folder of the user's in the user's config folder, where the settings file
+    // lies; empty when there is none.
+    static QString lockFolder();
+    // Where the socket goes when the lock's folder cannot hold one: $XDG_RUNTIME_DIR when it
+    // is a private folder of the user's, else a private folder in the user's cache folder;
+    // empty when there is none.
     static QString runtimeFolder();
 
 private:
     void listen();
-    // The address of the socket, short enough for a socket's address whatever the depth
-    // of the folder.
-    QString socketAddress();
+    bool listenIn(const QString &folder, const QString &name);
 
     QString m_folder;
-    int m_folderHandle = -1;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
+    // The socket's folder, held open: the socket is bound through it, by a name short enough
+    // for a socket's address whatever the depth of the folder.
+    int m_socketFolder = -1;
+    bool m_addressWritten = false;
     std::function<void(const QStringList &)> m_handler;
 };
 

@@ -18,4 +18,20 @@ bool isSymbolicLink(const QString &path);
 // The permission bits of the file the path names (links followed); 0 when there is none.
 unsigned fileMode(const QString &path);
 
+// Sets an environment variable for one test, or removes it (a null value), and puts it back
+// as it was.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char *name, const QString &value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
 } // namespace testsupport

@@ -1,19 +1,30 @@
+#include "platform/safefile.h"
 #include "platform/singleinstance_ui.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSysInfo>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
+
+// A fresh folder for the lock, still to be made: the first program makes it private.
+QString lockFolder(const QString &name)
+{
+    return testsupport::freshFolder(name) + QStringLiteral("/sperre");
+}
 
 // A folder deeper than a socket's path may be (a long TMPDIR) works as a short one.
 class SingleInstanceFolders : public ::testing::TestWithParam<int>
@@ -22,10 +33,12 @@ class SingleInstanceFolders : public ::testing::TestWithParam<int>
 
 TEST_P(SingleInstanceFolders, ASecondStartHandsItsCommandLineToTheFirst)
 {
-    const QString folder = testsupport::freshFolder(
-        QStringLiteral("single1/") + QString(GetParam(), QLatin1Char('t')));
+    const QString folder
+        = lockFolder(QStringLiteral("single1/") + QString(GetParam(), QLatin1Char('t')));
     platform::SingleInstance first(folder);
     ASSERT_TRUE(first.claim());
+    EXPECT_EQ(
+        testsupport::readBytes(first.addressPath()), QFile::encodeName(first.socketPath()) + '\n');
     QList<QStringList> arrived;
     first.setArrivalHandler(
         [&arrived](const QStringList &arguments) { arrived.append(arguments); });
@@ -52,27 +65,32 @@ INSTANTIATE_TEST_SUITE_P(ShortAndDeep, SingleInstanceFolders, ::testing::Values(
 
 TEST(SingleInstance, TheLockOfACrashedProgramIsTakenOver)
 {
-    const QString folder = testsupport::freshFolder(QStringLiteral("single2"));
+    const QString folder = lockFolder(QStringLiteral("single2"));
     // A process that has ended cannot hold the lock any more.
     QProcess gone;
     gone.start(QStringLiteral("true"));
     ASSERT_TRUE(gone.waitForFinished());
     const qint64 deadPid = gone.processId() ? gone.processId() : 999999;
+    ASSERT_TRUE(platform::makeOwnedPrivateFolder(folder));
     platform::SingleInstance probe(folder);
     testsupport::writeBytes(probe.lockPath(),
         QByteArray::number(deadPid) + "\n" + QCoreApplication::applicationName().toUtf8() + "\n"
             + QSysInfo::machineHostName().toUtf8() + "\n");
     testsupport::writeBytes(probe.socketPath(), "left behind");
+    // Its address named a socket in a runtime folder that is gone.
+    testsupport::writeBytes(probe.addressPath(), QFile::encodeName(folder) + "/weg/alt.socket\n");
 
     platform::SingleInstance restarted(folder);
     EXPECT_TRUE(restarted.claim());
+    EXPECT_EQ(testsupport::readBytes(restarted.addressPath()),
+        QFile::encodeName(restarted.socketPath()) + '\n');
     platform::SingleInstance another(folder);
     EXPECT_FALSE(another.claim());
 }
 
 TEST(SingleInstance, NoFirstProgramMeansTheHandOverFails)
 {
-    const QString folder = testsupport::freshFolder(QStringLiteral("single3"));
+    const QString folder = lockFolder(QStringLiteral("single3"));
     platform::SingleInstance lonely(folder);
     EXPECT_FALSE(lonely.handOver({ QStringLiteral("x") }, 300));
 }
@@ -80,7 +98,7 @@ TEST(SingleInstance, NoFirstProgramMeansTheHandOverFails)
 // A second process on the same folder: it finds the first, hands over and ends.
 TEST(SingleInstance, ASecondProcessHandsOverAndEnds)
 {
-    const QString folder = testsupport::freshFolder(QStringLiteral("single4"));
+    const QString folder = lockFolder(QStringLiteral("single4"));
     platform::SingleInstance first(folder);
     ASSERT_TRUE(first.claim());
     QStringList arrived;
@@ -102,5 +120,86 @@ TEST(SingleInstance, ASecondProcessHandsOverAndEnds)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(arrived, QStringList { QStringLiteral("zweiter") });
 }
+
+// The address beside the lock names the socket a second start connects to. A socket in a
+// place that someone else could have made, or one that is not the user's, never receives
+// the command line (file names and all).
+struct ForeignSocket
+{
+    const char *what;
+    mode_t folderMode;
+    enum { Direct, ThroughLinkedFolder, ThroughLinkedSocket } reached;
+    bool strangers;
+};
+
+void PrintTo(const ForeignSocket &f, std::ostream *os)
+{
+    *os << f.what;
+}
+
+const ForeignSocket foreignSockets[] = {
+    { "a socket in a folder open to all", 0777, ForeignSocket::Direct, false },
+    { "a socket in a folder others may enter", 0755, ForeignSocket::Direct, false },
+    { "a socket in a folder reached through a link", 0700, ForeignSocket::ThroughLinkedFolder,
+        false },
+    { "a link to a socket of the user's", 0700, ForeignSocket::ThroughLinkedSocket, false },
+    { "another user's socket in a private folder of the user's", 0700, ForeignSocket::Direct,
+        true },
+};
+
+class ForeignSockets : public ::testing::TestWithParam<ForeignSocket>
+{
+};
+
+TEST_P(ForeignSockets, GetNoCommandLine)
+{
+    const ForeignSocket foreign = GetParam();
+    if (foreign.strangers && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a socket to another user";
+    const QString base = testsupport::freshFolder(QStringLiteral("single5"));
+    const QString folder = base + QStringLiteral("/ort");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), foreign.folderMode), 0);
+    const QString listenPath = folder + QStringLiteral("/s");
+    QString named = listenPath;
+    if (foreign.reached == ForeignSocket::ThroughLinkedFolder) {
+        named = base + QStringLiteral("/verweis/s");
+        ASSERT_TRUE(QFile::link(folder, base + QStringLiteral("/verweis")));
+    } else if (foreign.reached == ForeignSocket::ThroughLinkedSocket) {
+        named = folder + QStringLiteral("/verweis");
+        ASSERT_TRUE(QFile::link(listenPath, named));
+    }
+    QLocalServer stranger;
+    ASSERT_TRUE(stranger.listen(listenPath));
+    if (foreign.strangers) {
+        ASSERT_EQ(::chown(QFile::encodeName(listenPath).constData(), 65534, 65534), 0);
+    }
+    int connections = 0;
+    QObject::connect(&stranger, &QLocalServer::newConnection, [&] {
+        while (QLocalSocket *s = stranger.nextPendingConnection()) {
+            ++connections;
+            s->deleteLater();
+        }
+    });
+
+    const QString lock = base + QStringLiteral("/sperre");
+    platform::SingleInstance second(lock);
+    ASSERT_TRUE(platform::makeOwnedPrivateFolder(lock));
+    testsupport::writeBytes(second.addressPath(), QFile::encodeName(named) + '\n');
+    std::atomic<bool> handed = false;
+    std::atomic<bool> done = false;
+    std::thread start([&] {
+        handed = second.handOver({ QStringLiteral("geheim.cvt") }, 1500);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    start.join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(handed);
+    EXPECT_EQ(connections, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ForeignSockets, ::testing::ValuesIn(foreignSockets));
 
 } // namespace

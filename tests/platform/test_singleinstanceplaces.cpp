@@ -1,6 +1,6 @@
-// Where the program's lock and socket live when the folder it would use was made by someone
+// Where the program's lock and socket live when a folder it might use was made by someone
 // else: another user's folder, one open to everybody, or a link. The program keeps to a
-// private folder of the user's, and a second start still finds the first.
+// private folder of the user's beside the settings, and a second start still finds the first.
 
 #include "platform/singleinstance_ui.h"
 #include "testsupport.h"
@@ -18,34 +18,6 @@
 namespace {
 
 constexpr uid_t Stranger = 65534;
-
-// Sets or removes an environment variable for one test.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char *name, const QString &value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedVariable()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 struct Seen
 {
@@ -81,7 +53,7 @@ void makeFolder(const QString &path, mode_t mode, uid_t owner)
 }
 
 enum class Kind { OtherOwner, OpenToAll, LinkToOwnFolder, LinkToStrangersFolder };
-enum class Place { SharedTemporaryFolder, RuntimeVariable, CacheFolder };
+enum class Place { SharedTemporaryFolder, RuntimeVariable, CacheFolder, ConfigFolder };
 
 struct Planting
 {
@@ -91,20 +63,26 @@ struct Planting
 
 void PrintTo(const Planting &p, std::ostream *os)
 {
-    static const char *places[]
-        = { "in the shared temporary folder", "as XDG_RUNTIME_DIR", "in the user's cache folder" };
+    static const char *places[] = { "in the shared temporary folder", "as XDG_RUNTIME_DIR",
+        "in the user's cache folder", "in the user's config folder" };
     static const char *kinds[] = { "another user's folder", "a folder open to all",
         "a link to a folder of the user's", "a link to another user's folder" };
     *os << kinds[int(p.kind)] << ' ' << places[int(p.place)];
 }
 
 // The second start as its own process: its own look for the folder, then the hand-over.
-// Exit code 0 when the first program took its command line.
-int secondStart(QStringList *arrived, platform::SingleInstance &first)
+// runtime: the second start's XDG_RUNTIME_DIR, none when null. Exit code 0 when the first
+// program took its command line.
+int secondStart(QStringList *arrived, platform::SingleInstance &first,
+    const QString &runtime = qEnvironmentVariable("XDG_RUNTIME_DIR"))
 {
     first.setArrivalHandler([arrived](const QStringList &arguments) { *arrived = arguments; });
     const pid_t child = ::fork();
     if (child == 0) {
+        if (runtime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         platform::SingleInstance second;
         ::_exit(second.claim() ? 2 : (second.handOver({ QStringLiteral("zweiter") }) ? 0 : 1));
     }
@@ -131,6 +109,7 @@ TEST_P(PlantedFolder, IsNotUsedAndASecondStartStillFindsTheFirst)
     const QString base = testsupport::freshFolder(QStringLiteral("planted"));
     const QString temporary = base + QStringLiteral("/tmp");
     const QString cache = base + QStringLiteral("/cache");
+    const QString config = base + QStringLiteral("/config");
     ASSERT_TRUE(QDir().mkpath(temporary));
     QString planted;
     switch (planting.place) {
@@ -142,6 +121,9 @@ TEST_P(PlantedFolder, IsNotUsedAndASecondStartStillFindsTheFirst)
         break;
     case Place::CacheFolder:
         planted = cache + QStringLiteral("/CorvessaZT");
+        break;
+    case Place::ConfigFolder:
+        planted = config + QStringLiteral("/CorvessaZT-lock");
         break;
     }
     const QString target = base + QStringLiteral("/target");
@@ -163,9 +145,10 @@ TEST_P(PlantedFolder, IsNotUsedAndASecondStartStillFindsTheFirst)
     const Seen plantedBefore = seen(planted);
     const Seen targetBefore = seen(target);
 
-    ScopedVariable tmpdir("TMPDIR", temporary);
-    ScopedVariable cacheHome("XDG_CACHE_HOME", cache);
-    ScopedVariable runtime(
+    testsupport::ScopedVariable tmpdir("TMPDIR", temporary);
+    testsupport::ScopedVariable cacheHome("XDG_CACHE_HOME", cache);
+    testsupport::ScopedVariable configHome("XDG_CONFIG_HOME", config);
+    testsupport::ScopedVariable runtime(
         "XDG_RUNTIME_DIR", planting.place == Place::RuntimeVariable ? planted : QString());
 
     platform::SingleInstance first;
@@ -210,31 +193,71 @@ INSTANTIATE_TEST_SUITE_P(Plantings, PlantedFolder,
         Planting { Place::CacheFolder, Kind::OtherOwner },
         Planting { Place::CacheFolder, Kind::OpenToAll },
         Planting { Place::CacheFolder, Kind::LinkToOwnFolder },
-        Planting { Place::CacheFolder, Kind::LinkToStrangersFolder }));
+        Planting { Place::CacheFolder, Kind::LinkToStrangersFolder },
+        Planting { Place::ConfigFolder, Kind::OtherOwner },
+        Planting { Place::ConfigFolder, Kind::OpenToAll },
+        Planting { Place::ConfigFolder, Kind::LinkToOwnFolder },
+        Planting { Place::ConfigFolder, Kind::LinkToStrangersFolder }));
 
-// The user's own runtime folder is used as it is, however deep it lies.
-class PrivateRuntimeFolder : public ::testing::TestWithParam<int>
+// The lock lies beside the settings whatever the runtime folder. The user's own runtime
+// folder, however deep, holds the socket only when the lock's folder cannot (here a folder
+// stands in the socket's place); a second start without a runtime folder still finds it.
+struct RuntimeCase
+{
+    int depth;
+    bool socketBesideLock;
+};
+
+void PrintTo(const RuntimeCase &c, std::ostream *os)
+{
+    *os << "runtime folder " << c.depth << " deep, "
+        << (c.socketBesideLock ? "socket beside the lock" : "no socket beside the lock");
+}
+
+class PrivateRuntimeFolder : public ::testing::TestWithParam<RuntimeCase>
 {
 };
 
-TEST_P(PrivateRuntimeFolder, HoldsLockAndSocket)
+TEST_P(PrivateRuntimeFolder, HoldsTheSocketOnlyWhenTheLockFolderCannot)
 {
+    const RuntimeCase c = GetParam();
     const QString base = testsupport::freshFolder(QStringLiteral("runtime-own"));
-    const QString runtime = base + QLatin1Char('/') + QString(GetParam(), QLatin1Char('r'));
+    const QString runtime = base + QLatin1Char('/') + QString(c.depth, QLatin1Char('r'));
     makeFolder(runtime, 0700, ::geteuid());
-    ScopedVariable variable("XDG_RUNTIME_DIR", runtime);
-    ScopedVariable cacheHome("XDG_CACHE_HOME", base + QStringLiteral("/cache"));
+    testsupport::ScopedVariable variable("XDG_RUNTIME_DIR", runtime);
+    testsupport::ScopedVariable cacheHome("XDG_CACHE_HOME", base + QStringLiteral("/cache"));
+    testsupport::ScopedVariable configHome("XDG_CONFIG_HOME", base + QStringLiteral("/config"));
 
     platform::SingleInstance first;
+    const QString folder = base + QStringLiteral("/config/CorvessaZT-lock");
+    ASSERT_EQ(first.lockPath(), folder + QStringLiteral("/CorvessaZT.lock"));
+    if (!c.socketBesideLock) {
+        ASSERT_TRUE(QDir().mkpath(first.socketPath() + QStringLiteral("/besetzt")));
+    }
     ASSERT_TRUE(first.claim());
-    EXPECT_EQ(first.lockPath(), runtime + QStringLiteral("/CorvessaZT.lock"));
-    EXPECT_EQ(seen(runtime).entries,
-        (QStringList { QStringLiteral("CorvessaZT.lock"), QStringLiteral("CorvessaZT.socket") }));
+
+    const QStringList inRuntime = seen(runtime).entries;
+    QString socket = first.socketPath();
+    if (c.socketBesideLock) {
+        EXPECT_TRUE(inRuntime.isEmpty()) << inRuntime.join(u' ').toStdString();
+    } else {
+        ASSERT_EQ(inRuntime.size(), 1);
+        EXPECT_TRUE(inRuntime.first().startsWith(QStringLiteral("CorvessaZT-")));
+        socket = runtime + QLatin1Char('/') + inRuntime.first();
+    }
+    const Seen socketSeen = seen(socket);
+    EXPECT_EQ(socketSeen.owner, ::geteuid());
+    EXPECT_EQ(socketSeen.mode & 0077, 0u);
+    EXPECT_EQ(testsupport::readBytes(first.addressPath()), QFile::encodeName(socket) + '\n');
+    EXPECT_EQ(testsupport::fileMode(first.addressPath()), 0600u);
+
     QStringList arrived;
-    EXPECT_EQ(secondStart(&arrived, first), 0);
+    EXPECT_EQ(secondStart(&arrived, first, QString()), 0);
     EXPECT_EQ(arrived, QStringList { QStringLiteral("zweiter") });
 }
 
-INSTANTIATE_TEST_SUITE_P(ShortAndDeep, PrivateRuntimeFolder, ::testing::Values(1, 150));
+INSTANTIATE_TEST_SUITE_P(ShortAndDeep, PrivateRuntimeFolder,
+    ::testing::Values(RuntimeCase { 1, true }, RuntimeCase { 150, true }, RuntimeCase { 1, false },
+        RuntimeCase { 150, false }));
 
 } // namespace

@@ -1,0 +1,155 @@
+// A second start of the program, a process of its own with an environment of its own, finds
+// the first one on the same settings however either was started: with the session's runtime
+// folder or without one (after su, over ssh, from a job), with another one, after the runtime
+// folder or the cache folder was removed. It hands over its command line and ends; no second
+// program runs on the same files.
+
+#include "platform/singleinstance_ui.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Runtime {
+    None,
+    Own,
+    Another,
+    // The first one's runtime folder was removed since.
+    Vanished,
+    // It was removed, and another user made a folder of that name.
+    TakenByStranger,
+};
+
+struct TwoStarts
+{
+    const char *name;
+    Runtime first;
+    Runtime second;
+    bool cacheRemoved;
+    // The file system of the settings' folder holds no socket.
+    bool socketBesideLock;
+};
+
+void PrintTo(const TwoStarts &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SecondStart : public ::testing::TestWithParam<TwoStarts>
+{
+};
+
+// A folder that only its owner may enter.
+void privateFolderOf(const QString &path, uid_t owner = ::geteuid())
+{
+    ASSERT_TRUE(QDir().mkpath(path));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0700), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+}
+
+TEST_P(SecondStart, HandsItsCommandLineToTheFirstAndEnds)
+{
+    const TwoStarts c = GetParam();
+    if (c.second == Runtime::TakenByStranger && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const QString base = testsupport::freshFolder(QStringLiteral("secondstart"));
+    const QString cache = base + QStringLiteral("/cache");
+    const QString runtime = base + QStringLiteral("/tmp/xdg-runtime");
+    const QString another = base + QStringLiteral("/run/user");
+    privateFolderOf(runtime);
+    privateFolderOf(another);
+    testsupport::ScopedVariable configHome("XDG_CONFIG_HOME", base + QStringLiteral("/config"));
+    testsupport::ScopedVariable dataHome("XDG_DATA_HOME", base + QStringLiteral("/data"));
+    testsupport::ScopedVariable cacheHome("XDG_CACHE_HOME", cache);
+    testsupport::ScopedVariable firstRuntime(
+        "XDG_RUNTIME_DIR", c.first == Runtime::Own ? runtime : QString());
+
+    platform::SingleInstance first;
+    if (!c.socketBesideLock) {
+        ASSERT_TRUE(QDir().mkpath(first.socketPath() + QStringLiteral("/besetzt")));
+    }
+    ASSERT_TRUE(first.claim());
+    QStringList arrived;
+    first.setArrivalHandler([&arrived](const QStringList &arguments) { arrived = arguments; });
+
+    if (c.cacheRemoved) {
+        ASSERT_TRUE(QDir(cache).removeRecursively());
+    }
+    if (c.second == Runtime::Vanished || c.second == Runtime::TakenByStranger) {
+        ASSERT_TRUE(QDir(runtime).removeRecursively());
+    }
+    if (c.second == Runtime::TakenByStranger)
+        privateFolderOf(runtime, 65534);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("LC_ALL"));
+    switch (c.second) {
+    case Runtime::None:
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        break;
+    case Runtime::Another:
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), another);
+        break;
+    default:
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        break;
+    }
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    const QStringList arguments { QStringLiteral("/minimize"), QStringLiteral("Kalender ä.cvk") };
+    second.start(QStringLiteral(CORVESSA_PROGRAM_DIR "/corvessazt"), arguments);
+    ASSERT_TRUE(second.waitForStarted(30000));
+    // The first program answers from its event loop.
+    QElapsedTimer clock;
+    clock.start();
+    while (second.state() != QProcess::NotRunning && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const bool ended = second.state() == QProcess::NotRunning;
+    if (!ended) {
+        second.kill();
+        second.waitForFinished();
+    }
+    EXPECT_TRUE(ended) << "a second program runs on the same files";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    EXPECT_EQ(arrived, arguments);
+
+    // The runtime folder that another user made is left as it is.
+    if (c.second == Runtime::TakenByStranger) {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(runtime).constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_TRUE(QDir(runtime).isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, SecondStart,
+    ::testing::Values(TwoStarts { "RuntimeThenNone", Runtime::Own, Runtime::None, false, true },
+        TwoStarts { "NoneThenRuntime", Runtime::None, Runtime::Own, false, true },
+        TwoStarts { "RuntimeThenAnother", Runtime::Own, Runtime::Another, false, true },
+        TwoStarts { "RuntimeVanished", Runtime::Own, Runtime::Vanished, false, true },
+        TwoStarts {
+            "RuntimeTakenByAnotherUser", Runtime::Own, Runtime::TakenByStranger, false, true },
+        TwoStarts { "CacheRemoved", Runtime::None, Runtime::None, true, true },
+        TwoStarts { "CacheRemovedThenRuntime", Runtime::None, Runtime::Own, true, true },
+        TwoStarts {
+            "NoSocketBesideLockRuntimeThenNone", Runtime::Own, Runtime::None, false, false },
+        TwoStarts {
+            "NoSocketBesideLockNoneThenRuntime", Runtime::None, Runtime::Own, false, false }),
+    [](const ::testing::TestParamInfo<TwoStarts> &info) { return info.param.name; });
+
+} // namespace
