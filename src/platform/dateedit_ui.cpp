@@ -7,25 +7,19 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
-#include <cstdio>
 
 namespace platform {
 
 namespace {
 
-bool isDigitKey(const QKeyEvent *event)
+// A key that only changes the next one (Shift for the digits of some keyboards).
+bool isModifierKey(int key)
 {
-    return event->text().size() == 1 && event->text().at(0).isDigit();
-}
-
-// A character that separates sections in the formats the program uses.
-bool isSeparatorKey(const QKeyEvent *event)
-{
-    if (event->text().size() != 1)
-        return false;
-    const QChar c = event->text().at(0);
-    return c == u'.' || c == u'-' || c == u'/' || c == u',' || c == u' ';
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
+        || key == Qt::Key_AltGr || key == Qt::Key_Meta || key == Qt::Key_CapsLock
+        || key == Qt::Key_NumLock;
 }
 
 QString twoDigits(int number)
@@ -54,6 +48,8 @@ DateEdit::DateEdit(QDate date, QWidget *parent)
     // The program's own form, never the desktop language's short one (a two-digit year, the
     // month first).
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    // A click into the text ends the typing before the cursor moves.
+    lineEdit()->installEventFilter(this);
 }
 
 QString DateEdit::lostDayMessage(int typedDay, QDate shown, bool withYear)
@@ -77,170 +73,202 @@ QString DateEdit::lostDayMessage(int typedDay, QDate shown, bool withYear)
 
 void DateEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        m_typingDay = m_sectionFilled = false;
-        releaseHeldMonth();
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        endTyping();
         QDateEdit::keyPressEvent(event);
         // The dialog's default button waits until the user has seen the date the field holds.
-        if (settleTypedDay())
+        if (reportTyping())
             event->accept();
         return;
     }
+    if (isModifierKey(key)) {
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
+    dropOvertakenTyping();
     const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
-    if (plain && m_sectionFilled && isSeparatorKey(event)) {
-        // The section filled itself and the field moved on already: this separator is that
-        // step, not one more.
-        m_sectionFilled = false;
+    const QString text = event->text();
+    const bool typingKey
+        = text.size() == 1 && (text.at(0).isDigit() || DateTyping::isSeparator(text.at(0)));
+    if (plain && typingKey && (m_typing || beginTyping())) {
+        if (m_typing->type(text.at(0)))
+            showTyping();
         event->accept();
         return;
     }
-    const bool digit = plain && isDigitKey(event);
-    const Section before = currentSection();
-    if (digit && before == DaySection && !m_typingDay)
-        holdRoomyMonth(event->text().at(0).digitValue());
-    {
-        // While a roomy month stands in, the dialog sees only the date that results.
-        const QSignalBlocker blocker(m_heldMonth.isValid() ? this : nullptr);
-        QDateEdit::keyPressEvent(event);
+    if (plain && key == Qt::Key_Backspace && m_typing && m_typing->takeBack()) {
+        showTyping();
+        event->accept();
+        return;
     }
-    const Section after = currentSection();
-    m_sectionFilled = digit && after != before;
-    if (digit && before == DaySection) {
-        m_dayDigits = (m_typingDay ? m_dayDigits : QString()) + event->text();
-        m_typingDay = after == DaySection;
-        noteTypedDay();
-    } else {
-        m_typingDay = false;
-    }
-    if (!m_typingDay)
-        releaseHeldMonth();
-    restoreTypedDay();
-    m_typedFor = date();
+    endTyping();
+    QDateEdit::keyPressEvent(event);
 }
 
-void DateEdit::holdRoomyMonth(int firstDigit)
+bool DateEdit::beginTyping()
 {
-    // Only a field that takes the day before the month has to guess the month: the field
-    // moves on after a "3" when the month shown has no 30th, before the "1" of "31" comes.
-    const QDate shown = date();
-    if (firstDigit * 10 <= shown.daysInMonth() || !dayBeforeMonth())
-        return;
-    const QDate roomy(shown.year(), 1, shown.day());
-    if (roomy < minimumDate() || roomy > maximumDate())
-        return;
-    m_heldMonth = shown;
-    const QSignalBlocker blocker(this);
-    setDate(roomy);
-    setSelectedSection(DaySection);
-}
-
-void DateEdit::releaseHeldMonth()
-{
-    if (!m_heldMonth.isValid())
-        return;
-    const QDate held = std::exchange(m_heldMonth, QDate());
-    // The month shown before comes back with the day typed, fitted to it for now.
-    const QDate first(held.year(), held.month(), 1);
-    const QDate back = first.addDays(std::min(date().day(), first.daysInMonth()) - 1);
-    setDate(std::clamp(back, minimumDate(), maximumDate()));
-}
-
-bool DateEdit::dayBeforeMonth() const
-{
-    for (int i = 0; i < sectionCount(); ++i) {
-        if (sectionAt(i) == DaySection)
-            return true;
-        if (sectionAt(i) == MonthSection)
-            return false;
-    }
-    return false;
-}
-
-void DateEdit::noteTypedDay()
-{
-    const int typed = m_dayDigits.toInt();
-    const int shown = sectionText(DaySection).toInt();
-    // Either the field shows the day typed, or it has fitted it to the month's last day.
-    const bool fitted = typed > shown && typed <= 31 && shown == date().daysInMonth();
-    m_typedDay = typed == shown || fitted ? typed : 0;
-}
-
-void DateEdit::restoreTypedDay()
-{
-    if (m_typedDay == 0)
-        return;
-    // While a section is half typed the field's text and its date differ; wait for the rest.
-    if (lineEdit()->text() != textFromDateTime(dateTime()))
-        return;
-    showTypedDay();
-}
-
-bool DateEdit::showTypedDay()
-{
-    const QDate shown = date();
-    const QDate first(shown.year(), shown.month(), 1);
-    const QDate fitted = first.addDays(std::min(m_typedDay, first.daysInMonth()) - 1);
-    if (fitted != shown && fitted >= minimumDate() && fitted <= maximumDate())
-        setDate(fitted);
-    return date().day() == m_typedDay;
-}
-
-bool DateEdit::settleTypedDay()
-{
-    if (m_typedDay == 0)
+    std::optional<DateTyping> typing = DateTyping::forFormat(displayFormat());
+    if (!typing)
         return false;
-    const bool kept = showTypedDay();
-    const int typed = std::exchange(m_typedDay, 0);
-    if (kept)
-        return false;
-    ui::MsgBox(lostDayMessage(typed, date(), displayedSections() & YearSection), ui::Buttons::Ok,
-        ui::Icon::Exclamation, QStringLiteral("Datum"));
+    const QLineEdit *line = lineEdit();
+    const QString text = line->text();
+    // A selection (the part chosen by Tab, or all of it after Ctrl+A) is typed over from its
+    // start.
+    const bool selection = line->hasSelectedText();
+    const int position = selection ? line->selectionStart() : line->cursorPosition();
+    const int part = typing->partAt(text, position);
+    // A part the user has begun to edit, with Backspace or a selection inside it, keeps the
+    // digits before the cursor; typing into a part that was only clicked replaces it.
+    std::optional<QString> held;
+    if (selection || text != textFromDateTime(dateTime()))
+        held = typing->digitsBefore(text, part, position);
+    typing->begin(date(), part, held);
+    m_typing = std::move(typing);
+    m_shown = line->text();
     return true;
 }
 
-void DateEdit::focusInEvent(QFocusEvent *event)
+void DateEdit::dropOvertakenTyping()
 {
-    m_typingDay = m_sectionFilled = false;
-    QDateEdit::focusInEvent(event);
+    // The dialog set a date or a form while the user typed: the dialog's date counts.
+    if (m_typing && lineEdit()->text() != m_shown)
+        m_typing.reset();
+}
+
+void DateEdit::showTyping()
+{
+    if (m_typing->settled()) {
+        if (const std::optional<DateTyping::Typed> t = m_typing->typed()) {
+            const QDate typed(t->year, t->month, t->day);
+            if (typed.isValid() && typed >= minimumDate() && typed <= maximumDate()
+                && typed != date() && !setOwnDate(typed)) {
+                m_typing.reset();
+                return;
+            }
+        }
+    }
+    // Leaving the field in answer to the date ends the typing.
+    if (!m_typing)
+        return;
+    QLineEdit *line = lineEdit();
+    // Qt's field would read a half typed text as its own and mend it, or take it at once.
+    const QSignalBlocker blocker(line);
+    const QValidator *validator = line->validator();
+    line->setValidator(nullptr);
+    m_shown = m_typing->text();
+    line->setText(m_shown);
+    line->setValidator(validator);
+    line->setSelection(m_typing->selectionStart(), m_typing->selectionLength());
+}
+
+void DateEdit::endTyping()
+{
+    dropOvertakenTyping();
+    if (!m_typing)
+        return;
+    const DateTyping typing = *std::exchange(m_typing, std::nullopt);
+    const QDate before = typing.base();
+    QDate result = before;
+    if (typing.changed()) {
+        const bool withYear = displayedSections() & YearSection;
+        const QString kept
+            = QStringLiteral("\r\nDas Datum bleibt der %1.")
+                  .arg(dayText(before.day(), before.month(), before.year(), withYear));
+        m_message.clear();
+        const std::optional<DateTyping::Typed> t = typing.typed();
+        if (!t) {
+            m_message = QStringLiteral("Den %1 gibt es nicht.").arg(typing.text()) + kept;
+        } else {
+            // A day the month lacks becomes its last day.
+            const QDate first(t->year, t->month, 1);
+            const QDate fitted = first.addDays(std::min(t->day, first.daysInMonth()) - 1);
+            const QString typed = dayText(t->day, t->month, t->year, withYear);
+            if (fitted < minimumDate()) {
+                m_message
+                    = QStringLiteral("Der %1 liegt vor dem %2, dem frühesten möglichen Datum.")
+                          .arg(typed, minimumDate().toString(QStringLiteral("dd.MM.yyyy")))
+                    + kept;
+            } else if (fitted > maximumDate()) {
+                m_message
+                    = QStringLiteral("Der %1 liegt nach dem %2, dem spätesten möglichen Datum.")
+                          .arg(typed, maximumDate().toString(QStringLiteral("dd.MM.yyyy")))
+                    + kept;
+            } else {
+                result = fitted;
+                if (fitted.day() != t->day)
+                    m_message = lostDayMessage(t->day, fitted, withYear);
+            }
+        }
+        m_messageFor = result;
+    }
+    // Puts the date in the field's form also where it did not change.
+    setOwnDate(result);
+    setSelectedSection(sectionAt(typing.currentPart()));
+}
+
+bool DateEdit::setOwnDate(QDate date)
+{
+    setDate(date);
+    return this->date() == date;
+}
+
+bool DateEdit::reportTyping()
+{
+    const QString message = std::exchange(m_message, QString());
+    if (message.isEmpty() || date() != m_messageFor)
+        return false;
+    ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Datum"));
+    return true;
 }
 
 void DateEdit::focusOutEvent(QFocusEvent *event)
 {
-    // A day typed counts only while nothing else (the calendar, the dialog) changed the date.
-    const bool typedStill = m_typedDay != 0 && date() == m_typedFor;
-    m_typingDay = m_sectionFilled = false;
+    // Qt's field reads the text as its own when it is left: the typing ends first.
+    endTyping();
     QDateEdit::focusOutEvent(event);
-    releaseHeldMonth();
     switch (event->reason()) {
     case Qt::ActiveWindowFocusReason:
         // Another window came to the front for a moment; the field is not left.
         return;
     case Qt::PopupFocusReason:
         // The calendar opens: the day is chosen there.
-        m_typedDay = 0;
+        m_message.clear();
         return;
     default:
         break;
     }
-    if (!typedStill)
-        m_typedDay = 0;
-    settleTypedDay();
+    reportTyping();
 }
 
 void DateEdit::mousePressEvent(QMouseEvent *event)
 {
-    m_typingDay = m_sectionFilled = false;
-    releaseHeldMonth();
+    endTyping();
     QDateEdit::mousePressEvent(event);
+}
+
+bool DateEdit::focusNextPrevChild(bool next)
+{
+    // Tab goes on from the part the typing stood in, or leaves the field.
+    endTyping();
+    return QDateEdit::focusNextPrevChild(next);
+}
+
+bool DateEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit()
+        && (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick))
+        endTyping();
+    return QDateEdit::eventFilter(watched, event);
 }
 
 void DateEdit::stepBy(int steps)
 {
     // Stepping chooses a day of its own.
-    m_typedDay = 0;
-    releaseHeldMonth();
+    endTyping();
+    m_message.clear();
     QDateEdit::stepBy(steps);
-    m_typedFor = date();
 }
 
 } // namespace platform

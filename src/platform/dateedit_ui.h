@@ -4,17 +4,22 @@
 // says why it cannot. It shows "dd.MM.yyyy" until a dialog gives it another form, whatever
 // the desktop's language.
 //
-// Qt's field fits the day to the month as soon as the month is typed: "29" then "02" while
-// the field still shows a common year gives the 28th, and typing the year 2000 afterwards
-// leaves it there. This field remembers the day typed and puts it back once the month and
-// year typed can hold it. A separator typed after a section that filled itself (the "." of
-// "29.02.2000") is taken as the step the field already made, instead of skipping the next
-// section. A typed day that the date finally typed does not have (31 April, 29 February of
-// a common year) is reported when the field is left or Enter is pressed, naming the day the
-// field shows instead.
+// Qt's field takes typed digits section by section at the cursor: typed into the middle of
+// a section or over the whole text they are refused, a whole date typed from the month or
+// the year lands in the wrong sections, and a day typed before a month too short for it is
+// cut to that month. This field reads what is typed as a whole (DateTyping), from the part
+// the cursor stands in, or from the first part when a whole date is typed. While typing the
+// field shows what is typed; the date is taken as soon as the parts typed make one, and
+// when the typing ends (the field left, Enter, an arrow key, a click). A typed day that the
+// month lacks (31 April, 29 February of a common year) becomes the month's last day; a date
+// that cannot be, or lies outside the field's range, leaves the field's date as it was. Both
+// are reported when the field is left or Enter is pressed, naming the date the field holds.
+
+#include "platform/datetyping.h"
 
 #include <QDate>
 #include <QDateEdit>
+#include <optional>
 
 namespace platform {
 
@@ -30,31 +35,32 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void stepBy(int steps) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void noteTypedDay();
-    void restoreTypedDay();
-    // Shows the day typed, or the month's last day when the month is shorter; true when the
-    // field holds the day typed.
-    bool showTypedDay();
-    // Puts the typed day back or reports that it cannot; true when it reported.
-    bool settleTypedDay();
-    // A day typed before the month while the month shown is too short for it: a month of 31
-    // days stands in until the day is typed, so that the field waits for the second digit.
-    void holdRoomyMonth(int firstDigit);
-    void releaseHeldMonth();
-    bool dayBeforeMonth() const;
+    // Starts reading the typing in the part the cursor stands in; false for a form this
+    // field leaves to Qt.
+    bool beginTyping();
+    // Forgets the typing when the dialog has set the field's date or form meanwhile.
+    void dropOvertakenTyping();
+    // Shows what is typed and takes the date once the parts typed make one.
+    void showTyping();
+    // Takes the date typed, or the day the month has, or keeps the date; the field then
+    // shows it in its form, with the part typing stood in chosen.
+    void endTyping();
+    // Sets the date; false when the dialog set another in answer.
+    bool setOwnDate(QDate date);
+    // Shows the message kept for the date the field holds; true when it showed one.
+    bool reportTyping();
 
-    QString m_dayDigits; // the digits typed into the day section in a row
-    bool m_typingDay = false; // the last key was a digit that stayed in the day section
-    bool m_sectionFilled = false; // the last key was a digit that moved on to the next section
-    int m_typedDay = 0; // the day last typed, 0 when none is to be kept
-    QDate m_typedFor; // the date the field held when the day was last looked at
-    QDate m_heldMonth; // the date shown before a roomy month stood in; invalid when none
+    std::optional<DateTyping> m_typing; // the typing under way
+    QString m_shown; // the text the typing put in the field
+    QString m_message; // what is to be said when the field is left
+    QDate m_messageFor; // the date the message is about; it lapses when the date changes
 };
 
 } // namespace platform

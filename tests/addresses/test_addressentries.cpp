@@ -6,6 +6,7 @@
 #include "addresses/addressinput_ui.h"
 #include "addresstesting.h"
 #include "compute/dateformats.h"
+#include "datefieldinput.h"
 #include "platform/messages.h"
 #include "settings/languagetables.h"
 
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace addresstesting;
 using addresses::AddressEditor;
@@ -72,6 +74,21 @@ protected:
         }
         lines.sort();
         return lines;
+    }
+
+    // The window on Karl, who has no birthday yet, in front, with a birthday "ohne Jahr".
+    static std::unique_ptr<addresses::AdressInput> windowWithoutYear()
+    {
+        compute::DateFormat = QStringLiteral("dd.MM.yyyy");
+        compute::DayMonthFormat = QStringLiteral("dd.MM.");
+        addresses::CurrentAddressIndex = indexOf("Karl", "Olsen");
+        auto window = std::make_unique<addresses::AdressInput>();
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->CheckBirthday->setChecked(true);
+        window->CheckYear->setChecked(true);
+        return window;
     }
 
     ui::ScopedScriptedDialogs dialogs;
@@ -236,15 +253,8 @@ TEST_F(Entries, AnEmptyNewAddressOfAPersonIsNotStored)
 // The window as the user drives it: the birthday typed into the picker, "ohne Jahr" ticked.
 TEST_F(Entries, TheWindowTakesTheTypedBirthdayOrSaysWhy)
 {
-    compute::DateFormat = QStringLiteral("dd.MM.yyyy");
-    compute::DayMonthFormat = QStringLiteral("dd.MM.");
-    addresses::CurrentAddressIndex = indexOf("Karl", "Olsen");
-    addresses::AdressInput window;
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.CheckBirthday->setChecked(true);
-    window.CheckYear->setChecked(true);
+    const std::unique_ptr<addresses::AdressInput> shown = windowWithoutYear();
+    addresses::AdressInput &window = *shown;
     auto type = [&](const char *keys) {
         window.DTPicker1->setFocus(Qt::TabFocusReason);
         window.DTPicker1->setSelectedSection(QDateTimeEdit::DaySection);
@@ -271,6 +281,60 @@ TEST_F(Entries, TheWindowTakesTheTypedBirthdayOrSaysWhy)
     EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(fileLines().contains(QStringLiteral("Karl Olsen|K 1|1988-02-29")));
 }
+
+namespace {
+
+using datefieldinput::WayIn;
+
+// A birthday without its year typed in the form the field shows ("dd.MM."), wherever the
+// cursor was put.
+struct YearlessTyping
+{
+    WayIn way;
+    const char *keys;
+    const char *stored;
+};
+
+void PrintTo(const YearlessTyping &c, std::ostream *os)
+{
+    *os << datefieldinput::name(c.way) << ": " << c.keys;
+}
+
+class YearlessBirthdayTyped : public Entries, public testing::WithParamInterface<YearlessTyping>
+{
+};
+
+std::vector<YearlessTyping> yearlessTypings()
+{
+    std::vector<YearlessTyping> cases;
+    for (const WayIn way : { WayIn::ClickDay, WayIn::ClickMonth, WayIn::ClickBehindText,
+             WayIn::SelectAll, WayIn::Tab, WayIn::ShiftTab }) {
+        cases.push_back({ way, "15.05.", "0100-05-15" });
+        cases.push_back({ way, "1.5.", "0100-05-01" });
+    }
+    cases.push_back({ WayIn::ClickDay, "20", "0100-06-20" });
+    cases.push_back({ WayIn::ClickMonth, "11", "0100-11-16" });
+    return cases;
+}
+
+} // namespace
+
+TEST_P(YearlessBirthdayTyped, IsStoredAsTyped)
+{
+    const std::unique_ptr<addresses::AdressInput> shown = windowWithoutYear();
+    addresses::AdressInput &window = *shown;
+    window.DTPicker1->setDate(QDate(2000, 6, 16));
+    ASSERT_EQ(datefieldinput::lineOf(window.DTPicker1)->text(), QStringLiteral("16.06."));
+    datefieldinput::enter(window.DTPicker1, GetParam().way);
+    datefieldinput::type(QString::fromLatin1(GetParam().keys), datefieldinput::Keys::Main);
+    datefieldinput::tabAway(window.DTPicker1);
+    QTest::mouseClick(window.ButtonSave, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(fileLines().contains(QStringLiteral("Karl Olsen|K 1|") + GetParam().stored))
+        << fileLines().join(u',').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, YearlessBirthdayTyped, testing::ValuesIn(yearlessTypings()));
 
 TEST_F(Entries, TheWindowDropsAnEmptyNewAddressTabWhenLeft)
 {

@@ -1,7 +1,8 @@
 // The date fields of the record editor, the exceptions dialog and the quick entries typed
-// into day first, and birthdays on 29 February with and without a year (the year 100)
-// through the editors, the calendar file and a reload.
+// into day first and from wherever the cursor was put, and birthdays on 29 February with and
+// without a year (the year 100) through the editors, the calendar file and a reload.
 
+#include "datefieldinput.h"
 #include "dialogtesting.h"
 #include "editing/exceptions_ui.h"
 #include "editing/quickentry_ui.h"
@@ -210,3 +211,74 @@ TEST_F(Fixture, BirthdayWithoutAYearOnTheTwentyNinthIsRefusedWithItsReason)
             << variant;
     }
 }
+
+namespace {
+
+using datefieldinput::Keys;
+using datefieldinput::WayIn;
+
+// A date typed into the record editor's start ("Start") or end of the repetitions ("Am"),
+// wherever the cursor was put, and the record saved.
+struct EditorTyping
+{
+    const char *field;
+    WayIn way;
+    const char *keys;
+    const char *stored;
+};
+
+void PrintTo(const EditorTyping &c, std::ostream *os)
+{
+    *os << c.field << ", " << datefieldinput::name(c.way) << ": " << c.keys;
+}
+
+class EditorTypedFrom : public Fixture, public testing::WithParamInterface<EditorTyping>
+{
+};
+
+std::vector<EditorTyping> editorTypings()
+{
+    std::vector<EditorTyping> cases;
+    for (const char *field : { "DTPicker1", "DTPicker2" }) {
+        for (const WayIn way : { WayIn::ClickDay, WayIn::ClickMonth, WayIn::ClickYear,
+                 WayIn::SelectAll, WayIn::Tab, WayIn::ShiftTab }) {
+            cases.push_back({ field, way, "15.05.2027", "2027-05-15" });
+            cases.push_back({ field, way, "1.5.2027", "2027-05-01" });
+        }
+        cases.push_back({ field, WayIn::ClickDay, "20", "2026-03-20" });
+        cases.push_back({ field, WayIn::ClickYear, "2028", "2028-03-16" });
+    }
+    return cases;
+}
+
+} // namespace
+
+TEST_P(EditorTypedFrom, StoresTheDateTyped)
+{
+    const EditorTyping &c = GetParam();
+    CalendarRecord series = record(
+        QStringLiteral("daily"), "2026-03-16", QStringLiteral("date"), QStringLiteral("Kurs"));
+    series.EndDate = day("2026-03-16");
+    store({ series });
+    mainwindow::CurrentEventIndex = 1;
+    {
+        Record_Details editor;
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        auto *field = child<QDateEdit>(&editor, c.field);
+        ASSERT_EQ(field->date(), QDate(2026, 3, 16));
+        datefieldinput::enter(field, c.way);
+        datefieldinput::type(QString::fromLatin1(c.keys), Keys::Main);
+        datefieldinput::tabAway(field);
+        QTest::mouseClick(editor.ButtonOK, Qt::LeftButton);
+        EXPECT_FALSE(editor.isVisible());
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    const CalendarRecord stored = reloaded(QStringLiteral("Kurs"));
+    const bool start = QLatin1String(c.field) == QLatin1String("DTPicker1");
+    EXPECT_EQ(iso(start ? stored.StartDate : stored.EndDate), QLatin1String(c.stored));
+    EXPECT_EQ(iso(start ? stored.EndDate : stored.StartDate), QStringLiteral("2026-03-16"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, EditorTypedFrom, testing::ValuesIn(editorTypings()));

@@ -1,6 +1,8 @@
 // The date field typed into as a user types: digits with and without separators, then the
-// field left with the Tab key or Enter pressed. It ends with the date typed, or says why not.
+// field left with the Tab key or Enter pressed. It ends with the date typed, or says why not,
+// wherever the cursor stood when typing began.
 
+#include "datefieldinput.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 
@@ -11,6 +13,12 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+// Readable dates in failure reports.
+static void PrintTo(const QDate &date, std::ostream *os)
+{
+    *os << date.toString(Qt::ISODate).toStdString();
+}
 
 namespace {
 
@@ -29,13 +37,14 @@ void PrintTo(const TypedDate &c, std::ostream *os)
     *os << c.format << " from " << c.start.toString(Qt::ISODate).toStdString() << ": " << c.keys;
 }
 
-// The field in a dialog beside another field, the dialog in front, the day section chosen as
-// the Tab key into the field chooses it.
+// The field in a dialog between two other fields, the dialog in front, the day section
+// chosen as the Tab key into the field chooses it.
 class Field
 {
 public:
     explicit Field(const QString &format, QDate start, bool withOk = false)
     {
+        before = new QLineEdit;
         edit = new platform::DateEdit(start);
         edit->setMinimumDate(QDate(100, 1, 1));
         edit->setMaximumDate(QDate(9999, 12, 31));
@@ -43,6 +52,7 @@ public:
         edit->setCalendarPopup(true);
         other = new QLineEdit;
         auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(before);
         layout->addWidget(edit);
         layout->addWidget(other);
         if (withOk) {
@@ -63,6 +73,7 @@ public:
     void leave() { other->setFocus(Qt::TabFocusReason); }
 
     QDialog dialog;
+    QLineEdit *before;
     platform::DateEdit *edit;
     QLineEdit *other;
 };
@@ -160,4 +171,223 @@ TEST(DateEdit, ADayChosenOtherwiseAfterTypingIsKept)
     field.leave();
     EXPECT_EQ(field.edit->date(), QDate(2026, 1, 2));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+namespace {
+
+using datefieldinput::Keys;
+using datefieldinput::WayIn;
+
+// Typing that begins wherever the cursor was put: a whole date, or one part where the cursor
+// stands.
+struct TypedFrom
+{
+    const char *format;
+    QDate start;
+    WayIn way;
+    const char *keys;
+    Keys how;
+    QDate expected;
+    const char *message; // a piece of the message shown when the field is left; or nullptr
+};
+
+void PrintTo(const TypedFrom &c, std::ostream *os)
+{
+    *os << c.format << " from " << c.start.toString(Qt::ISODate).toStdString() << ", "
+        << datefieldinput::name(c.way) << ": " << c.keys
+        << (c.how == Keys::Keypad           ? " (numeric pad)"
+                   : c.how == Keys::Shifted ? " (Shift)"
+                                            : "");
+}
+
+class DateEditTypedFrom : public testing::TestWithParam<TypedFrom>
+{
+protected:
+    ui::ScopedScriptedDialogs dialogs;
+};
+
+// Every way into a field of the form against whole dates typed in that form.
+std::vector<TypedFrom> wholeDates()
+{
+    struct Form
+    {
+        const char *format;
+        QDate start;
+        std::vector<WayIn> ways;
+        std::vector<std::tuple<const char *, Keys, QDate>> typed;
+    };
+    const std::vector<WayIn> all { WayIn::ClickDay, WayIn::ClickEndOfDay, WayIn::ClickMonth,
+        WayIn::ClickYear, WayIn::ClickBehindText, WayIn::SelectAll, WayIn::Tab, WayIn::ShiftTab };
+    const Form forms[] = {
+        { "dd.MM.yyyy", QDate(2025, 12, 16), all,
+            { { "15.05.2027", Keys::Main, QDate(2027, 5, 15) },
+                { "15.5.2027", Keys::Main, QDate(2027, 5, 15) },
+                { "1.5.2027", Keys::Main, QDate(2027, 5, 1) },
+                { "18.12.1951", Keys::Main, QDate(1951, 12, 18) },
+                { "15052027", Keys::Main, QDate(2027, 5, 15) },
+                { "15,05,2027", Keys::Keypad, QDate(2027, 5, 15) },
+                { "1.5.2027", Keys::Keypad, QDate(2027, 5, 1) },
+                { "29.02.2028", Keys::Shifted, QDate(2028, 2, 29) } } },
+        // A birthday without its year; the field stands in a leap year.
+        { "dd.MM.", QDate(2000, 12, 16),
+            { WayIn::ClickDay, WayIn::ClickEndOfDay, WayIn::ClickMonth, WayIn::ClickBehindText,
+                WayIn::SelectAll, WayIn::Tab, WayIn::ShiftTab },
+            { { "15.05.", Keys::Main, QDate(2000, 5, 15) },
+                { "15.5.", Keys::Main, QDate(2000, 5, 15) },
+                { "1.5.", Keys::Main, QDate(2000, 5, 1) },
+                { "29.02.", Keys::Main, QDate(2000, 2, 29) },
+                { "1505", Keys::Main, QDate(2000, 5, 15) },
+                { "1,5,", Keys::Keypad, QDate(2000, 5, 1) } } },
+        { "yyyy-MM-dd", QDate(2025, 12, 16), all,
+            { { "2027-05-15", Keys::Main, QDate(2027, 5, 15) },
+                { "2027-5-1", Keys::Main, QDate(2027, 5, 1) },
+                { "20270515", Keys::Main, QDate(2027, 5, 15) } } },
+    };
+    std::vector<TypedFrom> cases;
+    for (const Form &form : forms) {
+        for (const auto &[keys, how, expected] : form.typed) {
+            for (const WayIn way : form.ways)
+                cases.push_back({ form.format, form.start, way, keys, how, expected, nullptr });
+        }
+    }
+    return cases;
+}
+
+} // namespace
+
+TEST_P(DateEditTypedFrom, EndsWithTheDateTyped)
+{
+    const TypedFrom &c = GetParam();
+    Field field(QString::fromLatin1(c.format), c.start);
+    datefieldinput::enter(field.edit, c.way);
+    datefieldinput::type(QString::fromLatin1(c.keys), c.how);
+    datefieldinput::tabAway(field.edit);
+    EXPECT_EQ(field.edit->date(), c.expected);
+    if (c.message) {
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages.first().text.contains(QString::fromUtf8(c.message)))
+            << dialogs.messages.first().text.toStdString();
+    } else {
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeDates, DateEditTypedFrom, testing::ValuesIn(wholeDates()));
+
+INSTANTIATE_TEST_SUITE_P(OnePart, DateEditTypedFrom,
+    testing::Values(
+        // Digits typed where the cursor stands replace that part; the others stay.
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickDay, "20", Keys::Main,
+            QDate(2025, 12, 20), nullptr },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickEndOfDay, "20", Keys::Main,
+            QDate(2025, 12, 20), nullptr },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickDay, "2", Keys::Main,
+            QDate(2025, 12, 2), nullptr },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::Tab, "7", Keys::Keypad,
+            QDate(2025, 12, 7), nullptr },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickMonth, "5", Keys::Main,
+            QDate(2025, 5, 16), nullptr },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickMonth, "05", Keys::Main,
+            QDate(2025, 5, 16), nullptr },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickMonth, "5.2027", Keys::Main,
+            QDate(2027, 5, 16), nullptr },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickYear, "1951", Keys::Main,
+            QDate(1951, 12, 16), nullptr },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ShiftTab, "1951", Keys::Main,
+            QDate(1951, 12, 16), nullptr },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickBehindText, "2030", Keys::Main,
+            QDate(2030, 12, 16), nullptr },
+        TypedFrom { "dd.MM.", QDate(2000, 12, 16), WayIn::ClickMonth, "4", Keys::Main,
+            QDate(2000, 4, 16), nullptr },
+        TypedFrom { "yyyy-MM-dd", QDate(2025, 12, 16), WayIn::ClickDay, "20", Keys::Main,
+            QDate(2025, 12, 20), nullptr },
+        // A day the month lacks, typed from anywhere, keeps its message.
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickYear, "31.04.2027", Keys::Main,
+            QDate(2027, 4, 30), "Den 31.04.2027 gibt es nicht" },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::SelectAll, "29.2.2027", Keys::Main,
+            QDate(2027, 2, 28), "Der Februar 2027 hat nur 28 Tage" },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 4, 16), WayIn::ClickDay, "31", Keys::Main,
+            QDate(2025, 4, 30), "Den 31.04.2025 gibt es nicht" },
+        TypedFrom { "dd.MM.", QDate(2000, 12, 16), WayIn::ClickMonth, "31.04.", Keys::Main,
+            QDate(2000, 4, 30), "Der April hat nur 30 Tage" },
+        // What is no date, or none the field can hold, leaves the date as it was, and says so.
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::Tab, "1.5.27", Keys::Main,
+            QDate(2025, 12, 16), "Der 01.05.0027 liegt vor dem 01.01.0100" },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickDay, "0", Keys::Main,
+            QDate(2025, 12, 16), "Das Datum bleibt der 16.12.2025" }));
+
+// While typing the field shows what is typed; a key that no date can go on with is not taken,
+// and Backspace takes back the last key.
+TEST(DateEdit, ShowsWhatIsTypedAndTakesBackspace)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    Field field(QStringLiteral("dd.MM.yyyy"), QDate(2025, 12, 16));
+    QLineEdit *line = datefieldinput::lineOf(field.edit);
+    datefieldinput::enter(field.edit, WayIn::ClickYear);
+    datefieldinput::type(QStringLiteral("18.1"), Keys::Main);
+    EXPECT_EQ(line->text(), QStringLiteral("18.1.2025"));
+    datefieldinput::type(QStringLiteral("2.19"), Keys::Main);
+    EXPECT_EQ(line->text(), QStringLiteral("18.12.19"));
+    // A thirteenth month is no month.
+    datefieldinput::type(QStringLiteral("5"), Keys::Main);
+    datefieldinput::type(QStringLiteral("2"), Keys::Main);
+    EXPECT_EQ(line->text(), QStringLiteral("18.12.1952"));
+    QTest::keyClick(field.edit, Qt::Key_Backspace);
+    EXPECT_EQ(line->text(), QStringLiteral("18.12.195"));
+    datefieldinput::type(QStringLiteral("1"), Keys::Main);
+    datefieldinput::tabAway(field.edit);
+    EXPECT_EQ(field.edit->date(), QDate(1951, 12, 18));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
+// The arrow keys step the part the typing stood in, from the date typed.
+TEST(DateEdit, ArrowKeysStepFromTheDateTyped)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    Field field(QStringLiteral("dd.MM.yyyy"), QDate(2025, 12, 16));
+    // The month is done with its one digit; typing stands in the year.
+    datefieldinput::enter(field.edit, WayIn::ClickMonth);
+    datefieldinput::type(QStringLiteral("3"), Keys::Main);
+    QTest::keyClick(field.edit, Qt::Key_Up);
+    EXPECT_EQ(field.edit->date(), QDate(2026, 3, 16));
+    // A day half typed is taken, and stepped.
+    datefieldinput::enter(field.edit, WayIn::ClickDay);
+    datefieldinput::type(QStringLiteral("2"), Keys::Main);
+    QTest::keyClick(field.edit, Qt::Key_Down);
+    EXPECT_EQ(field.edit->date(), QDate(2026, 3, 1));
+    field.leave();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
+// Digits taken away with Backspace or Delete before typing: typing goes on after the digits
+// left in the part, or types a whole date.
+TEST(DateEdit, TypingAfterBackspaceGoesOnInThePart)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    const struct
+    {
+        WayIn way;
+        Qt::Key key;
+        int times;
+        const char *keys;
+        QDate expected;
+    } cases[] = {
+        { WayIn::ClickBehindText, Qt::Key_Backspace, 2, "27", QDate(2027, 12, 16) },
+        { WayIn::ClickBehindText, Qt::Key_Backspace, 4, "1951", QDate(1951, 12, 16) },
+        { WayIn::ClickBehindText, Qt::Key_Backspace, 4, "15.05.2027", QDate(2027, 5, 15) },
+        { WayIn::ClickBehindText, Qt::Key_Backspace, 2, "1.5.2027", QDate(2027, 5, 1) },
+        { WayIn::Tab, Qt::Key_Delete, 1, "5", QDate(2025, 12, 5) },
+        { WayIn::SelectAll, Qt::Key_Backspace, 1, "15.05.2027", QDate(2027, 5, 15) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(datefieldinput::name(c.way)) + ", " + c.keys);
+        Field field(QStringLiteral("dd.MM.yyyy"), QDate(2025, 12, 16));
+        datefieldinput::enter(field.edit, c.way);
+        for (int i = 0; i < c.times; ++i)
+            QTest::keyClick(field.edit, c.key);
+        datefieldinput::type(QString::fromLatin1(c.keys), Keys::Main);
+        datefieldinput::tabAway(field.edit);
+        EXPECT_EQ(field.edit->date(), c.expected);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    }
 }

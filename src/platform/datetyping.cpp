@@ -1,0 +1,329 @@
+#include "platform/datetyping.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+int largest(DateTyping::Part part)
+{
+    switch (part) {
+    case DateTyping::Part::Day:
+        return 31;
+    case DateTyping::Part::Month:
+        return 12;
+    case DateTyping::Part::Year:
+        break;
+    }
+    return 9999;
+}
+
+bool isValue(DateTyping::Part part, int value)
+{
+    return value >= 1 && value <= largest(part);
+}
+
+} // namespace
+
+bool DateTyping::isSeparator(QChar c)
+{
+    // Whatever separates the parts of a date in the forms people type, the numeric pad's
+    // decimal key (a comma on German keyboards) among them.
+    return c == u'.' || c == u'-' || c == u'/' || c == u',' || c == u' ';
+}
+
+std::optional<DateTyping> DateTyping::forFormat(const QString &format)
+{
+    DateTyping typing;
+    auto literal = [&typing](QChar c) {
+        (typing.m_sections.empty() ? typing.m_before : typing.m_sections.back().after) += c;
+    };
+    bool seen[3] = {};
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            // Quoted text; two quotes stand for one.
+            const qsizetype end = format.indexOf(u'\'', i + 1);
+            if (end == i + 1)
+                literal(c);
+            else
+                for (qsizetype j = i + 1; j < (end < 0 ? format.size() : end); ++j)
+                    literal(format.at(j));
+            i = end < 0 ? format.size() : end + 1;
+            continue;
+        }
+        if (!c.isLetter()) {
+            literal(c);
+            ++i;
+            continue;
+        }
+        qsizetype n = 1;
+        while (i + n < format.size() && format.at(i + n) == c)
+            ++n;
+        Part part;
+        if (c == u'd' && n <= 2)
+            part = Part::Day;
+        else if (c == u'M' && n <= 2)
+            part = Part::Month;
+        else if (c == u'y' && n == 4)
+            part = Part::Year;
+        else
+            return std::nullopt;
+        bool &twice = seen[static_cast<int>(part)];
+        if (twice)
+            return std::nullopt;
+        twice = true;
+        typing.m_sections.push_back({ part, int(n), QString() });
+        i += n;
+    }
+    if (typing.m_sections.empty())
+        return std::nullopt;
+    return typing;
+}
+
+std::vector<std::pair<int, int>> DateTyping::spansIn(const QString &text) const
+{
+    std::vector<std::pair<int, int>> spans;
+    int pos = text.startsWith(m_before) ? int(m_before.size()) : 0;
+    for (const Section &section : m_sections) {
+        const int start = pos;
+        while (pos < text.size() && text.at(pos).isDigit())
+            ++pos;
+        spans.emplace_back(start, pos - start);
+        // The text between the parts, as far as it stands there.
+        for (const QChar c : section.after) {
+            if (pos >= text.size() || text.at(pos) != c)
+                break;
+            ++pos;
+        }
+    }
+    return spans;
+}
+
+int DateTyping::partAt(const QString &text, int position) const
+{
+    const auto spans = spansIn(text);
+    for (int part = 0; part < int(spans.size()); ++part) {
+        if (position <= spans[part].first + spans[part].second)
+            return part;
+    }
+    return int(spans.size()) - 1;
+}
+
+QString DateTyping::digitsBefore(const QString &text, int part, int position) const
+{
+    const auto [start, length] = spansIn(text).at(part);
+    return text.mid(start, std::clamp(position - start, 0, length));
+}
+
+void DateTyping::begin(QDate base, int startPart, std::optional<QString> held)
+{
+    m_base = base;
+    m_start = std::clamp(startPart, 0, int(m_sections.size()) - 1);
+    m_held = std::move(held);
+    if (m_held) {
+        // Digits as the desktop's language writes them, read as the digits typed.
+        for (QChar &c : *m_held)
+            c = QChar(u'0' + c.digitValue());
+    }
+    m_keys.clear();
+    m_changed = false;
+    m_reading = readBest(m_keys).value_or(Reading { m_start, {} });
+}
+
+int DateTyping::maxDigits(int section) const
+{
+    return m_sections.at(section).part == Part::Year ? 4 : 2;
+}
+
+std::optional<DateTyping::Reading> DateTyping::read(
+    const QString &keys, int start, const std::optional<QString> &held) const
+{
+    Reading r { start, {} };
+    const int count = int(m_sections.size());
+    auto next = [&r, start] { return start + int(r.fields.size()); };
+    QString digits;
+    // A part being edited stays open, even emptied, until typing goes past it.
+    bool open = held.has_value();
+    bool afterFill = false; // a part just filled itself, so a separator is its step
+    auto done = [&](bool filled) {
+        if (!isValue(m_sections.at(next()).part, digits.toInt()))
+            return false;
+        r.fields.push_back({ std::exchange(digits, QString()), true });
+        afterFill = filled;
+        open = false;
+        return true;
+    };
+    auto digit = [&](QChar c) {
+        if (next() >= count)
+            return false;
+        digits += c;
+        afterFill = false;
+        const Part part = m_sections.at(next()).part;
+        // A day or month that no further digit could still make is done, as "4" for a day.
+        const bool full = digits.size() == maxDigits(next())
+            || (part != Part::Year && digits.toInt() * 10 > largest(part));
+        return !full || done(true);
+    };
+    for (const QChar c : held.value_or(QString())) {
+        if (!digit(c))
+            return std::nullopt;
+    }
+    for (const QChar c : keys) {
+        if (c.isDigit()) {
+            if (!digit(c))
+                return std::nullopt;
+        } else if (!digits.isEmpty()) {
+            if (!done(false))
+                return std::nullopt;
+        } else if (afterFill) {
+            afterFill = false;
+        } else {
+            // A separator with nothing typed before it passes over the part.
+            if (next() >= count)
+                return std::nullopt;
+            r.fields.push_back({ QString(), true });
+            open = false;
+        }
+    }
+    if (!digits.isEmpty() || open)
+        r.fields.push_back({ digits, false });
+    return r;
+}
+
+std::optional<DateTyping::Reading> DateTyping::readBest(const QString &keys) const
+{
+    // Typing that goes on after the digits the part held; else typing over the part; else,
+    // from the first part, a whole date.
+    std::optional<Reading> r;
+    if (m_held)
+        r = read(keys, m_start, m_held);
+    if (!r)
+        r = read(keys, m_start, std::nullopt);
+    if (!r && m_start > 0)
+        r = read(keys, 0, std::nullopt);
+    return r;
+}
+
+bool DateTyping::type(QChar key)
+{
+    if (key.isDigit())
+        key = QChar(u'0' + key.digitValue());
+    else if (!isSeparator(key))
+        return false;
+    const QString keys = m_keys + key;
+    std::optional<Reading> r = readBest(keys);
+    if (!r)
+        return false;
+    m_keys = keys;
+    m_reading = std::move(*r);
+    m_changed = true;
+    return true;
+}
+
+bool DateTyping::takeBack()
+{
+    if (!m_keys.isEmpty())
+        m_keys.chop(1);
+    else if (m_held && !m_held->isEmpty())
+        m_held->chop(1);
+    else
+        return false;
+    // Every shorter typing was taken before, so it has a reading.
+    m_reading = readBest(m_keys).value_or(Reading { m_start, {} });
+    m_changed = true;
+    return true;
+}
+
+const DateTyping::Field *DateTyping::fieldOf(int section) const
+{
+    const int i = section - m_reading.start;
+    return i >= 0 && i < int(m_reading.fields.size()) ? &m_reading.fields[i] : nullptr;
+}
+
+int DateTyping::valueOf(int section, QDate date) const
+{
+    switch (m_sections.at(section).part) {
+    case Part::Day:
+        return date.day();
+    case Part::Month:
+        return date.month();
+    case Part::Year:
+        break;
+    }
+    return date.year();
+}
+
+QString DateTyping::shown(int section, int value) const
+{
+    return QString::number(value).rightJustified(m_sections.at(section).width, u'0');
+}
+
+QString DateTyping::text() const
+{
+    QString text = m_before;
+    for (int s = 0; s < int(m_sections.size()); ++s) {
+        const Field *field = fieldOf(s);
+        if (field && !field->done)
+            text += field->digits;
+        else if (field && !field->digits.isEmpty())
+            text += shown(s, field->digits.toInt());
+        else
+            text += shown(s, valueOf(s, m_base));
+        text += m_sections.at(s).after;
+    }
+    return text;
+}
+
+bool DateTyping::settled() const
+{
+    return m_reading.fields.empty() || m_reading.fields.back().done;
+}
+
+int DateTyping::nextPart() const
+{
+    return m_reading.start + int(m_reading.fields.size());
+}
+
+int DateTyping::currentPart() const
+{
+    if (!settled())
+        return nextPart() - 1;
+    return std::min(nextPart(), int(m_sections.size()) - 1);
+}
+
+int DateTyping::selectionStart() const
+{
+    const auto spans = spansIn(text());
+    if (!settled() || nextPart() >= int(spans.size())) {
+        const auto &[start, length] = spans.at(currentPart());
+        return start + length;
+    }
+    return spans.at(nextPart()).first;
+}
+
+int DateTyping::selectionLength() const
+{
+    if (!settled() || nextPart() >= int(m_sections.size()))
+        return 0;
+    return spansIn(text()).at(nextPart()).second;
+}
+
+std::optional<DateTyping::Typed> DateTyping::typed() const
+{
+    Typed t { m_base.day(), m_base.month(), m_base.year() };
+    for (int s = 0; s < int(m_sections.size()); ++s) {
+        const Field *field = fieldOf(s);
+        if (!field || field->digits.isEmpty())
+            continue;
+        const Part part = m_sections.at(s).part;
+        const int value = field->digits.toInt();
+        if (!isValue(part, value))
+            return std::nullopt;
+        (part == Part::Day ? t.day : part == Part::Month ? t.month : t.year) = value;
+    }
+    return t;
+}
+
+} // namespace platform

@@ -1,0 +1,116 @@
+#pragma once
+
+// What a user types into a date field, read against the field's form ("dd.MM.yyyy",
+// "dd.MM.", "yyyy-MM-dd", ...) as a whole, not key by key at the cursor.
+//
+// Typing begins in the part the cursor stands in. Digits fill that part and the ones after
+// it in the form's order; a part is done when it has as many digits as it can hold or when
+// no further digit could still make a day or month of it ("4" for a day), and a separator
+// ends a part early ("1.5."). A separator right after a part that filled itself is the step
+// already made. When more is typed than the parts from there on can take, or a part would
+// not be a day or month at all, the user is typing a whole date: it is read from the first
+// part. Digits that fit no reading are not taken, as in any date field.
+//
+// A part the user has begun to edit (digits taken away with Backspace, a selection inside
+// it) keeps the digits before the cursor, and typing goes on after them.
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class DateTyping
+{
+public:
+    enum class Part { Day, Month, Year };
+
+    // The reading of this form; none when the form holds more than days, months and years in
+    // digits (a month's name, a weekday, a time).
+    static std::optional<DateTyping> forFormat(const QString &format);
+
+    // The part that the character position stands in, in a text shown in this form (also one
+    // with a part emptied); at the end of a part it is still that part.
+    int partAt(const QString &text, int position) const;
+    // The digits of the part that stand before the position in such a text.
+    QString digitsBefore(const QString &text, int part, int position) const;
+
+    // Starts a typing over the date the field holds, in the given part; held are the digits
+    // the part keeps when the user had begun to edit it, none when typing replaces it.
+    void begin(QDate base, int startPart, std::optional<QString> held = std::nullopt);
+    // Takes a typed digit or separator; false, with nothing taken, when no date can go on so.
+    bool type(QChar key);
+    // Takes back the last key, or else the last digit the part held; false when none is left.
+    bool takeBack();
+    // True once a key was taken or taken back.
+    bool changed() const { return m_changed; }
+    QDate base() const { return m_base; }
+
+    // The field's text with what is typed so far: the parts done in the form's digits, a part
+    // half typed as typed, the others as the field held them.
+    QString text() const;
+    // Where typing goes on: the part half typed or the next one to type, the last one once all
+    // are done.
+    int currentPart() const;
+    // In text(): the end of the part half typed, or the span of the next part to type, or the
+    // end of the text once all parts are done.
+    int selectionStart() const;
+    int selectionLength() const;
+    // True when no part is half typed, so the text is a whole reading of its own.
+    bool settled() const;
+
+    // The day, month and year typed, the parts not typed (or emptied) as the field held them;
+    // nothing when a part typed is no day, month or year (a day "0" left half typed).
+    struct Typed
+    {
+        int day = 0;
+        int month = 0;
+        int year = 0;
+    };
+    std::optional<Typed> typed() const;
+
+    static bool isSeparator(QChar c);
+
+private:
+    struct Section
+    {
+        Part part;
+        int width; // digits shown: 1 for "d" and "M", else the letters' count
+        QString after; // the text between this part and the next
+    };
+    struct Field
+    {
+        QString digits; // empty for a part passed over by a separator, or emptied
+        bool done = false;
+    };
+    struct Reading
+    {
+        int start = 0;
+        std::vector<Field> fields;
+    };
+
+    std::optional<Reading> read(
+        const QString &keys, int start, const std::optional<QString> &held) const;
+    std::optional<Reading> readBest(const QString &keys) const;
+    int maxDigits(int section) const;
+    int valueOf(int section, QDate date) const;
+    QString shown(int section, int value) const;
+    // The field read for a section; nullptr when typing has not reached it.
+    const Field *fieldOf(int section) const;
+    // Start and length of each part in a text of this form.
+    std::vector<std::pair<int, int>> spansIn(const QString &text) const;
+    int nextPart() const;
+
+    QString m_before; // the text before the first part
+    std::vector<Section> m_sections;
+    QDate m_base;
+    int m_start = 0;
+    std::optional<QString> m_held;
+    QString m_keys;
+    bool m_changed = false;
+    Reading m_reading;
+};
+
+} // namespace platform

@@ -1,0 +1,187 @@
+#pragma once
+
+// Driving a date field as a user does: a mouse click into one of its parts, Ctrl+A, Tab or
+// Shift+Tab from the control beside it, keys typed on the main keys, the numeric pad or
+// with Shift held, and Tab until the field is left.
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace datefieldinput {
+
+enum class WayIn {
+    ClickDay, // a click into the middle of the day
+    ClickEndOfDay, // a click right behind the day's last digit
+    ClickMonth,
+    ClickYear,
+    ClickBehindText, // a click right of the text, where the cursor goes to its end
+    SelectAll, // a click into the month, then Ctrl+A
+    Tab, // Tab from the control before the field
+    ShiftTab, // Shift+Tab from the control after the field
+};
+
+inline const char *name(WayIn way)
+{
+    switch (way) {
+    case WayIn::ClickDay:
+        return "click into the day";
+    case WayIn::ClickEndOfDay:
+        return "click behind the day";
+    case WayIn::ClickMonth:
+        return "click into the month";
+    case WayIn::ClickYear:
+        return "click into the year";
+    case WayIn::ClickBehindText:
+        return "click behind the text";
+    case WayIn::SelectAll:
+        return "Ctrl+A";
+    case WayIn::Tab:
+        return "Tab";
+    case WayIn::ShiftTab:
+        break;
+    }
+    return "Shift+Tab";
+}
+
+enum class Keys {
+    Main, // the keys of the main block
+    Keypad, // digits and separators on the numeric pad
+    Shifted, // each key with Shift held, as keyboards that need it for digits
+};
+
+inline QLineEdit *lineOf(QDateEdit *edit)
+{
+    return edit->findChild<QLineEdit *>();
+}
+
+// The part of that kind counted in the field's form ("yyyy-MM-dd": the day is part 2).
+inline int partIndex(const QDateEdit *edit, QDateTimeEdit::Section section)
+{
+    for (int i = 0; i < edit->sectionCount(); ++i) {
+        if (edit->sectionAt(i) == section)
+            return i;
+    }
+    return -1;
+}
+
+// Start and end of the field's n-th part, a run of digits in its text.
+inline std::pair<int, int> partSpan(const QString &text, int part)
+{
+    int i = 0;
+    for (int n = 0;; ++n) {
+        while (i < text.size() && !text.at(i).isDigit())
+            ++i;
+        const int start = i;
+        while (i < text.size() && text.at(i).isDigit())
+            ++i;
+        if (n == part || i >= text.size())
+            return { start, i };
+    }
+}
+
+// A mouse click into the field's text that puts the cursor at the position.
+inline void clickAt(QDateEdit *edit, int position)
+{
+    QLineEdit *line = lineOf(edit);
+    const int y = line->height() / 2;
+    int x = 0;
+    while (x < line->width() && line->cursorPositionAt(QPoint(x, y)) < position)
+        ++x;
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, y));
+    ASSERT_EQ(line->cursorPosition(), position) << line->text().toStdString();
+}
+
+// The next control that Tab (forward) or Shift+Tab reaches from the field.
+inline QWidget *neighbour(QDateEdit *edit, bool forward)
+{
+    QWidget *w = edit;
+    do {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    } while (w != edit
+        && (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)
+            || edit->isAncestorOf(w) || w->focusProxy()));
+    return w;
+}
+
+// The cursor into the field the way named, from a control outside it.
+inline void enter(QDateEdit *edit, WayIn way)
+{
+    QWidget *before = neighbour(edit, false);
+    QWidget *after = neighbour(edit, true);
+    ASSERT_NE(before, edit);
+    (way == WayIn::ShiftTab ? after : before)->setFocus(Qt::OtherFocusReason);
+    ASSERT_FALSE(edit->hasFocus());
+    const QString text = lineOf(edit)->text();
+    auto middleOf = [&](QDateTimeEdit::Section section) {
+        const auto [start, end] = partSpan(text, partIndex(edit, section));
+        return (start + end) / 2;
+    };
+    switch (way) {
+    case WayIn::ClickDay:
+        clickAt(edit, middleOf(QDateTimeEdit::DaySection));
+        break;
+    case WayIn::ClickEndOfDay:
+        clickAt(edit, partSpan(text, partIndex(edit, QDateTimeEdit::DaySection)).second);
+        break;
+    case WayIn::ClickMonth:
+        clickAt(edit, middleOf(QDateTimeEdit::MonthSection));
+        break;
+    case WayIn::ClickYear:
+        clickAt(edit, middleOf(QDateTimeEdit::YearSection));
+        break;
+    case WayIn::ClickBehindText: {
+        QLineEdit *line = lineOf(edit);
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 4, line->height() / 2));
+        ASSERT_EQ(line->cursorPosition(), text.size());
+        break;
+    }
+    case WayIn::SelectAll:
+        clickAt(edit, middleOf(QDateTimeEdit::MonthSection));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(lineOf(edit)->selectedText(), text);
+        break;
+    case WayIn::Tab:
+        QTest::keyClick(before, Qt::Key_Tab);
+        break;
+    case WayIn::ShiftTab:
+        QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    }
+    ASSERT_TRUE(edit->hasFocus()) << name(way);
+}
+
+// Keys typed into the control that has the focus.
+inline void type(const QString &keys, Keys how)
+{
+    for (const QChar c : keys) {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        switch (how) {
+        case Keys::Main:
+            QTest::keyClick(target, c.toLatin1());
+            break;
+        case Keys::Keypad:
+            QTest::keyClick(target, Qt::Key(c.unicode()), Qt::KeypadModifier);
+            break;
+        case Keys::Shifted:
+            QTest::keyPress(target, Qt::Key_Shift);
+            QTest::keyClick(target, c.toLatin1(), Qt::ShiftModifier);
+            QTest::keyRelease(target, Qt::Key_Shift, Qt::ShiftModifier);
+            break;
+        }
+    }
+}
+
+// Tab until the field is left: Tab goes from part to part first.
+inline void tabAway(QDateEdit *edit)
+{
+    for (int i = 0; i < 4 && edit->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_FALSE(edit->hasFocus());
+}
+
+} // namespace datefieldinput
