@@ -40,6 +40,15 @@ int shiftStateOf(Qt::KeyboardModifiers modifiers)
     return state;
 }
 
+int typedShiftState(int keyCode, int shift, const QString &typed)
+{
+    if (shift != vbShiftMask)
+        return shift;
+    if ((keyCode == vbKeyOemPlus && typed == u'+') || (keyCode == vbKeyOemMinus && typed == u'-'))
+        return 0;
+    return shift;
+}
+
 QString keyCommand(int keyCode, int shift)
 {
     if (shift == vbCtrlMask)
@@ -145,11 +154,8 @@ void Form_KeyDown(int keyCode, int shift)
 
 void pageKeyDown(int keyCode, int shift, bool typing)
 {
-    if (typing)
-        return;
-    const QString command = keyCommand(keyCode, shift);
-    if (!command.isEmpty())
-        runCommand(command);
+    if (!typing)
+        Form_KeyDown(keyCode, shift);
 }
 
 } // namespace mainwindow

@@ -726,7 +726,7 @@ void MainForm::connectPageEvents()
     connect(m_htmlDisplay, &platform::HtmlView::keyDown, this, [](const platform::PageEvent &e) {
         if (pageEventHandlers().mWbrDoc_onkeydown)
             pageEventHandlers().mWbrDoc_onkeydown(e);
-        pageKeyDown(e.keyCode, e.shift, e.typing);
+        pageKeyDown(e.keyCode, typedShiftState(e.keyCode, e.shift, e.key), e.typing);
     });
 }
 
@@ -1188,7 +1188,7 @@ void MainForm::previewKey(QKeyEvent *event)
         return;
     const int code = keyCodeOf(event->key(), event->modifiers());
     if (code != 0)
-        Form_KeyDown(code, shiftStateOf(event->modifiers()));
+        Form_KeyDown(code, typedShiftState(code, shiftStateOf(event->modifiers()), event->text()));
 }
 
 } // namespace mainwindow

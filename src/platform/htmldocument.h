@@ -41,6 +41,9 @@ struct PageEvent
     int button = 0; // mouse-up: 1 left, 2 right, 4 middle; 0 otherwise
     int keyCode = 0; // key-down: the key code (13 Enter, 32 Space, ...); 0 otherwise
     int shift = 0; // the keys held: 1 Shift, 2 Ctrl, 4 Alt, added together
+    // Key-down: what the key types ("+", "a") or, for a key that types nothing, its name
+    // ("ArrowLeft", "Shift"); empty otherwise.
+    QString key;
     // Key-down: the key went to a text field, a text area, a list box or an editable element.
     bool typing = false;
     // Every form element of the page in document order: the elements of forms[0] first, then

@@ -336,6 +336,7 @@ public:
         event.button = message.value(QStringLiteral("button")).toInt();
         event.keyCode = message.value(QStringLiteral("keyCode")).toInt();
         event.shift = message.value(QStringLiteral("shift")).toInt();
+        event.key = message.value(QStringLiteral("key")).toString();
         event.typing = message.value(QStringLiteral("typing")).toBool();
         const QVariantList forms = message.value(QStringLiteral("forms")).toList();
         event.formElements.reserve(forms.size());

@@ -1,9 +1,9 @@
 // Runs in the program's own script world of every page (the page's scripts are off) and
 // reports the page's mouse-up, mouse-over and key-down events to the program, with the
 // source element, for mouse-up and key-down the state of every form element, and for
-// key-down whether the key went where text is typed. Only events that the user caused
-// (trusted events) are reported. The page's DOM is read through the prototypes' own
-// functions, so that an element named "forms" or "elements" cannot hide them.
+// key-down what the key types and whether it went where text is typed. Only events that the
+// user caused (trusted events) are reported. The page's DOM is read through the prototypes'
+// own functions, so that an element named "forms" or "elements" cannot hide them.
 (function () {
     'use strict';
 
@@ -109,6 +109,9 @@
             tagName: source ? String(source.tagName).toUpperCase() : '',
             button: kind === 'mouseup' ? (buttons[event.button] || 0) : 0,
             keyCode: kind === 'keydown' ? (event.keyCode || 0) : 0,
+            // What the key types ("+" for the "+" that a US keyboard types with Shift and
+            // "="), or its name ("ArrowLeft"): the key code alone does not tell them apart.
+            key: kind === 'keydown' && typeof event.key === 'string' ? event.key : '',
             // AltGr counts as Alt: AltGr and E types "€", it is not the key E.
             shift: (event.shiftKey ? 1 : 0) + (event.ctrlKey ? 2 : 0)
                 + (event.altKey || altGraph(event) ? 4 : 0),

@@ -279,8 +279,8 @@ TEST_F(TypedKeys, EnterInTheCountdownPickerStartsTheCountdown)
     EXPECT_EQ(unload.count(), 0);
 }
 
-// The page takes the window's letter keys, but not in its text fields and lists; its arrows
-// scroll it, and an Enter on it stays there.
+// The page takes the window's keys, the letters and the arrows that page the week, but not
+// in its text fields and lists; an Enter on it stays there.
 TEST_F(TypedKeys, LetterKeysActOnThePageButNotInItsFields)
 {
     recordCommands({ "Display_Month", "Display_Week" }, false);
@@ -329,8 +329,12 @@ TEST_F(TypedKeys, LetterKeysActOnThePageButNotInItsFields)
     for (const char *field : { "field", "area", "list" }) {
         ASSERT_TRUE(typeAt(field, Qt::Key_W, QStringLiteral("w"))) << field;
         EXPECT_TRUE(keys.last().typing) << field;
+        ASSERT_TRUE(typeAt(field, Qt::Key_Left, QString())) << field;
+        ASSERT_TRUE(typeAt(field, Qt::Key_Plus, QStringLiteral("+"))) << field;
+        EXPECT_TRUE(keys.last().typing) << field;
     }
     EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(weeksPaged, 0);
 
     ASSERT_TRUE(typeAt("tick", Qt::Key_W, QStringLiteral("w")));
     EXPECT_FALSE(keys.last().typing);
@@ -339,9 +343,10 @@ TEST_F(TypedKeys, LetterKeysActOnThePageButNotInItsFields)
     ran.clear();
     ASSERT_TRUE(typeAt(nullptr, Qt::Key_Left, QString()));
     ASSERT_TRUE(typeAt(nullptr, Qt::Key_Return, QStringLiteral("\r")));
-    // A key the page did not use comes back to the window after the page has reported it.
+    // A key the page did not use comes back to the window after the page has reported it;
+    // the arrow pages once, not again on its way back.
     waitFor([] { return false; }, 300);
-    EXPECT_EQ(weeksPaged, 0);
+    EXPECT_EQ(weeksPaged, 1);
     EXPECT_TRUE(ran.isEmpty());
     EXPECT_EQ(unload.count(), 0);
 }
