@@ -10,6 +10,7 @@
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/prompts_ui.h"
+#include "mainwindow/reminderloop.h"
 #include "pagescript.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages.h"
@@ -69,6 +70,9 @@ protected:
         store.setValue("PlaySound", "0");
         store.sync();
         mainwindow::ExitRequested = 0;
+        // The alarms an earlier case heard ring are not this program's: a fresh start has
+        // heard none while it reads its files and draws its first page.
+        mainwindow::resetReminderLoop();
         mainwindow::pageWriters() = mainwindow::PageWriters();
         mainwindow::setPromptService(&prompts);
         form = std::make_unique<mainwindow::MainForm>();
