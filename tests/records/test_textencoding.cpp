@@ -3,6 +3,7 @@
 // UTF-8 by a text editor read as they were meant.
 
 #include "calendarfiletesting.h"
+#include "encodingcorpus.h"
 #include "platform/cp1252.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
@@ -110,7 +111,8 @@ const std::vector<Group> &groups()
 // The texts of the fault as it was found, and what older files held like them.
 const QStringList IssueTexts { QStringLiteral("Viel Spaß…"), QStringLiteral("Gruß“"),
     QStringLiteral("Text Ú¢"), QStringLiteral("MENÜ…"), QStringLiteral("Fuß–Weg"),
-    QStringLiteral("CAFÉ“"), QStringLiteral("Spä…“") };
+    QStringLiteral("CAFÉ“"), QStringLiteral("Spä…“"), QStringLiteral("SPÄ…"), QStringLiteral("Ä–Z"),
+    QStringLiteral("CAFÉ…"), QStringLiteral("É°") };
 
 std::string joined(const QStringList &texts)
 {
@@ -405,14 +407,28 @@ TEST_F(TextEncoding, FilesSavedAsUtf8ByAnEditorReadAsUtf8)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << joined(dialogs.texts());
 }
 
+struct UndeclaredBytes
+{
+    const char *bytes;
+    bool utf8;
+};
+
+void expectJudged(std::initializer_list<UndeclaredBytes> cases)
+{
+    for (const auto &c : cases) {
+        const QByteArray bytes(c.bytes);
+        SCOPED_TRACE(bytes.toHex(' ').toStdString());
+        ASSERT_TRUE(bytes.isValidUtf8());
+        const QString expected = c.utf8 ? QString::fromUtf8(bytes) : platform::fromCp1252(bytes);
+        EXPECT_EQ(decodeDataBytes(bytes), expected);
+        EXPECT_EQ(platform::plausibleUtf8Text(QString::fromUtf8(bytes)), c.utf8);
+    }
+}
+
 // The rule for bytes without a mark, on the characters of a text alone.
 TEST(DecodeDataBytes, UndeclaredBytesAreUtf8OnlyWhenTheyReadAsText)
 {
-    const struct
-    {
-        const char *bytes;
-        bool utf8;
-    } cases[] = {
+    expectJudged({
         // Windows-1252 that is well-formed UTF-8: the characters tell.
         { "Viel Spa\xDF\x85", false }, // N'Ko digit after a letter
         { "Gru\xDF\x93", false },
@@ -444,15 +460,69 @@ TEST(DecodeDataBytes, UndeclaredBytesAreUtf8OnlyWhenTheyReadAsText)
         { "STRA\xE1\xBA\x9E"
           "E",
             true },
-    };
-    for (const auto &c : cases) {
-        const QByteArray bytes(c.bytes);
-        SCOPED_TRACE(bytes.toHex(' ').toStdString());
-        ASSERT_TRUE(bytes.isValidUtf8());
-        const QString expected = c.utf8 ? QString::fromUtf8(bytes) : platform::fromCp1252(bytes);
-        EXPECT_EQ(decodeDataBytes(bytes), expected);
-        EXPECT_EQ(platform::plausibleUtf8Text(QString::fromUtf8(bytes)), c.utf8);
+    });
+}
+
+// "Ä" or "É" and a sign of Windows-1252 are German where they stand as German text has them;
+// the same bytes are UTF-8 as letters of other languages stand.
+TEST(DecodeDataBytes, AOrEWithASignAreGermanWhereTheyStandSo)
+{
+    expectJudged({
+        { "SP\xC4\x85", false }, // "SPÄ…", "SPą" in UTF-8
+        { "\xC4\x96Z", false }, // "Ä–Z"
+        { "\xC4\x85 und \xC4\x93", false }, // "Ä… und Ä“"
+        { "CAF\xC9\x85", false }, // "CAFÉ…", a rare letter of Latin Extended-B in UTF-8
+        { "caf\xC9\x80", false }, // "cafÉ€"
+        { "\xC9\xB0", false }, // "É°", a phonetic letter
+        // After a small letter, before one, a sign that runs on into a letter, or beside
+        // other letters beyond ASCII.
+        { "s\xC4\x85", true }, // "są"
+        { "r\xC4\x99ka", true }, // "ręka"
+        { "\xC4\x97jo", true }, // "ėjo"
+        { "\xC4\xB0stanbul", true }, // "İstanbul"
+        { "PI\xC4\x98\xC4\x86", true }, // "PIĘĆ"
+        { "SP\xC4\x85 \xC5\x82\xC3\xB3", true }, // "SPą łó"
+        { "\xC4\x96Z \xC3\xB6", true }, // "ĖZ ö"
+    });
+}
+
+// A file of an older version, without the mark, whose one text is given as its bytes.
+QByteArray unmarkedFileWith(const QByteArray &text)
+{
+    return "<?xml version=\"1.0\"?>\r\n<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">\r\n\r\n"
+           "<corvessa>\r\n\r\n<title>"
+        + text + "</title>\r\n\r\n</corvessa>\r\n";
+}
+
+// Where the bytes allow both readings, German in Windows-1252 counts: files of older versions
+// hold it. A phrase whose only characters above ASCII are "Ä" or "É" with a sign after it is
+// well-formed UTF-8 too ("SPÄ…" would read "SPą", "Ä–Z" "ĖZ").
+TEST(DecodeDataBytes, GermanPhrasesThatAreAlsoUtf8ReadAsWindows1252)
+{
+    const QStringList phrases = encodingcorpus::germanLookAlikePhrases();
+    QStringList misread;
+    for (const QString &phrase : phrases) {
+        const QByteArray bytes = unmarkedFileWith(platform::toCp1252(phrase));
+        ASSERT_TRUE(bytes.isValidUtf8()) << phrase.toStdString();
+        if (decodeDataBytes(bytes) != platform::fromCp1252(bytes))
+            misread << phrase;
     }
+    EXPECT_TRUE(misread.isEmpty()) << misread.size() << " of " << phrases.size()
+                                   << " misread, among them " << joined(misread.mid(0, 30));
+}
+
+// UTF-8 of other languages stays UTF-8, also where its only characters above ASCII are
+// letters whose bytes are those of "Ä" and a sign ("są", "ręka", "İstanbul").
+TEST(DecodeDataBytes, Utf8TextsOfOtherLanguagesReadAsUtf8)
+{
+    const QStringList texts = encodingcorpus::foreignUtf8Texts();
+    QStringList misread;
+    for (const QString &text : texts) {
+        if (decodeDataBytes(unmarkedFileWith(text.toUtf8())).indexOf(text) < 0)
+            misread << text;
+    }
+    EXPECT_TRUE(misread.isEmpty())
+        << misread.size() << " of " << texts.size() << " misread: " << joined(misread);
 }
 
 TEST(DecodeDataBytes, TheHeadDeclaresTheEncoding)
