@@ -283,8 +283,9 @@ bool inFarTwoByteRange(char32_t c)
 
 // The character c, between previous and next (0 at the ends), speaks against the UTF-8
 // reading of its text:
-// - a C1 control, a phonetic letter (U+0250-U+02AF), a character that is unassigned, for
-//   private use or a noncharacter: none of them stands in a user's text;
+// - a C1 control, a rare letter of U+0240-U+024F or a phonetic letter (U+0250-U+02AF), a
+//   character that is unassigned, for private use or a noncharacter: none of them stands in
+//   a user's text, while "É" and a sign in Windows-1252 ("CAFÉ…") give those letters;
 // - a combining accent (U+0300-U+036F) that follows no letter;
 // - a character of U+0500-U+07FF that has none of that range beside it: a word of Hebrew
 //   or Arabic has more than one, while "ß…", "ß“", "Ü…" or "Ú¢" in Windows-1252 give one
@@ -299,7 +300,7 @@ bool speaksAgainstUtf8(char32_t previous, char32_t c, char32_t next)
 {
     if (c < 0xA0)
         return true;
-    if (c < 0x250)
+    if (c < 0x240)
         return false;
     if (c < 0x2B0)
         return true;
@@ -333,6 +334,33 @@ bool speaksAgainstUtf8(char32_t previous, char32_t c, char32_t next)
     }
 }
 
+// The character c, between previous and next, is the UTF-8 reading of "Ä" and a sign of
+// Windows-1252 as German text holds them: "SPÄ…" reads "SPą", "Ä–Z" "ĖZ". "Ä" follows no
+// small letter (it is a capital), no small letter follows the sign, and a sign runs on into
+// the next letter only as a dash does ("Ä–Z"); so the same bytes in Polish, Latvian,
+// Lithuanian or Turkish words, "są", "ręka", "ēst", "ėjo", "İstanbul", are no look-alikes.
+// A text whose every character above ASCII is one reads as Windows-1252: files of older
+// versions hold German text so, while UTF-8 text of a language with those letters holds
+// other letters beside them ("łódź", "ż", "š").
+bool germanLookAlike(char32_t previous, char32_t c, char32_t next)
+{
+    if (c < 0x100 || c > 0x13F)
+        return false;
+    // The second byte is a sign, the circumflex and tilde accents among them ("ˆ", "˜").
+    const char16_t sign = kDecode[c - 0x80];
+    const QChar::Category category = QChar::category(char32_t(sign));
+    if ((QChar::isLetter(sign) && category != QChar::Letter_Modifier)
+        || category == QChar::Other_Control || category == QChar::Other_Format)
+        return false;
+    // Beside a look-alike stands ASCII or another look-alike, which in Windows-1252 ends in
+    // a sign and begins with "Ä".
+    const auto small = [](char32_t x) { return x >= 'a' && x <= 'z'; };
+    if (small(previous) || small(next))
+        return false;
+    const bool dash = sign == 0x2013 || sign == 0x2014;
+    return dash || !QChar::isLetter(next);
+}
+
 char32_t codePointAt(QStringView text, qsizetype at, qsizetype *width)
 {
     const QChar c = text.at(at);
@@ -350,6 +378,8 @@ bool plausibleUtf8Text(QStringView text)
 {
     char32_t previous = 0;
     qsizetype width = 0;
+    bool beyondAscii = false;
+    bool onlyGermanLookAlikes = true;
     for (qsizetype i = 0; i < text.size(); i += width) {
         const char32_t c = codePointAt(text, i, &width);
         if (c >= 0x80) {
@@ -358,10 +388,12 @@ bool plausibleUtf8Text(QStringView text)
                 = i + width < text.size() ? codePointAt(text, i + width, &nextWidth) : 0;
             if (speaksAgainstUtf8(previous, c, next))
                 return false;
+            beyondAscii = true;
+            onlyGermanLookAlikes = onlyGermanLookAlikes && germanLookAlike(previous, c, next);
         }
         previous = c;
     }
-    return true;
+    return !beyondAscii || !onlyGermanLookAlikes;
 }
 
 } // namespace platform

@@ -279,6 +279,24 @@ bool SafeFileWriter::write(const char *data, qint64 size)
     return true;
 }
 
+bool SafeFileWriter::writeAt(qint64 offset, const char *data, qint64 size)
+{
+    if (m_failed || m_fd < 0)
+        return false;
+    while (size > 0) {
+        const ssize_t written = ::pwrite(m_fd, data, size_t(size), off_t(offset));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        data += written;
+        size -= written;
+        offset += written;
+    }
+    return true;
+}
+
 namespace {
 
 // The backup copy as a second name of the file's present bytes, made just before the new
@@ -700,7 +718,7 @@ qint64 realNowNs()
 // Longer than the coarsest file time step of the usual file systems.
 constexpr qint64 SettledNs = qint64(3) * 1000000000;
 
-constexpr qsizetype DigestBlock = 65536;
+constexpr qsizetype DigestBlock = ContentDigest::ReplaceableSize;
 constexpr size_t DigestSeeds[2] = { 0x5a17c0de, 0x2b9e4f31 };
 
 quint64 mixed(quint64 state, quint64 value)
@@ -726,6 +744,13 @@ void ContentDigest::addBlock(const char *data)
 void ContentDigest::add(const char *data, qsizetype size)
 {
     m_size += size;
+    // The first block is hashed last, in result().
+    if (m_first.size() < DigestBlock) {
+        const qsizetype taken = std::min(size, DigestBlock - m_first.size());
+        m_first.append(data, taken);
+        data += taken;
+        size -= taken;
+    }
     if (!m_pending.isEmpty()) {
         const qsizetype taken = std::min(size, DigestBlock - m_pending.size());
         m_pending.append(data, taken);
@@ -744,12 +769,23 @@ void ContentDigest::add(const char *data, qsizetype size)
     }
 }
 
+void ContentDigest::replace(qint64 offset, QByteArrayView bytes)
+{
+    Q_ASSERT(offset >= 0 && offset + bytes.size() <= m_first.size());
+    if (offset >= 0 && offset + bytes.size() <= m_first.size())
+        std::memcpy(m_first.data() + offset, bytes.data(), size_t(bytes.size()));
+}
+
 QByteArray ContentDigest::result() const
 {
     quint64 parts[2];
+    const QByteArrayView first(m_first);
     const QByteArrayView tail(m_pending);
-    for (int k = 0; k < 2; ++k)
-        parts[k] = mixed(mixed(m_parts[k], quint64(qHash(tail, DigestSeeds[k]))), quint64(m_size));
+    for (int k = 0; k < 2; ++k) {
+        parts[k] = mixed(mixed(mixed(m_parts[k], quint64(qHash(first, DigestSeeds[k]))),
+                             quint64(qHash(tail, DigestSeeds[k]))),
+            quint64(m_size));
+    }
     return QByteArray(reinterpret_cast<const char *>(parts), sizeof parts);
 }
 

@@ -45,6 +45,9 @@ public:
     // The file's present bytes become its ".bak" copy when the new ones are complete.
     void setBackupOnCommit(bool backup) { m_backup = backup; }
     bool write(const char *data, qint64 size);
+    // Writes over bytes written before, at offset from the file's start (a head completed
+    // once the rest is out).
+    bool writeAt(qint64 offset, const char *data, qint64 size);
     bool commit(QString *error = nullptr);
     void abandon();
     // The reason of the first failure, in German.
@@ -69,7 +72,14 @@ private:
 class ContentDigest
 {
 public:
+    // The first bytes are held until the result, so that they can still be replaced.
+    static constexpr qsizetype ReplaceableSize = 65536;
+
     void add(const char *data, qsizetype size);
+    // Puts bytes in place of those added at offset, which lie within the first
+    // ReplaceableSize bytes: the digest is then that of the file with its head completed
+    // after the rest was written.
+    void replace(qint64 offset, QByteArrayView bytes);
     QByteArray result() const;
     qint64 size() const { return m_size; }
 
@@ -78,6 +88,7 @@ private:
 
     quint64 m_parts[2] = { 0x243f6a8885a308d3ull, 0x13198a2e03707344ull };
     qint64 m_size = 0;
+    QByteArray m_first;
     QByteArray m_pending;
 };
 QByteArray digestOfBytes(const QByteArray &bytes);

@@ -313,14 +313,12 @@ bool NewCalendarFile(const QString &path)
 {
     const QString fullPath = platform::programPath(path);
     QString error;
-    const QByteArray bytes
-        = platform::toCp1252(fileHead(CalendarDoctype) + QLatin1String(FileTail));
-    if (!platform::writeFileSafely(fullPath, bytes, &error)) {
+    if (!writeNewDataFile(fullPath,
+            platform::toCp1252(fileHead(CalendarDoctype) + QLatin1String(FileTail)), &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;
     }
-    platform::rememberFileStamp(fullPath, bytes);
     return true;
 }
 

@@ -432,13 +432,11 @@ bool NewDiaryFile(const QString &path)
             + QStringLiteral("</encrypted>\r\n\r\n");
     text += QLatin1String(FileTail);
     QString error;
-    const QByteArray bytes = platform::toCp1252(text);
-    if (!platform::writeFileSafely(platform::programPath(path), bytes, &error)) {
+    if (!writeNewDataFile(platform::programPath(path), platform::toCp1252(text), &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;
     }
-    platform::rememberFileStamp(platform::programPath(path), bytes);
     if (diaryBlock().blocks(path))
         diaryBlock().clear();
     return true;

@@ -349,13 +349,11 @@ bool NewNotesFile(const QString &path)
 {
     const QString text = fileHead(NotesDoctype) + QLatin1String(FileTail);
     QString error;
-    const QByteArray bytes = platform::toCp1252(text);
-    if (!platform::writeFileSafely(platform::programPath(path), bytes, &error)) {
+    if (!writeNewDataFile(platform::programPath(path), platform::toCp1252(text), &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;
     }
-    platform::rememberFileStamp(platform::programPath(path), bytes);
     if (notesBlock().blocks(path))
         notesBlock().clear();
     return true;

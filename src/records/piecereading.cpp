@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <cstring>
+#include <optional>
 
 namespace records {
 
@@ -103,10 +104,11 @@ LineTag recordTagAlone(QByteArrayView line, const PieceFormat &format, qsizetype
     return tag;
 }
 
-// Unless the file's head declares Windows-1252 (as the program's own files do), the first
-// byte at or above 0x80 decides the code page of the whole file: one that cannot begin a
-// UTF-8 sequence means Windows-1252 (decodeDataBytes then takes the bytes so); one that does
-// may mean UTF-8, which only the whole file tells.
+// Unless the file's head declares Windows-1252, the first byte at or above 0x80 decides the
+// code page of the whole file: one that cannot begin a UTF-8 sequence means Windows-1252
+// (decodeDataBytes then takes the bytes so); one that does may mean UTF-8, which only the
+// whole file tells, or the code page mark of the program's own file, which holds when the
+// file's bytes match its numbers at the end.
 enum class FirstHighByte { None, Cp1252, Undecided };
 FirstHighByte firstHighByte(const uchar *data, qsizetype size)
 {
@@ -132,6 +134,8 @@ public:
     // Takes the next piece of the file's bytes; false when the file must be read whole.
     bool take(const char *data, qsizetype size)
     {
+        if (m_seal)
+            m_seal->add(data, size);
         if (!m_codePageKnown && m_declared == DeclaredEncoding::Undecided) {
             m_start.append(data, std::min(size, StartSize - m_start.size()));
             m_declared = declaredEncoding(m_start, m_start.size() == StartSize);
@@ -145,9 +149,17 @@ public:
                 m_codePageKnown = true;
                 break;
             case FirstHighByte::Undecided:
-                return false;
+                // Windows-1252 if the mark holds, which the end of the file tells.
+                if (m_declared != DeclaredEncoding::None || !m_seal->headSeen() || !m_seal->found())
+                    return false;
+                m_codePageKnown = true;
+                m_trustsMark = true;
+                break;
             }
         }
+        // Known without the mark: its numbers need not be worked out.
+        if (m_codePageKnown && !m_trustsMark)
+            m_seal.reset();
         m_pending.append(data, size);
         if (!cutLines(false))
             return false;
@@ -175,6 +187,11 @@ public:
     bool finish()
     {
         m_start = QByteArray();
+        if (m_trustsMark) {
+            m_seal->finish();
+            if (!m_seal->holds())
+                return false;
+        }
         if (!cutLines(true))
             return false;
         if (m_inHead) {
@@ -375,7 +392,10 @@ private:
     static constexpr qsizetype StartSize = 2048;
     QByteArray m_start;
     DeclaredEncoding m_declared = DeclaredEncoding::Undecided;
+    // The file's bytes, for the numbers of its code page mark, as long as they may decide.
+    std::optional<CodePageSeal> m_seal { std::in_place };
     bool m_codePageKnown = false;
+    bool m_trustsMark = false;
     bool m_inHead = true;
     bool m_inRecord = false;
     bool m_tailSeen = false;

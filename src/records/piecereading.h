@@ -4,7 +4,8 @@
 // and hashed as it comes, so that a large file is never held whole in memory. The result is
 // that of reading the whole text and cutting it with cutBodies; a file that does not show
 // the program's own layout (a first record tag that is not alone on its line, text that may
-// be UTF-8, no valid head) or that cannot be read is left to the whole reading.
+// be UTF-8 while the code page mark does not hold, no valid head) or that cannot be read is
+// left to the whole reading.
 
 #include "records/datafilesupport.h"
 

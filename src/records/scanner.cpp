@@ -142,11 +142,15 @@ DeclaredEncoding encodingOfLabel(QByteArrayView label)
     return DeclaredEncoding::None;
 }
 
-// The first encoding="..." (or '...') of the head that names an encoding known here.
+// The first encoding="..." (or '...') of the head that names an encoding known here, the
+// program's code page mark left out.
 DeclaredEncoding encodingInHead(QByteArrayView head)
 {
     static const QByteArrayView name("encoding");
+    const qsizetype nameInMark = CodePageMarkLead.indexOf(name);
     for (qsizetype at = head.indexOf(name); at >= 0; at = head.indexOf(name, at + 1)) {
+        if (at >= nameInMark && head.sliced(at - nameInMark).startsWith(CodePageMarkLead))
+            continue;
         qsizetype i = at + name.size();
         while (i < head.size() && isXmlBlank(head.at(i)))
             ++i;
@@ -175,16 +179,12 @@ DeclaredEncoding declaredEncoding(QByteArrayView start, bool complete)
         return DeclaredEncoding::Utf8;
     if (!complete && start.size() < Utf8Bom.size() && QByteArrayView(Utf8Bom).startsWith(start))
         return DeclaredEncoding::Undecided;
-    // The head ends where the records' frame begins; a mark further on would be in a text.
-    static const QByteArrayView root("<corvessa>");
-    constexpr qsizetype HeadLimit = 1024;
-    const QByteArrayView window = start.first(std::min(start.size(), HeadLimit + root.size()));
-    const qsizetype end = window.indexOf(root);
+    const qsizetype end = headLength(start);
     if (end < 0) {
-        const bool more = !complete && window.size() < HeadLimit + root.size();
+        const bool more = !complete && start.size() < HeadWindow;
         return more ? DeclaredEncoding::Undecided : DeclaredEncoding::None;
     }
-    return encodingInHead(window.first(end));
+    return encodingInHead(start.first(end));
 }
 
 QString decodeDataBytes(const QByteArray &bytes)
@@ -204,7 +204,9 @@ QString decodeDataBytes(const QByteArray &bytes)
     case DeclaredEncoding::Undecided:
         break;
     }
-    if (isMultiByteUtf8(bytes)) {
+    // Bytes that cannot be UTF-8 are Windows-1252 without a look at the mark; those that can
+    // are when the program wrote them so and nobody changed them since.
+    if (isMultiByteUtf8(bytes) && !codePageMarkHolds(bytes)) {
         QString text = QString::fromUtf8(bytes);
         if (platform::plausibleUtf8Text(text))
             return text;
@@ -234,8 +236,13 @@ SaveOutcome saveDataBytes(const QString &path, const QByteArray &bytes, bool bac
 
 namespace {
 
-// Writes what the producer makes to the path through a temporary file; the digest, when
-// given, receives the bytes. Failed with error empty when the producer gave up.
+// The numbers of the code page mark are written over its zeros once the bytes are all out,
+// in the file and in what the digest holds of it.
+static_assert(HeadWindow <= platform::ContentDigest::ReplaceableSize);
+
+// Writes what the producer makes to the path through a temporary file, its code page mark
+// filled in; the digest, when given, receives the bytes. Failed with error empty when the
+// producer gave up.
 SaveOutcome writeProduced(const QString &path, const std::function<bool(const ByteSink &)> &produce,
     platform::ContentDigest *digest, bool backup, QString *error)
 {
@@ -243,13 +250,24 @@ SaveOutcome writeProduced(const QString &path, const std::function<bool(const By
     writer.setBackupOnCommit(backup);
     if (!writer.open(error))
         return SaveOutcome::Failed;
+    CodePageSeal seal;
     bool written = true;
     const bool made = produce([&](const char *data, qsizetype size) {
+        seal.add(data, size);
         if (digest)
             digest->add(data, size);
         written = writer.write(data, size);
         return written;
     });
+    if (written && made) {
+        seal.finish();
+        if (seal.found()) {
+            const QByteArray mark = seal.mark();
+            written = writer.writeAt(seal.markAt(), mark.constData(), mark.size());
+            if (digest)
+                digest->replace(seal.markAt(), mark);
+        }
+    }
     if (!written) {
         if (error)
             *error = writer.error();
@@ -286,6 +304,15 @@ SaveOutcome saveDataStream(const QString &path,
     if (outcome == SaveOutcome::Written)
         platform::rememberFileStamp(path, digest.size(), digest.result());
     return outcome;
+}
+
+bool writeNewDataFile(const QString &path, QByteArray bytes, QString *error)
+{
+    sealCodePageMark(bytes);
+    if (!platform::writeFileSafely(path, bytes, error))
+        return false;
+    platform::rememberFileStamp(path, bytes);
+    return true;
 }
 
 bool writeDataFile(const QString &path, const QString &text)

@@ -4,6 +4,8 @@
 // look like XML but are scanned by exact substring search: the first occurrence of a tag
 // wins, nesting is ignored, and trimming removes the space character only.
 
+#include "records/codepagemark.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -19,10 +21,8 @@ extern qint32 RecordCounter;
 
 // The lines every data file begins with, and its last line.
 inline constexpr const char *XmlDeclaration = "<?xml version=\"1.0\"?>";
-// The third line: the code page of the file's bytes. The declaration stays as it is, since
-// every reader, older versions of this program included, looks for it exactly; a reader
-// that does not know the mark takes it for the comment it is.
-inline constexpr const char *CodePageMark = "<!-- encoding=\"windows-1252\" -->";
+// The third line is the code page mark (records/codepagemark.h). The declaration stays as it
+// is, since every reader, older versions of this program included, looks for it exactly.
 inline constexpr const char *CalendarDoctype = "<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">";
 inline constexpr const char *AddressDoctype
     = "<!DOCTYPE corvessa SYSTEM \"corvessa-address2.dtd\">";
@@ -50,20 +50,22 @@ bool FileExists(const QString &path);
 // one in memory from now on (see saveDataBytes).
 bool readDataFile(
     const QString &path, QString *text, QString *error = nullptr, bool rememberStamp = false);
-// The text of a data file's bytes. A file whose head declares its encoding (the code page
-// mark of the program's own files, an XML encoding declaration, or the UTF-8 byte order
-// mark) is read so; UTF-8 only when the bytes are well-formed UTF-8. An undeclared file is
-// UTF-8 when its bytes are well-formed UTF-8 holding multi-byte sequences whose characters
-// read as text (platform::plausibleUtf8Text), and Windows-1252 otherwise: files of older
-// versions of this program have no mark, files saved by a text editor may be UTF-8.
+// The text of a data file's bytes. A file whose head declares its encoding (an XML encoding
+// declaration, or the UTF-8 byte order mark) is read so; UTF-8 only when the bytes are
+// well-formed UTF-8. A file of the program that still holds the bytes it wrote (its code page
+// mark holds) is Windows-1252. Any other file is UTF-8 when its bytes are well-formed UTF-8
+// holding multi-byte sequences whose characters read as text (platform::plausibleUtf8Text),
+// and Windows-1252 otherwise: files of older versions of this program have no mark, files
+// saved by a text editor may be UTF-8, with the mark's line or without it.
 QString decodeDataBytes(const QByteArray &bytes);
 
 enum class DeclaredEncoding { None, Windows1252, Utf8, Undecided };
 // The encoding the first bytes of a data file declare: the UTF-8 byte order mark, or an
 // "encoding" pseudo-attribute with the name of Windows-1252 or UTF-8 in the head (the text
 // before "<corvessa>", within the first kilobyte; the names are those the WHATWG Encoding
-// Standard gives either). Undecided when the bytes end before the head does and complete is
-// false.
+// Standard gives either). The program's code page mark is no declaration: it counts only
+// while its numbers match (codePageMarkHolds). Undecided when the bytes end before the head
+// does and complete is false.
 DeclaredEncoding declaredEncoding(QByteArrayView start, bool complete = true);
 
 // The length (2 to 4) of the well-formed UTF-8 sequence (RFC 3629) whose first byte, at or
@@ -77,7 +79,8 @@ enum class SaveOutcome { Written, SavedBeside, Failed };
 // that says so ("kalender (Konflikt 2026-12-14 12-00).cvk"), the user is told both names,
 // and the result is SavedBeside (the caller reads the file again). Otherwise the ".bak"
 // copy is made (when backup) and the file written safely. error receives the reason of a
-// failure, which the caller reports.
+// failure, which the caller reports. The code page mark in the head gets the numbers of
+// the bytes written.
 SaveOutcome saveDataBytes(
     const QString &path, const QByteArray &bytes, bool backup, QString *error);
 // saveDataBytes for a file made piece by piece: produce hands the bytes, in order, to the
@@ -86,6 +89,10 @@ SaveOutcome saveDataBytes(
 using ByteSink = std::function<bool(const char *data, qsizetype size)>;
 SaveOutcome saveDataStream(const QString &path,
     const std::function<bool(const ByteSink &)> &produce, bool backup, QString *error);
+// Writes a new data file of the given bytes, its code page mark filled in, and remembers
+// it as the one in memory; false with the reason otherwise. No ".bak" copy and no check for
+// another program's change: the file is made anew.
+bool writeNewDataFile(const QString &path, QByteArray bytes, QString *error);
 // Writes a data file whole as Windows-1252 (characters outside it as numeric references)
 // through saveDataBytes, after the ".bak" copy. Reports a failure with the standard
 // message; true only when the file was written.

@@ -95,6 +95,13 @@ TEST(DecodeImportBytes, TellsUtf8FromWindows1252ByTheBytes)
     EXPECT_EQ(decodeImportBytes("Viel Spa\xDF\x85;Gru\xDF\x93;Text \xDA\xA2", &encoding),
         QStringLiteral("Viel Spaß…;Gruß“;Text Ú¢"));
     EXPECT_EQ(encoding, TextEncoding::Windows1252);
+    // "Ä" or "É" and a sign are German in Windows-1252 ("SPą" and "ĖZ" in UTF-8) ...
+    EXPECT_EQ(decodeImportBytes("SP\xC4\x85;\xC4\x96Z;CAF\xC9\x85", &encoding),
+        QStringLiteral("SPÄ…;Ä–Z;CAFÉ…"));
+    EXPECT_EQ(encoding, TextEncoding::Windows1252);
+    // ... the same bytes in a Polish word are UTF-8.
+    EXPECT_EQ(decodeImportBytes("s\xC4\x85;r\xC4\x99ka", &encoding), QStringLiteral("są;ręka"));
+    EXPECT_EQ(encoding, TextEncoding::Utf8);
 }
 
 TEST(DetectDelimiter, CountsOutsideQuotesInTheFirstRecord)

@@ -257,4 +257,32 @@ TEST(SafeFile, StampNoticesAnOutsideChangeButNotATouch)
     platform::forgetFileStamp(path);
 }
 
+// A head completed once the rest is out: the file and the digest of its bytes both hold the
+// bytes as completed, as reading the file gives them.
+TEST(SafeFile, AHeadWrittenOverLaterIsInTheFileAndItsDigest)
+{
+    const QString path
+        = testsupport::freshFolder(QStringLiteral("safe-head")) + QStringLiteral("/f.cvk");
+    QByteArray body(200000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i)
+        body[i] = char('a' + i % 26);
+    const QByteArray zeros = "length=\"0000\"\r\n";
+    const QByteArray head = "length=\"4711\"\r\n";
+    platform::SafeFileWriter writer(path);
+    platform::ContentDigest digest;
+    ASSERT_TRUE(writer.open());
+    for (const QByteArray &piece : { zeros, body.left(70000), body.mid(70000) }) {
+        digest.add(piece.constData(), piece.size());
+        ASSERT_TRUE(writer.write(piece.constData(), piece.size()));
+    }
+    ASSERT_TRUE(writer.writeAt(8, head.constData() + 8, 4));
+    digest.replace(8, QByteArrayView(head).sliced(8, 4));
+    ASSERT_TRUE(writer.commit());
+    const QByteArray written = testsupport::readBytes(path);
+    EXPECT_EQ(written, head + body);
+    EXPECT_EQ(digest.size(), written.size());
+    EXPECT_EQ(digest.result(), platform::digestOfBytes(written));
+    EXPECT_NE(digest.result(), platform::digestOfBytes(zeros + body));
+}
+
 } // namespace

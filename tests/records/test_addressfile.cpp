@@ -23,10 +23,12 @@ using records::AddressRecords;
 
 namespace {
 
-const QByteArray EmptyAddressFile = "<?xml version=\"1.0\"?>\r\n"
-                                    "<!DOCTYPE corvessa SYSTEM \"corvessa-address2.dtd\">\r\n"
-                                    "<!-- encoding=\"windows-1252\" -->\r\n"
-                                    "\r\n<corvessa>\r\n\r\n</corvessa>\r\n";
+// The numbers of the code page mark as Python's zlib.crc32 gives them for these bytes.
+const QByteArray EmptyAddressFile
+    = "<?xml version=\"1.0\"?>\r\n"
+      "<!DOCTYPE corvessa SYSTEM \"corvessa-address2.dtd\">\r\n"
+      "<!-- encoding=\"windows-1252\" length=\"0000000175\" crc32=\"05ec4eb9\" -->\r\n"
+      "\r\n<corvessa>\r\n\r\n</corvessa>\r\n";
 
 class AddressFile : public testing::Test
 {

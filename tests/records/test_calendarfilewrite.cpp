@@ -3,6 +3,7 @@
 // removal of records.
 
 #include "calendarfiletesting.h"
+#include "codepagemarks.h"
 #include "platform/cp1252.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
@@ -83,13 +84,14 @@ template <typename Text> Text withoutUidLines(Text text)
 } // namespace
 
 // A file of an older version with the code page mark it is written with now, after its
-// DOCTYPE line.
+// DOCTYPE line, the mark's numbers as zeros.
 QByteArray withCodePageMark(QByteArray bytes)
 {
-    const QByteArray mark = QByteArray(CodePageMark) + "\r\n";
-    if (!bytes.contains(mark))
-        bytes.insert(bytes.indexOf("\r\n", bytes.indexOf("<!DOCTYPE")) + 2, mark);
-    return bytes;
+    if (!bytes.contains(CodePageMarkLead)) {
+        bytes.insert(bytes.indexOf("\r\n", bytes.indexOf("<!DOCTYPE")) + 2,
+            QByteArray(CodePageMark) + "\r\n");
+    }
+    return codepagemarks::withZeroedMark(bytes);
 }
 
 // The fixtures are of the older layout, without uids and the code page mark: written back,
@@ -115,7 +117,9 @@ TEST_F(CalendarWrite, FixturesReadAndWriteBackByteForByte)
         ASSERT_TRUE(Write_XMLData(copy, CalendarRecords, upperBound(CalendarRecords)));
         const QByteArray written = testsupport::readBytes(copy);
         EXPECT_EQ(written.count("\r\n    <uid>"), written.count("\r\n    <id value="));
-        EXPECT_EQ(withoutUidLines(written), withCodePageMark(testsupport::readBytes(source)));
+        EXPECT_TRUE(codePageMarkHolds(written));
+        EXPECT_EQ(codepagemarks::withZeroedMark(withoutUidLines(written)),
+            withCodePageMark(testsupport::readBytes(source)));
 
         ReadCalendarFile(copy);
         const QString again = dir + QStringLiteral("/nochmal.cvk");
@@ -357,9 +361,9 @@ TEST_F(CalendarWrite, NewCalendarFileReplacesAnyFileWithAnEmptyCalendar)
     testsupport::writeBytes(path, "alter Inhalt");
     ASSERT_TRUE(NewCalendarFile(path));
     EXPECT_EQ(testsupport::readBytes(path),
-        QByteArray(
-            "<?xml version=\"1.0\"?>\r\n<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">"
-            "\r\n<!-- encoding=\"windows-1252\" -->\r\n\r\n<corvessa>\r\n\r\n</corvessa>\r\n"));
+        QByteArray("<?xml version=\"1.0\"?>\r\n<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">"
+                   "\r\n<!-- encoding=\"windows-1252\" length=\"0000000166\" "
+                   "crc32=\"b89d1c12\" -->\r\n\r\n<corvessa>\r\n\r\n</corvessa>\r\n"));
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".bak")));
     ReadCalendarFile(path);
     EXPECT_TRUE(dialogs.texts().isEmpty());

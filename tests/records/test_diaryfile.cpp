@@ -258,7 +258,8 @@ TEST_F(DiaryFile, EmptyAndNewDiaries)
     ASSERT_TRUE(records::NewDiaryFile(fresh));
     EXPECT_EQ(testsupport::readBytes(fresh),
         QByteArray("<?xml version=\"1.0\"?>\r\n<!DOCTYPE corvessa SYSTEM "
-                   "\"corvessa-diary.dtd\">\r\n<!-- encoding=\"windows-1252\" -->\r\n"
+                   "\"corvessa-diary.dtd\">\r\n<!-- encoding=\"windows-1252\" "
+                   "length=\"0000000172\" crc32=\"ea4c5c36\" -->\r\n"
                    "\r\n<corvessa>\r\n\r\n</corvessa>\r\n"));
 }
 

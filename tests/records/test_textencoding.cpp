@@ -3,9 +3,12 @@
 // UTF-8 by a text editor read as they were meant.
 
 #include "calendarfiletesting.h"
+#include "codepagemarks.h"
+#include "encodingcorpus.h"
 #include "platform/cp1252.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
+#include "platform/safefile.h"
 #include "records/addressfile.h"
 #include "records/appstate.h"
 #include "records/calendarfile.h"
@@ -16,6 +19,7 @@
 #include "records/scanner.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -110,7 +114,8 @@ const std::vector<Group> &groups()
 // The texts of the fault as it was found, and what older files held like them.
 const QStringList IssueTexts { QStringLiteral("Viel Spaß…"), QStringLiteral("Gruß“"),
     QStringLiteral("Text Ú¢"), QStringLiteral("MENÜ…"), QStringLiteral("Fuß–Weg"),
-    QStringLiteral("CAFÉ“"), QStringLiteral("Spä…“") };
+    QStringLiteral("CAFÉ“"), QStringLiteral("Spä…“"), QStringLiteral("SPÄ…"), QStringLiteral("Ä–Z"),
+    QStringLiteral("CAFÉ…"), QStringLiteral("É°") };
 
 std::string joined(const QStringList &texts)
 {
@@ -137,6 +142,10 @@ protected:
     QStringList addressRoundTrip(const QStringList &texts, const Change &change = {});
     QStringList notesRoundTrip(const QStringList &texts, const Change &change = {});
     QStringList diaryRoundTrip(const QStringList &texts, bool protect, const Change &change = {});
+    // The plain kinds' round trips with the change give back expected (the texts when
+    // empty) in every field.
+    void expectReadBack(
+        const QStringList &texts, const Change &change, const QStringList &expected = {});
 
     void changeFile(const QString &file, const Change &change)
     {
@@ -261,6 +270,16 @@ QStringList repeated(const QStringList &texts, int times)
     return expected;
 }
 
+void TextEncoding::expectReadBack(
+    const QStringList &texts, const Change &change, const QStringList &expected)
+{
+    const QStringList &read = expected.isEmpty() ? texts : expected;
+    EXPECT_EQ(joined(calendarRoundTrip(texts, change)), joined(repeated(read, 3)));
+    EXPECT_EQ(joined(addressRoundTrip(texts, change)), joined(repeated(read, 15)));
+    EXPECT_EQ(joined(notesRoundTrip(texts, change)), joined(repeated(read, 3)));
+    EXPECT_EQ(joined(diaryRoundTrip(texts, false, change)), joined(repeated(read, 2)));
+}
+
 TEST_F(TextEncoding, EveryCharacterPairOfTheCodePageReadsBackAsWritten)
 {
     for (const Group &group : groups()) {
@@ -293,7 +312,8 @@ TEST_F(TextEncoding, AdditionalFileNamesReadBackAsWritten)
 }
 
 // The program's own files say that they are Windows-1252 in a line of their own after the
-// two lines every reader, older versions of this program included, looks for.
+// two lines every reader, older versions of this program included, looks for; the line
+// names the file's size and the CRC-32 of its bytes.
 TEST_F(TextEncoding, WrittenFilesKeepTheirFirstLinesAndMarkTheCodePage)
 {
     const QStringList texts { QStringLiteral("Viel Spaß…") };
@@ -317,20 +337,41 @@ TEST_F(TextEncoding, WrittenFilesKeepTheirFirstLinesAndMarkTheCodePage)
         { "neu.cvt", "corvessa-diary.dtd" } };
     for (const auto &f : files) {
         SCOPED_TRACE(f.file);
+        const QByteArray bytes = testsupport::readBytes(path(f.file));
         const QByteArray expected = QByteArray("<?xml version=\"1.0\"?>\r\n<!DOCTYPE corvessa "
                                                "SYSTEM \"")
-            + f.dtd + "\">\r\n<!-- encoding=\"windows-1252\" -->\r\n\r\n<corvessa>\r\n\r\n";
-        EXPECT_EQ(testsupport::readBytes(path(f.file)).left(expected.size()), expected);
+            + f.dtd + "\">\r\n" + CodePageMark + "\r\n\r\n<corvessa>\r\n\r\n";
+        EXPECT_EQ(codepagemarks::withZeroedMark(bytes).left(expected.size()), expected);
+        const QByteArray size = QByteArray::number(bytes.size()).rightJustified(10, '0');
+        EXPECT_TRUE(
+            bytes.contains("<!-- encoding=\"windows-1252\" length=\"" + size + "\" crc32=\""));
+        EXPECT_TRUE(codePageMarkHolds(bytes));
+        EXPECT_FALSE(platform::changedSinceRead(path(f.file)));
     }
     EXPECT_TRUE(dialogs.messages.isEmpty()) << joined(dialogs.texts());
 }
 
-// A file of an older version: the same bytes without the mark.
-QByteArray withoutMark(QByteArray bytes)
+// The file as completed is the one the program knows it wrote: saving it again right away
+// finds no change by another program.
+TEST_F(TextEncoding, AFileSavedAgainRightAwayIsNoConflict)
 {
-    const QByteArray mark = QByteArray(CodePageMark) + "\r\n";
-    EXPECT_TRUE(bytes.contains(mark));
-    return bytes.replace(mark, QByteArray());
+    QList<NoteRecord> notes(2);
+    notes[1].Id = 1;
+    notes[1].Title = QStringLiteral("Grüße");
+    ASSERT_TRUE(Write_notesXMLData(path("n.cvn"), notes));
+    EXPECT_FALSE(platform::changedSinceRead(path("n.cvn")));
+    notes[1].Title = QStringLiteral("Grüße aus Köln");
+    ASSERT_TRUE(Write_notesXMLData(path("n.cvn"), notes));
+    EXPECT_TRUE(codePageMarkHolds(testsupport::readBytes(path("n.cvn"))));
+    EXPECT_EQ(QDir(folder).entryList({ QStringLiteral("*Konflikt*") }), QStringList());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << joined(dialogs.texts());
+}
+
+// A file of an older version: the same bytes without the mark.
+QByteArray withoutMark(const QByteArray &bytes)
+{
+    EXPECT_TRUE(bytes.contains(CodePageMarkLead));
+    return codepagemarks::withoutMark(bytes);
 }
 
 TEST_F(TextEncoding, OlderFilesWithoutTheMarkReadAsWindows1252)
@@ -340,10 +381,7 @@ TEST_F(TextEncoding, OlderFilesWithoutTheMarkReadAsWindows1252)
         // One text a file: the file is well-formed UTF-8 then, and only its characters tell.
         const QStringList texts { text };
         ASSERT_TRUE(platform::toCp1252(text).isValidUtf8());
-        EXPECT_EQ(joined(calendarRoundTrip(texts, withoutMark)), joined(repeated(texts, 3)));
-        EXPECT_EQ(joined(addressRoundTrip(texts, withoutMark)), joined(repeated(texts, 15)));
-        EXPECT_EQ(joined(notesRoundTrip(texts, withoutMark)), joined(repeated(texts, 3)));
-        EXPECT_EQ(joined(diaryRoundTrip(texts, false, withoutMark)), joined(repeated(texts, 2)));
+        expectReadBack(texts, withoutMark);
         // The special-days file is read by the calendar-kind reader.
         const QString holidays
             = QStringLiteral("<title>%1</title>\r\n<holiday>\r\n  <text>%1</text>"
@@ -362,11 +400,10 @@ TEST_F(TextEncoding, OlderFilesWithoutTheMarkReadAsWindows1252)
 
 // What a text editor does when the user saves one of the program's files as UTF-8: the
 // characters stay, the bytes change, the references of characters outside Windows-1252
-// become the characters, and there may be a byte order mark. The mark line goes with the
-// older files that never had it.
+// become the characters, and there may be a byte order mark. The line of the mark stays.
 QByteArray savedAsUtf8(const QByteArray &bytes, const QByteArray &bom)
 {
-    QString text = platform::fromCp1252(withoutMark(bytes));
+    QString text = platform::fromCp1252(bytes);
     static const QRegularExpression reference(QStringLiteral("&#([0-9]+);"));
     QString out;
     qsizetype at = 0;
@@ -381,38 +418,190 @@ QByteArray savedAsUtf8(const QByteArray &bytes, const QByteArray &bom)
     return bom + out.toUtf8();
 }
 
+// The file as the version before the mark's numbers wrote it (the mark's line without
+// them), as older versions wrote it (no mark), or as written now.
+enum class MarkLine { Numbered, Earlier, None };
+QByteArray withMarkLine(const QByteArray &bytes, MarkLine line)
+{
+    switch (line) {
+    case MarkLine::Numbered:
+        return bytes;
+    case MarkLine::Earlier:
+        return codepagemarks::withEarlierMark(bytes);
+    case MarkLine::None:
+        return withoutMark(bytes);
+    }
+    return bytes;
+}
+
+const char *nameOf(MarkLine line)
+{
+    return line == MarkLine::Numbered ? "the mark's line kept"
+        : line == MarkLine::Earlier   ? "the earlier mark's line kept"
+                                      : "without the mark's line";
+}
+
 TEST_F(TextEncoding, FilesSavedAsUtf8ByAnEditorReadAsUtf8)
 {
     const QStringList texts { QStringLiteral("Grüße aus Köln – „Äpfel“ für 5 € … Maß ẞ Öl Übung"),
+        QStringLiteral("Heilige Drei Könige, Gründonnerstag, Buß- und Bettag"),
         QStringLiteral("Crème brûlée, naïve, garçon, Ça va ? « oui » ½ kg, 20 °C"),
         QStringLiteral("Łódź, Dvořák, Ștefan, İstanbul, Việt Nam, Ærø, ﬁne"),
         QStringLiteral("Αθήνα, 5 μm, 10 Ω; Москва, Пётр"),
         QStringLiteral("שלום, مرحبا, 北京 東京, 😀 ✓ → ™ ©"),
         // As a Mac writes it: the letter and its accent apart.
         QStringLiteral("Mu\u0308ller, Jose\u0301") };
-    for (const QByteArray &bom : { QByteArray(), QByteArray("\xEF\xBB\xBF") }) {
-        SCOPED_TRACE(bom.isEmpty() ? "without byte order mark" : "with byte order mark");
-        const auto change = [&bom](const QByteArray &bytes) { return savedAsUtf8(bytes, bom); };
-        for (const QString &text : texts) {
-            SCOPED_TRACE(text.toStdString());
-            const QStringList one { text };
-            EXPECT_EQ(joined(calendarRoundTrip(one, change)), joined(repeated(one, 3)));
-            EXPECT_EQ(joined(addressRoundTrip(one, change)), joined(repeated(one, 15)));
-            EXPECT_EQ(joined(notesRoundTrip(one, change)), joined(repeated(one, 3)));
-            EXPECT_EQ(joined(diaryRoundTrip(one, false, change)), joined(repeated(one, 2)));
+    for (const MarkLine line : { MarkLine::Numbered, MarkLine::Earlier, MarkLine::None }) {
+        SCOPED_TRACE(nameOf(line));
+        for (const QByteArray &bom : { QByteArray(), QByteArray("\xEF\xBB\xBF") }) {
+            SCOPED_TRACE(bom.isEmpty() ? "without byte order mark" : "with byte order mark");
+            const auto change = [&](const QByteArray &bytes) {
+                return savedAsUtf8(withMarkLine(bytes, line), bom);
+            };
+            for (const QString &text : texts) {
+                SCOPED_TRACE(text.toStdString());
+                expectReadBack({ text }, change);
+            }
         }
     }
     EXPECT_TRUE(dialogs.messages.isEmpty()) << joined(dialogs.texts());
 }
 
+bool beyondAscii(const QStringList &texts)
+{
+    const QString all = texts.join(QString());
+    return std::any_of(all.begin(), all.end(), [](QChar c) { return c.unicode() >= 0x80; });
+}
+
+// The shipped files, as iconv -f CP1252 -t UTF-8 converts them (which keeps the mark's
+// line), read as the shipped files do.
+TEST_F(TextEncoding, ShippedFilesConvertedToUtf8ReadAsShipped)
+{
+    const auto shipped = [](const char *name) {
+        return QStringLiteral(CORVESSA_PROGRAM_DIR "/") + QLatin1String(name);
+    };
+    const auto converted
+        = [](const char *name) { return testsupport::dataPath(QString::fromLatin1(name)); };
+    const auto holidays = [](const QString &file) {
+        Get_Holiday_Data(Get_XML_File(file));
+        QStringList texts { HolidayFileTitle };
+        for (int i = 1; i <= upperBound(HolidayRecords); ++i)
+            texts << HolidayRecords.at(i).Text;
+        return texts;
+    };
+    const QStringList days = holidays(shipped("feiertage-deutschland.cvh"));
+    EXPECT_EQ(joined(holidays(converted("holidays/feiertage-deutschland-utf8.cvh"))), joined(days));
+    EXPECT_TRUE(days.contains(QStringLiteral("Heilige Drei Könige (BW, BY, ST)")));
+    EXPECT_TRUE(days.contains(QStringLiteral("Gründonnerstag")));
+    EXPECT_TRUE(days.contains(QStringLiteral("Buß- und Bettag (SN)")));
+
+    // The other kinds are read from copies: reading remembers the file as the one in memory.
+    const auto copied = [this](const QString &from, const char *name) {
+        const QString to = path(name);
+        testsupport::writeBytes(to, testsupport::readBytes(from));
+        return to;
+    };
+    const auto calendar = [](const QString &file) {
+        ReadCalendarFile(file);
+        return calendartesting::storedFieldsOfAll(CalendarRecords);
+    };
+    const QStringList events = calendar(copied(shipped("kalender-beispiel.cvk"), "k.cvk"));
+    EXPECT_EQ(joined(calendar(copied(converted("calendar/kalender-beispiel-utf8.cvk"), "u.cvk"))),
+        joined(events));
+    EXPECT_TRUE(beyondAscii(events));
+
+    const auto addresses = [](const QString &file) {
+        ReadAddressFile(file);
+        QStringList fields;
+        for (int i = 1; i <= upperBound(AddressRecords); ++i) {
+            const AddressRecord &r = AddressRecords.at(i);
+            fields << r.LastName << r.FirstName << r.Street << r.City << r.Country << r.Note
+                   << r.Category;
+        }
+        return fields;
+    };
+    const QStringList people = addresses(copied(shipped("adressen-beispiel.cva"), "a.cva"));
+    EXPECT_EQ(joined(addresses(copied(converted("address/adressen-beispiel-utf8.cva"), "u.cva"))),
+        joined(people));
+    EXPECT_TRUE(beyondAscii(people));
+
+    const auto notes = [](const QString &file) {
+        ReadNotesFile(file, NoteRecords);
+        QStringList fields;
+        for (int i = 1; i <= upperBound(NoteRecords); ++i)
+            fields << NoteRecords.at(i).Title << NoteRecords.at(i).Category
+                   << NoteRecords.at(i).RTFText;
+        return fields;
+    };
+    const QStringList texts = notes(copied(shipped("notizen-beispiel.cvn"), "n.cvn"));
+    EXPECT_EQ(joined(notes(copied(converted("notes/notizen-beispiel-utf8.cvn"), "u.cvn"))),
+        joined(texts));
+    EXPECT_TRUE(beyondAscii(texts));
+
+    const auto diary = [](const QString &file) {
+        ReadDiaryFile(file);
+        QStringList fields;
+        for (int i = 1; i <= upperBound(DiaryRecords); ++i)
+            fields << DiaryRecords.at(i).Title << DiaryRecords.at(i).RTFText;
+        return fields;
+    };
+    const QStringList entries = diary(copied(shipped("tagebuch-beispiel.cvt"), "t.cvt"));
+    EXPECT_EQ(joined(diary(copied(converted("diary/tagebuch-beispiel-utf8.cvt"), "u.cvt"))),
+        joined(entries));
+    EXPECT_TRUE(beyondAscii(entries));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << joined(dialogs.texts());
+}
+
+// A change that keeps the file's size still tells: "oe" made "ö" in UTF-8 takes two bytes
+// as before.
+TEST_F(TextEncoding, AChangeOfTheSameSizeEndsTheMark)
+{
+    const QStringList texts { QStringLiteral("Koeln") };
+    const auto change = [](QByteArray bytes) {
+        const QByteArray changed = bytes.replace("Koeln", "K\xC3\xB6ln");
+        EXPECT_TRUE(changed.contains(CodePageMarkLead));
+        return changed;
+    };
+    expectReadBack(texts, change, { QStringLiteral("Köln") });
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << joined(dialogs.texts());
+}
+
+// Files as the version before the mark's numbers wrote them hold their mark's line without
+// numbers; they read as files without a mark, which for German in Windows-1252 is what was
+// written.
+TEST_F(TextEncoding, FilesWithTheEarlierMarkReadAsWritten)
+{
+    const auto earlier
+        = [](const QByteArray &bytes) { return codepagemarks::withEarlierMark(bytes); };
+    for (const QString &text : IssueTexts) {
+        SCOPED_TRACE(text.toStdString());
+        expectReadBack({ text }, earlier);
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << joined(dialogs.texts());
+}
+
+struct UndeclaredBytes
+{
+    const char *bytes;
+    bool utf8;
+};
+
+void expectJudged(std::initializer_list<UndeclaredBytes> cases)
+{
+    for (const auto &c : cases) {
+        const QByteArray bytes(c.bytes);
+        SCOPED_TRACE(bytes.toHex(' ').toStdString());
+        ASSERT_TRUE(bytes.isValidUtf8());
+        const QString expected = c.utf8 ? QString::fromUtf8(bytes) : platform::fromCp1252(bytes);
+        EXPECT_EQ(decodeDataBytes(bytes), expected);
+        EXPECT_EQ(platform::plausibleUtf8Text(QString::fromUtf8(bytes)), c.utf8);
+    }
+}
+
 // The rule for bytes without a mark, on the characters of a text alone.
 TEST(DecodeDataBytes, UndeclaredBytesAreUtf8OnlyWhenTheyReadAsText)
 {
-    const struct
-    {
-        const char *bytes;
-        bool utf8;
-    } cases[] = {
+    expectJudged({
         // Windows-1252 that is well-formed UTF-8: the characters tell.
         { "Viel Spa\xDF\x85", false }, // N'Ko digit after a letter
         { "Gru\xDF\x93", false },
@@ -444,15 +633,69 @@ TEST(DecodeDataBytes, UndeclaredBytesAreUtf8OnlyWhenTheyReadAsText)
         { "STRA\xE1\xBA\x9E"
           "E",
             true },
-    };
-    for (const auto &c : cases) {
-        const QByteArray bytes(c.bytes);
-        SCOPED_TRACE(bytes.toHex(' ').toStdString());
-        ASSERT_TRUE(bytes.isValidUtf8());
-        const QString expected = c.utf8 ? QString::fromUtf8(bytes) : platform::fromCp1252(bytes);
-        EXPECT_EQ(decodeDataBytes(bytes), expected);
-        EXPECT_EQ(platform::plausibleUtf8Text(QString::fromUtf8(bytes)), c.utf8);
+    });
+}
+
+// "Ä" or "É" and a sign of Windows-1252 are German where they stand as German text has them;
+// the same bytes are UTF-8 as letters of other languages stand.
+TEST(DecodeDataBytes, AOrEWithASignAreGermanWhereTheyStandSo)
+{
+    expectJudged({
+        { "SP\xC4\x85", false }, // "SPÄ…", "SPą" in UTF-8
+        { "\xC4\x96Z", false }, // "Ä–Z"
+        { "\xC4\x85 und \xC4\x93", false }, // "Ä… und Ä“"
+        { "CAF\xC9\x85", false }, // "CAFÉ…", a rare letter of Latin Extended-B in UTF-8
+        { "caf\xC9\x80", false }, // "cafÉ€"
+        { "\xC9\xB0", false }, // "É°", a phonetic letter
+        // After a small letter, before one, a sign that runs on into a letter, or beside
+        // other letters beyond ASCII.
+        { "s\xC4\x85", true }, // "są"
+        { "r\xC4\x99ka", true }, // "ręka"
+        { "\xC4\x97jo", true }, // "ėjo"
+        { "\xC4\xB0stanbul", true }, // "İstanbul"
+        { "PI\xC4\x98\xC4\x86", true }, // "PIĘĆ"
+        { "SP\xC4\x85 \xC5\x82\xC3\xB3", true }, // "SPą łó"
+        { "\xC4\x96Z \xC3\xB6", true }, // "ĖZ ö"
+    });
+}
+
+// A file of an older version, without the mark, whose one text is given as its bytes.
+QByteArray unmarkedFileWith(const QByteArray &text)
+{
+    return "<?xml version=\"1.0\"?>\r\n<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">\r\n\r\n"
+           "<corvessa>\r\n\r\n<title>"
+        + text + "</title>\r\n\r\n</corvessa>\r\n";
+}
+
+// Where the bytes allow both readings, German in Windows-1252 counts: files of older versions
+// hold it. A phrase whose only characters above ASCII are "Ä" or "É" with a sign after it is
+// well-formed UTF-8 too ("SPÄ…" would read "SPą", "Ä–Z" "ĖZ").
+TEST(DecodeDataBytes, GermanPhrasesThatAreAlsoUtf8ReadAsWindows1252)
+{
+    const QStringList phrases = encodingcorpus::germanLookAlikePhrases();
+    QStringList misread;
+    for (const QString &phrase : phrases) {
+        const QByteArray bytes = unmarkedFileWith(platform::toCp1252(phrase));
+        ASSERT_TRUE(bytes.isValidUtf8()) << phrase.toStdString();
+        if (decodeDataBytes(bytes) != platform::fromCp1252(bytes))
+            misread << phrase;
     }
+    EXPECT_TRUE(misread.isEmpty()) << misread.size() << " of " << phrases.size()
+                                   << " misread, among them " << joined(misread.mid(0, 30));
+}
+
+// UTF-8 of other languages stays UTF-8, also where its only characters above ASCII are
+// letters whose bytes are those of "Ä" and a sign ("są", "ręka", "İstanbul").
+TEST(DecodeDataBytes, Utf8TextsOfOtherLanguagesReadAsUtf8)
+{
+    const QStringList texts = encodingcorpus::foreignUtf8Texts();
+    QStringList misread;
+    for (const QString &text : texts) {
+        if (decodeDataBytes(unmarkedFileWith(text.toUtf8())).indexOf(text) < 0)
+            misread << text;
+    }
+    EXPECT_TRUE(misread.isEmpty())
+        << misread.size() << " of " << texts.size() << " misread: " << joined(misread);
 }
 
 TEST(DecodeDataBytes, TheHeadDeclaresTheEncoding)
@@ -461,38 +704,48 @@ TEST(DecodeDataBytes, TheHeadDeclaresTheEncoding)
                             "\"corvessa.dtd\">\r\n";
     const QByteArray body = "<corvessa>\r\n<title>M\xC3\xBCller</title>\r\n</corvessa>\r\n";
     const QByteArray bom = "\xEF\xBB\xBF";
+    QByteArray marked = head + CodePageMark + "\r\n\r\n" + body;
+    sealCodePageMark(marked);
+    QByteArray markedWithBom = bom + head + CodePageMark + "\r\n\r\n" + body;
+    sealCodePageMark(markedWithBom);
+    QByteArray markFurtherOn = head + QByteArray(1024, ' ') + CodePageMark + "\r\n" + body;
+    sealCodePageMark(markFurtherOn);
     const struct
     {
         const char *name;
         QByteArray bytes;
         DeclaredEncoding declared;
+        bool cp1252;
     } cases[] = {
-        { "the program's mark", head + CodePageMark + "\r\n\r\n" + body,
-            DeclaredEncoding::Windows1252 },
+        // The mark is no declaration: it holds only while the bytes match its numbers.
+        { "the program's mark", marked, DeclaredEncoding::None, true },
+        { "the program's mark, a byte changed", QByteArray(marked).replace(".dtd", ".DTD"),
+            DeclaredEncoding::None, false },
+        { "the program's mark, a byte added", marked + " ", DeclaredEncoding::None, false },
+        { "the mark without numbers", head + "<!-- encoding=\"windows-1252\" -->\r\n\r\n" + body,
+            DeclaredEncoding::None, false },
         { "an XML declaration", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n" + body,
-            DeclaredEncoding::Windows1252 },
+            DeclaredEncoding::Windows1252, true },
         { "another name, other quotes and blanks",
             "<?xml version='1.0' encoding = 'ISO-8859-1' ?>\r\n" + body,
-            DeclaredEncoding::Windows1252 },
+            DeclaredEncoding::Windows1252, true },
         { "UTF-8 by name", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + body,
-            DeclaredEncoding::Utf8 },
-        { "the byte order mark before the program's mark",
-            bom + head + CodePageMark + "\r\n\r\n" + body, DeclaredEncoding::Utf8 },
-        { "no mark", head + "\r\n" + body, DeclaredEncoding::None },
+            DeclaredEncoding::Utf8, false },
+        { "the byte order mark before the program's mark", markedWithBom, DeclaredEncoding::Utf8,
+            false },
+        { "no mark", head + "\r\n" + body, DeclaredEncoding::None, false },
         { "an encoding not known here",
-            "<?xml version=\"1.0\" encoding=\"iso-8859-15\"?>\r\n" + body, DeclaredEncoding::None },
-        { "a mark inside the records", head + body + CodePageMark, DeclaredEncoding::None },
-        { "a mark beyond the first kilobyte",
-            head + QByteArray(1024, ' ') + CodePageMark + "\r\n" + body, DeclaredEncoding::None },
+            "<?xml version=\"1.0\" encoding=\"iso-8859-15\"?>\r\n" + body, DeclaredEncoding::None,
+            false },
+        { "a mark inside the records", head + body + CodePageMark, DeclaredEncoding::None, false },
+        { "a mark beyond the first kilobyte", markFurtherOn, DeclaredEncoding::None, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(declaredEncoding(c.bytes), c.declared);
         const QString text = decodeDataBytes(c.bytes);
-        EXPECT_EQ(text.contains(QStringLiteral("<title>Müller</title>")),
-            c.declared != DeclaredEncoding::Windows1252);
-        EXPECT_EQ(text.contains(QStringLiteral("<title>MÃ¼ller</title>")),
-            c.declared == DeclaredEncoding::Windows1252);
+        EXPECT_EQ(text.contains(QStringLiteral("<title>Müller</title>")), !c.cp1252);
+        EXPECT_EQ(text.contains(QStringLiteral("<title>MÃ¼ller</title>")), c.cp1252);
         EXPECT_FALSE(text.startsWith(QChar(0xFEFF)));
     }
     // Read in pieces, the start of a file may not tell yet.
@@ -517,7 +770,9 @@ TEST_F(TextEncoding, MarkedFilesAreReadInPieces)
     EXPECT_FALSE(notesFileReadInPieces());
 }
 
-// The sample files that come with the program are its own: marked, and read as written.
+// The sample files that come with the program are its own: marked, and read as written. Their
+// mark's numbers were filled in by tools/seal_data_files.py with Python's zlib, which also
+// checks the program's CRC-32 here; a sample changed by hand is sealed again with it.
 TEST_F(TextEncoding, SampleFilesAreMarkedWindows1252)
 {
     const QStringList samples { QStringLiteral("kalender-beispiel.cvk"),
@@ -528,7 +783,7 @@ TEST_F(TextEncoding, SampleFilesAreMarkedWindows1252)
         const QByteArray bytes
             = testsupport::readBytes(QStringLiteral(CORVESSA_PROGRAM_DIR "/") + sample);
         ASSERT_FALSE(bytes.isEmpty());
-        EXPECT_EQ(declaredEncoding(bytes), DeclaredEncoding::Windows1252);
+        EXPECT_TRUE(codePageMarkHolds(bytes));
         EXPECT_EQ(decodeDataBytes(bytes), platform::fromCp1252(bytes));
     }
     Get_Holiday_Data(Get_XML_File(QStringLiteral("feiertage-deutschland.cvh")));

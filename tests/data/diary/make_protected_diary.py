@@ -3,14 +3,20 @@
 
 Each text is Blowfish in ECB mode under the key phrase "KX4" + password + "mirolanth",
 padded with n bytes of value n (1 to 8), base64 on one line; the RTF text of the k-th entry
-is preceded by k blanks. The check value is the MD5 of the password. All in Windows-1252.
+is preceded by k blanks. The check value is the MD5 of the password. All in Windows-1252,
+with the code page mark filled in as the program does.
 """
 import base64
 import hashlib
 import os
+import sys
 
 from cryptography.hazmat.decrepit.ciphers.algorithms import Blowfish
 from cryptography.hazmat.primitives.ciphers import Cipher, modes
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "tools"))
+from seal_data_files import PLACEHOLDER, sealed  # noqa: E402
 
 PASSWORD = "Wintergarten"
 ENTRIES = [
@@ -35,7 +41,7 @@ def encrypt(text):
 
 def main():
     lines = ['<?xml version="1.0"?>', '<!DOCTYPE corvessa SYSTEM "corvessa-diary.dtd">',
-             '<!-- encoding="windows-1252" -->', "",
+             PLACEHOLDER.decode("ascii"), "",
              "<corvessa>", "",
              "<encrypted>" + hashlib.md5(PASSWORD.encode("cp1252")).hexdigest() + "</encrypted>",
              ""]
@@ -49,7 +55,7 @@ def main():
     lines.append("</corvessa>")
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "protected.cvt")
     with open(out, "wb") as f:
-        f.write(("\r\n".join(lines) + "\r\n").encode("cp1252"))
+        f.write(sealed(("\r\n".join(lines) + "\r\n").encode("cp1252")))
 
 
 if __name__ == "__main__":
