@@ -28,9 +28,8 @@ TEST(Crc32, GivesTheValuesOfZlib)
     }
 }
 
-// Long runs go through the processor's carry-less multiplication where it has one, short ones
-// and the rest through tables: both give zlib's values, for lengths around the 64 bytes
-// folded at a time.
+// Eight bytes are taken at a time and the rest one by one: zlib's values for lengths on both
+// sides of a multiple of eight.
 TEST(Crc32, LongBytesGiveTheValuesOfZlib)
 {
     QByteArray bytes;
