@@ -330,21 +330,26 @@ TEST_F(PageKeys, TextFieldsOfDialogsAndOfTheWindowKeepTheKeys)
 {
     ASSERT_TRUE(showPage("Display_Week"));
     const QDate week = shownDate();
-    const quint64 serial = view().document().serial();
+    // The reminder loop may draw the week anew after the dialog; a key that paged shows
+    // another week, also when the next key paged back.
+    QList<QDate> shownWeeks;
+    QObject::connect(&view(), &platform::HtmlView::pageLoaded, form.get(),
+        [&shownWeeks] { shownWeeks.append(shownDate()); });
     QString typedInDialog;
-    QDate weekWhileTyping;
     answers = { { QStringLiteral("mainwindow::SearchForm"), [&](QWidget *w) {
                      auto *search = static_cast<mainwindow::SearchForm *>(w);
                      QLineEdit *field = search->TextSearch;
                      field->setFocus();
-                     QTest::keyClick(field, Qt::Key_Plus, Qt::NoModifier);
-                     QTest::keyClick(field, Qt::Key_Minus, Qt::NoModifier);
-                     QTest::keyClick(field, Qt::Key_Left, Qt::NoModifier);
-                     QTest::keyClick(field, Qt::Key_Plus, Qt::KeypadModifier);
-                     QTest::keyClick(field, Qt::Key_Right, Qt::NoModifier);
-                     QTest::keyClick(field, Qt::Key_Minus, Qt::KeypadModifier);
+                     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+                         { Qt::Key_Plus, Qt::NoModifier }, { Qt::Key_Minus, Qt::NoModifier },
+                         { Qt::Key_Left, Qt::NoModifier }, { Qt::Key_Plus, Qt::KeypadModifier },
+                         { Qt::Key_Right, Qt::NoModifier },
+                         { Qt::Key_Minus, Qt::KeypadModifier } };
+                     for (const auto &[key, modifiers] : keys) {
+                         QTest::keyClick(field, key, modifiers);
+                         shownWeeks.append(shownDate());
+                     }
                      typedInDialog = field->text();
-                     weekWhileTyping = shownDate();
                      search->reject();
                  } } };
     watchDialogs();
@@ -355,7 +360,6 @@ TEST_F(PageKeys, TextFieldsOfDialogsAndOfTheWindowKeepTheKeys)
     ASSERT_TRUE(opened.join(u'\n').contains(QLatin1String("mainwindow::SearchForm")))
         << opened.join(u',').toStdString();
     EXPECT_EQ(typedInDialog, QStringLiteral("++--"));
-    EXPECT_EQ(weekWhileTyping, week);
 
     QWidget *countdown = form->findChild<QWidget *>(QStringLiteral("DTPickerTimer"));
     ASSERT_NE(countdown, nullptr);
@@ -369,7 +373,8 @@ TEST_F(PageKeys, TextFieldsOfDialogsAndOfTheWindowKeepTheKeys)
     for (const Qt::Key key : { Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Left, Qt::Key_Right })
         QTest::keyClick(QApplication::focusWidget(), key);
     EXPECT_EQ(shownDate(), week);
-    EXPECT_EQ(view().document().serial(), serial) << "a page was drawn";
+    for (const QDate shown : std::as_const(shownWeeks))
+        EXPECT_EQ(shown, week) << "a key paged";
 }
 
 } // namespace
