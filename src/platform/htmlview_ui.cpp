@@ -512,8 +512,20 @@ HtmlView::HtmlView(QWidget *parent, HtmlDocument *document)
     }
 
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.url().path() != pagePath(m_loadingSerial))
+        if (info.url().path() != pagePath(m_loadingSerial)) {
+            // An older page that shows after the load of the page last closed was asked for
+            // (both were written in quick succession) may take that load with it: it never
+            // starts. It is asked for again, so that the page is never left unshown.
+            if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !m_loaded
+                && !m_loadStarted && !m_askingPlace)
+                QTimer::singleShot(0, this, [this, serial = m_loadingSerial] {
+                    if (!m_loaded && !m_loadStarted && !m_askingPlace && serial == m_loadingSerial)
+                        loadClosedDocument();
+                });
             return;
+        }
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            m_loadStarted = true;
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
             onLoadFinished(true);
         else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
@@ -635,6 +647,7 @@ void HtmlView::loadClosedDocument()
     m_loaded = false;
     m_loadOk = false;
     m_askingPlace = false;
+    m_loadStarted = false;
     m_pendingScrolls.clear();
     page()->load(pageUrl(m_loadingSerial, m_loadingPlace));
 }

@@ -112,6 +112,8 @@ private:
     QString m_loadingPlace;
     // The page shown has been asked where it stands; the new page loads with its answer.
     bool m_askingPlace = false;
+    // The engine has begun to load the page last closed.
+    bool m_loadStarted = false;
     quint64 m_reloadedSerial = ~quint64(0);
     bool m_loaded = false;
     bool m_loadOk = false;
