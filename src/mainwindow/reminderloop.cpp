@@ -9,6 +9,7 @@
 #include "mainwindow/viewdispatcher.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/htmldocument.h"
 #include "platform/htmltextfilter.h"
 #include "platform/vbnum.h"
 #include "records/addressfile.h"
@@ -706,15 +707,18 @@ private:
 
 // Draws the calendar page shown anew, so that it shows the alarms as they are now. Any other
 // page stays as it is: a list holds the user's ticks, an edit page what the user typed, and
-// no alarm takes the user away from the page shown.
+// no alarm takes the user away from the page shown, nor from the place on it where the user
+// was reading (the month list would go to today's row, the year page to its top).
 void redrawCalendarPage(bool held)
 {
     if (!isCalendarPage(DisplayMode))
         return;
-    if (held)
+    if (held) {
         redrawDeferred = true;
-    else
-        showView(DisplayMode);
+        return;
+    }
+    const platform::HtmlDocument::KeptPlace keptPlace(platform::mainDocument());
+    showView(DisplayMode);
 }
 
 // False when the occurrence rang already (the clock was set back): it is only passed on.

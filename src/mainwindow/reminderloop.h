@@ -13,6 +13,8 @@
 // - The loop runs whatever page is shown: the lists, the address pages and the edit pages
 //   too. It redraws only a calendar page; any other page keeps what the user ticked or typed
 //   until the change of day, which draws the page shown anew (never another one).
+// - A calendar page that the loop draws anew keeps its scroll position; only the change of
+//   day places the page as its writer does (the month list at today's row).
 // - The change of day is noticed from the loop's own day, never from the drawing of pages.
 // - Whether alarms are due is decided from the records' alarm fields; with nothing pending
 //   a tick neither sorts nor redraws.

@@ -155,7 +155,7 @@ void HtmlDocument::close()
 
 void HtmlDocument::scrollIntoView(const QString &id)
 {
-    if (m_observer)
+    if (m_observer && !keepsPlace())
         m_observer->scrollIntoView(id);
 }
 

@@ -70,7 +70,8 @@ public:
     {
     public:
         virtual ~Observer() = default;
-        // The page was closed: show document.servedText().
+        // The page was closed: show document.servedText(), where the page it replaces stood
+        // when document.keepsPlace().
         virtual void documentClosed(const HtmlDocument &document) = 0;
         // A writer asked to scroll the element with this id into view. The view does it as
         // soon as the page that was last closed has loaded.
@@ -105,8 +106,30 @@ public:
     // Counts the closed pages; a view uses it to tell one page from the next.
     quint64 serial() const { return m_serial; }
 
-    // Asks the view to scroll the element with this id into view (after the page has loaded).
+    // Asks the view to scroll the element with this id into view (after the page has loaded);
+    // nothing while the document keeps the view's place.
     void scrollIntoView(const QString &id);
+
+    // While a KeptPlace lives, the pages closed in the document show the place (the scroll
+    // position) where the page they replace stood, and the writers' own placing (scrolling an
+    // element into view) is dropped: a page that the program draws anew by itself, not at
+    // the user's word, leaves the user where they were reading. The guards may be nested.
+    class KeptPlace
+    {
+    public:
+        explicit KeptPlace(HtmlDocument &document)
+            : m_document(document)
+        {
+            ++m_document.m_keepingPlace;
+        }
+        ~KeptPlace() { --m_document.m_keepingPlace; }
+        KeptPlace(const KeptPlace &) = delete;
+        KeptPlace &operator=(const KeptPlace &) = delete;
+
+    private:
+        HtmlDocument &m_document;
+    };
+    bool keepsPlace() const { return m_keepingPlace > 0; }
 
     // The event object of the page: the last event the view reported.
     const PageEvent &event() const { return m_event; }
@@ -132,6 +155,7 @@ private:
     QByteArray m_served;
     quint64 m_serial = 0;
     bool m_open = false;
+    int m_keepingPlace = 0;
     PageEvent m_event;
     Observer *m_observer = nullptr;
 };

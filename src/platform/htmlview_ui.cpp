@@ -30,6 +30,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -56,13 +57,44 @@ QString pagePath(quint64 serial)
     return QStringLiteral("/.corvessa-page-%1.html").arg(serial);
 }
 
-QUrl pageUrl(quint64 serial)
+// The address of a page; place, when not empty, is where its view is put (pageplace.js).
+QUrl pageUrl(quint64 serial, const QString &place = QString())
 {
     QUrl url;
     url.setScheme(QString::fromLatin1(SchemeName));
     url.setHost(PageHost);
     url.setPath(pagePath(serial));
+    if (!place.isEmpty())
+        url.setQuery(QStringLiteral("place=") + place);
     return url;
+}
+
+// A place as the page's address names it: "x,y", or "x,y,chunk,part" where a chunk of a long
+// list holds the view's top.
+QString placeText(double x, double y, int chunk = -1, double part = 0)
+{
+    const auto number = [](double value, int decimals) {
+        return QString::number(std::isfinite(value) ? qMax(0.0, value) : 0.0, 'f', decimals);
+    };
+    QString text = number(x, 2) + QLatin1Char(',') + number(y, 2);
+    if (chunk >= 0 && part >= 0 && part <= 1)
+        text += QLatin1Char(',') + QString::number(chunk) + QLatin1Char(',') + number(part, 6);
+    return text;
+}
+
+// The page's answer to where it stands (corvessaPlace.current()); empty when it gave none.
+QString placeText(const QVariant &answer)
+{
+    const QVariantMap place = answer.toMap();
+    bool xOk = false;
+    bool yOk = false;
+    bool chunkOk = false;
+    const double x = place.value(QStringLiteral("x")).toDouble(&xOk);
+    const double y = place.value(QStringLiteral("y")).toDouble(&yOk);
+    const int chunk = place.value(QStringLiteral("chunk")).toInt(&chunkOk);
+    if (!xOk || !yOk)
+        return QString();
+    return placeText(x, y, chunkOk ? chunk : -1, place.value(QStringLiteral("part")).toDouble());
 }
 
 // A string as a script literal.
@@ -372,9 +404,9 @@ public:
         : m_view(view)
     {
     }
-    void documentClosed(const HtmlDocument &) override
+    void documentClosed(const HtmlDocument &document) override
     {
-        m_view->showClosedDocument();
+        m_view->showClosedDocument(document.keepsPlace());
         Q_EMIT m_view->pageReplaced();
     }
     void scrollIntoView(const QString &id) override { m_view->scrollIntoView(id); }
@@ -463,24 +495,38 @@ HtmlView::HtmlView(QWidget *parent, HtmlDocument *document)
 
     QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     QFile bridgeScript(QStringLiteral(":/platform/pagebridge.js"));
+    QFile placeScript(QStringLiteral(":/platform/pageplace.js"));
     QFile chunksScript(QStringLiteral(":/platform/pagechunks.js"));
     if (channelScript.open(QIODevice::ReadOnly) && bridgeScript.open(QIODevice::ReadOnly)
-        && chunksScript.open(QIODevice::ReadOnly)) {
+        && placeScript.open(QIODevice::ReadOnly) && chunksScript.open(QIODevice::ReadOnly)) {
         QWebEngineScript script;
         script.setName(QStringLiteral("corvessa-page-bridge"));
         script.setWorldId(QWebEngineScript::ApplicationWorld);
         script.setInjectionPoint(QWebEngineScript::DocumentCreation);
         script.setRunsOnSubFrames(false);
-        script.setSourceCode(QString::fromUtf8(channelScript.readAll() + "\n"
-            + bridgeScript.readAll() + "\n" + chunksScript.readAll()));
+        script.setSourceCode(
+            QString::fromUtf8(channelScript.readAll() + "\n" + bridgeScript.readAll() + "\n"
+                + placeScript.readAll() + "\n" + chunksScript.readAll()));
         page->scripts().insert(script);
     } else {
         qWarning("The page event bridge could not be loaded");
     }
 
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.url().path() != pagePath(m_loadingSerial))
+        if (info.url().path() != pagePath(m_loadingSerial)) {
+            // An older page that shows after the load of the page last closed was asked for
+            // (both were written in quick succession) may take that load with it: it never
+            // starts. It is asked for again, so that the page is never left unshown.
+            if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !m_loaded
+                && !m_loadStarted && !m_askingPlace)
+                QTimer::singleShot(0, this, [this, serial = m_loadingSerial] {
+                    if (!m_loaded && !m_loadStarted && !m_askingPlace && serial == m_loadingSerial)
+                        loadClosedDocument();
+                });
             return;
+        }
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            m_loadStarted = true;
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
             onLoadFinished(true);
         else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
@@ -495,15 +541,19 @@ HtmlView::HtmlView(QWidget *parent, HtmlDocument *document)
             if (m_reloadedSerial == m_loadingSerial)
                 return;
             m_reloadedSerial = m_loadingSerial;
-            QTimer::singleShot(0, this, [this] { showClosedDocument(); });
+            QTimer::singleShot(0, this, [this] {
+                // A page still to be loaded with the answer of the page that went loads then.
+                if (!m_askingPlace)
+                    loadClosedDocument();
+            });
         });
     // A navigation that the page starts itself cancels the program's load of a new page that
     // has not finished yet; that page is loaded again, so that it is never left unshown.
     page->refused = [this] {
         if (!m_loaded)
             QTimer::singleShot(0, this, [this, serial = m_loadingSerial] {
-                if (!m_loaded && serial == m_loadingSerial)
-                    showClosedDocument();
+                if (!m_loaded && !m_askingPlace && serial == m_loadingSerial)
+                    loadClosedDocument();
             });
     };
     setPage(page);
@@ -559,14 +609,48 @@ void HtmlView::runScroll(const QString &id)
         QWebEngineScript::ApplicationWorld);
 }
 
-void HtmlView::showClosedDocument()
+void HtmlView::showClosedDocument(bool keepPlace)
 {
+    m_loadingSerial = m_document->serial();
+    static_cast<HtmlPage *>(page())->serial = m_loadingSerial;
+    m_loadingPlace.clear();
+    m_askingPlace = false;
+    if (!keepPlace) {
+        loadClosedDocument();
+        return;
+    }
     m_loaded = false;
     m_loadOk = false;
     m_pendingScrolls.clear();
-    m_loadingSerial = m_document->serial();
-    static_cast<HtmlPage *>(page())->serial = m_loadingSerial;
-    page()->load(pageUrl(m_loadingSerial));
+    // The page shown says where it stands (a long list by the chunk in view, a page that has
+    // not reached its own kept place yet by that place). A page that does not answer in time
+    // is taken where the engine last showed it.
+    m_askingPlace = true;
+    const auto answered
+        = [view = QPointer<HtmlView>(this), serial = m_loadingSerial](const QString &place) {
+              if (!view || !view->m_askingPlace || view->m_loadingSerial != serial)
+                  return;
+              view->m_loadingPlace = place;
+              view->loadClosedDocument();
+          };
+    page()->runJavaScript(
+        QStringLiteral("typeof corvessaPlace === 'object' ? corvessaPlace.current() : null"),
+        QWebEngineScript::ApplicationWorld,
+        [answered](const QVariant &answer) { answered(placeText(answer)); });
+    QTimer::singleShot(PlaceAnswerTimeoutMs, this, [this, answered] {
+        const QPointF shown = page()->scrollPosition();
+        answered(placeText(shown.x(), shown.y()));
+    });
+}
+
+void HtmlView::loadClosedDocument()
+{
+    m_loaded = false;
+    m_loadOk = false;
+    m_askingPlace = false;
+    m_loadStarted = false;
+    m_pendingScrolls.clear();
+    page()->load(pageUrl(m_loadingSerial, m_loadingPlace));
 }
 
 void HtmlView::deliverEvent(const PageEvent &event)

@@ -70,6 +70,9 @@ public:
 
     // How long printing waits for the page and for the printer, in milliseconds.
     static constexpr int PrintTimeoutMs = 30000;
+    // How long a page drawn anew at the place of the one shown waits for that page to say
+    // where it stands, in milliseconds.
+    static constexpr int PlaceAnswerTimeoutMs = 500;
 
 Q_SIGNALS:
     // The page's events, after the document's event object has been set to event.
@@ -85,7 +88,11 @@ private:
     friend class PageBridge;
     class Observer;
 
-    void showClosedDocument();
+    // Shows the page last closed in the document; keepPlace puts its view where the page
+    // shown stands, which the page is asked first.
+    void showClosedDocument(bool keepPlace = false);
+    // Loads the page last closed, at the place noted for it.
+    void loadClosedDocument();
     void deliverEvent(const PageEvent &event);
     void onLoadFinished(bool ok);
     void runScroll(const QString &id);
@@ -100,6 +107,13 @@ private:
     PageBridge *m_bridge = nullptr;
     Observer *m_observer = nullptr;
     quint64 m_loadingSerial = 0;
+    // The place the page loading is shown at (as its address names it); empty: the top, or
+    // where the page scrolls itself.
+    QString m_loadingPlace;
+    // The page shown has been asked where it stands; the new page loads with its answer.
+    bool m_askingPlace = false;
+    // The engine has begun to load the page last closed.
+    bool m_loadStarted = false;
     quint64 m_reloadedSerial = ~quint64(0);
     bool m_loaded = false;
     bool m_loadOk = false;

@@ -13,7 +13,8 @@
 // chunks at the ends exact, the ends of the track are the ends of the page. The rows in view
 // stay in place when a chunk above them changes, also when the view's width changes, and a
 // view at the end stays there. The chunks that a scroll brings into view are laid out in the
-// frame of the scroll, not a frame later.
+// frame of the scroll, not a frame later. A list that the program draws anew in place of itself
+// (pageplace.js) shows the rows it showed, by the chunk that held the view's top.
 (function () {
     'use strict';
 
@@ -390,6 +391,15 @@
     // at a part of its height (null above the first chunk, where the rows stay in place).
     var viewPlace = null;
 
+    // The chunk that holds the view's top, by its index, and the part of its height above the
+    // view; null above the first chunk and below the last.
+    function chunkAtTop() {
+        var i = firstBelow(0);
+        var box = i < chunks.length ? boundingRect.call(chunks[i]) : null;
+        return box !== null && box.top <= 0 && box.height > 0
+            ? { chunk: i, part: -box.top / box.height } : null;
+    }
+
     function notePlace() {
         var element = scrollingElement.call(document);
         if (element === null || chunks.length === 0)
@@ -398,10 +408,29 @@
             viewPlace = { atEnd: true };
             return;
         }
-        var i = firstBelow(0);
-        var box = i < chunks.length ? boundingRect.call(chunks[i]) : null;
-        viewPlace = box !== null && box.top <= 0 && box.height > 0
-            ? { atEnd: false, chunk: chunks[i], part: -box.top / box.height } : null;
+        var top = chunkAtTop();
+        viewPlace = top === null ? null : { atEnd: false, chunk: chunks[top.chunk], part: top.part };
+    }
+
+    // Where the view stands, for the page that replaces this one.
+    corvessaPlace.chunkPlace = function () {
+        return chunks.length === 0 ? null : chunkAtTop();
+    };
+
+    // Puts the view at the part of the chunk where the list it replaces stood: the chunk is laid
+    // out first, so that the part is of its real height, and the view put again once the chunks
+    // around it are laid out too, which may change what lies above it.
+    function putInChunk(place) {
+        var chunk = chunks[place.chunk];
+        if (!chunk.classList.contains('shown')) {
+            chunk.classList.add('shown');
+            nearView.add(chunk);
+        }
+        for (var pass = 0; pass < 2; ++pass) {
+            var box = boundingRect.call(chunk);
+            shiftView(box.top + place.part * box.height);
+            layOutNearView();
+        }
     }
 
     // The page's own scrolls (those of a field or a box do not come up to the window).
@@ -496,7 +525,12 @@
         if (chunks.length === 0)
             return;
         width = clientWidth.call(documentElement.call(document));
-        shiftView(0);
+        // A list drawn anew in place of itself shows the rows it showed.
+        var kept = corvessaPlace.takeChunk();
+        if (kept !== null && kept.chunk < chunks.length)
+            putInChunk(kept);
+        else
+            shiftView(0);
         lastLength = scrollHeight.call(scrollingElement.call(document));
         for (var i = 0; i < chunks.length; ++i)
             original.set(chunks[i], estimateOf(chunks[i]));

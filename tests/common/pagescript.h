@@ -6,11 +6,18 @@
 
 #include "platform/htmlview_ui.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointF>
 #include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
 
 namespace testsupport {
 
@@ -87,4 +94,95 @@ inline QVariant evaluate(platform::HtmlView &view, const QString &script, int ti
     return result;
 }
 
+// Turns the mouse wheel over the middle of the view as the user does, notch by notch: down
+// (negative: up), then to the right (negative: left). The events go to the view's focus proxy,
+// as the window system's do.
+inline void turnWheel(platform::HtmlView &view, int down, int right)
+{
+    QWidget *target = view.focusProxy();
+    const QPointF middle(target->width() / 2.0, target->height() / 2.0);
+    const auto notch = [&](QPoint angle) {
+        QWheelEvent event(middle, target->mapToGlobal(middle), QPoint(), angle, Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    for (int i = 0; i < std::abs(down); ++i)
+        notch(QPoint(0, down > 0 ? -120 : 120));
+    for (int i = 0; i < std::abs(right); ++i)
+        notch(QPoint(right > 0 ? -120 : 120, 0));
+}
+
+// Lets events run until the condition holds or timeoutMs has passed; whether it holds.
+template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = 30000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() >= timeoutMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// The page's scroll position (across, down) once it has stayed the same over ten frames and
+// more: a wheel scrolls smoothly over many frames, a busy machine draws them late. Null when it
+// has not settled within timeoutMs.
+inline std::optional<QPointF> settledScroll(platform::HtmlView &view, int timeoutMs = 30000)
+{
+    // The page counts its frames from the first read on.
+    const QString read = QStringLiteral(
+        "(function () { if (window.testFrameCount === undefined) { window.testFrameCount = 0;"
+        " (function count() { ++window.testFrameCount; requestAnimationFrame(count); })(); }"
+        " return [window.scrollX, window.scrollY, window.testFrameCount]; })()");
+    std::optional<QPointF> since;
+    double sinceFrame = 0;
+    std::optional<QPointF> settled;
+    waitUntil(
+        [&] {
+            const QVariantList now = evaluate(view, read, timeoutMs).toList();
+            if (now.size() != 3)
+                return false;
+            const QPointF place(now[0].toDouble(), now[1].toDouble());
+            if (since != place) {
+                since = place;
+                sinceFrame = now[2].toDouble();
+                return false;
+            }
+            if (now[2].toDouble() - sinceFrame < 10)
+                return false;
+            settled = place;
+            return true;
+        },
+        timeoutMs);
+    return settled;
+}
+
+// Turns the wheel (as turnWheel) and waits until the page has moved and come to rest; where it
+// rests, or null when it has not moved within timeoutMs.
+inline std::optional<QPointF> scrollWithWheel(
+    platform::HtmlView &view, int down, int right, int timeoutMs = 30000)
+{
+    const std::optional<QPointF> start = settledScroll(view, timeoutMs);
+    if (!start)
+        return std::nullopt;
+    turnWheel(view, down, right);
+    const auto place = [&view] {
+        const QVariantList now
+            = evaluate(view, QStringLiteral("[window.scrollX, window.scrollY]")).toList();
+        return now.size() == 2 ? QPointF(now[0].toDouble(), now[1].toDouble()) : QPointF();
+    };
+    if (!waitUntil([&] { return place() != *start; }, timeoutMs))
+        return std::nullopt;
+    return settledScroll(view, timeoutMs);
+}
+
 } // namespace testsupport
+
+// A place as the tests print it.
+inline void PrintTo(const QPointF &place, std::ostream *os)
+{
+    *os << "(" << place.x() << ", " << place.y() << ")";
+}

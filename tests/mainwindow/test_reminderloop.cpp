@@ -12,6 +12,7 @@
 #include "mainwindow/reminderloop.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/clock.h"
+#include "platform/htmldocument.h"
 #include "records/addressfile.h"
 #include "records/appstate.h"
 #include "records/calendarfile.h"
@@ -524,6 +525,35 @@ TEST_F(ReminderLoopTest, EveryPageKeepsTheLoopAndOnlyTheChangeOfDayRedrawsIt)
     DisplayMode = 1;
     AddressListType.clear();
     clearHistory();
+    settings::SettingAlarmBehaviour = QStringLiteral("window");
+}
+
+// The calendar page that the loop draws anew after an alarm (in either behaviour, and after a
+// dialog that held it back) is written while the page keeps the view's place; the change of
+// day writes it to be placed anew, as the user's own commands do.
+TEST_F(ReminderLoopTest, OnlyTheChangeOfDayPlacesTheRedrawnPageAnew)
+{
+    QStringList drawn;
+    pageWriters().Show_Classic = [&drawn] {
+        drawn << platform::Format(platform::Now(), "hh:nn:ss")
+                + (platform::mainDocument().keepsPlace() ? QStringLiteral(" kept")
+                                                         : QStringLiteral(" anew"));
+    };
+    for (const char *behaviour : { "window", "standard" }) {
+        SCOPED_TRACE(behaviour);
+        settings::SettingAlarmBehaviour = QLatin1String(behaviour);
+        start({ { Day, "10:00", 0, "Termin" }, { Day, "11:00", 0, "Noch einer" } });
+        drawn.clear();
+        tickAt(Day, "10:00:00");
+        beginModalDialog();
+        tickAt(Day, "11:00:00");
+        endModalDialog();
+        tickAt(Day, "11:00:01");
+        tickAt("2026-03-15", "00:00:00");
+        EXPECT_EQ(drawn, (QStringList { "10:00:00 kept", "11:00:01 kept", "00:00:00 anew" }));
+        EXPECT_FALSE(platform::mainDocument().keepsPlace());
+        platform::Clock::set(at(Day, "09:30:00"));
+    }
     settings::SettingAlarmBehaviour = QStringLiteral("window");
 }
 

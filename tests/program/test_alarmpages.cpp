@@ -1,7 +1,9 @@
 // Alarms in the running program while a list, an address list or an edit page is shown: the
 // main window's own one-second timer runs the reminder loop, the clock is moved to the alarm's
 // moment, and the alarm window must open within two seconds while the page stays shown, with
-// the boxes the user ticked on it. At the change of day the list shown is drawn anew.
+// the boxes the user ticked on it. At the change of day the list shown is drawn anew. A
+// calendar page that the loop draws anew after an alarm stays where the user scrolled it; the
+// change of day places it anew.
 
 #include "programfixture.h"
 
@@ -227,6 +229,110 @@ TEST_F(AlarmPages, ChangeOfDayDrawsTheListShownAnew)
     ASSERT_TRUE(view().waitForLoad(TimeoutMs));
     EXPECT_EQ(mainwindow::DisplayMode, 13);
     EXPECT_TRUE(has("#select_todo_all"));
+}
+
+// A calendar page of the table, the menu command that shows it, and the alarm that makes the
+// loop draw it anew.
+struct RedrawCase
+{
+    const char *command;
+    qint16 mode;
+    const char *alarmAt; // "hh:mm"
+};
+
+const RedrawCase Redraws[] = {
+    { "Display_Month", 3, "12:00" },
+    { "Display_year", 5, "12:05" },
+    { "Display_Week", 2, "12:10" },
+    { "Display_Day", 6, "12:15" },
+    { "Display_Month_Calendar", 24, "12:20" },
+    { "Display_List", 4, "12:25" },
+    { "Display_Standard", 1, "12:30" },
+};
+
+// The calendar pages with the alarms of the table, and a day full enough that every page is
+// longer and wider than the window.
+class AlarmRedraws : public AlarmPages
+{
+protected:
+    void prepareFiles() override
+    {
+        AlarmPages::prepareFiles();
+        const QString calendar = folder + QStringLiteral("/kalender-beispiel.cvk");
+        QByteArray text = testsupport::readBytes(calendar);
+        QByteArray added;
+        int id = 300;
+        for (const RedrawCase &c : Redraws)
+            added += recordText(id++, c.alarmAt, true, "Alarm auf der Kalenderseite");
+        for (int i = 0; i < 30; ++i)
+            added += recordText(id++, "13:00", false, "Noch ein Termin an diesem Tag");
+        added += recordText(id++, "14:00", false,
+            "<span style='display: inline-block; width: 1500px'>Ein breiter Termin</span>");
+        text.insert(text.lastIndexOf("</corvessa>"), added);
+        testsupport::writeBytes(calendar, text);
+    }
+
+    // The page drawn after the serial, once it has loaded; false when none came in time.
+    bool drawnAfter(quint64 serial)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (view().document().serial() == serial && waited.elapsed() < TimeoutMs)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return view().document().serial() != serial && view().waitForLoad(TimeoutMs);
+    }
+};
+
+// The user scrolls a calendar page with the wheel (the month list, which stands at today's
+// row, up; every other page down) and a little to the right; an alarm comes, its window is
+// answered, and the loop draws the page anew: at the same place.
+TEST_F(AlarmRedraws, ThePageDrawnAnewAfterAnAlarmKeepsItsPlace)
+{
+    // The alarms of the morning are out of the way.
+    alarmAt("11:30:00");
+    for (const RedrawCase &c : Redraws) {
+        SCOPED_TRACE(c.command);
+        mainwindow::runCommand(QLatin1String(c.command));
+        ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+        ASSERT_EQ(mainwindow::DisplayMode, c.mode);
+        const std::optional<QPointF> scrolled
+            = testsupport::scrollWithWheel(view(), c.mode == 3 ? -2 : 2, 1, TimeoutMs);
+        ASSERT_TRUE(scrolled) << "the page does not scroll";
+        const quint64 serial = view().document().serial();
+
+        ASSERT_GE(alarmAt((QByteArray(c.alarmAt) + ":00").constData()), 0) << "no alarm window";
+        ASSERT_TRUE(drawnAfter(serial)) << "the page was not drawn anew";
+        EXPECT_EQ(mainwindow::DisplayMode, c.mode);
+        const std::optional<QPointF> kept = testsupport::settledScroll(view(), TimeoutMs);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(*kept, *scrolled);
+    }
+}
+
+// The change of day places the month list anew, at the new day's row, wherever the user had
+// scrolled it.
+TEST_F(AlarmRedraws, TheChangeOfDayPlacesTheMonthListAtTheNewDay)
+{
+    platform::Clock::set(at(Day, "23:59:58"));
+    pause(1500); // the day's alarms come, and are answered
+    mainwindow::runCommand(QStringLiteral("Display_Month"));
+    ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+    const std::optional<QPointF> scrolled = testsupport::scrollWithWheel(view(), -3, 0, TimeoutMs);
+    ASSERT_TRUE(scrolled);
+    const quint64 serial = view().document().serial();
+
+    platform::Clock::set(at("2026-03-15", "00:00:01"));
+    ASSERT_TRUE(drawnAfter(serial));
+    const std::optional<QPointF> placed = testsupport::settledScroll(view(), TimeoutMs);
+    ASSERT_TRUE(placed);
+    const QVariantList row = evaluate(
+        QStringLiteral("[document.getElementById('new_2026-03-15').getBoundingClientRect().top"
+                       " + window.scrollY, document.scrollingElement.scrollHeight"
+                       " - document.scrollingElement.clientHeight]"))
+                                 .toList();
+    ASSERT_EQ(row.size(), 2);
+    EXPECT_NE(placed->y(), scrolled->y());
+    EXPECT_NEAR(placed->y(), std::min(row[0].toDouble(), row[1].toDouble()), 1);
 }
 
 } // namespace
