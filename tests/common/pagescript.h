@@ -6,11 +6,13 @@
 
 #include "platform/htmlview_ui.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <memory>
 
 namespace testsupport {
 
@@ -65,26 +67,61 @@ inline bool showPage(platform::HtmlView &view, const QString &text, int timeoutM
     return view.waitForLoad(timeoutMs);
 }
 
-// The script's result; invalid when it gave none within timeoutMs.
+// The script's result; invalid when it gave none within timeoutMs. A result that comes after
+// the time is up goes nowhere.
 inline QVariant evaluate(platform::HtmlView &view, const QString &script, int timeoutMs = 30000)
 {
-    QVariant result;
-    bool done = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    struct Answer
+    {
+        QVariant value;
+        bool done = false;
+        QEventLoop *loop = nullptr;
+    };
+    const auto answer = std::make_shared<Answer>();
     view.page()->runJavaScript(
-        script, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-            result = value;
-            done = true;
-            loop.quit();
+        script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) {
+            answer->value = value;
+            answer->done = true;
+            if (answer->loop)
+                answer->loop->quit();
         });
-    if (!done) {
-        timer.start(timeoutMs);
+    if (!answer->done) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        answer->loop = &loop;
+        timer.start(qMax(0, timeoutMs));
+        loop.exec();
+        answer->loop = nullptr;
+    }
+    return answer->value;
+}
+
+// Lets the page run count frames (the browser calls the page before it lays out each);
+// false when it has not within timeoutMs. A later call ends the count of an earlier one.
+inline bool waitForFrames(platform::HtmlView &view, int count, int timeoutMs = 30000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    evaluate(view,
+        QStringLiteral("(function (count) { var run = (window.testFrameRun || 0) + 1;"
+                       " window.testFrameRun = run; window.testFrames = 0;"
+                       " function next() { if (window.testFrameRun === run && ++window.testFrames"
+                       " < count) requestAnimationFrame(next); }"
+                       " requestAnimationFrame(next); })(%1); 0")
+            .arg(count),
+        timeoutMs);
+    for (;;) {
+        if (evaluate(view, QStringLiteral("window.testFrames"), int(deadline.remainingTime()))
+                .toInt()
+            >= count)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return result;
 }
 
 } // namespace testsupport

@@ -27,6 +27,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -36,6 +37,7 @@
 #include <QtPdf/QPdfSelection>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -159,18 +161,11 @@ protected:
 
     // Lets the page draw a few frames: the chunks in view are laid out, the estimates of the
     // others scaled.
-    static void frames(int count = 4)
+    static bool frames(int count = 4)
     {
-        evaluate(*s_view,
-            QStringLiteral("window.testFrames = 0; (function next() { if (++window.testFrames"
-                           " < 100) requestAnimationFrame(next); })(); 0"));
-        for (int i = 0; i < 200; ++i) {
-            if (evaluate(*s_view, QStringLiteral("window.testFrames")).toInt() >= count)
-                return;
-            QEventLoop loop;
-            QTimer::singleShot(10, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        const bool ran = testsupport::waitForFrames(*s_view, count, TimeoutMs);
+        EXPECT_TRUE(ran) << "the page ran no " << count << " frames";
+        return ran;
     }
 
     // Writes the page for a view of the width, whole or in chunks, and shows it.
@@ -263,8 +258,7 @@ protected:
                 .toString();
         };
         QString last = scroll();
-        for (int same = 0, frame = 0; same < 10 && frame < 1000; ++frame) {
-            frames(1);
+        for (int same = 0, frame = 0; same < 10 && frame < 1000 && frames(1); ++frame) {
             const QString now = scroll();
             same = now == last ? same + 1 : 0;
             last = now;
@@ -484,17 +478,20 @@ TEST_F(LongLists, ScrollingToAnElementOfALateChunkShowsIt)
 TEST_F(LongLists, SearchInThePageFindsRowsOfEveryChunk)
 {
     const auto matches = [](const QString &text) {
-        int found = -1;
+        // A count that comes after the time is up goes nowhere.
+        const auto found = std::make_shared<int>(-1);
         QEventLoop loop;
         QTimer::singleShot(TimeoutMs, &loop, &QEventLoop::quit);
-        s_view->page()->findText(text, {}, [&](const QWebEngineFindTextResult &result) {
-            found = result.numberOfMatches();
-            loop.quit();
-        });
-        if (found < 0)
+        s_view->page()->findText(text, {},
+            [found, waiting = QPointer<QEventLoop>(&loop)](const QWebEngineFindTextResult &result) {
+                *found = result.numberOfMatches();
+                if (waiting)
+                    waiting->quit();
+            });
+        if (*found < 0)
             loop.exec();
         s_view->page()->findText(QString());
-        return found;
+        return *found;
     };
     // The last address of the list, and a city of many.
     const QString last = records::AddressRecords.last().LastName;
