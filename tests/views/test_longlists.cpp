@@ -15,6 +15,7 @@
 #include "longbooks.h"
 #include "mainwindow/history.h"
 #include "mainwindow/prompts.h"
+#include "pagepicture.h"
 #include "pagescript.h"
 #include "platform/htmlview_ui.h"
 #include "records/protection.h"
@@ -181,20 +182,8 @@ protected:
         return true;
     }
 
-    // The view's picture once it stays the same for some frames: the browser draws a large
-    // page in tiles over several frames.
-    static QImage picture()
-    {
-        QImage last = s_view->grab().toImage();
-        for (int i = 0; i < 50; ++i) {
-            frames(3);
-            const QImage next = s_view->grab().toImage();
-            if (next == last)
-                break;
-            last = next;
-        }
-        return last;
-    }
+    // The view's picture of the page as it is now.
+    static QImage picture() { return testsupport::paintedPicture(*s_view, TimeoutMs); }
 
     // Lays out every chunk, as if each had come into view.
     static void layOutEveryChunk()
@@ -220,11 +209,11 @@ protected:
         return heights;
     }
 
+    // Scrolls the page to y and waits until it stays there.
     static void scrollTo(int y)
     {
         evaluate(*s_view, QStringLiteral("window.scrollTo(0, %1); window.scrollY").arg(y));
-        // The view shows a new scroll position some frames later.
-        frames(20);
+        EXPECT_EQ(std::get<0>(settledScroll()), y) << "the page stays where it was scrolled to";
     }
 
     // The pages whose scrolling is tried: the event list and the address list, the long lists
