@@ -11,9 +11,7 @@
 #include "pagescript.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QImage>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -32,15 +30,22 @@ inline QImage grabOf(platform::HtmlView &view)
     return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// How many of the mark's pixels have the colour (a step of the colour's rounding aside).
+// The mark's side in the picture's pixels.
+inline int markSide(const QImage &picture)
+{
+    return qMin(
+        qRound(MarkSize * picture.devicePixelRatio()), qMin(picture.width(), picture.height()));
+}
+
+// How many of the mark's pixels have the colour (a step of its rounding aside: only the
+// pictures compared must be alike to the bit).
 inline int markPixels(const QImage &picture, QRgb colour)
 {
-    const int size = qMin(
-        qRound(MarkSize * picture.devicePixelRatio()), qMin(picture.width(), picture.height()));
     const auto near = [](int a, int b) { return qAbs(a - b) <= 2; };
+    const int side = markSide(picture);
     int count = 0;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
             const QRgb pixel = picture.pixel(x, y);
             count += near(qRed(pixel), qRed(colour)) && near(qGreen(pixel), qGreen(colour))
                     && near(qBlue(pixel), qBlue(colour))
@@ -53,26 +58,19 @@ inline int markPixels(const QImage &picture, QRgb colour)
 
 inline bool showsMark(const QImage &picture, QRgb colour)
 {
-    const int size = qMin(
-        qRound(MarkSize * picture.devicePixelRatio()), qMin(picture.width(), picture.height()));
-    return size > 0 && markPixels(picture, colour) == size * size;
+    const int side = markSide(picture);
+    return side > 0 && markPixels(picture, colour) == side * side;
 }
 
-// Grabs the view until the picture is as wanted, letting events run in between; false when the
-// deadline came first. The picture is the last one grabbed.
+// Grabs the view until the picture is as wanted; false when the deadline came first. The
+// picture is the last one grabbed.
 inline bool grabUntil(platform::HtmlView &view, const QDeadlineTimer &deadline,
     const std::function<bool(const QImage &)> &wanted, QImage *picture)
 {
-    for (;;) {
+    return waitUntil(deadline, [&] {
         *picture = grabOf(view);
-        if (wanted(*picture))
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+        return wanted(*picture);
+    });
 }
 
 // One picture of a frame that the browser drew after this call began: the mark is put on the

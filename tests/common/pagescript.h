@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -98,6 +99,21 @@ inline QVariant evaluate(platform::HtmlView &view, const QString &script, int ti
     return answer->value;
 }
 
+// Lets events run, a few milliseconds at a time, until done() holds; false when the deadline
+// came first.
+inline bool waitUntil(const QDeadlineTimer &deadline, const std::function<bool()> &done)
+{
+    for (;;) {
+        if (done())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
 // Lets the page run count frames (the browser calls the page before it lays out each);
 // false when it has not within timeoutMs. A later call ends the count of an earlier one.
 inline bool waitForFrames(platform::HtmlView &view, int count, int timeoutMs = 30000)
@@ -111,17 +127,11 @@ inline bool waitForFrames(platform::HtmlView &view, int count, int timeoutMs = 3
                        " requestAnimationFrame(next); })(%1); 0")
             .arg(count),
         timeoutMs);
-    for (;;) {
-        if (evaluate(view, QStringLiteral("window.testFrames"), int(deadline.remainingTime()))
-                .toInt()
-            >= count)
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    return waitUntil(deadline, [&] {
+        return evaluate(view, QStringLiteral("window.testFrames"), int(deadline.remainingTime()))
+                   .toInt()
+            >= count;
+    });
 }
 
 } // namespace testsupport
