@@ -25,7 +25,10 @@ using testsupport::evaluate;
 
 namespace {
 
-constexpr int TimeoutMs = 30000;
+// Some time after a page of megabytes has been left, the browser takes seconds to load the next
+// page, on a busy machine more than half a minute; every wait ends as soon as what it waits for
+// has come.
+constexpr int TimeoutMs = 120000;
 
 // Lets events run for ms milliseconds.
 void pause(int ms)
