@@ -81,15 +81,7 @@ protected:
     void settle()
     {
         ASSERT_TRUE(m_view->waitForLoad(TimeoutMs));
-        evaluate(*m_view,
-            QStringLiteral("window.testFrames = 0; (function next() { if (++window.testFrames"
-                           " < 10) requestAnimationFrame(next); })(); 0"));
-        for (int i = 0;
-             i < 200 && evaluate(*m_view, QStringLiteral("window.testFrames")).toInt() < 6; ++i) {
-            QEventLoop loop;
-            QTimer::singleShot(10, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        ASSERT_TRUE(testsupport::waitForFrames(*m_view, 6, TimeoutMs));
     }
 
     // Scrolls the element into view and clicks it.

@@ -7,7 +7,7 @@
 #include "platform/htmlview_ui.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QPointF>
 #include <QTimer>
@@ -16,6 +16,8 @@
 #include <QWebEngineScript>
 #include <QWheelEvent>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -72,26 +74,76 @@ inline bool showPage(platform::HtmlView &view, const QString &text, int timeoutM
     return view.waitForLoad(timeoutMs);
 }
 
-// The script's result; invalid when it gave none within timeoutMs.
+// The script's result; invalid when it gave none within timeoutMs. A result that comes after
+// the time is up goes nowhere.
 inline QVariant evaluate(platform::HtmlView &view, const QString &script, int timeoutMs = 30000)
 {
-    QVariant result;
-    bool done = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    struct Answer
+    {
+        QVariant value;
+        bool done = false;
+        QEventLoop *loop = nullptr;
+    };
+    const auto answer = std::make_shared<Answer>();
     view.page()->runJavaScript(
-        script, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-            result = value;
-            done = true;
-            loop.quit();
+        script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) {
+            answer->value = value;
+            answer->done = true;
+            if (answer->loop)
+                answer->loop->quit();
         });
-    if (!done) {
-        timer.start(timeoutMs);
+    if (!answer->done) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        answer->loop = &loop;
+        timer.start(qMax(0, timeoutMs));
+        loop.exec();
+        answer->loop = nullptr;
+    }
+    return answer->value;
+}
+
+// Lets events run, a few milliseconds at a time, until done() holds; false when the deadline
+// came first.
+inline bool waitUntil(const QDeadlineTimer &deadline, const std::function<bool()> &done)
+{
+    for (;;) {
+        if (done())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return result;
+}
+
+// Lets events run until the condition holds or timeoutMs has passed; whether it holds.
+template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = 30000)
+{
+    return waitUntil(QDeadlineTimer(timeoutMs), std::function<bool()>(std::move(condition)));
+}
+
+// Lets the page run count frames (the browser calls the page before it lays out each);
+// false when it has not within timeoutMs. A later call ends the count of an earlier one.
+inline bool waitForFrames(platform::HtmlView &view, int count, int timeoutMs = 30000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    evaluate(view,
+        QStringLiteral("(function (count) { var run = (window.testFrameRun || 0) + 1;"
+                       " window.testFrameRun = run; window.testFrames = 0;"
+                       " function next() { if (window.testFrameRun === run && ++window.testFrames"
+                       " < count) requestAnimationFrame(next); }"
+                       " requestAnimationFrame(next); })(%1); 0")
+            .arg(count),
+        timeoutMs);
+    return waitUntil(deadline, [&] {
+        return evaluate(view, QStringLiteral("window.testFrames"), int(deadline.remainingTime()))
+                   .toInt()
+            >= count;
+    });
 }
 
 // Turns the mouse wheel over the middle of the view as the user does, notch by notch: down
@@ -110,21 +162,6 @@ inline void turnWheel(platform::HtmlView &view, int down, int right)
         notch(QPoint(0, down > 0 ? -120 : 120));
     for (int i = 0; i < std::abs(right); ++i)
         notch(QPoint(right > 0 ? -120 : 120, 0));
-}
-
-// Lets events run until the condition holds or timeoutMs has passed; whether it holds.
-template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = 30000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() >= timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 // The page's scroll position (across, down) once it has stayed the same over ten frames and

@@ -7,37 +7,21 @@
 #include "editing/registerediting_ui.h"
 #include "editingtesting.h"
 #include "mainwindow/viewdispatcher.h"
+#include "pagescript.h"
 #include "platform/htmlview_ui.h"
 
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
 
 using namespace editing;
 using namespace editingtesting;
 using namespace dialogtesting;
+using testsupport::evaluate;
 
 namespace {
 
 constexpr int TimeoutMs = 20000;
-
-// A script's result in the program's own world of the page; invalid when the page has not
-// answered within the time.
-QVariant evaluate(platform::HtmlView &view, const QString &script, int timeoutMs = TimeoutMs)
-{
-    QVariant result;
-    QEventLoop loop;
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    view.page()->runJavaScript(
-        script, QWebEngineScript::ApplicationWorld, [&result, &loop](const QVariant &value) {
-            result = value;
-            loop.quit();
-        });
-    loop.exec();
-    return result;
-}
 
 class PreviewAfterClick : public CalendarFixture
 {

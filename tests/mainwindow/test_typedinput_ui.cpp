@@ -16,6 +16,7 @@
 #include "mainwindow/soundoutput_ui.h"
 #include "mainwindow/toolbar.h"
 #include "mainwindow/viewdispatcher.h"
+#include "pagescript.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages.h"
 #include "records/calendarrecord.h"
@@ -38,8 +39,6 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
 #include <gtest/gtest.h>
 
 using namespace mainwindow;
@@ -311,10 +310,7 @@ TEST_F(TypedKeys, LetterKeysActOnThePageButNotInItsFields)
         const QString script = id
             ? QStringLiteral("document.getElementById('%1').focus();").arg(QLatin1String(id))
             : QStringLiteral("document.activeElement.blur();");
-        bool focused = false;
-        view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-            [&focused](const QVariant &) { focused = true; });
-        if (!waitFor([&focused] { return focused; }))
+        if (!testsupport::evaluate(*view, script + QStringLiteral(" true"), TimeoutMs).toBool())
             return false;
         const qsizetype before = keys.size();
         press(view->focusProxy(), key, {}, text);

@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QImage>
@@ -24,7 +25,10 @@ using testsupport::evaluate;
 
 namespace {
 
-constexpr int TimeoutMs = 30000;
+// Some time after a page of megabytes has been left, the browser takes seconds to load the next
+// page, on a busy machine more than half a minute; every wait ends as soon as what it waits for
+// has come.
+constexpr int TimeoutMs = 120000;
 
 // Lets events run for ms milliseconds.
 void pause(int ms)
@@ -281,10 +285,11 @@ TEST_F(HtmlViewTest, ScrollWaitsForThePageAndPrintingWritesPdf)
     document.scrollIntoView(QStringLiteral("day_2026-03-14"));
     ASSERT_TRUE(view().waitForLoad(TimeoutMs));
     QVariant scrolled;
-    for (int i = 0; i < 100 && scrolled.toDouble() <= 0; ++i) {
+    for (const QDeadlineTimer deadline(TimeoutMs); scrolled.toDouble() <= 0;) {
         scrolled = evaluate(view(), QStringLiteral("window.scrollY"));
-        if (scrolled.toDouble() <= 0)
-            pause(50);
+        if (scrolled.toDouble() > 0 || deadline.hasExpired())
+            break;
+        pause(50);
     }
     EXPECT_GT(scrolled.toDouble(), 0);
 
@@ -374,12 +379,7 @@ TEST_F(HtmlViewTest, EstimatesOfChunksFollowTheLaidOutChunksOfTheirList)
         + chunks(4, 10, 30) + QStringLiteral("<form><div>") + chunks(300, 50, 20)
         + QStringLiteral("</div></form><p>Ende</p>") + chunks(3, 77, 20)
         + QStringLiteral("</body></html>")));
-    evaluate(view(),
-        QStringLiteral("window.testFrames = 0; (function next() { if (++window.testFrames < 40)"
-                       " requestAnimationFrame(next); })(); 0"));
-    for (int i = 0; i < 300 && evaluate(view(), QStringLiteral("window.testFrames")).toInt() < 40;
-         ++i)
-        pause(10);
+    ASSERT_TRUE(testsupport::waitForFrames(view(), 40, TimeoutMs));
     const QStringList heights = evaluate(view(),
         QStringLiteral("Array.prototype.map.call(document.querySelectorAll('div.chunk'), "
                        "function (c) { return c.style.containIntrinsicHeight; }).join(',')"))

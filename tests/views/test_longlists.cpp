@@ -15,6 +15,7 @@
 #include "longbooks.h"
 #include "mainwindow/history.h"
 #include "mainwindow/prompts.h"
+#include "pagepicture.h"
 #include "pagescript.h"
 #include "platform/htmlview_ui.h"
 #include "records/protection.h"
@@ -27,6 +28,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -36,6 +38,7 @@
 #include <QtPdf/QPdfSelection>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -159,18 +162,11 @@ protected:
 
     // Lets the page draw a few frames: the chunks in view are laid out, the estimates of the
     // others scaled.
-    static void frames(int count = 4)
+    static bool frames(int count = 4)
     {
-        evaluate(*s_view,
-            QStringLiteral("window.testFrames = 0; (function next() { if (++window.testFrames"
-                           " < 100) requestAnimationFrame(next); })(); 0"));
-        for (int i = 0; i < 200; ++i) {
-            if (evaluate(*s_view, QStringLiteral("window.testFrames")).toInt() >= count)
-                return;
-            QEventLoop loop;
-            QTimer::singleShot(10, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        const bool ran = testsupport::waitForFrames(*s_view, count, TimeoutMs);
+        EXPECT_TRUE(ran) << "the page ran no " << count << " frames";
+        return ran;
     }
 
     // Writes the page for a view of the width, whole or in chunks, and shows it.
@@ -186,20 +182,8 @@ protected:
         return true;
     }
 
-    // The view's picture once it stays the same for some frames: the browser draws a large
-    // page in tiles over several frames.
-    static QImage picture()
-    {
-        QImage last = s_view->grab().toImage();
-        for (int i = 0; i < 50; ++i) {
-            frames(3);
-            const QImage next = s_view->grab().toImage();
-            if (next == last)
-                break;
-            last = next;
-        }
-        return last;
-    }
+    // The view's picture of the page as it is now.
+    static QImage picture() { return testsupport::paintedPicture(*s_view, TimeoutMs); }
 
     // Lays out every chunk, as if each had come into view.
     static void layOutEveryChunk()
@@ -225,11 +209,11 @@ protected:
         return heights;
     }
 
+    // Scrolls the page to y and waits until it stays there.
     static void scrollTo(int y)
     {
         evaluate(*s_view, QStringLiteral("window.scrollTo(0, %1); window.scrollY").arg(y));
-        // The view shows a new scroll position some frames later.
-        frames(20);
+        EXPECT_EQ(std::get<0>(settledScroll()), y) << "the page stays where it was scrolled to";
     }
 
     // The pages whose scrolling is tried: the event list and the address list, the long lists
@@ -263,8 +247,7 @@ protected:
                 .toString();
         };
         QString last = scroll();
-        for (int same = 0, frame = 0; same < 10 && frame < 1000; ++frame) {
-            frames(1);
+        for (int same = 0, frame = 0; same < 10 && frame < 1000 && frames(1); ++frame) {
             const QString now = scroll();
             same = now == last ? same + 1 : 0;
             last = now;
@@ -484,17 +467,20 @@ TEST_F(LongLists, ScrollingToAnElementOfALateChunkShowsIt)
 TEST_F(LongLists, SearchInThePageFindsRowsOfEveryChunk)
 {
     const auto matches = [](const QString &text) {
-        int found = -1;
+        // A count that comes after the time is up goes nowhere.
+        const auto found = std::make_shared<int>(-1);
         QEventLoop loop;
         QTimer::singleShot(TimeoutMs, &loop, &QEventLoop::quit);
-        s_view->page()->findText(text, {}, [&](const QWebEngineFindTextResult &result) {
-            found = result.numberOfMatches();
-            loop.quit();
-        });
-        if (found < 0)
+        s_view->page()->findText(text, {},
+            [found, waiting = QPointer<QEventLoop>(&loop)](const QWebEngineFindTextResult &result) {
+                *found = result.numberOfMatches();
+                if (waiting)
+                    waiting->quit();
+            });
+        if (*found < 0)
             loop.exec();
         s_view->page()->findText(QString());
-        return found;
+        return *found;
     };
     // The last address of the list, and a city of many.
     const QString last = records::AddressRecords.last().LastName;
