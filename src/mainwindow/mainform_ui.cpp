@@ -219,6 +219,7 @@ MainForm::MainForm(QWidget *parent)
     qApp->installEventFilter(new KeyPreview(this));
 
     m_timer1 = makeTimer(this, 1000, [this] { Timer1_Timer(*this); });
+    m_timer1->setObjectName(QStringLiteral("reminderLoopTimer"));
     m_timer2 = makeTimer(this, 200, &Timer2_Timer);
     m_timer3 = makeTimer(this, 1000, &Timer3_Timer);
     m_timerTaskbarIcon = makeTimer(this, 60000, [this] { TimerTaskbarIcon_Timer(*this); });

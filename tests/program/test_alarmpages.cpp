@@ -1,7 +1,9 @@
 // Alarms in the running program while a list, an address list or an edit page is shown: the
 // main window's own one-second timer runs the reminder loop, the clock is moved to the alarm's
-// moment, and the alarm window must open within two seconds while the page stays shown, with
-// the boxes the user ticked on it. At the change of day the list shown is drawn anew. A
+// moment, and the alarm window must open at the loop's first tick after it while the page stays
+// shown, with the boxes the user ticked on it. (The ticks are counted, not the seconds: a busy
+// machine runs a tick late, but a tick that lets the alarm wait is a fault anywhere.) At the
+// change of day the list shown is drawn anew at the first tick of the new day. A
 // calendar page that the loop draws anew after an alarm stays where the user scrolled it; the
 // change of day places it anew.
 
@@ -82,11 +84,16 @@ protected:
                          const auto &record
                              = records::CalendarRecords.at(mainwindow::AlarmRecordIndex);
                          alarms << record.Text;
-                         if (alarmAfterMs < 0)
-                             alarmAfterMs = m_sinceMoment.elapsed();
+                         if (alarmTick < 0)
+                             alarmTick = ticks;
                          static_cast<QDialog *>(w)->reject();
                      } } };
         watchDialogs();
+        // Counted after the loop's own handler has run: a tick that opens an alarm window
+        // is counted once the window has closed.
+        auto *timer = form->findChild<QTimer *>(QStringLiteral("reminderLoopTimer"));
+        ASSERT_NE(timer, nullptr);
+        QObject::connect(timer, &QTimer::timeout, form.get(), [this] { ++ticks; });
     }
 
     void TearDown() override
@@ -111,19 +118,41 @@ protected:
         testsupport::writeBytes(calendar, text);
     }
 
+    // Lets events run until the condition holds or the loop has ticked the times since the
+    // count was set to 0 (or, the timer stopped, the wait has ended); whether it holds.
+    template <typename Condition> bool withinTicks(int count, Condition condition)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!condition() && ticks < count && waited.elapsed() < TimeoutMs)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return condition();
+    }
+
     // The clock is set to the moment; the main window's timer must bring the alarm window.
-    // The milliseconds until the first window opened (-1: none came in five seconds).
-    qint64 alarmAt(const char *time)
+    // The ticks of the loop that ran after the moment before the one that opened the first
+    // window (0: the first tick brought it; -1: none came in three ticks).
+    int alarmAt(const char *time)
     {
         const qsizetype before = alarms.size();
-        alarmAfterMs = -1;
+        alarmTick = -1;
         platform::Clock::set(at(Day, time));
-        m_sinceMoment.start();
-        while (alarms.size() == before && m_sinceMoment.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ticks = 0;
+        withinTicks(3, [&] { return alarms.size() > before; });
         // The window has closed and the loop has ticked again since.
-        pause(1200);
-        return alarms.size() > before ? alarmAfterMs : -1;
+        const int since = ticks;
+        withinTicks(since + 1, [] { return false; });
+        return alarms.size() > before ? alarmTick : -1;
+    }
+
+    // Lets the loop ring what is due, until a tick brings no alarm window.
+    void answerTheAlarmsDue()
+    {
+        for (qsizetype before = -1; before != alarms.size();) {
+            before = alarms.size();
+            ticks = 0;
+            withinTicks(1, [] { return false; });
+        }
     }
 
     bool has(const char *selector)
@@ -160,11 +189,11 @@ protected:
     }
 
     QStringList alarms;
-    qint64 alarmAfterMs = -1;
+    int ticks = 0;
+    int alarmTick = -1;
 
 private:
     QDateTime m_clock;
-    QElapsedTimer m_sinceMoment;
 };
 
 TEST_F(AlarmPages, AlarmWindowOpensOnTimeOnEveryPageAndThePageStays)
@@ -177,9 +206,8 @@ TEST_F(AlarmPages, AlarmWindowOpensOnTimeOnEveryPageAndThePageStays)
         ASSERT_TRUE(has(c.mark));
         const quint64 serial = view().document().serial();
 
-        const qint64 ms = alarmAt((QByteArray(c.alarmAt) + ":00").constData());
-        EXPECT_GE(ms, 0) << "no alarm window";
-        EXPECT_LE(ms, 2000);
+        EXPECT_EQ(alarmAt((QByteArray(c.alarmAt) + ":00").constData()), 0)
+            << "no alarm window at the first tick";
         EXPECT_EQ(alarms.isEmpty() ? QString() : alarms.last(), QLatin1String(c.alarmText));
         EXPECT_EQ(view().document().serial(), serial) << "the page was drawn anew";
         EXPECT_EQ(mainwindow::DisplayMode, c.mode);
@@ -194,9 +222,7 @@ TEST_F(AlarmPages, TicksSurviveAnAlarmBeforeDeletion)
     ASSERT_TRUE(view().waitForLoad(TimeoutMs));
     ASSERT_TRUE(clickOn("check_227"));
     ASSERT_TRUE(clickOn("check_229"));
-    const qint64 ms = alarmAt("11:00:00");
-    EXPECT_GE(ms, 0) << "no alarm window";
-    EXPECT_LE(ms, 2000);
+    EXPECT_EQ(alarmAt("11:00:00"), 0) << "no alarm window at the first tick";
     EXPECT_TRUE(checked("check_227"));
     EXPECT_FALSE(checked("check_228"));
     EXPECT_TRUE(checked("check_229"));
@@ -216,16 +242,15 @@ TEST_F(AlarmPages, TicksSurviveAnAlarmBeforeDeletion)
 TEST_F(AlarmPages, ChangeOfDayDrawsTheListShownAnew)
 {
     platform::Clock::set(at(Day, "23:59:58"));
-    pause(1500); // the day's alarms come, and are answered
+    answerTheAlarmsDue();
     mainwindow::runCommand(QStringLiteral("Edit_TodoList"));
     ASSERT_TRUE(view().waitForLoad(TimeoutMs));
     const quint64 serial = view().document().serial();
     platform::Clock::set(at("2026-03-15", "00:00:01"));
-    QElapsedTimer waited;
-    waited.start();
-    while (view().document().serial() == serial && waited.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_LE(waited.elapsed(), 2000);
+    ticks = 0;
+    // Counted once the tick that draws the page has ended.
+    EXPECT_TRUE(withinTicks(2, [&] { return view().document().serial() != serial; }));
+    EXPECT_LE(ticks, 1) << "the list was not drawn anew at the first tick of the day";
     ASSERT_TRUE(view().waitForLoad(TimeoutMs));
     EXPECT_EQ(mainwindow::DisplayMode, 13);
     EXPECT_TRUE(has("#select_todo_all"));
@@ -314,7 +339,7 @@ TEST_F(AlarmRedraws, ThePageDrawnAnewAfterAnAlarmKeepsItsPlace)
 TEST_F(AlarmRedraws, TheChangeOfDayPlacesTheMonthListAtTheNewDay)
 {
     platform::Clock::set(at(Day, "23:59:58"));
-    pause(1500); // the day's alarms come, and are answered
+    answerTheAlarmsDue();
     mainwindow::runCommand(QStringLiteral("Display_Month"));
     ASSERT_TRUE(view().waitForLoad(TimeoutMs));
     const std::optional<QPointF> scrolled = testsupport::scrollWithWheel(view(), -3, 0, TimeoutMs);
