@@ -277,6 +277,13 @@
         return setEstimates(changes);
     }
 
+    // Notes the chunk's height as it is now; laid out when it is not its estimate.
+    function noteChunk(chunk, box) {
+        var estimate = estimateOf(chunk);
+        known.set(chunk, { height: box.height, pending: null,
+            exact: estimate < 0 || Math.abs(box.height - estimate) >= 1 });
+    }
+
     // After layout, before the frame is painted, when the page's length or a chunk has
     // changed: which chunks changed, and where. (The browser names a change of the page's
     // length alone a frame late at times, and a thumb dragged meanwhile stopped short.) What
@@ -290,13 +297,16 @@
         var shift = 0;
         for (var round = 0; round < 3; ++round) {
             var laidOut = 0;
+            // The boxes are read where the changes of this round moved them (each chunk by
+            // those above it and by its own), and where the shift of the rounds before, not
+            // made yet, leaves them: a chunk lay above the view when it did so without both.
+            var moved = 0;
+            var shifted = shift;
             for (i = 0; i < chunks.length; ++i) {
                 var state = known.get(chunks[i]);
                 var box = boundingRect.call(chunks[i]);
                 if (state === undefined) {
-                    var estimate = estimateOf(chunks[i]);
-                    known.set(chunks[i], { height: box.height, pending: null,
-                        exact: estimate < 0 || Math.abs(box.height - estimate) >= 1 });
+                    noteChunk(chunks[i], box);
                     continue;
                 }
                 if (Math.abs(box.height - state.height) < 1 / 64)
@@ -307,11 +317,12 @@
                 var ours = state.pending !== null && Math.abs(box.height - state.pending) < 1 / 64;
                 state.height = box.height;
                 state.pending = null;
+                moved += box.height - before;
                 if (ours)
                     continue;
                 state.exact = true;
                 laidOut += box.height - before;
-                if (box.bottom - (box.height - before) <= 0)
+                if (box.bottom - moved - shifted <= 0)
                     shift += box.height - before;
             }
             if (!holding || Math.abs(laidOut) < 1 / 64)
@@ -532,8 +543,13 @@
         else
             shiftView(0);
         lastLength = scrollHeight.call(scrollingElement.call(document));
-        for (var i = 0; i < chunks.length; ++i)
+        // The chunks are noted as the view was placed among them: the browser may lay out a
+        // chunk near the view before the first frame is watched, and one above the view that
+        // went unseen so would move the rows in view.
+        for (var i = 0; i < chunks.length; ++i) {
             original.set(chunks[i], estimateOf(chunks[i]));
+            noteChunk(chunks[i], boundingRect.call(chunks[i]));
+        }
         lengthWatch = new ResizeObserver(watch);
         lengthWatch.observe(documentElement.call(document));
         for (i = 0; i < chunks.length; ++i)
