@@ -1,5 +1,6 @@
 #include "mainwindow/prompts.h"
 
+#include "platform/datemessages.h"
 #include "platform/vbnum.h"
 
 #include <QRegularExpression>
@@ -90,32 +91,71 @@ qint32 listDaysValue(const QString &text)
     return days >= 0 ? clampedWhole<qint32>(days) : 0;
 }
 
-std::optional<QDate> dateInputTextDate(const QString &text)
+namespace {
+
+struct TypedDate
+{
+    int day = 0;
+    int month = 0;
+    int year = 0;
+};
+
+// The day, month and year of a text in one of Date_input's forms; nothing for another text.
+std::optional<TypedDate> typedDate(const QString &text)
 {
     static const QRegularExpression german(
-        QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})\\s*$"));
-    static const QRegularExpression iso(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
-    int year = 0;
-    int month = 0;
-    int day = 0;
+        QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4,9})\\s*$"));
+    static const QRegularExpression iso(
+        QStringLiteral("^\\s*(\\d{4,9})-(\\d{1,2})-(\\d{1,2})\\s*$"));
     if (const QRegularExpressionMatch match = german.match(text); match.hasMatch()) {
-        day = match.captured(1).toInt();
-        month = match.captured(2).toInt();
-        year = match.captured(3).toInt();
+        TypedDate t { match.captured(1).toInt(), match.captured(2).toInt(),
+            match.captured(3).toInt() };
         // Two-digit years as the date layer reads them: 0-29 are 2000-2029, 30-99 1930-1999.
         if (match.capturedLength(3) == 2)
-            year += year < 30 ? 2000 : 1900;
-    } else if (const QRegularExpressionMatch match = iso.match(text); match.hasMatch()) {
-        year = match.captured(1).toInt();
-        month = match.captured(2).toInt();
-        day = match.captured(3).toInt();
-    } else {
-        return std::nullopt;
+            t.year += t.year < 30 ? 2000 : 1900;
+        return t;
     }
-    const QDate date(year, month, day);
+    if (const QRegularExpressionMatch match = iso.match(text); match.hasMatch())
+        return TypedDate { match.captured(3).toInt(), match.captured(2).toInt(),
+            match.captured(1).toInt() };
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QDate> dateInputTextDate(const QString &text)
+{
+    const std::optional<TypedDate> t = typedDate(text);
+    if (!t)
+        return std::nullopt;
+    const QDate date(t->year, t->month, t->day);
     if (!date.isValid() || date <= DateInputMinimum || date >= DateInputMaximum)
         return std::nullopt;
     return date;
+}
+
+QString dateInputError(const QString &text)
+{
+    const std::optional<TypedDate> t = typedDate(text);
+    if (!t) {
+        if (text.trimmed().isEmpty())
+            return QStringLiteral("Bitte ein Datum eingeben, zum Beispiel 24.12.2027.");
+        return QStringLiteral("„%1“ ist kein Datum. Bitte ein Datum wie 24.12.2027 eingeben.")
+            .arg(text.trimmed());
+    }
+    const QString typed = platform::typedDateText(t->day, t->month, t->year);
+    if (t->month < 1 || t->month > 12 || t->day < 1 || t->day > 31)
+        return QStringLiteral("Den %1 gibt es nicht.").arg(typed);
+    if (t->year < 1)
+        return platform::beforeEarliestMessage(typed, DateInputMinimum.addDays(1));
+    const QDate date(t->year, t->month, t->day);
+    if (!date.isValid())
+        return platform::missingDayMessage(t->day, t->month, t->year);
+    if (date <= DateInputMinimum)
+        return platform::beforeEarliestMessage(typed, DateInputMinimum.addDays(1));
+    if (date >= DateInputMaximum)
+        return platform::afterLatestMessage(typed, DateInputMaximum.addDays(-1));
+    return QString();
 }
 
 QString dateInputText(platform::OleDate date)

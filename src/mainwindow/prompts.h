@@ -112,6 +112,9 @@ inline const QDate DateInputMaximum = QDate(9999, 12, 31);
 // "2026-03-05"), when it is a valid date strictly inside the calendar's range; nullopt
 // otherwise (the text then turns red).
 std::optional<QDate> dateInputTextDate(const QString &text);
+// Why such a text is no date to go to, as the date fields say it ("Den 29.02.2027 gibt es
+// nicht. ..."); empty when it is one.
+QString dateInputError(const QString &text);
 // The text that Date_input's text box shows for a date: the short date form.
 QString dateInputText(platform::OleDate date);
 

@@ -102,11 +102,25 @@ Date_input::Date_input(QWidget *parent)
     platform::fitToScreen(this, row);
 
     connect(Text1, &QLineEdit::textChanged, this, &Date_input::textChanged);
+    connect(Text1, &QLineEdit::textEdited, this, [this] { m_typedLast = true; });
+    connect(MonthView1, &QCalendarWidget::selectionChanged, this, [this] {
+        if (!m_followingText)
+            m_typedLast = false;
+    });
     connect(MonthView1, &QCalendarWidget::clicked, this, [this](QDate date) {
         DateInputValue = platform::fromQDate(date);
         buttonOk->setFocus();
     });
     connect(buttonOk, &QPushButton::clicked, this, [this] {
+        // A text typed that is no date is not the date the calendar last stood on (its start
+        // "29.02.20" of "29.02.2027", say): the user hears why, and corrects it.
+        if (m_typedLast) {
+            if (const QString error = dateInputError(Text1->text()); !error.isEmpty()) {
+                ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Datum"));
+                Text1->setFocus();
+                return;
+            }
+        }
         DateInputValue = platform::fromQDate(MonthView1->selectedDate());
         DateInputCancelled = false;
         finish(PromptEnd::Ok);
@@ -147,8 +161,11 @@ void Date_input::textChanged(const QString &text)
     QPalette palette = Text1->palette();
     palette.setColor(QPalette::Text, date ? QColor(0, 0, 0) : QColor(255, 0, 0));
     Text1->setPalette(palette);
-    if (date)
+    if (date) {
+        m_followingText = true;
         MonthView1->setSelectedDate(*date);
+        m_followingText = false;
+    }
 }
 
 Select_Date_Sort::Select_Date_Sort(QWidget *parent)

@@ -59,6 +59,10 @@ protected:
 
 private:
     void textChanged(const QString &text);
+
+    // The user typed into the text after the calendar's day was last chosen in the calendar.
+    bool m_typedLast = false;
+    bool m_followingText = false; // the calendar is set to the text's date
 };
 
 class Select_Date_Sort : public PromptDialog

@@ -1,6 +1,6 @@
 #include "platform/dateedit_ui.h"
 
-#include "platform/birthdayyear.h"
+#include "platform/datemessages.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
 
@@ -22,19 +22,6 @@ bool isModifierKey(int key)
         || key == Qt::Key_NumLock;
 }
 
-QString twoDigits(int number)
-{
-    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
-}
-
-QString dayText(int day, int month, int year, bool withYear)
-{
-    QString text = twoDigits(day) + u'.' + twoDigits(month) + u'.';
-    if (withYear)
-        text += QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
-    return text;
-}
-
 } // namespace
 
 DateEdit::DateEdit(QWidget *parent)
@@ -54,21 +41,9 @@ DateEdit::DateEdit(QDate date, QWidget *parent)
 
 QString DateEdit::lostDayMessage(int typedDay, QDate shown, bool withYear)
 {
-    const QString typed = dayText(typedDay, shown.month(), shown.year(), withYear);
-    QString reason;
-    if (withYear && shown.year() == MinYear && isYearlessLeapDay(shown.month(), typedDay))
-        reason = yearlessLeapDayMessage();
-    else if (withYear)
-        reason = QStringLiteral("Der %1 %2 hat nur %3 Tage.")
-                     .arg(MonthName(shown.month()))
-                     .arg(shown.year())
-                     .arg(shown.daysInMonth());
-    else
-        reason = QStringLiteral("Der %1 hat nur %2 Tage.")
-                     .arg(MonthName(shown.month()))
-                     .arg(shown.daysInMonth());
-    return QStringLiteral("Den %1 gibt es nicht. %2\r\nDas Datum ist jetzt der %3.")
-        .arg(typed, reason, dayText(shown.day(), shown.month(), shown.year(), withYear));
+    return missingDayMessage(typedDay, shown.month(), shown.year(), withYear) + QStringLiteral("\r\n")
+        + endingWith(QStringLiteral("Das Datum ist jetzt der"),
+            typedDateText(shown.day(), shown.month(), shown.year(), withYear));
 }
 
 void DateEdit::keyPressEvent(QKeyEvent *event)
@@ -172,9 +147,9 @@ void DateEdit::endTyping()
     QDate result = before;
     if (typing.changed()) {
         const bool withYear = displayedSections() & YearSection;
-        const QString kept
-            = QStringLiteral("\r\nDas Datum bleibt der %1.")
-                  .arg(dayText(before.day(), before.month(), before.year(), withYear));
+        const QString kept = QStringLiteral("\r\n")
+            + endingWith(QStringLiteral("Das Datum bleibt der"),
+                typedDateText(before.day(), before.month(), before.year(), withYear));
         m_message.clear();
         const std::optional<DateTyping::Typed> t = typing.typed();
         if (!t) {
@@ -183,17 +158,11 @@ void DateEdit::endTyping()
             // A day the month lacks becomes its last day.
             const QDate first(t->year, t->month, 1);
             const QDate fitted = first.addDays(std::min(t->day, first.daysInMonth()) - 1);
-            const QString typed = dayText(t->day, t->month, t->year, withYear);
+            const QString typed = typedDateText(t->day, t->month, t->year, withYear);
             if (fitted < minimumDate()) {
-                m_message
-                    = QStringLiteral("Der %1 liegt vor dem %2, dem frühesten möglichen Datum.")
-                          .arg(typed, minimumDate().toString(QStringLiteral("dd.MM.yyyy")))
-                    + kept;
+                m_message = beforeEarliestMessage(typed, minimumDate()) + kept;
             } else if (fitted > maximumDate()) {
-                m_message
-                    = QStringLiteral("Der %1 liegt nach dem %2, dem spätesten möglichen Datum.")
-                          .arg(typed, maximumDate().toString(QStringLiteral("dd.MM.yyyy")))
-                    + kept;
+                m_message = afterLatestMessage(typed, maximumDate()) + kept;
             } else {
                 result = fitted;
                 if (fitted.day() != t->day)

@@ -6,22 +6,20 @@ namespace platform {
 
 namespace {
 
+// A year typed on past its four digits: as many as a field shows, with room for the date
+// typed to be named when it is refused.
+constexpr int MaxYearDigits = 9;
+
 int largest(DateTyping::Part part)
 {
-    switch (part) {
-    case DateTyping::Part::Day:
-        return 31;
-    case DateTyping::Part::Month:
-        return 12;
-    case DateTyping::Part::Year:
-        break;
-    }
-    return 9999;
+    return part == DateTyping::Part::Day ? 31 : 12;
 }
 
+// A year has no largest value here: one of five digits is a date that the field says it
+// cannot hold, not a typing error.
 bool isValue(DateTyping::Part part, int value)
 {
-    return value >= 1 && value <= largest(part);
+    return value >= 1 && (part == DateTyping::Part::Year || value <= largest(part));
 }
 
 } // namespace
@@ -138,7 +136,7 @@ int DateTyping::maxDigits(int section) const
 }
 
 std::optional<DateTyping::Reading> DateTyping::read(
-    const QString &keys, int start, const std::optional<QString> &held) const
+    const QString &keys, int start, const std::optional<QString> &held, bool longYear) const
 {
     Reading r { start, {} };
     const int count = int(m_sections.size());
@@ -147,17 +145,25 @@ std::optional<DateTyping::Reading> DateTyping::read(
     // A part being edited stays open, even emptied, until typing goes past it.
     bool open = held.has_value();
     bool afterFill = false; // a part just filled itself, so a separator is its step
+    // The last part is a year that filled itself: further digits go on in it.
+    bool yearGoesOn = false;
     auto done = [&](bool filled) {
-        if (!isValue(m_sections.at(next()).part, digits.toInt()))
+        const Part part = m_sections.at(next()).part;
+        if (!isValue(part, digits.toInt()))
             return false;
         r.fields.push_back({ std::exchange(digits, QString()), true });
         afterFill = filled;
+        yearGoesOn = longYear && filled && part == Part::Year && next() == count;
         open = false;
         return true;
     };
     auto digit = [&](QChar c) {
-        if (next() >= count)
-            return false;
+        if (next() >= count) {
+            if (!yearGoesOn || r.fields.back().digits.size() >= MaxYearDigits)
+                return false;
+            r.fields.back().digits += c;
+            return true;
+        }
         digits += c;
         afterFill = false;
         const Part part = m_sections.at(next()).part;
@@ -174,7 +180,10 @@ std::optional<DateTyping::Reading> DateTyping::read(
         if (c.isDigit()) {
             if (!digit(c))
                 return std::nullopt;
-        } else if (!digits.isEmpty()) {
+            continue;
+        }
+        yearGoesOn = false;
+        if (!digits.isEmpty()) {
             if (!done(false))
                 return std::nullopt;
         } else if (afterFill) {
@@ -195,15 +204,20 @@ std::optional<DateTyping::Reading> DateTyping::read(
 std::optional<DateTyping::Reading> DateTyping::readBest(const QString &keys) const
 {
     // Typing that goes on after the digits the part held; else typing over the part; else,
-    // from the first part, a whole date.
-    std::optional<Reading> r;
-    if (m_held)
-        r = read(keys, m_start, m_held);
-    if (!r)
-        r = read(keys, m_start, std::nullopt);
-    if (!r && m_start > 0)
-        r = read(keys, 0, std::nullopt);
-    return r;
+    // from the first part, a whole date. Only when none of these reads the keys is a year
+    // typed on past its four digits ("1.1.10000"): "15052027" typed into the year is a date.
+    for (const bool longYear : { false, true }) {
+        std::optional<Reading> r;
+        if (m_held)
+            r = read(keys, m_start, m_held, longYear);
+        if (!r)
+            r = read(keys, m_start, std::nullopt, longYear);
+        if (!r && m_start > 0)
+            r = read(keys, 0, std::nullopt, longYear);
+        if (r)
+            return r;
+    }
+    return std::nullopt;
 }
 
 bool DateTyping::type(QChar key)

@@ -9,7 +9,8 @@
 // ends a part early ("1.5."). A separator right after a part that filled itself is the step
 // already made. When more is typed than the parts from there on can take, or a part would
 // not be a day or month at all, the user is typing a whole date: it is read from the first
-// part. Digits that fit no reading are not taken, as in any date field.
+// part. Digits that fit no reading are not taken, as in any date field; only a year typed on
+// past its four digits is kept, so that the field can say that it lies outside its range.
 //
 // A part the user has begun to edit (digits taken away with Backspace, a selection inside
 // it) keeps the digits before the cursor, and typing goes on after them.
@@ -91,8 +92,9 @@ private:
         std::vector<Field> fields;
     };
 
-    std::optional<Reading> read(
-        const QString &keys, int start, const std::optional<QString> &held) const;
+    // longYear: a year as the last part takes digits past its four.
+    std::optional<Reading> read(const QString &keys, int start,
+        const std::optional<QString> &held, bool longYear) const;
     std::optional<Reading> readBest(const QString &keys) const;
     int maxDigits(int section) const;
     int valueOf(int section, QDate date) const;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -166,6 +167,37 @@ TEST(DateInputRule, TakesTypedDatesStrictlyInsideTheCalendarRange)
     EXPECT_EQ(dateInputText(DateSerial(2026, 3, 5)), QStringLiteral("05.03.2026"));
 }
 
+// What the prompt says when "OK" is pressed with a text that is no date.
+TEST(DateInputRule, SaysWhyATextIsNoDate)
+{
+    const struct
+    {
+        const char *text;
+        const char *error; // empty: a date to go to
+    } cases[] = {
+        { "29.02.2027", "Den 29.02.2027 gibt es nicht. Der Februar 2027 hat nur 28 Tage." },
+        { "31.4.27", "Den 31.04.2027 gibt es nicht. Der April 2027 hat nur 30 Tage." },
+        { "29.02.2028", "" },
+        { "2027-02-29", "Den 29.02.2027 gibt es nicht. Der Februar 2027 hat nur 28 Tage." },
+        { "32.1.2027", "Den 32.01.2027 gibt es nicht." },
+        { "1.13.2027", "Den 01.13.2027 gibt es nicht." },
+        { "1.1.10000",
+            "Der 01.01.10000 liegt nach dem 30.12.9999, dem spätesten möglichen Datum." },
+        { "1.1.1753", "Der 01.01.1753 liegt vor dem 02.01.1753, dem frühesten möglichen Datum." },
+        { "1.1.0000", "Der 01.01.0000 liegt vor dem 02.01.1753, dem frühesten möglichen Datum." },
+        { "29.02.20", "" },
+        { "29.02.202", "„29.02.202“ ist kein Datum. Bitte ein Datum wie 24.12.2027 eingeben." },
+        { "morgen", "„morgen“ ist kein Datum. Bitte ein Datum wie 24.12.2027 eingeben." },
+        { " ", "Bitte ein Datum eingeben, zum Beispiel 24.12.2027." },
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(dateInputError(text), QString::fromUtf8(c.error)) << c.text;
+        // The text turns red exactly when "OK" has something to say.
+        EXPECT_EQ(dateInputTextDate(text).has_value(), dateInputError(text).isEmpty()) << c.text;
+    }
+}
+
 TEST(ScriptedPrompts, UnscriptedPromptsActAsTheirCloseBox)
 {
     ScopedScriptedPrompts prompts;
@@ -264,6 +296,73 @@ TEST_F(PromptWindows, DateInputTypedDateBecomesTheResultOnlyByOk)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(DateInputCancelled);
     EXPECT_EQ(DateInputValue, DateSerial(2026, 4, 12));
+}
+
+// As a user types: a click into the middle of the text, Ctrl+A, the date, Return. While the
+// date is typed its start ("29.02.20") is a date the calendar goes to; Return with a text
+// that is no date says why and leaves the prompt open with the text as typed.
+TEST_F(PromptWindows, DateInputSaysWhyATypedTextIsNoDateAndStaysOpen)
+{
+    DateInputValue = DateSerial(2026, 3, 5);
+    Date_input dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const QPoint middle = dialog.Text1->rect().center();
+    QTest::mouseClick(dialog.Text1, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::keyClick(dialog.Text1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dialog.Text1, QStringLiteral("29.02.20"));
+    EXPECT_EQ(dialog.MonthView1->selectedDate(), QDate(2020, 2, 29));
+    QTest::keyClicks(dialog.Text1, QStringLiteral("27"));
+    EXPECT_TRUE(dialog.textIsRed());
+    QTest::keyClick(dialog.Text1, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(DateInputCancelled);
+    EXPECT_EQ(DateInputValue, DateSerial(2026, 3, 5));
+    EXPECT_EQ(dialog.Text1->text(), QStringLiteral("29.02.2027"));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text,
+        QStringLiteral("Den 29.02.2027 gibt es nicht. Der Februar 2027 hat nur 28 Tage."));
+    EXPECT_EQ(messages.messages[0].title, QStringLiteral("Datum"));
+
+    // "OK" says the same.
+    dialog.buttonOk->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(messages.messages.size(), 2);
+
+    // Corrected, it goes there.
+    QTest::mouseClick(dialog.Text1, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::keyClick(dialog.Text1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dialog.Text1, QStringLiteral("28.02.2027"));
+    QTest::keyClick(dialog.Text1, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(DateInputCancelled);
+    EXPECT_EQ(DateInputValue, DateSerial(2027, 2, 28));
+    EXPECT_EQ(messages.messages.size(), 2);
+}
+
+// A text that is no date, then a day chosen in the calendar with the keyboard: "OK" goes to
+// the day chosen last.
+TEST_F(PromptWindows, DateInputTakesADayChosenInTheCalendarAfterTyping)
+{
+    DateInputValue = DateSerial(2026, 3, 5);
+    Date_input dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(dialog.Text1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dialog.Text1, QStringLiteral("31.4."));
+    ASSERT_TRUE(dialog.textIsRed());
+    auto *view = dialog.MonthView1->findChild<QTableView *>();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(dialog.MonthView1->selectedDate(), QDate(2026, 3, 6));
+    dialog.buttonOk->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(DateInputValue, DateSerial(2026, 3, 6));
 }
 
 TEST_F(PromptWindows, SelectDateSortEndings)

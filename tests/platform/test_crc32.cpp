@@ -28,8 +28,7 @@ TEST(Crc32, GivesTheValuesOfZlib)
     }
 }
 
-// Eight bytes are taken at a time and the rest one by one: zlib's values for lengths on both
-// sides of a multiple of eight.
+// zlib's values for lengths on both sides of the blocks that a fast CRC-32 takes at a time.
 TEST(Crc32, LongBytesGiveTheValuesOfZlib)
 {
     QByteArray bytes;

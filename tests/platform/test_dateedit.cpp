@@ -97,6 +97,9 @@ TEST_P(DateEditTyping, EndsWithTheDateTypedOrSaysWhyNot)
         ASSERT_EQ(dialogs.messages.size(), 1) << c.keys;
         EXPECT_TRUE(dialogs.messages.first().text.contains(QString::fromUtf8(c.message)))
             << dialogs.messages.first().text.toStdString();
+        // A sentence that ends with a date has one full stop.
+        EXPECT_FALSE(dialogs.messages.first().text.contains(QStringLiteral("..")))
+            << dialogs.messages.first().text.toStdString();
     } else {
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     }
@@ -130,7 +133,15 @@ INSTANTIATE_TEST_SUITE_P(Typed, DateEditTyping,
         TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "29.02.0100", QDate(100, 2, 28),
             "Geburtstag ohne Jahr" },
         TypedDate { "dd.MM.", QDate(2000, 6, 15), "31.04.", QDate(2000, 4, 30),
-            "Der April hat nur 30 Tage" }));
+            "Der April hat nur 30 Tage" },
+        TypedDate { "dd.MM.", QDate(2000, 6, 15), "31.4.", QDate(2000, 4, 30),
+            "Das Datum ist jetzt der 30.04." },
+        // A year of five digits is outside the field's range, not a year of four.
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "1.1.10000", QDate(2025, 6, 15),
+            "Der 01.01.10000 liegt nach dem 31.12.9999, dem spätesten möglichen Datum.\r\n"
+            "Das Datum bleibt der 15.06.2025." },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "31.12.99999", QDate(2025, 6, 15),
+            "Der 31.12.99999 liegt nach dem 31.12.9999" }));
 
 TEST(DateEdit, EnterAfterALostDayKeepsTheDialogOpenAndShowsTheDate)
 {
@@ -314,7 +325,11 @@ INSTANTIATE_TEST_SUITE_P(OnePart, DateEditTypedFrom,
         TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::Tab, "1.5.27", Keys::Main,
             QDate(2025, 12, 16), "Der 01.05.0027 liegt vor dem 01.01.0100" },
         TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickDay, "0", Keys::Main,
-            QDate(2025, 12, 16), "Das Datum bleibt der 16.12.2025" }));
+            QDate(2025, 12, 16), "Das Datum bleibt der 16.12.2025" },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::SelectAll, "1.1.10000", Keys::Main,
+            QDate(2025, 12, 16), "Der 01.01.10000 liegt nach dem 31.12.9999" },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickYear, "10000", Keys::Main,
+            QDate(2025, 12, 16), "Der 16.12.10000 liegt nach dem 31.12.9999" }));
 
 // While typing the field shows what is typed; a key that no date can go on with is not taken,
 // and Backspace takes back the last key.

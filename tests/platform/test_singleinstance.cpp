@@ -9,10 +9,12 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -169,8 +171,14 @@ TEST_P(ForeignSockets, GetNoCommandLine)
         named = folder + QStringLiteral("/verweis");
         ASSERT_TRUE(QFile::link(listenPath, named));
     }
+    // Bound through a handle on its folder, as the program binds its own: a socket's address
+    // holds at most 107 bytes, and the test's folder may be deeper (a long TMPDIR).
+    const int folderHandle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folderHandle, 0);
+    const auto closeHandle = qScopeGuard([folderHandle] { ::close(folderHandle); });
     QLocalServer stranger;
-    ASSERT_TRUE(stranger.listen(listenPath));
+    ASSERT_TRUE(stranger.listen(QStringLiteral("/proc/self/fd/%1/s").arg(folderHandle)))
+        << stranger.errorString().toStdString();
     if (foreign.strangers) {
         ASSERT_EQ(::chown(QFile::encodeName(listenPath).constData(), 65534, 65534), 0);
     }

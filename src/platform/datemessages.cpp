@@ -1,0 +1,62 @@
+#include "platform/datemessages.h"
+
+#include "platform/birthdayyear.h"
+#include "platform/oledate.h"
+
+namespace platform {
+
+namespace {
+
+QString twoDigits(int number)
+{
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString typedDateText(int day, int month, int year, bool withYear)
+{
+    QString text = twoDigits(day) + u'.' + twoDigits(month) + u'.';
+    if (withYear)
+        text += QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    return text;
+}
+
+QString missingDayMessage(int day, int month, int year, bool withYear)
+{
+    const QDate first(year, month, 1);
+    QString reason;
+    // The first year of the range stands for a birthday without a year.
+    if (withYear && year == MinYear && isYearlessLeapDay(month, day))
+        reason = yearlessLeapDayMessage();
+    else if (withYear)
+        reason = QStringLiteral("Der %1 %2 hat nur %3 Tage.")
+                     .arg(MonthName(month))
+                     .arg(year)
+                     .arg(first.daysInMonth());
+    else
+        reason = QStringLiteral("Der %1 hat nur %2 Tage.")
+                     .arg(MonthName(month))
+                     .arg(first.daysInMonth());
+    return QStringLiteral("Den %1 gibt es nicht. ").arg(typedDateText(day, month, year, withYear))
+        + reason;
+}
+
+QString beforeEarliestMessage(const QString &typed, QDate earliest)
+{
+    return QStringLiteral("Der %1 liegt vor dem %2, dem frühesten möglichen Datum.")
+        .arg(typed, earliest.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+QString afterLatestMessage(const QString &typed, QDate latest)
+{
+    return QStringLiteral("Der %1 liegt nach dem %2, dem spätesten möglichen Datum.")
+        .arg(typed, latest.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+QString endingWith(const QString &sentence, const QString &date)
+{
+    return sentence + u' ' + date + (date.endsWith(u'.') ? QString() : QStringLiteral("."));
+}
+
+} // namespace platform
