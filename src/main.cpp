@@ -85,9 +85,12 @@ int main(int argc, char **argv)
     // One program per user: a second start hands its command line to the first and ends,
     // so that two programs never save over each other's records.
     platform::SingleInstance instance;
-    if (!instance.claim()) {
-        if (instance.handOver(QCoreApplication::arguments().mid(1)))
-            return 0;
+    switch (instance.start(QCoreApplication::arguments().mid(1))) {
+    case platform::SingleInstance::Start::First:
+        break;
+    case platform::SingleInstance::Start::HandedOver:
+        return 0;
+    case platform::SingleInstance::Start::Unanswered:
         ui::MsgBox(QStringLiteral("Corvessa ZT läuft bereits, antwortet aber nicht. Bitte "
                                   "das laufende Programm beenden und neu starten."),
             ui::Buttons::Ok, ui::Icon::Exclamation);

@@ -5,15 +5,20 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +91,67 @@ QString runtimeSocketName(const QString &lockFolder)
     const QByteArray digest = QCryptographicHash::hash(
         QFile::encodeName(QFileInfo(lockFolder).absoluteFilePath()), QCryptographicHash::Sha256);
     return QStringLiteral("CorvessaZT-%1.socket").arg(QLatin1String(digest.toHex().left(16)));
+}
+
+// Reads one framed list of strings from the socket, waiting until the deadline; nothing when
+// none came whole in time or it is too long to be one of ours.
+std::optional<QStringList> readFramed(QLocalSocket &socket, const QDeadlineTimer &deadline)
+{
+    auto waitFor = [&](qint64 bytes) {
+        while (socket.bytesAvailable() < bytes) {
+            if (deadline.hasExpired() || socket.state() != QLocalSocket::ConnectedState)
+                return false;
+            socket.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
+        }
+        return true;
+    };
+    if (!waitFor(4))
+        return std::nullopt;
+    quint32 size = 0;
+    QDataStream(socket.read(4)) >> size;
+    // A path, with room to spare.
+    if (size > 64 * 1024 || !waitFor(size))
+        return std::nullopt;
+    QStringList list;
+    QDataStream in(socket.read(size));
+    in >> list;
+    if (in.status() != QDataStream::Ok)
+        return std::nullopt;
+    return list;
+}
+
+// The place of a lock folder as both programs name it, whatever link either was started
+// through.
+QString placeOf(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(folder).absoluteFilePath() : canonical;
+}
+
+// Removes the lock file at path when no program holds it. A program holds its lock file
+// locked (flock) from the moment it made it until it ends, and writes its process number
+// after: a lock file that nobody holds and that names a process is a copy, or left over.
+// Gone already counts as removed.
+bool removeUnheldLock(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int handle = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0)
+        return errno == ENOENT;
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    // The name must still be the file locked, so that a lock made meanwhile is left alone.
+    const bool removable = ::flock(handle, LOCK_EX | LOCK_NB) == 0
+        && ::fstat(handle, &held) == 0 && held.st_size > 0
+        && ::lstat(name.constData(), &named) == 0 && named.st_dev == held.st_dev
+        && named.st_ino == held.st_ino;
+    const bool removed = removable && ::unlink(name.constData()) == 0;
+    ::close(handle);
+    return removed;
 }
 
 // Connects to the socket at path only when it is a socket of the user's in a private folder
@@ -191,6 +257,7 @@ bool SingleInstance::claim()
         m_lock.reset();
         return false;
     }
+    m_place = placeOf(m_folder);
     // An address left by a program that crashed names a socket that no one listens on.
     QFile::remove(addressPath());
     listen();
@@ -229,6 +296,10 @@ void SingleInstance::listen()
     QObject::connect(m_server, &QLocalServer::newConnection, m_server, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            // The place of this lock first: a start hands over only to the program of its
+            // own files, not to one whose lock it found in a copy of them.
+            socket->write(framed({ m_place }));
+            socket->flush();
             QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
                 if (socket->bytesAvailable() < 4)
                     return;
@@ -255,33 +326,71 @@ void SingleInstance::listen()
     });
 }
 
+SingleInstance::Start SingleInstance::start(const QStringList &arguments, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    if (claim())
+        return Start::First;
+    for (;;) {
+        switch (offer(arguments, deadline)) {
+        case Offer::Taken:
+            return Start::HandedOver;
+        case Offer::CopiedLockRemoved:
+            // Another start in the copy may have been quicker; then it is the first.
+            if (claim())
+                return Start::First;
+            if (deadline.hasExpired())
+                return Start::Unanswered;
+            break;
+        case Offer::Unanswered:
+            return Start::Unanswered;
+        }
+    }
+}
+
 bool SingleInstance::handOver(const QStringList &arguments, int timeoutMs)
 {
+    return offer(arguments, QDeadlineTimer(timeoutMs)) == Offer::Taken;
+}
+
+SingleInstance::Offer SingleInstance::offer(
+    const QStringList &arguments, const QDeadlineTimer &deadline)
+{
     if (m_folder.isEmpty())
-        return false;
-    QElapsedTimer clock;
-    clock.start();
+        return Offer::Unanswered;
+    const QString ownPlace = placeOf(m_folder);
     // The first program may still be starting: its socket and the address come a moment
     // after its lock. The address is read again each time, as a crashed program's may still
     // be there.
-    while (clock.elapsed() < timeoutMs) {
+    while (!deadline.hasExpired()) {
         const QString path = namedSocket(addressPath());
         QLocalSocket socket;
         if (!path.isEmpty()
             && connectToOwnSocket(
-                socket, path, std::max<int>(100, timeoutMs - int(clock.elapsed())))) {
-            socket.write(framed(arguments));
-            socket.flush();
-            while (socket.bytesAvailable() < 1 && clock.elapsed() < timeoutMs) {
-                if (!socket.waitForReadyRead(100) && socket.state() != QLocalSocket::ConnectedState)
-                    break;
+                socket, path, int(std::max<qint64>(100, deadline.remainingTime())))) {
+            const std::optional<QStringList> place = readFramed(socket, deadline);
+            if (place && place->value(0) != ownPlace) {
+                // A program on other files, named by a copy of its lock and address that
+                // came with these files: the lock is nobody's here.
+                socket.abort();
+                if (removeUnheldLock(lockPath()))
+                    return Offer::CopiedLockRemoved;
+            } else if (place) {
+                socket.write(framed(arguments));
+                socket.flush();
+                while (socket.bytesAvailable() < 1 && !deadline.hasExpired()) {
+                    if (!socket.waitForReadyRead(100)
+                        && socket.state() != QLocalSocket::ConnectedState)
+                        break;
+                }
+                if (socket.bytesAvailable() >= 1
+                    && socket.read(1) == QByteArray(1, Acknowledged))
+                    return Offer::Taken;
             }
-            if (socket.bytesAvailable() >= 1 && socket.read(1) == QByteArray(1, Acknowledged))
-                return true;
         }
-        QThread::msleep(100);
+        QThread::msleep(std::clamp<qint64>(deadline.remainingTime(), 0, 100));
     }
-    return false;
+    return Offer::Unanswered;
 }
 
 } // namespace platform

@@ -3,7 +3,9 @@
 // One program per set of files. The first program holds a lock file in a private folder of
 // the user's beside the settings file and listens on a local socket; a second start finds
 // the lock, hands its command line over the socket and ends, and the first brings its window
-// to the front. A lock left by a program that crashed is taken over.
+// to the front. A lock left by a program that crashed is taken over, and so is one that came
+// with a copy of the files (a home copied while its program ran): the first program names
+// the place of its lock to each later start, which hands over only when it is its own.
 //
 // The lock's place depends on the settings' folder alone, as the files the program works on
 // do: not on the session's runtime folder (a start over ssh, after su or from a job has
@@ -23,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+class QDeadlineTimer;
 class QLocalServer;
 
 namespace platform {
@@ -35,11 +38,22 @@ public:
     explicit SingleInstance(const QString &folder = QString());
     ~SingleInstance();
 
+    enum class Start {
+        First, // this program holds the lock and listens for later starts
+        HandedOver, // the program of the same files took the command line
+        Unanswered, // a program holds the lock but took nothing in time
+    };
+    // Takes the lock, or hands the command line to the program that holds it. A lock that
+    // came with a copy of the files, naming the program of the original, is taken over.
+    Start start(const QStringList &arguments, int timeoutMs = 5000);
+
     // Takes the lock; true for the first program, which then listens for later starts.
     bool claim();
     // Called in the first program with the command line of each later start.
     void setArrivalHandler(std::function<void(const QStringList &)> handler);
     // A later start: hands the command line to the first program; true when it took it.
+    // A program whose lock lies elsewhere takes nothing: its lock here is a copy, and is
+    // removed when nobody holds it.
     bool handOver(const QStringList &arguments, int timeoutMs = 5000);
 
     QString lockPath() const;
@@ -57,10 +71,14 @@ public:
     static QString runtimeFolder();
 
 private:
+    enum class Offer { Taken, CopiedLockRemoved, Unanswered };
+    Offer offer(const QStringList &arguments, const QDeadlineTimer &deadline);
     void listen();
     bool listenIn(const QString &folder, const QString &name);
 
     QString m_folder;
+    // The lock folder's place, which the first program tells each later start.
+    QString m_place;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
     // The socket's folder, held open: the socket is bound through it, by a name short enough

@@ -97,6 +97,39 @@ TEST(SingleInstance, NoFirstProgramMeansTheHandOverFails)
     EXPECT_FALSE(lonely.handOver({ QStringLiteral("x") }, 300));
 }
 
+// An address that names the program of another lock folder (as a copied one does) gets no
+// command line. The lock beside it is taken over only when nobody holds it: here its own
+// program holds it, still starting, and it stays.
+TEST(SingleInstance, AProgramOfAnotherPlaceGetsNothingAndAHeldLockStays)
+{
+    const QString folder = lockFolder(QStringLiteral("single6"));
+    platform::SingleInstance elsewhere(lockFolder(QStringLiteral("single6b")));
+    ASSERT_TRUE(elsewhere.claim());
+    QList<QStringList> arrived;
+    elsewhere.setArrivalHandler(
+        [&arrived](const QStringList &arguments) { arrived.append(arguments); });
+    platform::SingleInstance holder(folder);
+    ASSERT_TRUE(holder.claim());
+    testsupport::writeBytes(holder.addressPath(), QFile::encodeName(elsewhere.socketPath()) + '\n');
+
+    platform::SingleInstance second(folder);
+    std::atomic<bool> handed = true;
+    std::atomic<bool> done = false;
+    std::thread start([&] {
+        handed = second.handOver({ QStringLiteral("geheim.cvt") }, 1500);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    start.join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(handed);
+    EXPECT_TRUE(arrived.isEmpty());
+    EXPECT_TRUE(QFile::exists(holder.lockPath()));
+    platform::SingleInstance third(folder);
+    EXPECT_FALSE(third.claim());
+}
+
 // A second process on the same folder: it finds the first, hands over and ends.
 TEST(SingleInstance, ASecondProcessHandsOverAndEnds)
 {

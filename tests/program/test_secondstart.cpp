@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +137,106 @@ TEST_P(SecondStart, HandsItsCommandLineToTheFirstAndEnds)
         EXPECT_EQ(info.st_uid, 65534u);
         EXPECT_TRUE(QDir(runtime).isEmpty());
     }
+}
+
+// The program started as the user starts it, in an environment of its own.
+class Start
+{
+public:
+    Start(const QString &home, const QStringList &arguments = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        environment.remove(QStringLiteral("LC_ALL"));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral(CORVESSA_PROGRAM_DIR "/corvessazt"), arguments);
+        EXPECT_TRUE(m_process.waitForStarted(30000));
+    }
+    ~Start()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            // As the desktop ends it at logout.
+            m_process.terminate();
+            if (!m_process.waitForFinished(30000))
+                m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // Lets the test's own program answer until this one has ended or the condition holds.
+    bool runsUntil(const std::function<bool()> &condition)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_process.state() != QProcess::NotRunning && !condition()
+            && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return m_process.state() != QProcess::NotRunning && condition();
+    }
+    // Exit code 0 when it handed its command line over and ended.
+    int ended()
+    {
+        runsUntil([] { return false; });
+        return m_process.state() == QProcess::NotRunning
+                && m_process.exitStatus() == QProcess::NormalExit
+            ? m_process.exitCode()
+            : -1;
+    }
+    QString output() { return QString::fromUtf8(m_process.readAll()); }
+
+private:
+    QProcess m_process;
+};
+
+// A home copied while its program runs (cp -a) holds a copy of that program's lock and of
+// the address of its socket. A start in the copy runs a program of its own on the copied
+// files; a second start in either home hands over to the program of that home.
+TEST(CopiedHome, RunsAProgramOfItsOwnAndEachHomeHandsOverToItsOwn)
+{
+    const QString base = testsupport::freshFolder(QStringLiteral("copiedhome"));
+    const QString original = base + QStringLiteral("/original");
+    const QString copy = base + QStringLiteral("/kopie");
+    testsupport::ScopedVariable configHome("XDG_CONFIG_HOME", original + QStringLiteral("/config"));
+    testsupport::ScopedVariable dataHome("XDG_DATA_HOME", original + QStringLiteral("/data"));
+    testsupport::ScopedVariable cacheHome("XDG_CACHE_HOME", original + QStringLiteral("/cache"));
+    platform::SingleInstance running;
+    ASSERT_TRUE(running.claim());
+    QList<QStringList> arrived;
+    running.setArrivalHandler(
+        [&arrived](const QStringList &arguments) { arrived.append(arguments); });
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-a"), original, copy }), 0);
+
+    const QString copiedLock = copy + QStringLiteral("/config/CorvessaZT-lock");
+    const QByteArray ownAddress
+        = QFile::encodeName(copiedLock + QStringLiteral("/CorvessaZT.socket")) + '\n';
+    ASSERT_NE(testsupport::readBytes(copiedLock + QStringLiteral("/CorvessaZT.address")),
+        ownAddress);
+    Start inCopy(copy);
+    EXPECT_TRUE(inCopy.runsUntil([&] {
+        return testsupport::readBytes(copiedLock + QStringLiteral("/CorvessaZT.address"))
+            == ownAddress;
+    })) << "the start in the copy did not run a program of its own: "
+        << inCopy.output().toStdString();
+    EXPECT_TRUE(arrived.isEmpty());
+
+    const QStringList toCopy { QStringLiteral("/minimize") };
+    Start againInCopy(copy, toCopy);
+    EXPECT_EQ(againInCopy.ended(), 0) << againInCopy.output().toStdString();
+    const QStringList toOriginal { QStringLiteral("Kalender ä.cvk") };
+    Start againInOriginal(original, toOriginal);
+    EXPECT_EQ(againInOriginal.ended(), 0) << againInOriginal.output().toStdString();
+    EXPECT_EQ(arrived, QList<QStringList> { toOriginal });
+    // Both programs still run, each on its own lock.
+    EXPECT_TRUE(inCopy.runsUntil([] { return true; }));
+    platform::SingleInstance probe(copiedLock);
+    EXPECT_FALSE(probe.claim());
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, SecondStart,
