@@ -55,6 +55,14 @@ void pressEscape(QWidget *dialog)
     QApplication::sendEvent(dialog, &event);
 }
 
+// Shows the window in front, where the keys go, as the user sees it after opening it.
+bool showInFront(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 // Clicks the first cell of the calendar's table that shows this day number.
 bool clickDay(QCalendarWidget *calendar, int day)
 {
@@ -305,9 +313,7 @@ TEST_F(PromptWindows, DateInputSaysWhyATypedTextIsNoDateAndStaysOpen)
 {
     DateInputValue = DateSerial(2026, 3, 5);
     Date_input dialog;
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(showInFront(dialog));
     const QPoint middle = dialog.Text1->rect().center();
     QTest::mouseClick(dialog.Text1, Qt::LeftButton, Qt::NoModifier, middle);
     QTest::keyClick(dialog.Text1, Qt::Key_A, Qt::ControlModifier);
@@ -348,9 +354,7 @@ TEST_F(PromptWindows, DateInputTakesADayChosenInTheCalendarAfterTyping)
 {
     DateInputValue = DateSerial(2026, 3, 5);
     Date_input dialog;
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(showInFront(dialog));
     QTest::keyClick(dialog.Text1, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(dialog.Text1, QStringLiteral("31.4."));
     ASSERT_TRUE(dialog.textIsRed());

@@ -28,6 +28,24 @@ QString lockFolder(const QString &name)
     return testsupport::freshFolder(name) + QStringLiteral("/sperre");
 }
 
+// A later start's hand-over while the first program, in this thread, answers from its event
+// loop as it does in stand-by.
+bool handOverAnswered(
+    platform::SingleInstance &later, const QStringList &arguments, int timeoutMs)
+{
+    std::atomic<bool> handed = false;
+    std::atomic<bool> done = false;
+    std::thread start([&] {
+        handed = later.handOver(arguments, timeoutMs);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    start.join();
+    QCoreApplication::processEvents();
+    return handed;
+}
+
 // A folder deeper than a socket's path may be (a long TMPDIR) works as a short one.
 class SingleInstanceFolders : public ::testing::TestWithParam<int>
 {
@@ -47,17 +65,8 @@ TEST_P(SingleInstanceFolders, ASecondStartHandsItsCommandLineToTheFirst)
 
     platform::SingleInstance second(folder);
     EXPECT_FALSE(second.claim());
-    std::atomic<bool> handed = false;
-    std::thread start([&] {
-        handed = second.handOver({ QStringLiteral("/minimize"), QStringLiteral("Kalender ä.cvk") });
-    });
-    QElapsedTimer clock;
-    clock.start();
-    // The first program answers from its event loop, as it does in stand-by.
-    while (!handed && clock.elapsed() < 6000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    start.join();
-    EXPECT_TRUE(handed);
+    EXPECT_TRUE(handOverAnswered(
+        second, { QStringLiteral("/minimize"), QStringLiteral("Kalender ä.cvk") }, 5000));
     ASSERT_EQ(arrived.size(), 1);
     EXPECT_EQ(arrived.first(),
         (QStringList { QStringLiteral("/minimize"), QStringLiteral("Kalender ä.cvk") }));
@@ -113,17 +122,7 @@ TEST(SingleInstance, AProgramOfAnotherPlaceGetsNothingAndAHeldLockStays)
     testsupport::writeBytes(holder.addressPath(), QFile::encodeName(elsewhere.socketPath()) + '\n');
 
     platform::SingleInstance second(folder);
-    std::atomic<bool> handed = true;
-    std::atomic<bool> done = false;
-    std::thread start([&] {
-        handed = second.handOver({ QStringLiteral("geheim.cvt") }, 1500);
-        done = true;
-    });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    start.join();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(handed);
+    EXPECT_FALSE(handOverAnswered(second, { QStringLiteral("geheim.cvt") }, 1500));
     EXPECT_TRUE(arrived.isEmpty());
     EXPECT_TRUE(QFile::exists(holder.lockPath()));
     platform::SingleInstance third(folder);
@@ -227,17 +226,7 @@ TEST_P(ForeignSockets, GetNoCommandLine)
     platform::SingleInstance second(lock);
     ASSERT_TRUE(platform::makeOwnedPrivateFolder(lock));
     testsupport::writeBytes(second.addressPath(), QFile::encodeName(named) + '\n');
-    std::atomic<bool> handed = false;
-    std::atomic<bool> done = false;
-    std::thread start([&] {
-        handed = second.handOver({ QStringLiteral("geheim.cvt") }, 1500);
-        done = true;
-    });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    start.join();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(handed);
+    EXPECT_FALSE(handOverAnswered(second, { QStringLiteral("geheim.cvt") }, 1500));
     EXPECT_EQ(connections, 0);
 }
 
