@@ -140,8 +140,12 @@ QString dateInputError(const QString &text)
     if (!t) {
         if (text.trimmed().isEmpty())
             return QStringLiteral("Bitte ein Datum eingeben, zum Beispiel 24.12.2027.");
+        // A long text pasted by mistake is named by its start.
+        QString shown = text.trimmed();
+        if (shown.size() > 30)
+            shown = shown.left(30) + u'…';
         return QStringLiteral("„%1“ ist kein Datum. Bitte ein Datum wie 24.12.2027 eingeben.")
-            .arg(text.trimmed());
+            .arg(shown);
     }
     const QString typed = platform::typedDateText(t->day, t->month, t->year);
     if (t->month < 1 || t->month > 12 || t->day < 1 || t->day > 31)

@@ -196,6 +196,9 @@ TEST(DateInputRule, SaysWhyATextIsNoDate)
         { "29.02.20", "" },
         { "29.02.202", "„29.02.202“ ist kein Datum. Bitte ein Datum wie 24.12.2027 eingeben." },
         { "morgen", "„morgen“ ist kein Datum. Bitte ein Datum wie 24.12.2027 eingeben." },
+        { "Termin beim Zahnarzt am Montag, den 3. Mai",
+            "„Termin beim Zahnarzt am Montag…“ ist kein Datum. Bitte ein Datum wie 24.12.2027 "
+            "eingeben." },
         { " ", "Bitte ein Datum eingeben, zum Beispiel 24.12.2027." },
     };
     for (const auto &c : cases) {
