@@ -41,7 +41,8 @@ DateEdit::DateEdit(QDate date, QWidget *parent)
 
 QString DateEdit::lostDayMessage(int typedDay, QDate shown, bool withYear)
 {
-    return missingDayMessage(typedDay, shown.month(), shown.year(), withYear) + QStringLiteral("\r\n")
+    return missingDayMessage(typedDay, shown.month(), shown.year(), withYear)
+        + QStringLiteral("\r\n")
         + endingWith(QStringLiteral("Das Datum ist jetzt der"),
             typedDateText(shown.day(), shown.month(), shown.year(), withYear));
 }

@@ -6,8 +6,8 @@ namespace platform {
 
 namespace {
 
-// A year typed on past its four digits: as many as a field shows, with room for the date
-// typed to be named when it is refused.
+// The most digits a year typed on past its four takes: enough for the field to name the year
+// typed when it refuses it.
 constexpr int MaxYearDigits = 9;
 
 int largest(DateTyping::Part part)

@@ -93,8 +93,8 @@ private:
     };
 
     // longYear: a year as the last part takes digits past its four.
-    std::optional<Reading> read(const QString &keys, int start,
-        const std::optional<QString> &held, bool longYear) const;
+    std::optional<Reading> read(
+        const QString &keys, int start, const std::optional<QString> &held, bool longYear) const;
     std::optional<Reading> readBest(const QString &keys) const;
     int maxDigits(int section) const;
     int valueOf(int section, QDate date) const;

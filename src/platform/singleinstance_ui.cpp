@@ -145,9 +145,8 @@ bool removeUnheldLock(const QString &path)
     {
     };
     // The name must still be the file locked, so that a lock made meanwhile is left alone.
-    const bool removable = ::flock(handle, LOCK_EX | LOCK_NB) == 0
-        && ::fstat(handle, &held) == 0 && held.st_size > 0
-        && ::lstat(name.constData(), &named) == 0 && named.st_dev == held.st_dev
+    const bool removable = ::flock(handle, LOCK_EX | LOCK_NB) == 0 && ::fstat(handle, &held) == 0
+        && held.st_size > 0 && ::lstat(name.constData(), &named) == 0 && named.st_dev == held.st_dev
         && named.st_ino == held.st_ino;
     const bool removed = removable && ::unlink(name.constData()) == 0;
     ::close(handle);
@@ -383,8 +382,7 @@ SingleInstance::Offer SingleInstance::offer(
                         && socket.state() != QLocalSocket::ConnectedState)
                         break;
                 }
-                if (socket.bytesAvailable() >= 1
-                    && socket.read(1) == QByteArray(1, Acknowledged))
+                if (socket.bytesAvailable() >= 1 && socket.read(1) == QByteArray(1, Acknowledged))
                     return Offer::Taken;
             }
         }

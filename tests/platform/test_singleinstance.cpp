@@ -30,8 +30,7 @@ QString lockFolder(const QString &name)
 
 // A later start's hand-over while the first program, in this thread, answers from its event
 // loop as it does in stand-by.
-bool handOverAnswered(
-    platform::SingleInstance &later, const QStringList &arguments, int timeoutMs)
+bool handOverAnswered(platform::SingleInstance &later, const QStringList &arguments, int timeoutMs)
 {
     std::atomic<bool> handed = false;
     std::atomic<bool> done = false;

@@ -175,8 +175,7 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
-        while (m_process.state() != QProcess::NotRunning && !condition()
-            && clock.elapsed() < 60000)
+        while (m_process.state() != QProcess::NotRunning && !condition() && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         return m_process.state() != QProcess::NotRunning && condition();
     }
@@ -216,8 +215,8 @@ TEST(CopiedHome, RunsAProgramOfItsOwnAndEachHomeHandsOverToItsOwn)
     const QString copiedLock = copy + QStringLiteral("/config/CorvessaZT-lock");
     const QByteArray ownAddress
         = QFile::encodeName(copiedLock + QStringLiteral("/CorvessaZT.socket")) + '\n';
-    ASSERT_NE(testsupport::readBytes(copiedLock + QStringLiteral("/CorvessaZT.address")),
-        ownAddress);
+    ASSERT_NE(
+        testsupport::readBytes(copiedLock + QStringLiteral("/CorvessaZT.address")), ownAddress);
     Start inCopy(copy);
     EXPECT_TRUE(inCopy.runsUntil([&] {
         return testsupport::readBytes(copiedLock + QStringLiteral("/CorvessaZT.address"))
