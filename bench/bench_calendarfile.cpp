@@ -98,6 +98,53 @@ void resetPeakResident()
         clear.write("5");
 }
 
+// One record whose text of 32 MiB stands on one line, against the same text in lines of 100
+// characters: a file from another program may hold such a line, and reading it must take
+// about as long as reading the same bytes in lines, not the square of the line's length.
+void longLines(QTemporaryDir &temp)
+{
+    const qsizetype size = qsizetype(32) << 20;
+    QList<CalendarRecord> source(2);
+    source[1] = generated(1);
+    source[1].Text = QStringLiteral("@@TEXT@@");
+    const QString model = temp.filePath(QStringLiteral("long-model.cvk"));
+    clearCalendarProtection();
+    calendarFileChosen();
+    Write_XMLData(model, source, 1);
+    QFile modelFile(model);
+    if (!modelFile.open(QIODevice::ReadOnly)) {
+        std::printf("long lines: the model file could not be read\n");
+        return;
+    }
+    const QByteArray bytes = modelFile.readAll();
+    double ms[2] = {};
+    for (int lines = 0; lines < 2; ++lines) {
+        QByteArray text;
+        text.reserve(size + size / 50);
+        qsizetype letters = 0;
+        while (letters < size) {
+            text.append(QByteArray(lines ? 100 : 1000, 'a'));
+            letters += lines ? 100 : 1000;
+            if (lines)
+                text.append("\r\n");
+        }
+        const QString path = temp.filePath(QStringLiteral("long-%1.cvk").arg(lines));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)
+            || !file.write(QByteArray(bytes).replace("@@TEXT@@", text))) {
+            std::printf("long lines: the file could not be written\n");
+            return;
+        }
+        file.close();
+        ms[lines] = bestOf(3, [&] { ReadCalendarFile(path); });
+        if (upperBound(CalendarRecords) != 1 || CalendarRecords.at(1).Text.count(u'a') != letters)
+            std::printf("long lines: the record was not read whole\n");
+    }
+    bench::row("calendar file, read one record of 32 MiB on one line", ms[0]);
+    bench::row("calendar file, read one record of 32 MiB in lines of 100 characters", ms[1]);
+    bench::row("calendar file, 32 MiB on one line / in lines", ms[0] / ms[1], 2, "x");
+}
+
 int main(int argc, char **argv)
 {
     QTemporaryDir temp;
@@ -119,6 +166,8 @@ int main(int argc, char **argv)
         std::printf("%.4f\n", double(peak - before) * 1024.0 / double(QFileInfo(path).size()));
         return before > 0 && peak > 0 && upperBound(CalendarRecords) > 0 ? 0 : 1;
     }
+
+    longLines(temp);
 
     // The record counts may be given on the command line.
     QList<int> counts;

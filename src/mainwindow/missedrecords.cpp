@@ -119,10 +119,20 @@ QString missedAlarmsOfToday(platform::OleDate until)
             if (compute::wholeSeconds(alarm.moment) > compute::wholeSeconds(until))
                 break;
             compute::BuildDisplayTexts(calendar, i, i, alarm.occurrence, true);
+            // The time before the text is the record's, as in every list; the alarm's moment
+            // is named after it, and the day too when the lead reaches back from another one.
+            QString when;
+            if (std::floor(alarm.occurrence) != today)
+                when = compute::FormatDateUser(std::floor(alarm.occurrence));
+            if (compute::hasTimeOfDay(calendar.at(i))) {
+                when += (when.isEmpty() ? QString() : QStringLiteral(" "))
+                    + compute::FormatShortTime(alarm.occurrence);
+            }
             missed.append({ alarm.moment,
-                QStringLiteral("<b>") + platform::Format(alarm.moment, QStringLiteral("hh:nn"))
-                    + QStringLiteral("</b>&nbsp;") + calendar.at(i).DisplaySummary
-                    + QStringLiteral("<br>") });
+                (when.isEmpty() ? QString()
+                                : QStringLiteral("<b>") + when + QStringLiteral("</b>&nbsp;"))
+                    + calendar.at(i).DisplaySummary + QStringLiteral(" (Alarm ")
+                    + compute::FormatShortTime(alarm.moment) + QStringLiteral(")<br>") });
             alarm = compute::nextOccurrenceAlarm(calendar.at(i), alarm.moment);
         }
     }

@@ -179,6 +179,8 @@ public:
             m_lineStart -= keep;
             m_bodyStart -= keep;
             m_openAt -= keep;
+            m_lineEndSearched = std::max<qsizetype>(m_lineEndSearched - keep, 0);
+            m_tagSearchFrom = std::max<qsizetype>(m_tagSearchFrom - keep, 0);
         }
         return true;
     }
@@ -227,23 +229,33 @@ private:
     {
         const QByteArrayView key = bytesOf(m_format.close).sliced(2);
         const qsizetype from = m_lineStart;
+        // What was searched before is not searched again, so that one long line costs its
+        // length once, not once for every piece: a key found there was no tag, and stays
+        // none; the bytes up to m_lineEndSearched hold no line end after the line's start.
+        qsizetype p = text.indexOf(key, std::max(from, m_tagSearchFrom));
         qsizetype tag = -1;
-        for (qsizetype p = text.indexOf(key, from); p >= 0 && tag < 0;
-             p = text.indexOf(key, p + 1)) {
-            if (p - 1 >= from && text.at(p - 1) == '<')
+        while (p >= 0) {
+            if (p - 1 >= from && text.at(p - 1) == '<') {
                 tag = p - 1;
-            else if (p - 2 >= from && text.at(p - 2) == '<' && text.at(p - 1) == '/')
+                break;
+            }
+            if (p - 2 >= from && text.at(p - 2) == '<' && text.at(p - 1) == '/') {
                 tag = p - 2;
+                break;
+            }
+            p = text.indexOf(key, p + 1);
         }
+        m_tagSearchFrom = tag >= 0 ? p : text.size() - key.size() + 1;
+        const qsizetype lineFrom = std::max(from, m_lineEndSearched);
+        const qsizetype searchedTo = tag >= 0 ? tag : text.size();
         qsizetype next = 0;
-        if (tag >= 0) {
-            next = text.sliced(from, tag - from).lastIndexOf('\n');
-            next = next < 0 ? from : from + next + 1;
-        } else if (atEnd) {
+        if (tag < 0 && atEnd) {
             next = text.size();
         } else {
-            next = text.sliced(from).lastIndexOf('\n');
-            next = next < 0 ? from : from + next + 1;
+            next = lineFrom < searchedTo
+                ? text.sliced(lineFrom, searchedTo - lineFrom).lastIndexOf('\n')
+                : -1;
+            next = next < 0 ? from : lineFrom + next + 1;
         }
         const QLatin1String whole = m_format.wholeIfLineHolds;
         if (!whole.isEmpty() && text.sliced(from, next - from).contains(bytesOf(whole)))
@@ -262,12 +274,16 @@ private:
                 if (m_lineStart >= text.size())
                     break;
             }
+            // A line that goes on in the next piece is searched for its end only in what came.
+            const qsizetype searchFrom = std::max(m_lineStart, m_lineEndSearched);
             const void *newline
-                = std::memchr(text.data() + m_lineStart, '\n', size_t(text.size() - m_lineStart));
+                = std::memchr(text.data() + searchFrom, '\n', size_t(text.size() - searchFrom));
             qsizetype lineEnd = newline ? static_cast<const char *>(newline) - text.data() : -1;
             if (lineEnd < 0) {
-                if (!atEnd)
+                if (!atEnd) {
+                    m_lineEndSearched = text.size();
                     return true;
+                }
                 lineEnd = text.size();
             }
             if (!cutLine(text.sliced(m_lineStart, lineEnd - m_lineStart)))
@@ -386,6 +402,11 @@ private:
     qsizetype m_lineStart = 0; // in m_pending
     qsizetype m_bodyStart = 0; // in m_pending, while in a record
     qsizetype m_openAt = 0;
+    // In m_pending, for the line at m_lineStart as far as it came: the bytes before this
+    // hold no line end after the line's start,
+    qsizetype m_lineEndSearched = 0;
+    // and a record tag's key that begins after the line's start and before this is no tag.
+    qsizetype m_tagSearchFrom = 0;
     int m_opens = 0;
     qsizetype m_bodies = 0; // bodies cut so far
     // The first bytes of the file, as long as they may still declare its code page.

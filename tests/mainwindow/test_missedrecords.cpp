@@ -155,4 +155,24 @@ TEST_F(MissedRecordsTest, AlarmsOfTodayBeforeTheStartShowOnce)
     }
 }
 
+TEST_F(MissedRecordsTest, AMissedAlarmShowsTheRecordsTimeAndNamesItsOwnMoment)
+{
+    // The record's time stands before its text, as in every list; the alarm's moment after it,
+    // with the record's day when the lead reaches back from another day.
+    const QString path = testsupport::freshFolder(QStringLiteral("missed-lead")) + "/k.cvk";
+    testsupport::writeBytes(path,
+        testsupport::alarmCalendarText({ { "2026-03-17", "11:07", 1, "Zahnarzt anrufen" },
+                                           { "2026-03-18", "08:00", 1440, "Morgen frueh" } })
+            .toLatin1());
+    records::ReadCalendarFile(path);
+    startOn("2026-03-16", "2026-03-17", "12:30:00");
+    ASSERT_EQ(windows, 1);
+    const QString page = oldEventsDocument().text();
+    EXPECT_TRUE(
+        page.contains(QLatin1String("<b>18.03.2026 08:00</b>&nbsp;Morgen frueh (Alarm 08:00)<br>"
+                                    "<b>11:07</b>&nbsp;Zahnarzt anrufen (Alarm 11:06)<br>")))
+        << page.toStdString();
+    EXPECT_FALSE(page.contains(QLatin1String("<b>11:06</b>")));
+}
+
 } // namespace

@@ -241,6 +241,47 @@ TEST_F(CalendarPieces, PieceBoundariesFallAnywhere)
     expectSameBothWays(writeFile(folder(), QStringLiteral("utf8.cvk"), bytes));
 }
 
+TEST_F(CalendarPieces, LongLinesOverManyPiecesReadAsTheWholeText)
+{
+    // Lines of a record that run over several pieces of 256 KiB, with texts that end as the
+    // record tags do at and across the piece boundaries, and record tags inside them: what was
+    // searched in one piece is not searched again in the next, and nothing is missed so.
+    QByteArray line;
+    while (line.size() < 1300000) {
+        line += QByteArray(4093 - 8, 'a');
+        line += line.size() % 3 ? "xrecord>" : "x/record>";
+    }
+    const QByteArray open = "  <record>\r\n";
+    const QByteArray text = body(QStringLiteral("    <text>")).toLatin1() + "\r\n      ";
+    const QByteArray close = "\r\n    </text>\r\n  </record>\r\n\r\n";
+    const QByteArray two = "  <record>\r\n"
+        + body(QStringLiteral(""), QStringLiteral("2")).toLatin1() + "\r\n  </record>\r\n";
+    const QByteArray head = calendarFile({}).replace("</corvessa>\r\n", "");
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        { "one long line", head + open + text + line + close + two + "</corvessa>\r\n" },
+        { "a record tag in the middle of a long line",
+            head + open + text + line + "<record>" + line + close + two + "</corvessa>\r\n" },
+        { "a long line that ends in a close tag",
+            head + open + text + line + "</record>\r\n" + line + close + two + "</corvessa>\r\n" },
+        { "a close tag alone after a long line",
+            head + open + text + line + "\r\n  </record>\r\n" + two + "</corvessa>\r\n" },
+        { "lines of a piece and more",
+            head + open + text + line.left(262144) + "\r\n" + line.left(262143) + "\r\n"
+                + line.left(262145) + close + two + "</corvessa>\r\n" },
+        { "a record without its end in a long last line", head + two + open + text + line },
+        { "a long line between the records",
+            head + two + line + "\r\n" + open + text + "eins" + close + "</corvessa>\r\n" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSameBothWays(writeFile(folder(), QStringLiteral("lang.cvk"), c.bytes));
+    }
+}
+
 TEST(ContentDigest, SameBytesInAnyPiecesGiveTheSameDigest)
 {
     QByteArray bytes(300000, Qt::Uninitialized);
