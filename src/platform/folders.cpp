@@ -11,8 +11,44 @@
 namespace platform {
 
 namespace {
+
 QString overriddenProgramFolder;
+
+// The part of the cleaned path below the cleaned folder, "" for the folder itself.
+std::optional<QString> relativeWithin(const QString &path, const QString &folder)
+{
+    if (path.isEmpty() || folder.isEmpty())
+        return std::nullopt;
+    if (path == folder)
+        return QString();
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    if (!path.startsWith(prefix))
+        return std::nullopt;
+    return path.mid(prefix.size());
 }
+
+// The path with its links followed: the existing part of it made canonical, the rest, which
+// does not exist yet, added as it stands. Empty when no part of it can be resolved.
+QString canonicalPath(const QString &cleanAbsolute)
+{
+    QString at = cleanAbsolute;
+    QStringList rest;
+    for (;;) {
+        const QString canonical = QFileInfo(at).canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            rest.prepend(canonical);
+            return QDir::cleanPath(rest.join(u'/'));
+        }
+        const QFileInfo info(at);
+        const QString parent = info.absolutePath();
+        if (parent == at)
+            return QString();
+        rest.prepend(info.fileName());
+        at = parent;
+    }
+}
+
+} // namespace
 
 QString programFolder()
 {
@@ -79,6 +115,34 @@ QString programRelativePath(const QString &path)
     if (clean.startsWith(folder + QLatin1Char('/')))
         return clean.mid(folder.size() + 1);
     return path;
+}
+
+std::optional<QString> pathInsideFolder(const QString &path, const QString &folder)
+{
+    if (path.isEmpty() || folder.isEmpty() || !QDir::isAbsolutePath(path))
+        return std::nullopt;
+    // Cleaned first, so that "data/../elsewhere" is taken for where it leads.
+    const QString cleaned = QDir::cleanPath(path);
+    const QString cleanFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (const auto relative = relativeWithin(cleaned, cleanFolder))
+        return relative;
+    const QString canonicalFolder = canonicalPath(cleanFolder);
+    if (canonicalFolder.isEmpty())
+        return std::nullopt;
+    return relativeWithin(canonicalPath(cleaned), canonicalFolder);
+}
+
+std::optional<QString> pathFromInsideFolder(const QString &relative, const QString &folder)
+{
+    if (QDir::isAbsolutePath(relative))
+        return std::nullopt;
+    const QString clean = QDir::cleanPath(relative);
+    if (clean == QLatin1String("..") || clean.startsWith(QLatin1String("../")))
+        return std::nullopt;
+    const QString base = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (clean.isEmpty() || clean == QLatin1String("."))
+        return base;
+    return QDir::cleanPath(base + u'/' + clean);
 }
 
 } // namespace platform

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace platform {
 
 QString programFolder();
@@ -24,6 +26,15 @@ QString programPath(const QString &path);
 QString programRelativePath(const QString &path);
 // A relative path resolved against the user's data folder.
 QString dataPath(const QString &path);
+
+// The path relative to the folder when it lies inside it ("" for the folder itself), without
+// any "..". nullopt for a relative path and for one elsewhere, also in a folder whose name
+// only begins like the folder's ("CorvessaZT2" beside "CorvessaZT"). Where the files exist,
+// symbolic links are followed: a path that reaches the folder through a link, or a folder
+// reached through one, lies inside all the same.
+std::optional<QString> pathInsideFolder(const QString &path, const QString &folder);
+// A path relative to the folder made full; nullopt when it is absolute or leads out of it.
+std::optional<QString> pathFromInsideFolder(const QString &relative, const QString &folder);
 
 // Copies the named shipped sample files from the program folder into the user's data
 // folder (a file already there is never replaced), private to the user. Called on the

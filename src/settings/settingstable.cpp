@@ -173,6 +173,8 @@ enum Flags : unsigned {
     IsoDate = 16, // a "yyyy-mm-dd" date; anything else takes the default
     CheckBox = 32, // a check box that is on or off: read as 0 or 1
     PageFontSize = 64, // a size in points as pageFontSize() takes it; no size takes the default
+    // Names a file or folder: one in the user's data folder is stored relative to it.
+    FilePath = 128,
 };
 
 using Variable = std::variant<qint16 *, qint32 *, bool *, double *, QString *>;
@@ -328,8 +330,9 @@ const std::vector<Entry> &table()
         value("NavigationColor", SettingNavigationColor, rgb(148, 183, 214)),
         computed(
             "HolidayFilename", SettingHolidayFilename,
-            [] { return QVariant(programFile("feiertage-deutschland.cvh")); }, TestedPath),
-        value("TimerSound", SettingTimerSound, QStringLiteral("standard.wav")),
+            [] { return QVariant(programFile("feiertage-deutschland.cvh")); },
+            TestedPath | FilePath),
+        value("TimerSound", SettingTimerSound, QStringLiteral("standard.wav"), FilePath),
         value("TimerSoundRepeat", SettingTimerSoundRepeat, 0),
         value("TimerFont", SettingTimerFont, QStringLiteral("Arial")),
         // The sizes the countdown's font chooser keeps to.
@@ -343,9 +346,10 @@ const std::vector<Entry> &table()
         group(loadToolbarFlags, saveToolbarFlags),
         computed(
             "ClockFilename", SettingClockFilename,
-            [] { return QVariant(programFile("graphics/uhr-glas-blau.gif")); }, TestedPath),
+            [] { return QVariant(programFile("graphics/uhr-glas-blau.gif")); },
+            TestedPath | FilePath),
         value("DefaultDaysBefore", SettingDefaultDaysBefore, 3),
-        computed("PicturePath", SettingPicturePath, programFolderDefault),
+        computed("PicturePath", SettingPicturePath, programFolderDefault, FilePath),
         value("DiaryTitle", SettingDiaryTitle, QStringLiteral("Mein Tagebuch")),
         value("UsePrimaryNumber", SettingUsePrimaryNumber, false),
         value("EndCorvessa", SettingEndCorvessa, false),
@@ -365,7 +369,8 @@ const std::vector<Entry> &table()
         ranged("BirthdayShort", SettingBirthdayShort, 0, 0, 20),
         // Backups go to the user's data folder: the program's folder is not the user's.
         computed(
-            "BackupPath", SettingBackupPath, [] { return QVariant(platform::userDataFolder()); }),
+            "BackupPath", SettingBackupPath, [] { return QVariant(platform::userDataFolder()); },
+            FilePath),
         value("BackupFile", SettingBackupFile, QStringLiteral("CorvessaZT-backup")),
         ranged("BackupDays", SettingBackupDays, 7, 1, 2147483647),
         computed("BackupLast", SettingBackupLast, today, IsoDate),
@@ -373,45 +378,50 @@ const std::vector<Entry> &table()
         checkBox("NoSplashScreen", SettingNoSplashScreen, 0),
         computed(
             "CSSAddressFile", SettingCSSAddressFile,
-            [] { return QVariant(programFile("css/address-user.css")); }, TestedPath),
+            [] { return QVariant(programFile("css/address-user.css")); }, TestedPath | FilePath),
         computed(
             "CSSYearFile", SettingCSSYearFile,
-            [] { return QVariant(programFile("css/year-user.css")); }, TestedPath),
+            [] { return QVariant(programFile("css/year-user.css")); }, TestedPath | FilePath),
         computed(
             "CSSClassicFile", SettingCSSClassicFile,
-            [] { return QVariant(programFile("css/classic-user.css")); }, TestedPath),
+            [] { return QVariant(programFile("css/classic-user.css")); }, TestedPath | FilePath),
         computed(
             "CSSWeekFile", SettingCSSWeekFile,
-            [] { return QVariant(programFile("css/week-user.css")); }, TestedPath),
+            [] { return QVariant(programFile("css/week-user.css")); }, TestedPath | FilePath),
         computed(
             "CSSMonthFile", SettingCSSMonthFile,
-            [] { return QVariant(programFile("css/month-user.css")); }, TestedPath),
+            [] { return QVariant(programFile("css/month-user.css")); }, TestedPath | FilePath),
         computed(
             "CSSCalendarMonthFile", SettingCSSCalendarMonthFile,
-            [] { return QVariant(programFile("css/calendar-month-user.css")); }, TestedPath),
+            [] { return QVariant(programFile("css/calendar-month-user.css")); },
+            TestedPath | FilePath),
         computed(
             "CSSListFile", SettingCSSListFile,
-            [] { return QVariant(programFile("css/list-user.css")); }, TestedPath),
+            [] { return QVariant(programFile("css/list-user.css")); }, TestedPath | FilePath),
         computed(
             "CSSDiaryFile", SettingCSSDiaryFile,
-            [] { return QVariant(programFile("css/tagebuch-papier.css")); }, TestedPath),
+            [] { return QVariant(programFile("css/tagebuch-papier.css")); }, TestedPath | FilePath),
         computed(
             "CSSDayFile", SettingCSSDayFile,
-            [] { return QVariant(programFile("css/day-user.css")); }, TestedPath),
+            [] { return QVariant(programFile("css/day-user.css")); }, TestedPath | FilePath),
         group(loadHomeLocation, saveHomeLocation),
         // The start files live in the user's data folder, where the samples are copied.
         computed(
             "DefaultFilename", SettingDefaultFilename,
-            [] { return QVariant(platform::dataPath("kalender-beispiel.cvk")); }, TestedPath),
+            [] { return QVariant(platform::dataPath("kalender-beispiel.cvk")); },
+            TestedPath | FilePath),
         computed(
             "DefaultAddressFilename", SettingDefaultAddressFilename,
-            [] { return QVariant(platform::dataPath("adressen-beispiel.cva")); }, TestedPath),
+            [] { return QVariant(platform::dataPath("adressen-beispiel.cva")); },
+            TestedPath | FilePath),
         computed(
             "DefaultDiaryFilename", SettingDefaultDiaryFilename,
-            [] { return QVariant(platform::dataPath("tagebuch-beispiel.cvt")); }, TestedPath),
+            [] { return QVariant(platform::dataPath("tagebuch-beispiel.cvt")); },
+            TestedPath | FilePath),
         computed(
             "DefaultNotesFilename", SettingDefaultNotesFilename,
-            [] { return QVariant(platform::dataPath("notizen-beispiel.cvn")); }, TestedPath),
+            [] { return QVariant(platform::dataPath("notizen-beispiel.cvn")); },
+            TestedPath | FilePath),
         value("ChangeDefaultFilenameOnOpen", SettingChangeDefaultFilenameOnOpen,
             QStringLiteral("true")),
         value("StartAtStartUp", SettingStartAtStartUp, QStringLiteral("true")),
@@ -419,8 +429,9 @@ const std::vector<Entry> &table()
         value("EventMinimize", SettingEventMinimize, QStringLiteral("false")),
         value("HTMLFontName", SettingHTMLFontName, QStringLiteral("Arial")),
         value("HTMLFontSize", SettingHTMLFontSize, 10.0, PageFontSize),
-        computed("HTMLBackgroundGraphic", SettingHTMLBackgroundGraphic,
-            [] { return QVariant(programFile("graphics/corvessazt.gif")); }),
+        computed(
+            "HTMLBackgroundGraphic", SettingHTMLBackgroundGraphic,
+            [] { return QVariant(programFile("graphics/corvessazt.gif")); }, FilePath),
         ranged("GlobalDaysBefore", SettingGlobalDaysBefore, -1, -1, 32767),
         value("SelectedDisplay", SettingSelectedDisplay, 4),
         value("Language", SettingLanguage, QStringLiteral("german")),
@@ -430,7 +441,7 @@ const std::vector<Entry> &table()
         computed("MainFormLeft", SettingMainFormLeft, mainFormLeft),
         value("MainFormMaximized", SettingMainFormMaximized, false),
         value("ShowShortInWeek", SettingShowShortInWeek, 1),
-        value("SoundFile", SettingSoundFile, QStringLiteral("standard.wav")),
+        value("SoundFile", SettingSoundFile, QStringLiteral("standard.wav"), FilePath),
         checkBox("PlaySound", SettingPlaySound, 1),
         checkBox("DisplayHolidays", SettingDisplayHolidays, 1),
         value("ColorWeekdayBack", SettingColorWeekdayBack, rgb(255, 208, 153)),
@@ -450,11 +461,42 @@ const std::vector<Entry> &table()
         value("CipherKeyPrefix", SettingCipherKeyPrefix, QStringLiteral("KX4")),
         value("CipherKeySuffix", SettingCipherKeySuffix, QStringLiteral("mirolanth")),
         computed("LastLoadedDate", SettingLastLoadedDate, today, NotSaved | IsoDate),
-        computed(
-            "DataFileLocation", SettingDataFileLocation, defaultFilenameValue, NotSaved | Late),
-        computed("ExportLocation", SettingExportLocation, defaultFilenameValue, NotSaved | Late),
+        computed("DataFileLocation", SettingDataFileLocation, defaultFilenameValue,
+            NotSaved | Late | FilePath),
+        computed("ExportLocation", SettingExportLocation, defaultFilenameValue,
+            NotSaved | Late | FilePath),
     };
     return entries;
+}
+
+// A stored path that begins with this mark is relative to the user's data folder: so the
+// start files, the backups and whatever else the user keeps there follow the home when it is
+// copied, restored under another name or moved to another computer, and settings exported in
+// one home name the files of the home they are imported into. Any other stored path is read
+// as it stands, as it always was.
+const QString DataFolderMark = QStringLiteral("[DataFolder]");
+
+QString storedPath(const QString &path, unsigned flags, const QString &dataFolder)
+{
+    if (const auto inside = platform::pathInsideFolder(path, dataFolder))
+        return inside->isEmpty() ? DataFolderMark : DataFolderMark + u'/' + *inside;
+    // A file shipped with the program is stored relative to its folder, so that a moved or
+    // updated program still finds it.
+    return (flags & TestedPath) ? platform::programRelativePath(path) : path;
+}
+
+// The full path of a stored one; nullopt for a marked path that would lead out of the data
+// folder or is no path at all.
+std::optional<QString> pathFromStore(const QString &text, const QString &dataFolder)
+{
+    if (!text.startsWith(DataFolderMark))
+        return text;
+    const QString rest = text.mid(DataFolderMark.size());
+    if (rest.isEmpty())
+        return platform::pathFromInsideFolder(QString(), dataFolder);
+    if (!rest.startsWith(u'/'))
+        return std::nullopt;
+    return platform::pathFromInsideFolder(rest.mid(1), dataFolder);
 }
 
 template <typename T>
@@ -475,7 +517,7 @@ T readInteger(
     return T(std::clamp<double>(whole, minimum, maximum));
 }
 
-void loadEntry(const Entry &entry, const SettingsStore &store)
+void loadEntry(const Entry &entry, const SettingsStore &store, const QString &dataFolder)
 {
     if (entry.loadGroup) {
         entry.loadGroup(store);
@@ -503,6 +545,8 @@ void loadEntry(const Entry &entry, const SettingsStore &store)
         **v = number ? std::clamp(*number, entry.minimum, entry.maximum) : defaultValue.toDouble();
     } else if (auto *v = std::get_if<QString *>(&entry.variable)) {
         QString text = internal::readText(store, name, defaultValue.toString());
+        if (entry.flags & FilePath)
+            text = pathFromStore(text, dataFolder).value_or(defaultValue.toString());
         platform::OleDate date = 0;
         if ((entry.flags & IsoDate) && !platform::parseIsoDate(text, &date))
             text = defaultValue.toString();
@@ -515,7 +559,7 @@ void loadEntry(const Entry &entry, const SettingsStore &store)
     }
 }
 
-void saveEntry(const Entry &entry, SettingsStore &store)
+void saveEntry(const Entry &entry, SettingsStore &store, const QString &dataFolder)
 {
     if (entry.saveGroup) {
         entry.saveGroup(store);
@@ -534,9 +578,8 @@ void saveEntry(const Entry &entry, SettingsStore &store)
     } else if (auto *v = std::get_if<double *>(&entry.variable)) {
         store.setValue(name, realText(**v));
     } else if (auto *v = std::get_if<QString *>(&entry.variable)) {
-        // A file shipped with the program is stored relative to its folder, so that a moved
-        // or updated program still finds it.
-        store.setValue(name, (entry.flags & TestedPath) ? platform::programRelativePath(**v) : **v);
+        store.setValue(
+            name, (entry.flags & FilePath) ? storedPath(**v, entry.flags, dataFolder) : **v);
     }
 }
 
@@ -598,20 +641,23 @@ void setScreenMetricsProvider(std::function<ScreenMetrics()> provider)
 
 void LoadSettings(const SettingsStore &store)
 {
+    // The data folder of the home that runs, whichever home wrote the settings.
+    const QString dataFolder = platform::userDataFolder();
     for (const Entry &entry : table()) {
         if (!(entry.flags & Late))
-            loadEntry(entry, store);
+            loadEntry(entry, store, dataFolder);
     }
     for (const Entry &entry : table()) {
         if (entry.flags & Late)
-            loadEntry(entry, store);
+            loadEntry(entry, store, dataFolder);
     }
 }
 
 void SaveSettings(SettingsStore &store)
 {
+    const QString dataFolder = platform::userDataFolder();
     for (const Entry &entry : table())
-        saveEntry(entry, store);
+        saveEntry(entry, store, dataFolder);
 }
 
 void LoadSettings()

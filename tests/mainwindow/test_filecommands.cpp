@@ -14,12 +14,15 @@
 
 #include "settings/settings.h"
 
+#include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QSettings>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -62,6 +65,7 @@ protected:
         FileCommandHost &host = fileCommandHost();
         host.openDialog = [this](const platform::FileDialogRequest &request) {
             requests.append(request.title);
+            initialFolders.append(request.initialFolder);
             return next();
         };
         host.saveDialog = host.openDialog;
@@ -102,6 +106,7 @@ protected:
     std::deque<QString> files;
     std::deque<std::optional<QString>> passwords;
     QStringList requests;
+    QStringList initialFolders;
     int busyDepth = 0;
     int prompts = 0;
     ui::ScopedScriptedDialogs dialogs;
@@ -127,6 +132,36 @@ TEST_F(FileCommandsTest, OpenOfDamagedFileKeepsCurrentFileAndData)
     // The open file still takes changes.
     EXPECT_TRUE(records::Write_XMLData(
         current, records::CalendarRecords, qint32(records::CalendarRecords.size()) - 1));
+}
+
+// A calendar opened from the user's data folder becomes the start file by its full path, and
+// the dialogs start in its folder named in full; the settings name it relative to the data
+// folder, so that a copy of the home opens its own calendar.
+TEST_F(FileCommandsTest, StartFileInTheDataFolderIsShownInFullAndStoredRelative)
+{
+    settings::SettingChangeDefaultFilenameOnOpen = QStringLiteral("true");
+    const QString folder = platform::dataPath(QStringLiteral("Kalender"));
+    const QString own = folder + QStringLiteral("/eigener.cvk");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("every-kind.cvk")), own));
+    QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner);
+    files.push_back(own);
+    File_Open_Calendar_Click();
+    EXPECT_EQ(records::CurrentCalendarFile, own);
+    EXPECT_EQ(settings::SettingDefaultFilename, own);
+    EXPECT_EQ(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT"))
+                  .value(QStringLiteral("DefaultFilename"))
+                  .toString()
+                  .toStdString(),
+        "[DataFolder]/Kalender/eigener.cvk");
+
+    File_Open_Calendar_Click(); // cancelled
+    EXPECT_EQ(initialFolders.last(), folder);
+    settings::SettingDefaultFilename.clear();
+    settings::LoadSettings();
+    EXPECT_EQ(settings::SettingDefaultFilename, own);
+    records::CurrentCalendarFile.clear();
+    QDir(folder).removeRecursively();
 }
 
 TEST_F(FileCommandsTest, OpenRefusesOtherKindsAndMissingFiles)

@@ -239,6 +239,9 @@ TEST_F(SettingsTest, SaveAndLoadGiveBackEveryValue)
             if (testedPaths.contains(key)) {
                 next = QDir(folder).filePath(key + ".dat");
                 testsupport::writeBytes(next, "x");
+            } else if (value.startsWith("[DataFolder]")) {
+                // A folder in the data folder, stored relative to it: another one there.
+                next = value + "/anders";
             } else if (checkBoxes.contains(key) || key.startsWith("ShowIconNew")) {
                 next = value == "0" ? "1" : "0";
             } else if (value == "true" || value == "false") {
