@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -181,6 +182,44 @@ TEST(DateEdit, ADayChosenOtherwiseAfterTypingIsKept)
     field.edit->setDate(QDate(2026, 1, 2));
     field.leave();
     EXPECT_EQ(field.edit->date(), QDate(2026, 1, 2));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// The drop-down calendar takes a day by the arrow keys and Enter. Digits typed into it are
+// not read as a date: Qt's calendar read them its own way and went to its lowest date. It
+// keeps to the field's range, also after the field's range changed.
+TEST(DateEdit, DropDownCalendarTakesNoDigitsAndKeepsToTheFieldsRange)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    Field field(QStringLiteral("dd.MM.yyyy"), QDate(2025, 6, 15));
+    ASSERT_NE(field.edit->calendarWidget(), nullptr);
+    EXPECT_FALSE(field.edit->calendarWidget()->isDateEditEnabled());
+
+    for (const char *keys : { "15.05.2027", "1", "2027" }) {
+        QAbstractItemView *grid = datefieldinput::openCalendar(field.edit);
+        ASSERT_NE(grid, nullptr);
+        QTest::keyClicks(grid, QString::fromLatin1(keys));
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << keys;
+        EXPECT_EQ(field.edit->date(), QDate(2025, 6, 15)) << keys;
+    }
+
+    QAbstractItemView *grid = datefieldinput::openCalendar(field.edit);
+    ASSERT_NE(grid, nullptr);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(field.edit->date(), QDate(2025, 6, 16));
+
+    field.edit->setMinimumDate(QDate(2025, 6, 10));
+    field.edit->setMaximumDate(QDate(2025, 6, 20));
+    for (const auto &[key, expected] : { std::pair { Qt::Key_PageUp, QDate(2025, 6, 10) },
+             { Qt::Key_PageDown, QDate(2025, 6, 20) } }) {
+        grid = datefieldinput::openCalendar(field.edit);
+        ASSERT_NE(grid, nullptr);
+        QTest::keyClick(grid, key);
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(field.edit->date(), expected);
+    }
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
