@@ -52,6 +52,24 @@ PromptDialog::PromptDialog(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
+void PromptDialog::changeEvent(QEvent *event)
+{
+    // Some window managers give every window a minimise button and minimise the owner with a
+    // prompt; a modal prompt out of sight leaves the program unreachable and the screen
+    // empty. The prompt comes back at once, and its owner with it.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+                owner && owner->isMinimized())
+                owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+            if (isMinimized()) {
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                activateWindow();
+            }
+        });
+    QDialog::changeEvent(event);
+}
+
 void PromptDialog::finish(PromptEnd end)
 {
     m_end = end;

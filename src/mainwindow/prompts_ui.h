@@ -35,6 +35,7 @@ public:
 protected:
     void finish(PromptEnd end);
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
     QPushButton *m_cancelButton = nullptr;
 
 private:

@@ -748,6 +748,24 @@ TEST_F(PromptWindows, PromptsAreFixedSizeToolWindows)
     }
 }
 
+// Window managers that give a prompt a minimise button all the same minimise its owner with
+// it, and the screen was left empty with the program waiting for the prompt: both come back.
+TEST_F(PromptWindows, AMinimisedPromptComesBackWithItsOwner)
+{
+    QWidget owner;
+    owner.show();
+    DateInputValue = DateSerial(2026, 3, 5);
+    Date_input dialog(&owner);
+    ASSERT_TRUE(showInFront(dialog));
+    owner.setWindowState(owner.windowState() | Qt::WindowMinimized);
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMinimized);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !dialog.isMinimized() && !owner.isMinimized(); }, 30000));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(owner.isVisible());
+    dialog.close();
+}
+
 // The service opens each window modally and returns when it has closed.
 TEST_F(PromptWindows, QtPromptsShowTheWindowsModally)
 {
