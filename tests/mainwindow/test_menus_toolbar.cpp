@@ -13,6 +13,7 @@
 #include "mainwindow/toolbar.h"
 #include "mainwindow/tray_ui.h"
 #include "mainwindow/viewdispatcher.h"
+#include "platform/clock.h"
 #include "platform/htmldocument.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStyle>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -534,6 +536,46 @@ TEST_F(WindowTest, CalendarTakesNoTypedDateAndKeepsToThePagesDays)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(4, 6));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !drawn.isEmpty(); }, 30000));
     EXPECT_EQ(drawn, QStringList { "9999-12-20" });
+}
+
+// The navigation calendar takes its width at the start, from the month shown then: started in
+// January (or at a larger font), it headed the Monday column "…" all year. Every weekday's
+// name reads in full in every month, at each font size, as Qt's item views cut a text to the
+// width of its cell.
+TEST_F(WindowTest, CalendarShowsEveryWeekdaysNameWhateverTheMonthItStartedIn)
+{
+    const QDateTime clock = platform::Clock::now();
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const int startMonth : { 1, 3, 6, 9 }) {
+        platform::Clock::set(QDateTime(QDate(2026, startMonth, 5), QTime(9, 30)));
+        start();
+        form->show();
+        for (const int fontSize : { 8, 12 }) {
+            form->setupNavigationCalendar(fontSize, false, QString(), 0xFFFFFF);
+            QCalendarWidget *calendar = form->monthView();
+            QAbstractItemView *grid = form->calendarView();
+            ASSERT_NE(grid, nullptr);
+            const int margin
+                = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+            for (int month = 1; month <= 12; ++month) {
+                calendar->setCurrentPage(2026, month);
+                QCoreApplication::processEvents();
+                for (int column = 0; column < 7; ++column) {
+                    const QModelIndex header = grid->model()->index(0, column);
+                    const QString name = header.data().toString();
+                    const QFontMetrics metrics(header.data(Qt::FontRole).value<QFont>());
+                    EXPECT_EQ(metrics.elidedText(name, Qt::ElideRight,
+                                  grid->visualRect(header).width() - 2 * margin),
+                        name)
+                        << "started in " << startMonth << ", " << fontSize << " pt, month "
+                        << month;
+                }
+            }
+        }
+    }
+    QLocale::setDefault(locale);
+    platform::Clock::set(clock);
 }
 
 // The calendar's day box stands over the top of the page while the pointer rests on a day:
