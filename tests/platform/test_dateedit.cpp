@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -221,6 +222,41 @@ TEST(DateEdit, DropDownCalendarTakesNoDigitsAndKeepsToTheFieldsRange)
         EXPECT_EQ(field.edit->date(), expected);
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// The drop-down calendar opens on the field's month. Every weekday's name reads in full in
+// every month (the date prompt's calendar, whose width followed the month's name, headed the
+// Monday column "…" in seven months of twelve), as Qt's item views cut a text to the width of
+// its cell.
+TEST(DateEdit, DropDownCalendarShowsEveryWeekdaysNameInEveryMonth)
+{
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        Field field(QStringLiteral("dd.MM.yyyy"), QDate(2026, 1, 5));
+        field.edit->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
+        for (int month = 1; month <= 12; ++month) {
+            field.edit->setDate(QDate(2026, month, 5));
+            QAbstractItemView *grid = datefieldinput::openCalendar(field.edit);
+            ASSERT_NE(grid, nullptr);
+            const int margin
+                = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+            for (int column = 0; column < 7; ++column) {
+                const QModelIndex header = grid->model()->index(0, column);
+                const QString name = header.data().toString();
+                const QFontMetrics metrics(header.data(Qt::FontRole).value<QFont>());
+                EXPECT_EQ(metrics
+                              .elidedText(name, Qt::ElideRight,
+                                  grid->visualRect(header).width() - 2 * margin)
+                              .toStdString(),
+                    name.toStdString())
+                    << "month " << month;
+            }
+            QTest::keyClick(grid, Qt::Key_Escape);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        }
+    }
+    QLocale::setDefault(locale);
 }
 
 namespace {
