@@ -23,6 +23,7 @@
 #include "mainwindow/windowgeometry.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
+#include "platform/monthcalendar_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/appstate.h"
 #include "settings/settings.h"
@@ -288,7 +289,10 @@ void MainForm::buildSidePanel()
     m_monthView->setFirstDayOfWeek(Qt::Monday);
     m_monthView->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_monthView->setLocale(QLocale(QLocale::German, QLocale::Germany));
-    m_monthView->resize(m_monthView->sizeHint());
+    // The days the pages can show; Qt's calendar would go back to the year -4713.
+    m_monthView->setDateRange(QDate(platform::MinYear, 1, 1), QDate(platform::MaxYear, 12, 31));
+    platform::setUpMonthCalendar(m_monthView);
+    m_monthView->resize(m_monthView->sizeHint().expandedTo(m_monthView->minimumSize()));
     // The day grid inside the calendar: its moves and releases give the hovered and the
     // clicked day.
     m_calendarView
@@ -606,7 +610,8 @@ void MainForm::setupNavigationCalendar(
     m_monthView->setStyleSheet(
         QStringLiteral("#qt_calendar_navigationbar { background-color: %1; }")
             .arg(fromVbColor(color).name()));
-    m_monthView->resize(m_monthView->sizeHint());
+    platform::setUpMonthCalendar(m_monthView);
+    m_monthView->resize(m_monthView->sizeHint().expandedTo(m_monthView->minimumSize()));
 }
 
 void MainForm::loadClockFace(const QString &path)
@@ -1078,7 +1083,8 @@ std::optional<QDate> MainForm::calendarDateAt(const QPoint &viewportPos) const
     else if (row >= 4 && day < 15)
         month = month.addMonths(1);
     const QDate date(month.year(), month.month(), day);
-    if (!date.isValid())
+    // The greyed days beyond the calendar's first or last month are no days of the pages.
+    if (!date.isValid() || date < m_monthView->minimumDate() || date > m_monthView->maximumDate())
         return std::nullopt;
     return date;
 }

@@ -81,7 +81,7 @@ public:
     // The menu action of an item name; null for none.
     QAction *commandAction(const QString &item) const { return m_commandActions.value(item); }
     // The date under a point of the navigation calendar's day grid (a greyed day of a
-    // neighbouring month too); nullopt off the day cells.
+    // neighbouring month too); nullopt off the day cells and outside the calendar's range.
     std::optional<QDate> calendarDateAt(const QPoint &viewportPos) const;
     QAbstractItemView *calendarView() const { return m_calendarView; }
     // The navigation calendar's hover at a point of its day grid.

@@ -1,12 +1,15 @@
 #include "mainwindow/prompts_ui.h"
 
 #include "platform/messages.h"
+#include "platform/monthcalendar_ui.h"
 #include "platform/oledate.h"
 #include "platform/screenfit_ui.h"
 #include "platform/vbnum.h"
 #include "settings/settings.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -40,11 +43,31 @@ QPushButton *addButton(QHBoxLayout *row, const QString &text)
 } // namespace
 
 PromptDialog::PromptDialog(QWidget *parent)
+    // A tool window has no taskbar button and no minimise button of the window manager: a
+    // modal prompt minimised would take its owner with it and leave the screen empty.
     : QDialog(parent,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void PromptDialog::changeEvent(QEvent *event)
+{
+    // Some window managers give every window a minimise button and minimise the owner with a
+    // prompt; a modal prompt out of sight leaves the program unreachable and the screen
+    // empty. The prompt comes back at once, and its owner with it.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+                owner && owner->isMinimized())
+                owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+            if (isMinimized()) {
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                activateWindow();
+            }
+        });
+    QDialog::changeEvent(event);
 }
 
 void PromptDialog::finish(PromptEnd end)
@@ -82,11 +105,12 @@ Date_input::Date_input(QWidget *parent)
     MonthView1->setStyleSheet(QStringLiteral(
         "QCalendarWidget QWidget#qt_calendar_navigationbar { background-color: %1; }")
                                   .arg(storedColor(settings::SettingNavigationColor).name()));
+    platform::setUpMonthCalendar(MonthView1);
     Text1 = new QLineEdit;
     buttonOk = new QPushButton(QStringLiteral("OK"));
     buttonOk->setDefault(true);
+    // Enter on a button the user has gone to presses that button; elsewhere it is "OK".
     buttonCancel = new QPushButton(QStringLiteral("Abbrechen"));
-    buttonCancel->setAutoDefault(false);
     m_cancelButton = buttonCancel;
 
     auto *layout = new QVBoxLayout(this);
@@ -128,6 +152,8 @@ Date_input::Date_input(QWidget *parent)
     connect(buttonCancel, &QPushButton::clicked, this, [this] { finish(PromptEnd::Cancel); });
     // Every release of a mouse button over the calendar (its month arrows included) shows
     // DateInputValue again.
+    m_calendarView
+        = MonthView1->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
     MonthView1->installEventFilter(this);
     for (QWidget *child : MonthView1->findChildren<QWidget *>())
         child->installEventFilter(this);
@@ -137,6 +163,9 @@ Date_input::Date_input(QWidget *parent)
         MonthView1->setSelectedDate(shown);
     Text1->setText(dateInputText(DateInputValue));
     textChanged(Text1->text());
+    // A date typed as the window opens replaces the one shown.
+    Text1->selectAll();
+    Text1->setFocus();
     DateInputCancelled = true;
 }
 
@@ -147,6 +176,26 @@ bool Date_input::textIsRed() const
 
 bool Date_input::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && watched == m_calendarView) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        // Enter on the day chosen with the arrow keys takes it, as "OK" does.
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            buttonOk->click();
+            return true;
+        }
+        // A date typed while the calendar has the focus is written into the text line, in
+        // place of the date shown there, where the user sees it and Enter confirms it.
+        const QString text = key->text();
+        if (plain && text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace()) {
+            Text1->setFocus(Qt::OtherFocusReason);
+            Text1->selectAll();
+            QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text,
+                key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(Text1, &typed);
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         // After the calendar has handled the release, so that a click on a day has set
         // DateInputValue first.

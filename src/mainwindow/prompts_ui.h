@@ -10,6 +10,7 @@
 
 #include <QDialog>
 
+class QAbstractItemView;
 class QCalendarWidget;
 class QLineEdit;
 class QPushButton;
@@ -20,8 +21,8 @@ namespace mainwindow {
 // How a prompt window was closed.
 enum class PromptEnd { Ok, Cancel, CloseBox };
 
-// The windows share this: fixed size, no minimise or maximise button, Escape presses the
-// cancel button (or does nothing without one).
+// The windows share this: fixed-size tool windows without a minimise or maximise button or
+// a taskbar button; Escape presses the cancel button (or does nothing without one).
 class PromptDialog : public QDialog
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
 protected:
     void finish(PromptEnd end);
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
     QPushButton *m_cancelButton = nullptr;
 
 private:
@@ -63,6 +65,7 @@ private:
     // The user typed into the text after the calendar's day was last chosen in the calendar.
     bool m_typedLast = false;
     bool m_followingText = false; // the calendar is set to the text's date
+    QAbstractItemView *m_calendarView = nullptr; // the calendar's grid of days
 };
 
 class Select_Date_Sort : public PromptDialog

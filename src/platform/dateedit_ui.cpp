@@ -2,8 +2,10 @@
 
 #include "platform/datemessages.h"
 #include "platform/messages.h"
+#include "platform/monthcalendar_ui.h"
 #include "platform/oledate.h"
 
+#include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -35,6 +37,11 @@ DateEdit::DateEdit(QDate date, QWidget *parent)
     // The program's own form, never the desktop language's short one (a two-digit year, the
     // month first).
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    // The drop-down calendar is made here, not when Qt first wants it, so that it is set up
+    // from the start, whoever reaches it.
+    setCalendarPopup(true);
+    if (QCalendarWidget *calendar = calendarWidget())
+        setUpMonthCalendar(calendar);
     // A click into the text ends the typing before the cursor moves.
     lineEdit()->installEventFilter(this);
 }
@@ -214,6 +221,10 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
 void DateEdit::mousePressEvent(QMouseEvent *event)
 {
     endTyping();
+    // A click on the arrow opens the calendar, sized before it is placed: its width follows
+    // the fonts the dialog gave it meanwhile.
+    if (QCalendarWidget *calendar = calendarPopup() ? calendarWidget() : nullptr)
+        setUpMonthCalendar(calendar);
     QDateEdit::mousePressEvent(event);
 }
 

@@ -14,6 +14,9 @@
 // month lacks (31 April, 29 February of a common year) becomes the month's last day; a date
 // that cannot be, or lies outside the field's range, leaves the field's date as it was. Both
 // are reported when the field is left or Enter is pressed, naming the date the field holds.
+//
+// Its drop-down calendar keeps to the field's range and takes a day by a click, the arrow keys
+// and Enter; digits typed into it are not read (monthcalendar_ui.h).
 
 #include "platform/datetyping.h"
 

@@ -4,9 +4,12 @@
 // Shift+Tab from the control beside it, keys typed on the main keys, the numeric pad or
 // with Shift held, and Tab until the field is left.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -182,6 +185,24 @@ inline void tabAway(QDateEdit *edit)
     for (int i = 0; i < 4 && edit->hasFocus(); ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_FALSE(edit->hasFocus());
+}
+
+// A click on the field's arrow, as the user opens its drop-down calendar. Gives the
+// calendar's grid of days, which has the focus, or nullptr when no calendar opened.
+inline QAbstractItemView *openCalendar(QDateEdit *edit)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(edit);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = edit->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, edit);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, arrow.center());
+    QWidget *popup = QApplication::activePopupWidget();
+    if (!popup || !popup->isVisible())
+        return nullptr;
+    auto *grid = popup->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+    return grid && grid->hasFocus() ? grid : nullptr;
 }
 
 } // namespace datefieldinput

@@ -13,6 +13,7 @@
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -30,6 +31,11 @@ using namespace dialogtesting;
 static void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+static void PrintTo(const QDate &date, std::ostream *os)
+{
+    *os << date.toString(Qt::ISODate).toStdString();
 }
 
 namespace {
@@ -122,16 +128,83 @@ TEST_P(TypedDayFirst, EndsWithTheDateTyped)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, TypedDayFirst,
-    testing::Values(DateField { "Record_Details", "DTPicker1",
-                        [] { return std::make_unique<Record_Details>(); } },
-        DateField {
-            "Record_Details", "DTPicker2", [] { return std::make_unique<Record_Details>(); } },
-        DateField { "Exceptions", "DTPicker1", [] { return std::make_unique<Exceptions>(); } },
-        DateField { "Event_Input", "DTPicker1", [] { return std::make_unique<Event_Input>(); } },
-        DateField {
-            "Birthday_Input", "DTPicker1", [] { return std::make_unique<Birthday_Input>(); } },
-        DateField { "ToDo_Input", "DTPicker1", [] { return std::make_unique<ToDo_Input>(); } }));
+namespace {
+
+// The date fields of the editors and the quick entries.
+const DateField dateFields[] = {
+    { "Record_Details", "DTPicker1", [] { return std::make_unique<Record_Details>(); } },
+    { "Record_Details", "DTPicker2", [] { return std::make_unique<Record_Details>(); } },
+    { "Exceptions", "DTPicker1", [] { return std::make_unique<Exceptions>(); } },
+    { "Event_Input", "DTPicker1", [] { return std::make_unique<Event_Input>(); } },
+    { "Birthday_Input", "DTPicker1", [] { return std::make_unique<Birthday_Input>(); } },
+    { "ToDo_Input", "DTPicker1", [] { return std::make_unique<ToDo_Input>(); } },
+};
+
+class DropDownCalendar : public Fixture, public testing::WithParamInterface<DateField>
+{
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, TypedDayFirst, testing::ValuesIn(dateFields));
+
+// The drop-down calendar of a date field, opened by a click on the arrow: digits typed into
+// it and Enter leave the field's date as it was (Qt's calendar read them as a date of its
+// own, often its lowest, 01.01.0100); the arrow keys and Enter choose the next day.
+TEST_P(DropDownCalendar, TakesADayByTheArrowKeysAndNoDigits)
+{
+    const std::unique_ptr<QWidget> dialog = GetParam().make();
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    auto *field = child<QDateEdit>(dialog.get(), GetParam().field);
+    ASSERT_NE(field, nullptr);
+    field->setDate(QDate(2026, 3, 16));
+
+    for (const char *keys : { "15.05.2027", "15.5.2027", "29.02.2027" }) {
+        QAbstractItemView *grid = datefieldinput::openCalendar(field);
+        ASSERT_NE(grid, nullptr);
+        QTest::keyClicks(grid, QString::fromLatin1(keys));
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_FALSE(grid->isVisible()) << keys;
+        EXPECT_EQ(field->date(), QDate(2026, 3, 16)) << keys;
+    }
+    QAbstractItemView *grid = datefieldinput::openCalendar(field);
+    ASSERT_NE(grid, nullptr);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(field->date(), QDate(2026, 3, 17));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DropDownCalendar, testing::ValuesIn(dateFields));
+
+// "Details für Ereignis": the start typed into its drop-down calendar is not what is stored;
+// the day chosen there with the arrow keys is.
+TEST_F(Fixture, RecordEditorStoresTheDayChosenInTheDropDownCalendar)
+{
+    CalendarRecord single = record(
+        QStringLiteral("none"), "2026-03-16", QStringLiteral("none"), QStringLiteral("Termin"));
+    store({ single });
+    for (const bool arrow : { false, true }) {
+        mainwindow::CurrentEventIndex = 1;
+        Record_Details editor;
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        QAbstractItemView *grid = datefieldinput::openCalendar(editor.DTPicker1);
+        ASSERT_NE(grid, nullptr);
+        QTest::keyClicks(grid, QStringLiteral("15.05.2027"));
+        if (arrow)
+            QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTest::mouseClick(editor.ButtonOK, Qt::LeftButton);
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(iso(reloaded(QStringLiteral("Termin")).StartDate),
+            arrow ? QStringLiteral("2026-03-23") : QStringLiteral("2026-03-16"));
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
 
 TEST_F(Fixture, BirthdayOnTheTwentyNinthWithAYearIsKeptThroughTheFile)
 {

@@ -13,6 +13,7 @@
 #include "mainwindow/toolbar.h"
 #include "mainwindow/tray_ui.h"
 #include "mainwindow/viewdispatcher.h"
+#include "platform/clock.h"
 #include "platform/htmldocument.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStyle>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -476,6 +478,104 @@ TEST_F(WindowTest, CalendarHoverAndClicksOnTheRealGrid)
     QCoreApplication::sendEvent(grid->viewport(), &release);
     QCoreApplication::processEvents();
     EXPECT_TRUE(drawn.isEmpty());
+}
+
+// The navigation calendar keeps to the days the pages can show. Digits typed while it has the
+// focus are no date of its own (Qt's calendar went to November -4714 on "15.05.2027" and
+// Enter, and a click there opened a day page of the year -4713); its first and last days
+// are the pages' first and last, and a greyed day beyond them opens no page of its own.
+TEST_F(WindowTest, CalendarTakesNoTypedDateAndKeepsToThePagesDays)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QCalendarWidget *calendar = form->monthView();
+    EXPECT_EQ(calendar->minimumDate(), QDate(100, 1, 1));
+    EXPECT_EQ(calendar->maximumDate(), QDate(9999, 12, 31));
+    calendar->setSelectedDate(QDate(2026, 3, 14));
+    QAbstractItemView *grid = form->calendarView();
+    ASSERT_NE(grid, nullptr);
+    // The page may take the focus when it has loaded; the calendar gets it once the page has
+    // settled.
+    for (int i = 0; i < 50 && QApplication::focusWidget() != grid; ++i) {
+        QCoreApplication::processEvents();
+        grid->setFocus(Qt::MouseFocusReason);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    QStringList drawn;
+    pageWriters().Show_Day = [&](OleDate &date) { drawn << platform::isoDate(date); };
+    DisplayMode = 1;
+
+    QTest::keyClicks(grid, QStringLiteral("15.05.2027"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 14));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // The arrow keys choose a day; a click on a day draws its page.
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 15));
+    const auto centre = [&](int row, int column) {
+        return grid->visualRect(grid->model()->index(row + 1, column)).center();
+    };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(2, 2)); // 11 March
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !drawn.isEmpty(); }, 30000));
+    EXPECT_EQ(drawn, QStringList { "2026-03-11" });
+
+    // January of the year 100 begins on a Friday: the first row begins with the greyed
+    // 28 December 99, a day before the pages' first. A click there draws the day chosen.
+    calendar->setSelectedDate(QDate(100, 1, 5));
+    drawn.clear();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !drawn.isEmpty(); }, 30000));
+    EXPECT_EQ(drawn, QStringList { "0100-01-05" });
+    EXPECT_EQ(calendar->selectedDate(), QDate(100, 1, 5));
+    EXPECT_EQ(DisplayDate, platform::DateSerial(100, 1, 5));
+    // The last day of the year 9999 is a Friday: the greyed days after it are no days either.
+    calendar->setSelectedDate(QDate(9999, 12, 20));
+    drawn.clear();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(4, 6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !drawn.isEmpty(); }, 30000));
+    EXPECT_EQ(drawn, QStringList { "9999-12-20" });
+}
+
+// The navigation calendar takes its width at the start, from the month shown then: started in
+// January (or at a larger font), it headed the Monday column "…" all year. Every weekday's
+// name reads in full in every month, at each font size, as Qt's item views cut a text to the
+// width of its cell.
+TEST_F(WindowTest, CalendarShowsEveryWeekdaysNameWhateverTheMonthItStartedIn)
+{
+    const QDateTime clock = platform::Clock::now();
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const int startMonth : { 1, 3, 6, 9 }) {
+        platform::Clock::set(QDateTime(QDate(2026, startMonth, 5), QTime(9, 30)));
+        start();
+        form->show();
+        for (const int fontSize : { 8, 12 }) {
+            form->setupNavigationCalendar(fontSize, false, QString(), 0xFFFFFF);
+            QCalendarWidget *calendar = form->monthView();
+            QAbstractItemView *grid = form->calendarView();
+            ASSERT_NE(grid, nullptr);
+            const int margin
+                = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+            for (int month = 1; month <= 12; ++month) {
+                calendar->setCurrentPage(2026, month);
+                QCoreApplication::processEvents();
+                for (int column = 0; column < 7; ++column) {
+                    const QModelIndex header = grid->model()->index(0, column);
+                    const QString name = header.data().toString();
+                    const QFontMetrics metrics(header.data(Qt::FontRole).value<QFont>());
+                    EXPECT_EQ(metrics.elidedText(name, Qt::ElideRight,
+                                  grid->visualRect(header).width() - 2 * margin),
+                        name)
+                        << "started in " << startMonth << ", " << fontSize << " pt, month "
+                        << month;
+                }
+            }
+        }
+    }
+    QLocale::setDefault(locale);
+    platform::Clock::set(clock);
 }
 
 // The calendar's day box stands over the top of the page while the pointer rests on a day:

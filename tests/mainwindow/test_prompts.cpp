@@ -1,8 +1,13 @@
 // The prompt windows: their rules apart from the windows, and the real windows under the
 // offscreen platform, ended by OK, by the cancel button and by the close box.
 
+#include "actions/clickdispatcher.h"
+#include "actions/navigationactions.h"
+#include "mainwindow/pagewriters.h"
 #include "mainwindow/prompts.h"
 #include "mainwindow/prompts_ui.h"
+#include "mainwindow/viewdispatcher.h"
+#include "platform/htmldocument.h"
 #include "platform/messages.h"
 #include "settings/settings.h"
 
@@ -10,19 +15,28 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace mainwindow;
 using platform::DateSerial;
+
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -522,6 +536,234 @@ TEST_F(PromptWindows, DayCountFormsChangeTheirSettingOnlyByOk)
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(value(c.setting), c.stored) << c.title << " " << c.typed;
     }
+}
+
+// The date prompt as it opens: the text line has the focus with its date selected, so a date
+// typed at once replaces it, and Enter confirms it as "OK" does. Before, the calendar had the
+// focus and read the digits its own way: "15.05.2027" went to 01.01.1753, "15.5.2027" to
+// 15.12.2027, without a word. A text that is no date says why and leaves the prompt open.
+// Opened by "Gehe zu Datum" and by the week page's "Woche wählen".
+TEST_F(PromptWindows, DateInputTakesADateTypedAsItOpens)
+{
+    QtPrompts prompts;
+    setPromptService(&prompts);
+    const PageWriters savedWriters = pageWriters();
+    const actions::ClickActions savedActions = actions::clickActions();
+    QStringList drawn;
+    pageWriters().Show_Day = [&](platform::OleDate &d) { drawn << "day " + platform::isoDate(d); };
+    pageWriters().Show_Week
+        = [&](platform::OleDate &d) { drawn << "week " + platform::isoDate(d); };
+    actions::registerNavigationActions();
+
+    struct Opener
+    {
+        const char *name;
+        std::function<void()> open;
+        const char *drawnFor; // the page drawn for 15 May 2027
+        const char *drawnAfterCancel; // the page drawn after Escape
+    };
+    const Opener openers[] = {
+        { "Gehe zu Datum",
+            [] {
+                DisplayMode = 6;
+                SearchDate();
+            },
+            "day 2027-05-15", nullptr },
+        { "Woche wählen",
+            [] {
+                DisplayMode = 2;
+                platform::PageEvent event;
+                event.id = QStringLiteral("selweek");
+                actions::mWbrDoc_onmouseup(event);
+            },
+            "week 2027-05-15", "week 2026-03-05" },
+    };
+    struct Typing
+    {
+        const char *keys;
+        bool isDate;
+    };
+    const Typing typings[]
+        = { { "15.05.2027", true }, { "15.5.2027", true }, { "29.02.2027", false } };
+    for (const Opener &opener : openers) {
+        for (const Typing &typing : typings) {
+            SCOPED_TRACE(std::string(opener.name) + ": " + typing.keys);
+            DateInputValue = DisplayDate = DateSerial(2026, 3, 5);
+            drawn.clear();
+            messages.messages.clear();
+            bool stayedOpen = false;
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<Date_input *>(QApplication::activeModalWidget());
+                if (!dialog) {
+                    ADD_FAILURE() << "no date prompt";
+                    return;
+                }
+                dialog->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+                EXPECT_EQ(QApplication::focusWidget(), dialog->Text1);
+                EXPECT_EQ(dialog->Text1->selectedText(), QStringLiteral("05.03.2026"));
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typing.keys));
+                EXPECT_EQ(dialog->Text1->text(), QString::fromLatin1(typing.keys));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                stayedOpen = dialog->isVisible();
+                if (stayedOpen)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            opener.open();
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            EXPECT_EQ(stayedOpen, !typing.isDate);
+            if (typing.isDate) {
+                EXPECT_EQ(drawn, QStringList { QString::fromLatin1(opener.drawnFor) });
+                EXPECT_TRUE(messages.messages.isEmpty());
+            } else {
+                EXPECT_EQ(drawn,
+                    opener.drawnAfterCancel
+                        ? QStringList { QString::fromLatin1(opener.drawnAfterCancel) }
+                        : QStringList());
+                ASSERT_EQ(messages.messages.size(), 1);
+                EXPECT_EQ(messages.messages[0].text,
+                    QStringLiteral(
+                        "Den 29.02.2027 gibt es nicht. Der Februar 2027 hat nur 28 Tage."));
+            }
+        }
+    }
+    pageWriters() = savedWriters;
+    actions::clickActions() = savedActions;
+    DisplayMode = 0;
+    setPromptService(nullptr);
+}
+
+// Keys in the prompt's calendar: the arrow keys choose a day and Enter takes it as "OK" does;
+// a date typed there goes into the text line, where Enter confirms it. Enter on the button
+// the user has gone to with Tab presses that button.
+TEST_F(PromptWindows, DateInputCalendarKeysAndEnter)
+{
+    enum class Keys { ArrowAndEnter, TypedIntoTheCalendar, TabToCancel, ClickedDayAndEnter };
+    for (Keys keys : { Keys::ArrowAndEnter, Keys::TypedIntoTheCalendar, Keys::TabToCancel,
+             Keys::ClickedDayAndEnter }) {
+        SCOPED_TRACE(int(keys));
+        DateInputValue = DateSerial(2026, 3, 5);
+        Date_input dialog;
+        ASSERT_TRUE(showInFront(dialog));
+        auto *grid = dialog.MonthView1->findChild<QTableView *>();
+        ASSERT_NE(grid, nullptr);
+        switch (keys) {
+        case Keys::ArrowAndEnter:
+            grid->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(grid, Qt::Key_Right);
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Return);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(DateInputValue, DateSerial(2026, 3, 13));
+            break;
+        case Keys::TypedIntoTheCalendar:
+            grid->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(grid, QStringLiteral("1"));
+            EXPECT_EQ(QApplication::focusWidget(), dialog.Text1);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5.05.2027"));
+            EXPECT_EQ(dialog.Text1->text(), QStringLiteral("15.05.2027"));
+            EXPECT_EQ(dialog.MonthView1->selectedDate(), QDate(2027, 5, 15));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(DateInputValue, DateSerial(2027, 5, 15));
+            break;
+        case Keys::TabToCancel:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), dialog.buttonOk);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), dialog.buttonCancel);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            EXPECT_TRUE(DateInputCancelled);
+            break;
+        case Keys::ClickedDayAndEnter:
+            ASSERT_TRUE(clickDay(dialog.MonthView1, 9));
+            EXPECT_EQ(QApplication::focusWidget(), dialog.buttonOk);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(DateInputValue, DateSerial(2026, 3, 9));
+            break;
+        }
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(DateInputCancelled, keys == Keys::TabToCancel);
+        EXPECT_TRUE(messages.messages.isEmpty());
+    }
+}
+
+// The prompt opens on the month of its date, and its width followed the month's name: in
+// seven months of twelve the Monday column was headed "…" instead of "Mo.". Every weekday's
+// name reads in full in every month, as Qt's item views cut a text to the width of its cell.
+TEST_F(PromptWindows, DateInputCalendarShowsEveryWeekdaysNameInEveryMonth)
+{
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (int month = 1; month <= 12; ++month) {
+        DateInputValue = DateSerial(2026, month, 5);
+        Date_input dialog;
+        ASSERT_TRUE(showInFront(dialog));
+        auto *grid = dialog.MonthView1->findChild<QTableView *>();
+        ASSERT_NE(grid, nullptr);
+        const int margin
+            = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        QStringList names;
+        for (int column = 0; column < 7; ++column) {
+            const QModelIndex header = grid->model()->index(0, column);
+            const QString name = header.data().toString();
+            const QFontMetrics metrics(header.data(Qt::FontRole).value<QFont>());
+            EXPECT_EQ(
+                metrics.elidedText(name, Qt::ElideRight, grid->columnWidth(column) - 2 * margin),
+                name)
+                << "month " << month;
+            names << name;
+        }
+        EXPECT_EQ(names.first(), QStringLiteral("Mo.")) << "month " << month;
+        EXPECT_EQ(names.last(), QStringLiteral("So.")) << "month " << month;
+    }
+    QLocale::setDefault(locale);
+}
+
+// The seven prompts are fixed-size tool windows with a close box and without minimise and
+// maximise buttons; a prompt minimised took its owner with it.
+TEST_F(PromptWindows, PromptsAreFixedSizeToolWindows)
+{
+    SearchFormCaption = QStringLiteral("Suchen");
+    std::vector<std::unique_ptr<PromptDialog>> windows;
+    windows.push_back(std::make_unique<Date_input>());
+    windows.push_back(std::make_unique<Select_Date_Sort>());
+    windows.push_back(std::make_unique<SearchForm>());
+    windows.push_back(std::make_unique<Year_Input>());
+    windows.push_back(std::make_unique<DayCountForm>(DayCountForm::Setting::GlobalDaysBefore));
+    windows.push_back(std::make_unique<DayCountForm>(DayCountForm::Setting::ListViewBefore));
+    windows.push_back(std::make_unique<DayCountForm>(DayCountForm::Setting::ListViewAfter));
+    for (const auto &window : windows) {
+        SCOPED_TRACE(window->metaObject()->className());
+        window->show();
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(window->minimumSize(), window->maximumSize());
+        window->close();
+    }
+}
+
+// Window managers that give a prompt a minimise button all the same minimise its owner with
+// it, and the screen was left empty with the program waiting for the prompt: both come back.
+TEST_F(PromptWindows, AMinimisedPromptComesBackWithItsOwner)
+{
+    QWidget owner;
+    owner.show();
+    DateInputValue = DateSerial(2026, 3, 5);
+    Date_input dialog(&owner);
+    ASSERT_TRUE(showInFront(dialog));
+    owner.setWindowState(owner.windowState() | Qt::WindowMinimized);
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMinimized);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !dialog.isMinimized() && !owner.isMinimized(); }, 30000));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(owner.isVisible());
+    dialog.close();
 }
 
 // The service opens each window modally and returns when it has closed.

@@ -7,9 +7,11 @@
 #include "platform/messages.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -182,6 +184,79 @@ TEST(DateEdit, ADayChosenOtherwiseAfterTypingIsKept)
     field.leave();
     EXPECT_EQ(field.edit->date(), QDate(2026, 1, 2));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// The drop-down calendar takes a day by the arrow keys and Enter. Digits typed into it are
+// not read as a date: Qt's calendar read them its own way and went to its lowest date. It
+// keeps to the field's range, also after the field's range changed.
+TEST(DateEdit, DropDownCalendarTakesNoDigitsAndKeepsToTheFieldsRange)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    Field field(QStringLiteral("dd.MM.yyyy"), QDate(2025, 6, 15));
+    ASSERT_NE(field.edit->calendarWidget(), nullptr);
+    EXPECT_FALSE(field.edit->calendarWidget()->isDateEditEnabled());
+
+    for (const char *keys : { "15.05.2027", "1", "2027" }) {
+        QAbstractItemView *grid = datefieldinput::openCalendar(field.edit);
+        ASSERT_NE(grid, nullptr);
+        QTest::keyClicks(grid, QString::fromLatin1(keys));
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << keys;
+        EXPECT_EQ(field.edit->date(), QDate(2025, 6, 15)) << keys;
+    }
+
+    QAbstractItemView *grid = datefieldinput::openCalendar(field.edit);
+    ASSERT_NE(grid, nullptr);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(field.edit->date(), QDate(2025, 6, 16));
+
+    field.edit->setMinimumDate(QDate(2025, 6, 10));
+    field.edit->setMaximumDate(QDate(2025, 6, 20));
+    for (const auto &[key, expected] : { std::pair { Qt::Key_PageUp, QDate(2025, 6, 10) },
+             { Qt::Key_PageDown, QDate(2025, 6, 20) } }) {
+        grid = datefieldinput::openCalendar(field.edit);
+        ASSERT_NE(grid, nullptr);
+        QTest::keyClick(grid, key);
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(field.edit->date(), expected);
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// The drop-down calendar opens on the field's month. Every weekday's name reads in full in
+// every month (the date prompt's calendar, whose width followed the month's name, headed the
+// Monday column "…" in seven months of twelve), as Qt's item views cut a text to the width of
+// its cell.
+TEST(DateEdit, DropDownCalendarShowsEveryWeekdaysNameInEveryMonth)
+{
+    const QLocale locale;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        Field field(QStringLiteral("dd.MM.yyyy"), QDate(2026, 1, 5));
+        field.edit->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
+        for (int month = 1; month <= 12; ++month) {
+            field.edit->setDate(QDate(2026, month, 5));
+            QAbstractItemView *grid = datefieldinput::openCalendar(field.edit);
+            ASSERT_NE(grid, nullptr);
+            const int margin
+                = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+            for (int column = 0; column < 7; ++column) {
+                const QModelIndex header = grid->model()->index(0, column);
+                const QString name = header.data().toString();
+                const QFontMetrics metrics(header.data(Qt::FontRole).value<QFont>());
+                EXPECT_EQ(metrics
+                              .elidedText(name, Qt::ElideRight,
+                                  grid->visualRect(header).width() - 2 * margin)
+                              .toStdString(),
+                    name.toStdString())
+                    << "month " << month;
+            }
+            QTest::keyClick(grid, Qt::Key_Escape);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        }
+    }
+    QLocale::setDefault(locale);
 }
 
 namespace {
