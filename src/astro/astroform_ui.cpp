@@ -97,7 +97,7 @@ AstroForm::AstroForm(QWidget *parent)
     m_dtPicker1 = new platform::DateEdit(this);
     m_dtPicker1->setObjectName(QStringLiteral("DTPicker1"));
     m_dtPicker1->setCalendarPopup(true);
-    m_dtPicker2 = new QTimeEdit(this);
+    m_dtPicker2 = new platform::TimeEdit(this);
     m_dtPicker2->setObjectName(QStringLiteral("DTPicker2"));
     m_dtPicker2->setDisplayFormat(QStringLiteral("HH:mm"));
     grid->addWidget(label(QStringLiteral("Datum:")), row, 0);

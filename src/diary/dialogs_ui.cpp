@@ -267,7 +267,7 @@ public:
             m_date = new platform::DateEdit(this);
             m_date->setCalendarPopup(true);
             m_date->setDisplayFormat(qtDatePattern(compute::DateFormat));
-            m_time = new QTimeEdit(this);
+            m_time = new platform::TimeEdit(this);
             m_time->setDisplayFormat(QStringLiteral("HH:mm"));
             dateRow->addWidget(new QLabel(QStringLiteral("Datum:"), this));
             dateRow->addWidget(m_date);

@@ -8,6 +8,7 @@
 #include "mainwindow/toolbar.h"
 #include "mainwindow/tray_ui.h"
 #include "mainwindow/twips.h"
+#include "platform/dateedit_ui.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/screenfit_ui.h"
@@ -44,17 +45,20 @@ bool pickerUpdating = false;
 
 // Enter in the picker starts the countdown with the time typed; it never reaches the
 // window's default button, which may end the program.
-class CountdownPicker : public QTimeEdit
+class CountdownPicker : public platform::TimeEdit
 {
 public:
-    using QTimeEdit::QTimeEdit;
+    using platform::TimeEdit::TimeEdit;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         // The field takes the time typed first.
-        QTimeEdit::keyPressEvent(event);
+        platform::TimeEdit::keyPressEvent(event);
         if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+            return;
+        // The field has said that what was typed is no time: the countdown waits for one.
+        if (event->isAccepted())
             return;
         event->accept();
         if (!countdownRunning())
