@@ -174,6 +174,8 @@ Event_Input::Event_Input(QWidget *parent)
             QStringLiteral("120") });
     ComboStartTime = editableCombo("ComboStartTime", quarterHours());
     ComboEndTime = editableCombo("ComboEndTime", quarterHours());
+    for (QComboBox *box : { ComboStartTime, ComboEndTime })
+        platform::readTypedTimes(box);
     ComboDuration = editableCombo("ComboDuration",
         { QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60"),
             QStringLiteral("90"), QStringLiteral("120") });

@@ -288,6 +288,8 @@ void Record_Details::buildControls()
         platform::setEditableAsTyped(box);
         box->setInsertPolicy(QComboBox::NoInsert);
     }
+    for (QComboBox *box : { ComboStartTime, ComboEndTime })
+        platform::readTypedTimes(box);
     CheckTimeAdd
         = named(new QCheckBox(QStringLiteral("Text mit Startzeit ergänzen")), "CheckTimeAdd");
     CheckEndTimeAdd
