@@ -216,6 +216,9 @@ TimerSetText::TimerSetText(QWidget *owner)
     setModal(true);
     m_textTimer->setObjectName(QStringLiteral("TextTimer"));
     m_textTimer->setText(settings::SettingTimerText);
+    // The dialog opens with the text chosen: what is typed replaces it.
+    m_textTimer->setFocus();
+    m_textTimer->selectAll();
     m_preview->setObjectName(QStringLiteral("Label1"));
     m_preview->setFrameShape(QFrame::Box);
     m_preview->setAlignment(Qt::AlignCenter);
@@ -311,6 +314,8 @@ TimerSetSound::TimerSetSound(QWidget *owner)
     setModal(true);
     m_textSoundFile->setObjectName(QStringLiteral("TextSoundFile"));
     m_textSoundFile->setText(settings::SettingTimerSound);
+    m_textSoundFile->setFocus();
+    m_textSoundFile->selectAll();
     m_checkRepeat->setObjectName(QStringLiteral("CheckRepeat"));
     m_checkRepeat->setChecked(settings::SettingTimerSoundRepeat == 1);
     m_buttonTestSound->setObjectName(QStringLiteral("ButtonTestSound"));
