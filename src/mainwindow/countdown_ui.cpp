@@ -11,6 +11,7 @@
 #include "platform/dateedit_ui.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "settings/settings.h"
 
@@ -146,7 +147,7 @@ TimerNotification::TimerNotification(QWidget *owner)
     m_label1->setText(settings::SettingTimerText);
     showColored(m_label1, storedColor(settings::SettingTimerColor), timerFont());
     m_buttonOK->setObjectName(QStringLiteral("ButtonOK"));
-    m_buttonOK->setDefault(true);
+    platform::setReturnButton(this, m_buttonOK);
     connect(m_buttonOK, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *layout = new QVBoxLayout(this);
@@ -230,16 +231,13 @@ TimerSetText::TimerSetText(QWidget *owner)
 
     auto *buttonColor = new QPushButton(QStringLiteral("Farbe"), this);
     buttonColor->setObjectName(QStringLiteral("ButtonColor"));
-    buttonColor->setAutoDefault(false);
     auto *buttonFont = new QPushButton(QStringLiteral("Schriftart"), this);
     buttonFont->setObjectName(QStringLiteral("ButtonFont"));
-    buttonFont->setAutoDefault(false);
     auto *buttonOK = new QPushButton(QStringLiteral("OK"), this);
     buttonOK->setObjectName(QStringLiteral("ButtonOK"));
-    buttonOK->setDefault(true);
     auto *buttonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     buttonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    buttonCancel->setAutoDefault(false);
+    platform::setReturnButton(this, buttonOK);
     connect(buttonColor, &QPushButton::clicked, this, [this] {
         // The colour dialog starts from the stored colour.
         const QColor color = QColorDialog::getColor(
@@ -319,16 +317,13 @@ TimerSetSound::TimerSetSound(QWidget *owner)
     m_checkRepeat->setObjectName(QStringLiteral("CheckRepeat"));
     m_checkRepeat->setChecked(settings::SettingTimerSoundRepeat == 1);
     m_buttonTestSound->setObjectName(QStringLiteral("ButtonTestSound"));
-    m_buttonTestSound->setAutoDefault(false);
     auto *choose = new QPushButton(QStringLiteral("..."), this);
     choose->setObjectName(QStringLiteral("CommandSetSound"));
-    choose->setAutoDefault(false);
     auto *buttonOK = new QPushButton(QStringLiteral("OK"), this);
     buttonOK->setObjectName(QStringLiteral("ButtonOK"));
-    buttonOK->setDefault(true);
     auto *buttonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     buttonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    buttonCancel->setAutoDefault(false);
+    platform::setReturnButton(this, buttonOK);
 
     connect(choose, &QPushButton::clicked, this, [this] {
         const QString start = QFileInfo(soundPath(m_textSoundFile->text())).absolutePath();
