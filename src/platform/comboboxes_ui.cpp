@@ -96,7 +96,8 @@ private:
         std::optional<QString> held;
         if (selection)
             held = m_typing->digitsBefore(text, part, position);
-        m_typing->begin(QDateTime(QDate(2000, 1, 1), *time), part, held);
+        // A day without a change of clock, whatever the time zone.
+        m_typing->begin(QDateTime(QDate(2000, 1, 1), *time, Qt::UTC), part, held);
         m_shown = text;
         return true;
     }
