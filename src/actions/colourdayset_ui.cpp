@@ -4,6 +4,7 @@
 #include "compute/dateformats.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "settings/settings.h"
 
@@ -38,7 +39,8 @@ std::optional<std::pair<OleDate, OleDate>> askRange(QWidget *parent)
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     }
     auto *buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("Hinzufügen"), QDialogButtonBox::AcceptRole);
+    QPushButton *add
+        = buttons->addButton(QStringLiteral("Hinzufügen"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -47,6 +49,7 @@ std::optional<std::pair<OleDate, OleDate>> askRange(QWidget *parent)
     form->addRow(QStringLiteral("Bis:"), to);
     form->addRow(buttons);
     platform::fitToScreen(&dialog, buttons);
+    platform::setReturnButton(&dialog, add);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return std::make_pair(platform::fromQDate(from->date()), platform::fromQDate(to->date()));
@@ -73,9 +76,6 @@ Add_Delete_SpecialDays::Add_Delete_SpecialDays(int set, QWidget *parent)
     ButtonDelete->setObjectName(QStringLiteral("ButtonDelete"));
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    // Neither Enter nor Escape triggers a button.
-    for (QPushButton *button : { ButtonAdd, ButtonDelete, ButtonOK, ButtonCancel })
-        button->setAutoDefault(false);
 
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(ButtonAdd);
@@ -87,6 +87,8 @@ Add_Delete_SpecialDays::Add_Delete_SpecialDays(int set, QWidget *parent)
     layout->addWidget(ListDays, 1);
     layout->addLayout(buttons);
     platform::fitToScreen(this, buttons);
+    // Neither Enter nor Escape triggers a button.
+    platform::setReturnButton(this, nullptr);
 
     connect(ButtonAdd, &QPushButton::clicked, this, [this] { ButtonAdd_Click(); });
     connect(ButtonDelete, &QPushButton::clicked, this, [this] { ButtonDelete_Click(); });

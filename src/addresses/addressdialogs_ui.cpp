@@ -3,6 +3,7 @@
 #include "addresses/addressbook.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
 #include "records/addressrecord.h"
@@ -64,7 +65,6 @@ CategoryHandling::CategoryHandling(QWidget *parent)
     ButtonNew = named(new QPushButton(QStringLiteral("Hinzufügen")), "ButtonNew");
     ButtonOK = named(new QPushButton(QStringLiteral("OK")), "ButtonOK");
     ButtonCancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
-    ButtonOK->setDefault(true);
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Kategorien")), 0, 0);
     grid->addWidget(ListCategories, 1, 0);
@@ -77,6 +77,7 @@ CategoryHandling::CategoryHandling(QWidget *parent)
     buttons->addWidget(ButtonCancel);
     grid->addLayout(buttons, 3, 0, 1, 2);
     platform::fitToScreen(this, buttons);
+    platform::setReturnButton(this, ButtonOK);
 
     saved = settings::AddressCategories;
     working = settings::AddressCategories;
@@ -141,7 +142,6 @@ SelectCategory::SelectCategory(QWidget *parent)
     platform::setEditableAsTyped(ComboCategory);
     auto *ok = named(new QPushButton(QStringLiteral("OK")), "CommandOK");
     auto *cancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
-    ok->setDefault(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ComboCategory);
     auto *buttons = new QHBoxLayout;
@@ -150,6 +150,7 @@ SelectCategory::SelectCategory(QWidget *parent)
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     platform::fitToScreen(this, buttons);
+    platform::setReturnButton(this, ok);
     FillCategories();
     connect(ComboCategory, &QComboBox::activated, this, [this] {
         if (ComboCategory->currentText() != EditCategoriesEntry)
@@ -194,7 +195,6 @@ BirthdayOptions::BirthdayOptions(QWidget *parent)
         = named(new QPushButton(QStringLiteral("Als Standard festlegen")), "ButtonSetDefault");
     auto *ok = named(new QPushButton(QStringLiteral("OK")), "ButtonOK");
     auto *cancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
-    ok->setDefault(true);
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Langfassung")), 0, 0, 1, 4);
     grid->addWidget(ComboExample, 1, 0, 1, 4);
@@ -211,6 +211,7 @@ BirthdayOptions::BirthdayOptions(QWidget *parent)
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 5, 0, 1, 4);
     platform::fitToScreen(this, buttons);
+    platform::setReturnButton(this, ok);
 
     for (int i = 0; i < settings::BirthdayTextCount && i < 21; ++i)
         ComboExample->addItem(settings::BirthdayTextExamples.at(size_t(i)));
@@ -305,7 +306,6 @@ AddressColumnSelect::AddressColumnSelect(QWidget *parent)
     ChosenAddressColumn.clear();
     auto *ok = named(new QPushButton(QStringLiteral("OK")), "ButtonOK");
     auto *cancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
-    ok->setDefault(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Combo1);
     auto *buttons = new QHBoxLayout;
@@ -313,6 +313,7 @@ AddressColumnSelect::AddressColumnSelect(QWidget *parent)
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     platform::fitToScreen(this, buttons);
+    platform::setReturnButton(this, ok);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

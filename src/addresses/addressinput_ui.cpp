@@ -6,6 +6,7 @@
 #include "platform/comboboxes_ui.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
 #include "records/addressrecord.h"
@@ -268,9 +269,6 @@ AdressInput::AdressInput(QWidget *parent)
         = named(new QPushButton(QStringLiteral("Übernehmen")), QStringLiteral("ButtonApply"));
     ButtonCancel
         = named(new QPushButton(QStringLiteral("Abbrechen")), QStringLiteral("ButtonCancel"));
-    ButtonSave->setAutoDefault(false);
-    ButtonApply->setAutoDefault(false);
-    ButtonCancel->setAutoDefault(false);
     auto *saveRow = new QHBoxLayout;
     saveRow->addStretch();
     saveRow->addWidget(ButtonSave);
@@ -289,6 +287,8 @@ AdressInput::AdressInput(QWidget *parent)
     // Where the window must scroll, the letter row scrolls with the fields and the three
     // buttons stay below, in reach.
     platform::fitToScreen(this, saveRow);
+    // No button is the default: Enter in a field presses none, not even a letter's.
+    platform::setReturnButton(this, nullptr);
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int tab) {
         if (!m_filling)

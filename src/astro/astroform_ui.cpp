@@ -5,6 +5,7 @@
 #include "mainwindow/reminderloop.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/dateedit_ui.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "settings/settings.h"
 
@@ -97,7 +98,7 @@ AstroForm::AstroForm(QWidget *parent)
     m_dtPicker1 = new platform::DateEdit(this);
     m_dtPicker1->setObjectName(QStringLiteral("DTPicker1"));
     m_dtPicker1->setCalendarPopup(true);
-    m_dtPicker2 = new QTimeEdit(this);
+    m_dtPicker2 = new platform::TimeEdit(this);
     m_dtPicker2->setObjectName(QStringLiteral("DTPicker2"));
     m_dtPicker2->setDisplayFormat(QStringLiteral("HH:mm"));
     grid->addWidget(label(QStringLiteral("Datum:")), row, 0);
@@ -139,7 +140,6 @@ AstroForm::AstroForm(QWidget *parent)
     auto button = [&](const QString &name, const QString &text) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(name);
-        b->setAutoDefault(false);
         buttons->addWidget(b);
         return b;
     };
@@ -149,7 +149,8 @@ AstroForm::AstroForm(QWidget *parent)
         = button(QStringLiteral("ButtonSetAsDefault"), QStringLiteral("Ort als Standard"));
     QPushButton *calculate = button(QStringLiteral("ButtonCalculate"), QStringLiteral("Berechnen"));
     QPushButton *cancel = button(QStringLiteral("ButtonOK"), QStringLiteral("Abbrechen"));
-    calculate->setDefault(true);
+    // Enter computes; Escape closes ("Abbrechen").
+    platform::setReturnButton(this, calculate);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);

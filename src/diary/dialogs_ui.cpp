@@ -10,6 +10,7 @@
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
 #include "records/appstate.h"
@@ -99,9 +100,9 @@ void showPasswordChange(QWidget *owner)
     auto *buttons = new QDialogButtonBox(&dialog);
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
     layout->addRow(buttons);
     platform::fitToScreen(&dialog, buttons);
+    platform::setReturnButton(&dialog, ok);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
         QString message;
@@ -155,9 +156,9 @@ void showDiaryDateDialog(QWidget *owner)
     QPushButton *ok
         = buttons->addButton(dateRangeOkCaption(DateRangeCaption), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
     layout->addRow(buttons);
     platform::fitToScreen(&dialog, buttons);
+    platform::setReturnButton(&dialog, ok);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
@@ -267,7 +268,7 @@ public:
             m_date = new platform::DateEdit(this);
             m_date->setCalendarPopup(true);
             m_date->setDisplayFormat(qtDatePattern(compute::DateFormat));
-            m_time = new QTimeEdit(this);
+            m_time = new platform::TimeEdit(this);
             m_time->setDisplayFormat(QStringLiteral("HH:mm"));
             dateRow->addWidget(new QLabel(QStringLiteral("Datum:"), this));
             dateRow->addWidget(m_date);
@@ -293,10 +294,10 @@ public:
             layout->addLayout(categoryRow);
         }
         auto *buttons = new QDialogButtonBox(this);
-        QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
         buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-        ok->setDefault(false);
-        ok->setAutoDefault(false);
+        // Enter makes a new line in the text; no button takes it.
+        platform::setReturnButton(this, nullptr);
         connect(buttons, &QDialogButtonBox::accepted, this, &EntryEditor::ok);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);

@@ -6,6 +6,7 @@
 #include "diary/richtext_ui.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/safefile.h"
 #include "platform/screenfit_ui.h"
 #include "records/appstate.h"
@@ -148,6 +149,7 @@ void showExportDiary(QWidget *owner)
     layout->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     platform::fitToScreen(&dialog, buttons);
+    platform::setReturnButton(&dialog, exportButton);
     QObject::connect(exportButton, &QPushButton::clicked, &dialog, [&] {
         const QString path = QFileDialog::getSaveFileName(&dialog,
             QStringLiteral("Kalenderdatei exportieren nach"),
@@ -195,6 +197,7 @@ void File_import_diary_ZT_Click(QWidget *owner)
     layout->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     platform::fitToScreen(&dialog, buttons);
+    platform::setReturnButton(&dialog, importButton);
     QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
         const QString path
             = QFileDialog::getOpenFileName(&dialog, QStringLiteral("Corvessa Tagebuch importieren"),

@@ -4,6 +4,7 @@
 #include "editing/exceptionlist.h"
 #include "editing/pickers_ui.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 
 #include <QApplication>
@@ -38,11 +39,8 @@ Exceptions::Exceptions(QWidget *parent)
     ButtonDelete->setObjectName(QStringLiteral("ButtonDelete"));
     ButtonOK = new QPushButton(QStringLiteral("OK"));
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
     ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"));
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    for (QPushButton *button : { ButtonAdd, ButtonDelete, ButtonCancel })
-        button->setAutoDefault(false);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(List1, 0, 0, 4, 1);
@@ -55,6 +53,7 @@ Exceptions::Exceptions(QWidget *parent)
     buttons->addWidget(ButtonCancel);
     grid->addLayout(buttons, 4, 0, 1, 2);
     platform::fitToScreen(this, buttons);
+    platform::setReturnButton(this, ButtonOK);
 
     connect(ButtonAdd, &QPushButton::clicked, this, [this] { ButtonAdd_Click(); });
     connect(ButtonDelete, &QPushButton::clicked, this, [this] { ButtonDelete_Click(); });

@@ -6,6 +6,7 @@
 #include "mainwindow/prompts.h"
 #include "platform/clock.h"
 #include "platform/comboboxes_ui.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/notesfile.h"
 #include "settings/settings.h"
@@ -114,12 +115,8 @@ LinkWizard::LinkWizard(QWidget *parent)
     (new QHBoxLayout(descriptionFrame))->addWidget(TextDescription);
 
     ButtonOK = named(new QPushButton(QStringLiteral("OK")), QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
     ButtonCancel
         = named(new QPushButton(QStringLiteral("Abbrechen")), QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
-    for (QPushButton *button : { ButtonDiaryDate, ButtonNoteDate, ButtonOpenFile })
-        button->setAutoDefault(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(kinds);
@@ -152,6 +149,7 @@ LinkWizard::LinkWizard(QWidget *parent)
     LinkWizardCancelled = true;
     LinkWizardText.clear();
     platform::fitToScreen(this, buttons);
+    platform::setReturnButton(this, ButtonOK);
 }
 
 void LinkWizard::OptionTypeOfLink_Click(int kind)

@@ -1,6 +1,7 @@
 #include "editing/newentrychooser_ui.h"
 
 #include "editing/newentry.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 
 #include <QApplication>
@@ -35,15 +36,14 @@ Select_new_record_type::Select_new_record_type(QWidget *parent)
 
     ButtonOK = new QPushButton(QStringLiteral("OK"));
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
     ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"));
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(ButtonOK);
     buttons->addWidget(ButtonCancel);
     layout->addLayout(buttons);
     platform::fitToScreen(this, buttons);
+    platform::setReturnButton(this, ButtonOK);
 
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOK_Click(); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { reject(); });

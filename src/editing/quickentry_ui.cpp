@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/categorylists.h"
 #include "settings/categories.h"
@@ -87,8 +88,6 @@ QuickEntryDialog::QuickEntryDialog(QWidget *parent)
     TextColor->setMaximumWidth(40);
     TextColor->setFocusPolicy(Qt::NoFocus);
     TextColor->setAutoFillBackground(true);
-    for (QPushButton *button : { ButtonIcon, CommandColor })
-        button->setAutoDefault(false);
     onUserText(ComboCategory, this, [this] { SetFromCategory(); });
     connect(ButtonIcon, &QPushButton::clicked, this, [this] { ButtonIcon_Click(); });
     connect(CommandColor, &QPushButton::clicked, this, [this] { CommandColor_Click(); });
@@ -144,11 +143,9 @@ void QuickEntryDialog::CommandColor_Click()
 QLayout *QuickEntryDialog::buttonRow(const QString &okCaption, const QString &nextCaption)
 {
     ButtonOK = named(new QPushButton(okCaption), "ButtonOK");
-    ButtonOK->setDefault(true);
+    platform::setReturnButton(this, ButtonOK);
     CommandNext = named(new QPushButton(nextCaption), "CommandNext");
-    CommandNext->setAutoDefault(false);
     ButtonCancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
-    ButtonCancel->setAutoDefault(false);
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { reject(); });
     auto *row = new QHBoxLayout;
     row->addStretch();
@@ -174,6 +171,8 @@ Event_Input::Event_Input(QWidget *parent)
             QStringLiteral("120") });
     ComboStartTime = editableCombo("ComboStartTime", quarterHours());
     ComboEndTime = editableCombo("ComboEndTime", quarterHours());
+    for (QComboBox *box : { ComboStartTime, ComboEndTime })
+        platform::readTypedTimes(box);
     ComboDuration = editableCombo("ComboDuration",
         { QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60"),
             QStringLiteral("90"), QStringLiteral("120") });

@@ -14,6 +14,7 @@
 #include "platform/birthdayyear.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
 #include "platform/vbnum.h"
@@ -288,6 +289,8 @@ void Record_Details::buildControls()
         platform::setEditableAsTyped(box);
         box->setInsertPolicy(QComboBox::NoInsert);
     }
+    for (QComboBox *box : { ComboStartTime, ComboEndTime })
+        platform::readTypedTimes(box);
     CheckTimeAdd
         = named(new QCheckBox(QStringLiteral("Text mit Startzeit ergänzen")), "CheckTimeAdd");
     CheckEndTimeAdd
@@ -353,13 +356,10 @@ void Record_Details::buildControls()
     QFont bold = ButtonOK->font();
     bold.setBold(true);
     ButtonOK->setFont(bold);
-    ButtonOK->setDefault(true);
     ButtonDelete = named(new QPushButton(QStringLiteral("Löschen")), "ButtonDelete");
     ButtonNext = named(new QPushButton(QStringLiteral("Neu")), "ButtonNext");
     ButtonNext->setToolTip(QStringLiteral("Legt neuen Datensatz an."));
     ButtonCancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
-    for (QPushButton *button : { ButtonDelete, ButtonNext, ButtonCancel })
-        button->setAutoDefault(false);
     // A click on "Abbrechen" leaves the focus in its field: a field left checks what it
     // holds, and its message would come before the click and swallow it.
     ButtonCancel->setFocusPolicy(Qt::TabFocus);
@@ -378,9 +378,6 @@ void Record_Details::buildControls()
     CheckSpecialEvent
         = named(new QCheckBox(QStringLiteral("Extra Farbe für Tag(e) in Jahresansicht")),
             "CheckSpecialEvent");
-    for (QPushButton *button :
-        { ButtonChangeIcon, ButtonColor, ButtonConverToAddress, ButtonExceptions })
-        button->setAutoDefault(false);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Kategorie:")));
@@ -416,6 +413,7 @@ void Record_Details::buildControls()
     layout->addLayout(left, 1);
     layout->addLayout(right);
     platform::fitToScreen(this, buttons);
+    platform::setReturnButton(this, ButtonOK);
 }
 
 void Record_Details::connectControls()

@@ -3,6 +3,7 @@
 #include "exchange/importcommit.h"
 #include "exchange/importwidgets_ui.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/addressrecord.h"
 #include "settings/settings.h"
@@ -44,7 +45,6 @@ ImportZTAddresses::ImportZTAddresses(QWidget *parent)
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
     auto *import = new QPushButton(QStringLiteral("Importieren"), this);
-    import->setDefault(true);
     connect(import, &QPushButton::clicked, this, [this] { ButtonImport_Click(); });
     auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -62,6 +62,7 @@ ImportZTAddresses::ImportZTAddresses(QWidget *parent)
     layout->addLayout(buttons, 3, 0, 1, 3);
     resize(480, 240);
     platform::fitToScreen(this, buttons);
+    platform::setReturnButton(this, import);
 }
 
 void ImportZTAddresses::setFileName(const QString &path)

@@ -3,6 +3,7 @@
 #include "exchange/importcommit.h"
 #include "exchange/importwidgets_ui.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/calendarrecord.h"
 #include "settings/languagetables.h"
@@ -49,7 +50,6 @@ Import_Birthday_csv::Import_Birthday_csv(QWidget *parent)
     auto *colorButton = new QPushButton(QStringLiteral("Farbe"), this);
     connect(colorButton, &QPushButton::clicked, this, [this] { CommandColor_Click(); });
     auto *import = new QPushButton(QStringLiteral("Import"), this);
-    import->setDefault(true);
     connect(import, &QPushButton::clicked, this, [this] { ButtonImport_Click(); });
     auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -78,6 +78,7 @@ Import_Birthday_csv::Import_Birthday_csv(QWidget *parent)
     layout->addLayout(buttons, 5, 0, 1, 3);
     resize(520, 280);
     platform::fitToScreen(this, buttons);
+    platform::setReturnButton(this, import);
 }
 
 void Import_Birthday_csv::setColor(const QColor &color)

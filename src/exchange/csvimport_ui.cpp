@@ -4,6 +4,7 @@
 #include "exchange/importwidgets_ui.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/addressrecord.h"
 #include "settings/languagetables.h"
@@ -60,7 +61,7 @@ FieldSelect::FieldSelect(QWidget *parent)
         m_combo->addItem(settings::AddressFieldNames[i]);
     m_combo->setCurrentIndex(std::clamp<int>(FieldSelectIndex, 0, 27));
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
+    platform::setReturnButton(this, ok);
     connect(ok, &QPushButton::clicked, this, [this] { ButtonOK_Click(); });
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_combo, 1);
@@ -110,7 +111,6 @@ CSV_Import::CSV_Import(QWidget *parent)
     connect(
         buttonTemplateSave, &QPushButton::clicked, this, [this] { ButtonTemplateSave_Click(); });
     auto *buttonImport = new QPushButton(QStringLiteral("Import"), this);
-    buttonImport->setDefault(true);
     connect(buttonImport, &QPushButton::clicked, this, [this] { ButtonImport_Click(); });
     auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -142,6 +142,7 @@ CSV_Import::CSV_Import(QWidget *parent)
     layout->addLayout(buttons, 8, 0, 1, 2);
     resize(620, 520);
     platform::fitToScreen(this, buttons);
+    platform::setReturnButton(this, buttonImport);
 }
 
 QString CSV_Import::fileInfoText() const

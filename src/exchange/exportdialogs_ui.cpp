@@ -5,6 +5,7 @@
 #include "mainwindow/reminderloop.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
@@ -45,7 +46,6 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -80,11 +80,12 @@ IcalExportDialog::IcalExportDialog(QWidget *parent)
     buttons->addStretch();
     QPushButton *ok = button(this, QStringLiteral("ButtonOK"), QStringLiteral("Exportieren"));
     QPushButton *cancel = button(this, QStringLiteral("ButtonCancel"), QStringLiteral("Abbrechen"));
-    cancel->setDefault(true);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     platform::fitToScreen(this, buttons);
+    // "Abbrechen" is the default button: Enter exports nothing.
+    platform::setReturnButton(this, cancel);
     connect(ok, &QPushButton::clicked, this, &IcalExportDialog::ButtonOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -167,12 +168,12 @@ CsvExportDialog::CsvExportDialog(QWidget *parent)
     buttons->addStretch();
     QPushButton *exportButton
         = button(this, QStringLiteral("ButtonExport"), QStringLiteral("Exportieren"));
-    exportButton->setDefault(true);
     QPushButton *cancel = button(this, QStringLiteral("ButtonCancel"), QStringLiteral("Abbrechen"));
     buttons->addWidget(exportButton);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     platform::fitToScreen(this, buttons);
+    platform::setReturnButton(this, exportButton);
 
     // Form_Load: every category but the pseudo entry that opens the category editor.
     ComboCategory->addItem(QStringLiteral("Alle"));
@@ -249,6 +250,8 @@ OutlookDialog::OutlookDialog(const QString &caption, Run run, QWidget *parent)
     layout->addLayout(buttons);
     resize(360, sizeHint().height());
     platform::fitToScreen(this, buttons);
+    // Neither button is the default: Enter starts no run.
+    platform::setReturnButton(this, nullptr);
     connect(start, &QPushButton::clicked, this, &OutlookDialog::ButtonOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -5,6 +5,7 @@
 #include "exchange/importwidgets_ui.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/addressrecord.h"
 
@@ -39,7 +40,6 @@ PalmImportForm::PalmImportForm(QWidget *parent)
     m_textNumEntries->setReadOnly(true);
     auto *select = new QPushButton(QStringLiteral("..."), this);
     connect(select, &QPushButton::clicked, this, [this] { ButtonSelectFile_Click(); });
-    m_buttonImport->setDefault(true);
     connect(m_buttonImport, &QPushButton::clicked, this, [this] { ButtonImport_Click(); });
     auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -66,6 +66,7 @@ PalmImportForm::PalmImportForm(QWidget *parent)
     layout->addLayout(buttons, 5, 0, 1, 3);
     resize(520, 220);
     platform::fitToScreen(this, buttons);
+    platform::setReturnButton(this, m_buttonImport);
 }
 
 QString PalmImportForm::numberOfEntries() const

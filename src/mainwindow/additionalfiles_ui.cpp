@@ -2,6 +2,7 @@
 
 #include "mainwindow/additionalfiles.h"
 
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/appstate.h"
 #include "settings/settingsfile_ui.h"
@@ -83,7 +84,6 @@ AdditionalFilesForm::AdditionalFilesForm(const QStringList &lines, QWidget *pare
     auto *remove = new QPushButton(QStringLiteral("Entfernen"));
     auto *ok = new QPushButton(QStringLiteral("OK"));
     auto *cancel = new QPushButton(QStringLiteral("Abbrechen"));
-    ok->setDefault(true);
     connect(add, &QPushButton::clicked, this, &AdditionalFilesForm::ButtonAdd_Click);
     connect(remove, &QPushButton::clicked, this, &AdditionalFilesForm::ButtonRemove_Click);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -99,6 +99,7 @@ AdditionalFilesForm::AdditionalFilesForm(const QStringList &lines, QWidget *pare
     grid->addWidget(cancel, 5, 1);
     resize(530, 210);
     platform::fitToScreen(this);
+    platform::setReturnButton(this, ok);
 }
 
 QStringList AdditionalFilesForm::lines() const

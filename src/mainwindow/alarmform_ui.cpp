@@ -7,6 +7,7 @@
 #include "mainwindow/twips.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/htmlview_ui.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/calendarrecord.h"
 #include "settings/settings.h"
@@ -68,10 +69,9 @@ AlarmForm::AlarmForm(QWidget *parent)
     label2->setGeometry(twipsRect(1800, 900, 972, 252));
     m_buttonSnooze->setObjectName(QStringLiteral("ButtonSnooze"));
     m_buttonSnooze->setGeometry(twipsRect(2880, 840, 1212, 372));
-    m_buttonSnooze->setAutoDefault(false);
     m_buttonOK->setObjectName(QStringLiteral("ButtonOK"));
     m_buttonOK->setGeometry(twipsRect(4320, 840, 1212, 372));
-    m_buttonOK->setDefault(true);
+    platform::setReturnButton(this, m_buttonOK);
 
     // Labels keep their whole text in any font: what a label needs beyond its place moves
     // the controls right of it, and the window grows by as much.

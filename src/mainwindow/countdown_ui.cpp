@@ -8,8 +8,10 @@
 #include "mainwindow/toolbar.h"
 #include "mainwindow/tray_ui.h"
 #include "mainwindow/twips.h"
+#include "platform/dateedit_ui.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "settings/settings.h"
 
@@ -44,17 +46,20 @@ bool pickerUpdating = false;
 
 // Enter in the picker starts the countdown with the time typed; it never reaches the
 // window's default button, which may end the program.
-class CountdownPicker : public QTimeEdit
+class CountdownPicker : public platform::TimeEdit
 {
 public:
-    using QTimeEdit::QTimeEdit;
+    using platform::TimeEdit::TimeEdit;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         // The field takes the time typed first.
-        QTimeEdit::keyPressEvent(event);
+        platform::TimeEdit::keyPressEvent(event);
         if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+            return;
+        // The field has said that what was typed is no time: the countdown waits for one.
+        if (event->isAccepted())
             return;
         event->accept();
         if (!countdownRunning())
@@ -142,7 +147,7 @@ TimerNotification::TimerNotification(QWidget *owner)
     m_label1->setText(settings::SettingTimerText);
     showColored(m_label1, storedColor(settings::SettingTimerColor), timerFont());
     m_buttonOK->setObjectName(QStringLiteral("ButtonOK"));
-    m_buttonOK->setDefault(true);
+    platform::setReturnButton(this, m_buttonOK);
     connect(m_buttonOK, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *layout = new QVBoxLayout(this);
@@ -212,6 +217,9 @@ TimerSetText::TimerSetText(QWidget *owner)
     setModal(true);
     m_textTimer->setObjectName(QStringLiteral("TextTimer"));
     m_textTimer->setText(settings::SettingTimerText);
+    // The dialog opens with the text chosen: what is typed replaces it.
+    m_textTimer->setFocus();
+    m_textTimer->selectAll();
     m_preview->setObjectName(QStringLiteral("Label1"));
     m_preview->setFrameShape(QFrame::Box);
     m_preview->setAlignment(Qt::AlignCenter);
@@ -223,16 +231,13 @@ TimerSetText::TimerSetText(QWidget *owner)
 
     auto *buttonColor = new QPushButton(QStringLiteral("Farbe"), this);
     buttonColor->setObjectName(QStringLiteral("ButtonColor"));
-    buttonColor->setAutoDefault(false);
     auto *buttonFont = new QPushButton(QStringLiteral("Schriftart"), this);
     buttonFont->setObjectName(QStringLiteral("ButtonFont"));
-    buttonFont->setAutoDefault(false);
     auto *buttonOK = new QPushButton(QStringLiteral("OK"), this);
     buttonOK->setObjectName(QStringLiteral("ButtonOK"));
-    buttonOK->setDefault(true);
     auto *buttonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     buttonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    buttonCancel->setAutoDefault(false);
+    platform::setReturnButton(this, buttonOK);
     connect(buttonColor, &QPushButton::clicked, this, [this] {
         // The colour dialog starts from the stored colour.
         const QColor color = QColorDialog::getColor(
@@ -307,19 +312,18 @@ TimerSetSound::TimerSetSound(QWidget *owner)
     setModal(true);
     m_textSoundFile->setObjectName(QStringLiteral("TextSoundFile"));
     m_textSoundFile->setText(settings::SettingTimerSound);
+    m_textSoundFile->setFocus();
+    m_textSoundFile->selectAll();
     m_checkRepeat->setObjectName(QStringLiteral("CheckRepeat"));
     m_checkRepeat->setChecked(settings::SettingTimerSoundRepeat == 1);
     m_buttonTestSound->setObjectName(QStringLiteral("ButtonTestSound"));
-    m_buttonTestSound->setAutoDefault(false);
     auto *choose = new QPushButton(QStringLiteral("..."), this);
     choose->setObjectName(QStringLiteral("CommandSetSound"));
-    choose->setAutoDefault(false);
     auto *buttonOK = new QPushButton(QStringLiteral("OK"), this);
     buttonOK->setObjectName(QStringLiteral("ButtonOK"));
-    buttonOK->setDefault(true);
     auto *buttonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     buttonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    buttonCancel->setAutoDefault(false);
+    platform::setReturnButton(this, buttonOK);
 
     connect(choose, &QPushButton::clicked, this, [this] {
         const QString start = QFileInfo(soundPath(m_textSoundFile->text())).absolutePath();

@@ -3,6 +3,7 @@
 #include "mainwindow/missedrecords.h"
 #include "mainwindow/twips.h"
 #include "platform/htmlview_ui.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 
 #include <QApplication>
@@ -27,7 +28,10 @@ OldEvents::OldEvents(QWidget *owner)
     m_webBrowser->setGeometry(
         twipsToPixels(120), twipsToPixels(120), twipsToPixels(7935), twipsToPixels(4695));
     m_buttonOK->setObjectName(QStringLiteral("ButtonOK"));
-    m_buttonOK->setDefault(true);
+    platform::setReturnButton(this, m_buttonOK);
+    // The page is there to be read: the window opens with the focus on OK, which Enter
+    // presses.
+    m_buttonOK->setFocus();
     m_buttonOK->resize(twipsToPixels(1095), twipsToPixels(315));
     connect(m_buttonOK, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -14,87 +14,68 @@
 
 namespace platform {
 
-namespace {
-
-// A key that only changes the next one (Shift for the digits of some keyboards).
-bool isModifierKey(int key)
+TypingKey typingKeyOf(const QKeyEvent *event)
 {
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
-        || key == Qt::Key_AltGr || key == Qt::Key_Meta || key == Qt::Key_CapsLock
-        || key == Qt::Key_NumLock;
+    const int key = event->key();
+    // Shift for the digits of some keyboards.
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_AltGr
+        || key == Qt::Key_Meta || key == Qt::Key_CapsLock || key == Qt::Key_NumLock)
+        return TypingKey::Modifier;
+    if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return TypingKey::Other;
+    const QString text = event->text();
+    if (text.size() == 1 && (text.at(0).isDigit() || DateTyping::isSeparator(text.at(0))))
+        return TypingKey::Typed;
+    return key == Qt::Key_Backspace ? TypingKey::TakeBack : TypingKey::Other;
 }
 
-} // namespace
-
-DateEdit::DateEdit(QWidget *parent)
-    : DateEdit(QDate(2000, 1, 1), parent)
+template <class Edit>
+TypedDateTimeEdit<Edit>::TypedDateTimeEdit(QWidget *parent)
+    : Edit(parent)
 {
-}
-
-DateEdit::DateEdit(QDate date, QWidget *parent)
-    : QDateEdit(date, parent)
-{
-    // The program's own form, never the desktop language's short one (a two-digit year, the
-    // month first).
-    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    // The drop-down calendar is made here, not when Qt first wants it, so that it is set up
-    // from the start, whoever reaches it.
-    setCalendarPopup(true);
-    if (QCalendarWidget *calendar = calendarWidget())
-        setUpMonthCalendar(calendar);
     // A click into the text ends the typing before the cursor moves.
-    lineEdit()->installEventFilter(this);
+    this->lineEdit()->installEventFilter(this);
 }
 
-QString DateEdit::lostDayMessage(int typedDay, QDate shown, bool withYear)
-{
-    return missingDayMessage(typedDay, shown.month(), shown.year(), withYear)
-        + QStringLiteral("\r\n")
-        + endingWith(QStringLiteral("Das Datum ist jetzt der"),
-            typedDateText(shown.day(), shown.month(), shown.year(), withYear));
-}
-
-void DateEdit::keyPressEvent(QKeyEvent *event)
+template <class Edit> void TypedDateTimeEdit<Edit>::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         endTyping();
-        QDateEdit::keyPressEvent(event);
-        // The dialog's default button waits until the user has seen the date the field holds.
+        Edit::keyPressEvent(event);
+        // The dialog's default button waits until the user has seen the value the field
+        // holds.
         if (reportTyping())
             event->accept();
         return;
     }
-    if (isModifierKey(key)) {
-        QDateEdit::keyPressEvent(event);
+    const TypingKey kind = typingKeyOf(event);
+    if (kind == TypingKey::Modifier) {
+        Edit::keyPressEvent(event);
         return;
     }
     dropOvertakenTyping();
-    const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
-    const QString text = event->text();
-    const bool typingKey
-        = text.size() == 1 && (text.at(0).isDigit() || DateTyping::isSeparator(text.at(0)));
-    if (plain && typingKey && (m_typing || beginTyping())) {
-        if (m_typing->type(text.at(0)))
+    if (kind == TypingKey::Typed && (m_typing || beginTyping())) {
+        if (m_typing->type(event->text().at(0)))
             showTyping();
         event->accept();
         return;
     }
-    if (plain && key == Qt::Key_Backspace && m_typing && m_typing->takeBack()) {
+    if (kind == TypingKey::TakeBack && m_typing && m_typing->takeBack()) {
         showTyping();
         event->accept();
         return;
     }
     endTyping();
-    QDateEdit::keyPressEvent(event);
+    Edit::keyPressEvent(event);
 }
 
-bool DateEdit::beginTyping()
+template <class Edit> bool TypedDateTimeEdit<Edit>::beginTyping()
 {
-    std::optional<DateTyping> typing = DateTyping::forFormat(displayFormat());
+    std::optional<DateTyping> typing = DateTyping::forFormat(this->displayFormat());
     if (!typing)
         return false;
-    const QLineEdit *line = lineEdit();
+    const QLineEdit *line = this->lineEdit();
     const QString text = line->text();
     // A selection (the part chosen by Tab, or all of it after Ctrl+A) is typed over from its
     // start.
@@ -104,37 +85,45 @@ bool DateEdit::beginTyping()
     // A part the user has begun to edit, with Backspace or a selection inside it, keeps the
     // digits before the cursor; typing into a part that was only clicked replaces it.
     std::optional<QString> held;
-    if (selection || text != textFromDateTime(dateTime()))
+    if (selection || text != this->textFromDateTime(this->dateTime()))
         held = typing->digitsBefore(text, part, position);
-    typing->begin(date(), part, held);
+    typing->begin(this->dateTime(), part, held);
     m_typing = std::move(typing);
     m_shown = line->text();
     return true;
 }
 
-void DateEdit::dropOvertakenTyping()
+template <class Edit> void TypedDateTimeEdit<Edit>::dropOvertakenTyping()
 {
-    // The dialog set a date or a form while the user typed: the dialog's date counts.
-    if (m_typing && lineEdit()->text() != m_shown)
+    // The dialog set a value or a form while the user typed: the dialog's value counts.
+    if (m_typing && this->lineEdit()->text() != m_shown)
         m_typing.reset();
 }
 
-void DateEdit::showTyping()
+template <class Edit> void TypedDateTimeEdit<Edit>::showTyping()
 {
     if (m_typing->settled()) {
         if (const std::optional<DateTyping::Typed> t = m_typing->typed()) {
-            const QDate typed(t->year, t->month, t->day);
-            if (typed.isValid() && typed >= minimumDate() && typed <= maximumDate()
-                && typed != date() && !setOwnDate(typed)) {
+            Value typed = value();
+            bool inRange = false;
+            if (m_typing->isTime()) {
+                typed.time = QTime(t->hour, t->minute, t->second);
+                inRange = typed.time >= this->minimumTime() && typed.time <= this->maximumTime();
+            } else {
+                typed.date = QDate(t->year, t->month, t->day);
+                inRange = typed.date.isValid() && typed.date >= this->minimumDate()
+                    && typed.date <= this->maximumDate();
+            }
+            if (inRange && typed != value() && !setOwnValue(typed)) {
                 m_typing.reset();
                 return;
             }
         }
     }
-    // Leaving the field in answer to the date ends the typing.
+    // Leaving the field in answer to the value ends the typing.
     if (!m_typing)
         return;
-    QLineEdit *line = lineEdit();
+    QLineEdit *line = this->lineEdit();
     // Qt's field would read a half typed text as its own and mend it, or take it at once.
     const QSignalBlocker blocker(line);
     const QValidator *validator = line->validator();
@@ -145,65 +134,114 @@ void DateEdit::showTyping()
     line->setSelection(m_typing->selectionStart(), m_typing->selectionLength());
 }
 
-void DateEdit::endTyping()
+template <class Edit> void TypedDateTimeEdit<Edit>::endTyping()
 {
     dropOvertakenTyping();
     if (!m_typing)
         return;
     const DateTyping typing = *std::exchange(m_typing, std::nullopt);
-    const QDate before = typing.base();
-    QDate result = before;
+    Value result { typing.base().date(), typing.base().time() };
     if (typing.changed()) {
-        const bool withYear = displayedSections() & YearSection;
-        const QString kept = QStringLiteral("\r\n")
-            + endingWith(QStringLiteral("Das Datum bleibt der"),
-                typedDateText(before.day(), before.month(), before.year(), withYear));
         m_message.clear();
-        const std::optional<DateTyping::Typed> t = typing.typed();
-        if (!t) {
-            m_message = QStringLiteral("Den %1 gibt es nicht.").arg(typing.text()) + kept;
-        } else {
-            // A day the month lacks becomes its last day.
-            const QDate first(t->year, t->month, 1);
-            const QDate fitted = first.addDays(std::min(t->day, first.daysInMonth()) - 1);
-            const QString typed = typedDateText(t->day, t->month, t->year, withYear);
-            if (fitted < minimumDate()) {
-                m_message = beforeEarliestMessage(typed, minimumDate()) + kept;
-            } else if (fitted > maximumDate()) {
-                m_message = afterLatestMessage(typed, maximumDate()) + kept;
-            } else {
-                result = fitted;
-                if (fitted.day() != t->day)
-                    m_message = lostDayMessage(t->day, fitted, withYear);
-            }
-        }
+        result = typing.isTime() ? endTime(typing) : endDate(typing);
         m_messageFor = result;
     }
-    // Puts the date in the field's form also where it did not change.
-    setOwnDate(result);
-    setSelectedSection(sectionAt(typing.currentPart()));
+    // Puts the value in the field's form also where it did not change.
+    setOwnValue(result);
+    this->setSelectedSection(this->sectionAt(typing.currentPart()));
 }
 
-bool DateEdit::setOwnDate(QDate date)
+template <class Edit>
+typename TypedDateTimeEdit<Edit>::Value TypedDateTimeEdit<Edit>::endDate(const DateTyping &typing)
 {
-    setDate(date);
-    return this->date() == date;
+    const Value before { typing.base().date(), typing.base().time() };
+    const bool withYear = this->displayedSections() & QDateTimeEdit::YearSection;
+    const QString kept = QStringLiteral("\r\n")
+        + endingWith(QStringLiteral("Das Datum bleibt der"),
+            typedDateText(before.date.day(), before.date.month(), before.date.year(), withYear));
+    const std::optional<DateTyping::Typed> t = typing.typed();
+    if (!t) {
+        m_message = QStringLiteral("Den %1 gibt es nicht.").arg(typing.text()) + kept;
+        return before;
+    }
+    // A day the month lacks becomes its last day.
+    const QDate first(t->year, t->month, 1);
+    const QDate fitted = first.addDays(std::min(t->day, first.daysInMonth()) - 1);
+    const QString typed = typedDateText(t->day, t->month, t->year, withYear);
+    if (fitted < this->minimumDate()) {
+        m_message = beforeEarliestMessage(typed, this->minimumDate()) + kept;
+        return before;
+    }
+    if (fitted > this->maximumDate()) {
+        m_message = afterLatestMessage(typed, this->maximumDate()) + kept;
+        return before;
+    }
+    if (fitted.day() != t->day)
+        m_message = DateEdit::lostDayMessage(t->day, fitted, withYear);
+    return { fitted, before.time };
 }
 
-bool DateEdit::reportTyping()
+template <class Edit>
+typename TypedDateTimeEdit<Edit>::Value TypedDateTimeEdit<Edit>::endTime(const DateTyping &typing)
+{
+    const Value before { typing.base().date(), typing.base().time() };
+    const auto shown
+        = [this](QTime time) { return this->textFromDateTime(QDateTime(this->date(), time)); };
+    const QString kept = QStringLiteral("\r\n")
+        + endingWith(QStringLiteral("Die Uhrzeit bleibt"), shown(before.time));
+    if (const std::optional<DateTyping::Part> part = typing.impossiblePart()) {
+        m_message = impossibleTimeMessage(typing.typedText(), *part) + kept;
+        return before;
+    }
+    const std::optional<DateTyping::Typed> t = typing.typed();
+    const QTime typed(t->hour, t->minute, t->second);
+    if (typed < this->minimumTime()) {
+        m_message = beforeEarliestTimeMessage(shown(typed), shown(this->minimumTime())) + kept;
+        return before;
+    }
+    if (typed > this->maximumTime()) {
+        m_message = afterLatestTimeMessage(shown(typed), shown(this->maximumTime())) + kept;
+        return before;
+    }
+    return { before.date, typed };
+}
+
+template <class Edit> typename TypedDateTimeEdit<Edit>::Value TypedDateTimeEdit<Edit>::value() const
+{
+    return { this->date(), this->time() };
+}
+
+template <class Edit> bool TypedDateTimeEdit<Edit>::showsTime() const
+{
+    return !(this->displayedSections() & QDateTimeEdit::DateSections_Mask);
+}
+
+template <class Edit> bool TypedDateTimeEdit<Edit>::setOwnValue(const Value &value)
+{
+    // Only the part the form shows is set: a date field's time and a time field's date stay.
+    if (showsTime()) {
+        this->setTime(value.time);
+        return this->time() == value.time;
+    }
+    this->setDate(value.date);
+    return this->date() == value.date;
+}
+
+template <class Edit> bool TypedDateTimeEdit<Edit>::reportTyping()
 {
     const QString message = std::exchange(m_message, QString());
-    if (message.isEmpty() || date() != m_messageFor)
+    if (message.isEmpty() || value() != m_messageFor)
         return false;
-    ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Datum"));
+    ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::Exclamation,
+        showsTime() ? QStringLiteral("Uhrzeit") : QStringLiteral("Datum"));
     return true;
 }
 
-void DateEdit::focusOutEvent(QFocusEvent *event)
+template <class Edit> void TypedDateTimeEdit<Edit>::focusOutEvent(QFocusEvent *event)
 {
     // Qt's field reads the text as its own when it is left: the typing ends first.
     endTyping();
-    QDateEdit::focusOutEvent(event);
+    Edit::focusOutEvent(event);
     switch (event->reason()) {
     case Qt::ActiveWindowFocusReason:
         // Another window came to the front for a moment; the field is not left.
@@ -218,38 +256,79 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
     reportTyping();
 }
 
-void DateEdit::mousePressEvent(QMouseEvent *event)
+template <class Edit> void TypedDateTimeEdit<Edit>::mousePressEvent(QMouseEvent *event)
 {
     endTyping();
+    Edit::mousePressEvent(event);
+}
+
+template <class Edit> bool TypedDateTimeEdit<Edit>::focusNextPrevChild(bool next)
+{
+    // Tab goes on from the part the typing stood in, or leaves the field.
+    endTyping();
+    return Edit::focusNextPrevChild(next);
+}
+
+template <class Edit> bool TypedDateTimeEdit<Edit>::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this->lineEdit()
+        && (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick))
+        endTyping();
+    return Edit::eventFilter(watched, event);
+}
+
+template <class Edit> void TypedDateTimeEdit<Edit>::stepBy(int steps)
+{
+    // Stepping chooses a value of its own.
+    endTyping();
+    m_message.clear();
+    Edit::stepBy(steps);
+}
+
+template class TypedDateTimeEdit<QDateEdit>;
+template class TypedDateTimeEdit<QTimeEdit>;
+
+DateEdit::DateEdit(QWidget *parent)
+    : DateEdit(QDate(2000, 1, 1), parent)
+{
+}
+
+DateEdit::DateEdit(QDate date, QWidget *parent)
+    : TypedDateTimeEdit<QDateEdit>(parent)
+{
+    setDate(date);
+    // The program's own form, never the desktop language's short one (a two-digit year, the
+    // month first).
+    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    // The drop-down calendar is made here, not when Qt first wants it, so that it is set up
+    // from the start, whoever reaches it.
+    setCalendarPopup(true);
+    if (QCalendarWidget *calendar = calendarWidget())
+        setUpMonthCalendar(calendar);
+}
+
+void DateEdit::mousePressEvent(QMouseEvent *event)
+{
     // A click on the arrow opens the calendar, sized before it is placed: its width follows
     // the fonts the dialog gave it meanwhile.
     if (QCalendarWidget *calendar = calendarPopup() ? calendarWidget() : nullptr)
         setUpMonthCalendar(calendar);
-    QDateEdit::mousePressEvent(event);
+    TypedDateTimeEdit<QDateEdit>::mousePressEvent(event);
 }
 
-bool DateEdit::focusNextPrevChild(bool next)
+QString DateEdit::lostDayMessage(int typedDay, QDate shown, bool withYear)
 {
-    // Tab goes on from the part the typing stood in, or leaves the field.
-    endTyping();
-    return QDateEdit::focusNextPrevChild(next);
+    return missingDayMessage(typedDay, shown.month(), shown.year(), withYear)
+        + QStringLiteral("\r\n")
+        + endingWith(QStringLiteral("Das Datum ist jetzt der"),
+            typedDateText(shown.day(), shown.month(), shown.year(), withYear));
 }
 
-bool DateEdit::eventFilter(QObject *watched, QEvent *event)
+TimeEdit::TimeEdit(QWidget *parent)
+    : TypedDateTimeEdit<QTimeEdit>(parent)
 {
-    if (watched == lineEdit()
-        && (event->type() == QEvent::MouseButtonPress
-            || event->type() == QEvent::MouseButtonDblClick))
-        endTyping();
-    return QDateEdit::eventFilter(watched, event);
-}
-
-void DateEdit::stepBy(int steps)
-{
-    // Stepping chooses a day of its own.
-    endTyping();
-    m_message.clear();
-    QDateEdit::stepBy(steps);
+    setDisplayFormat(QStringLiteral("HH:mm"));
 }
 
 } // namespace platform

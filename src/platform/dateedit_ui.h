@@ -1,40 +1,46 @@
 #pragma once
 
-// The date field of every dialog: a QDateEdit that ends with the date the user typed, or
-// says why it cannot. It shows "dd.MM.yyyy" until a dialog gives it another form, whatever
-// the desktop's language.
+// The date and time fields of every dialog: a QDateEdit or QTimeEdit that ends with the date
+// or time the user typed, or says why it cannot. A date field shows "dd.MM.yyyy" until a
+// dialog gives it another form, whatever the desktop's language.
 //
 // Qt's field takes typed digits section by section at the cursor: typed into the middle of
 // a section or over the whole text they are refused, a whole date typed from the month or
-// the year lands in the wrong sections, and a day typed before a month too short for it is
-// cut to that month. This field reads what is typed as a whole (DateTyping), from the part
-// the cursor stands in, or from the first part when a whole date is typed. While typing the
-// field shows what is typed; the date is taken as soon as the parts typed make one, and
-// when the typing ends (the field left, Enter, an arrow key, a click). A typed day that the
-// month lacks (31 April, 29 February of a common year) becomes the month's last day; a date
-// that cannot be, or lies outside the field's range, leaves the field's date as it was. Both
-// are reported when the field is left or Enter is pressed, naming the date the field holds.
+// the year lands in the wrong sections ("00:10:00" typed from the minutes gives ten seconds),
+// and a day typed before a month too short for it is cut to that month. These fields read
+// what is typed as a whole (DateTyping), from the part the cursor stands in, or from the first
+// part when a whole date or time is typed. While typing the field shows what is typed; the
+// value is taken as soon as the parts typed make one, and when the typing ends (the field
+// left, Enter, an arrow key, a click). A typed day that the month lacks (31 April, 29
+// February of a common year) becomes the month's last day; a date or time that cannot be
+// ("10:75"), or lies outside the field's range, leaves the field's value as it was. Both are
+// reported when the field is left or Enter is pressed, naming the value the field holds; the
+// Enter that showed such a message goes no further (to the dialog's default button).
 //
-// Its drop-down calendar keeps to the field's range and takes a day by a click, the arrow keys
-// and Enter; digits typed into it are not read (monthcalendar_ui.h).
+// A date field's drop-down calendar keeps to the field's range and takes a day by a click,
+// the arrow keys and Enter; digits typed into it are not read (monthcalendar_ui.h).
 
 #include "platform/datetyping.h"
 
 #include <QDate>
 #include <QDateEdit>
+#include <QTimeEdit>
 #include <optional>
+
+class QKeyEvent;
 
 namespace platform {
 
-class DateEdit : public QDateEdit
+// How a key pressed in a field of typed dates or times counts: one that only changes the
+// next key (Shift), a digit or separator typed without Ctrl or Alt, Backspace, or another.
+enum class TypingKey { Modifier, Typed, TakeBack, Other };
+TypingKey typingKeyOf(const QKeyEvent *event);
+
+// The typing shared by both fields; Edit is QDateEdit or QTimeEdit.
+template <class Edit> class TypedDateTimeEdit : public Edit
 {
 public:
-    explicit DateEdit(QWidget *parent = nullptr);
-    explicit DateEdit(QDate date, QWidget *parent = nullptr);
-
-    // The message that a typed day does not exist in the month shown; shown is what the field
-    // holds instead, withYear whether the field shows years.
-    static QString lostDayMessage(int typedDay, QDate shown, bool withYear);
+    explicit TypedDateTimeEdit(QWidget *parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -45,25 +51,64 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A date field's date or a time field's time, the other left as the field holds it.
+    struct Value
+    {
+        QDate date;
+        QTime time;
+        bool operator==(const Value &) const = default;
+    };
+
     // Starts reading the typing in the part the cursor stands in; false for a form this
     // field leaves to Qt.
     bool beginTyping();
-    // Forgets the typing when the dialog has set the field's date or form meanwhile.
+    // Forgets the typing when the dialog has set the field's value or form meanwhile.
     void dropOvertakenTyping();
-    // Shows what is typed and takes the date once the parts typed make one.
+    // Shows what is typed and takes the value once the parts typed make one.
     void showTyping();
-    // Takes the date typed, or the day the month has, or keeps the date; the field then
+    // Takes the value typed, or the day the month has, or keeps the value; the field then
     // shows it in its form, with the part typing stood in chosen.
     void endTyping();
-    // Sets the date; false when the dialog set another in answer.
-    bool setOwnDate(QDate date);
-    // Shows the message kept for the date the field holds; true when it showed one.
+    // What is to be said about the typing ended, and the value the field then holds.
+    Value endDate(const DateTyping &typing);
+    Value endTime(const DateTyping &typing);
+    Value value() const;
+    // True for a field of hours, minutes and seconds without a date.
+    bool showsTime() const;
+    // Sets the date or the time; false when the dialog set another in answer.
+    bool setOwnValue(const Value &value);
+    // Shows the message kept for the value the field holds; true when it showed one.
     bool reportTyping();
 
     std::optional<DateTyping> m_typing; // the typing under way
     QString m_shown; // the text the typing put in the field
     QString m_message; // what is to be said when the field is left
-    QDate m_messageFor; // the date the message is about; it lapses when the date changes
+    Value m_messageFor; // the value the message is about; it lapses when the value changes
+};
+
+// Made once, in the field's own file.
+extern template class TypedDateTimeEdit<QDateEdit>;
+extern template class TypedDateTimeEdit<QTimeEdit>;
+
+class DateEdit : public TypedDateTimeEdit<QDateEdit>
+{
+public:
+    explicit DateEdit(QWidget *parent = nullptr);
+    explicit DateEdit(QDate date, QWidget *parent = nullptr);
+
+    // The message that a typed day does not exist in the month shown; shown is what the field
+    // holds instead, withYear whether the field shows years.
+    static QString lostDayMessage(int typedDay, QDate shown, bool withYear);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+class TimeEdit : public TypedDateTimeEdit<QTimeEdit>
+{
+public:
+    // A field of hours and minutes ("HH:mm") until a dialog gives it another form.
+    explicit TimeEdit(QWidget *parent = nullptr);
 };
 
 } // namespace platform

@@ -54,6 +54,40 @@ QString afterLatestMessage(const QString &typed, QDate latest)
         .arg(typed, latest.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
+QString impossibleTimeMessage(const QString &typed, DateTyping::Part part)
+{
+    QString reason;
+    switch (part) {
+    case DateTyping::Part::Hour:
+        reason = QStringLiteral("Die Stunden gehen nur von 00 bis 23.");
+        break;
+    case DateTyping::Part::Minute:
+        reason = QStringLiteral("Die Minuten gehen nur von 00 bis 59.");
+        break;
+    case DateTyping::Part::Second:
+        reason = QStringLiteral("Die Sekunden gehen nur von 00 bis 59.");
+        break;
+    case DateTyping::Part::Day:
+    case DateTyping::Part::Month:
+    case DateTyping::Part::Year:
+        break;
+    }
+    return QStringLiteral("Die Uhrzeit %1 gibt es nicht.").arg(typed)
+        + (reason.isEmpty() ? QString() : u' ' + reason);
+}
+
+QString beforeEarliestTimeMessage(const QString &typed, const QString &earliest)
+{
+    return QStringLiteral("Die Uhrzeit %1 liegt vor %2, der frühesten möglichen Uhrzeit.")
+        .arg(typed, earliest);
+}
+
+QString afterLatestTimeMessage(const QString &typed, const QString &latest)
+{
+    return QStringLiteral("Die Uhrzeit %1 liegt nach %2, der spätesten möglichen Uhrzeit.")
+        .arg(typed, latest);
+}
+
 QString endingWith(const QString &sentence, const QString &date)
 {
     return sentence + u' ' + date + (date.endsWith(u'.') ? QString() : QStringLiteral("."));

@@ -1,8 +1,10 @@
 #pragma once
 
-// What the program says about a date typed that it cannot take: a day the month lacks, a
-// date outside the range a field or calendar can hold. The date fields and the date prompt
-// say it alike.
+// What the program says about a date or time typed that it cannot take: a day the month
+// lacks, a minute past 59, a date outside the range a field or calendar can hold. The date
+// and time fields and the date prompt say it alike.
+
+#include "platform/datetyping.h"
 
 #include <QDate>
 #include <QString>
@@ -21,6 +23,15 @@ QString missingDayMessage(int day, int month, int year, bool withYear = true);
 // counterpart for a date after the latest; typed is the date as typedDateText shows it.
 QString beforeEarliestMessage(const QString &typed, QDate earliest);
 QString afterLatestMessage(const QString &typed, QDate latest);
+
+// "Die Uhrzeit 10:75 gibt es nicht. Die Minuten gehen nur von 00 bis 59." for a time typed
+// whose hour, minute or second (the part) is none.
+QString impossibleTimeMessage(const QString &typed, DateTyping::Part part);
+
+// "Die Uhrzeit 05:00 liegt vor 08:00, der frühesten möglichen Uhrzeit." and its counterpart,
+// for a field that holds only some of the day's times.
+QString beforeEarliestTimeMessage(const QString &typed, const QString &earliest);
+QString afterLatestTimeMessage(const QString &typed, const QString &latest);
 
 // A sentence that ends with a date: its full stop is the date's own where that ends with one
 // ("Das Datum ist jetzt der 30.04.").

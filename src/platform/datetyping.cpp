@@ -10,15 +10,36 @@ namespace {
 // typed when it refuses it.
 constexpr int MaxYearDigits = 9;
 
+bool isTimePart(DateTyping::Part part)
+{
+    return part == DateTyping::Part::Hour || part == DateTyping::Part::Minute
+        || part == DateTyping::Part::Second;
+}
+
 int largest(DateTyping::Part part)
 {
-    return part == DateTyping::Part::Day ? 31 : 12;
+    switch (part) {
+    case DateTyping::Part::Day:
+        return 31;
+    case DateTyping::Part::Month:
+        return 12;
+    case DateTyping::Part::Hour:
+        return 23;
+    case DateTyping::Part::Minute:
+    case DateTyping::Part::Second:
+        return 59;
+    case DateTyping::Part::Year:
+        break;
+    }
+    return 9999;
 }
 
 // A year has no largest value here: one of five digits is a date that the field says it
 // cannot hold, not a typing error.
 bool isValue(DateTyping::Part part, int value)
 {
+    if (isTimePart(part))
+        return value >= 0 && value <= largest(part);
     return value >= 1 && (part == DateTyping::Part::Year || value <= largest(part));
 }
 
@@ -26,9 +47,9 @@ bool isValue(DateTyping::Part part, int value)
 
 bool DateTyping::isSeparator(QChar c)
 {
-    // Whatever separates the parts of a date in the forms people type, the numeric pad's
-    // decimal key (a comma on German keyboards) among them.
-    return c == u'.' || c == u'-' || c == u'/' || c == u',' || c == u' ';
+    // Whatever separates the parts of a date or a time in the forms people type, the numeric
+    // pad's decimal key (a comma on German keyboards) among them; "10.30" is a time as well.
+    return c == u'.' || c == u'-' || c == u'/' || c == u',' || c == u' ' || c == u':';
 }
 
 std::optional<DateTyping> DateTyping::forFormat(const QString &format)
@@ -37,7 +58,7 @@ std::optional<DateTyping> DateTyping::forFormat(const QString &format)
     auto literal = [&typing](QChar c) {
         (typing.m_sections.empty() ? typing.m_before : typing.m_sections.back().after) += c;
     };
-    bool seen[3] = {};
+    bool seen[6] = {};
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i);
         if (c == u'\'') {
@@ -66,6 +87,12 @@ std::optional<DateTyping> DateTyping::forFormat(const QString &format)
             part = Part::Month;
         else if (c == u'y' && n == 4)
             part = Part::Year;
+        else if ((c == u'H' || c == u'h') && n <= 2)
+            part = Part::Hour;
+        else if (c == u'm' && n <= 2)
+            part = Part::Minute;
+        else if (c == u's' && n <= 2)
+            part = Part::Second;
         else
             return std::nullopt;
         bool &twice = seen[static_cast<int>(part)];
@@ -77,6 +104,12 @@ std::optional<DateTyping> DateTyping::forFormat(const QString &format)
     }
     if (typing.m_sections.empty())
         return std::nullopt;
+    // A date with a time is left to the field.
+    const bool time = typing.isTime();
+    for (const Section &section : typing.m_sections) {
+        if (isTimePart(section.part) != time)
+            return std::nullopt;
+    }
     return typing;
 }
 
@@ -115,7 +148,12 @@ QString DateTyping::digitsBefore(const QString &text, int part, int position) co
     return text.mid(start, std::clamp(position - start, 0, length));
 }
 
-void DateTyping::begin(QDate base, int startPart, std::optional<QString> held)
+bool DateTyping::isTime() const
+{
+    return !m_sections.empty() && isTimePart(m_sections.front().part);
+}
+
+void DateTyping::begin(QDateTime base, int startPart, std::optional<QString> held)
 {
     m_base = base;
     m_start = std::clamp(startPart, 0, int(m_sections.size()) - 1);
@@ -149,7 +187,8 @@ std::optional<DateTyping::Reading> DateTyping::read(
     bool yearGoesOn = false;
     auto done = [&](bool filled) {
         const Part part = m_sections.at(next()).part;
-        if (!isValue(part, digits.toInt()))
+        // An hour, minute or second that is none is read as typed, for the field to name.
+        if (!isTimePart(part) && !isValue(part, digits.toInt()))
             return false;
         r.fields.push_back({ std::exchange(digits, QString()), true });
         afterFill = filled;
@@ -169,7 +208,7 @@ std::optional<DateTyping::Reading> DateTyping::read(
         const Part part = m_sections.at(next()).part;
         // A day or month that no further digit could still make is done, as "4" for a day.
         const bool full = digits.size() == maxDigits(next())
-            || (part != Part::Year && digits.toInt() * 10 > largest(part));
+            || (part != Part::Year && !isTimePart(part) && digits.toInt() * 10 > largest(part));
         return !full || done(true);
     };
     for (const QChar c : held.value_or(QString())) {
@@ -256,17 +295,23 @@ const DateTyping::Field *DateTyping::fieldOf(int section) const
     return i >= 0 && i < int(m_reading.fields.size()) ? &m_reading.fields[i] : nullptr;
 }
 
-int DateTyping::valueOf(int section, QDate date) const
+int DateTyping::valueOf(int section, const QDateTime &base) const
 {
     switch (m_sections.at(section).part) {
     case Part::Day:
-        return date.day();
+        return base.date().day();
     case Part::Month:
-        return date.month();
+        return base.date().month();
     case Part::Year:
+        return base.date().year();
+    case Part::Hour:
+        return base.time().hour();
+    case Part::Minute:
+        return base.time().minute();
+    case Part::Second:
         break;
     }
-    return date.year();
+    return base.time().second();
 }
 
 QString DateTyping::shown(int section, int value) const
@@ -276,10 +321,20 @@ QString DateTyping::shown(int section, int value) const
 
 QString DateTyping::text() const
 {
+    return textOf(false);
+}
+
+QString DateTyping::typedText() const
+{
+    return textOf(true);
+}
+
+QString DateTyping::textOf(bool halfTypedInFull) const
+{
     QString text = m_before;
     for (int s = 0; s < int(m_sections.size()); ++s) {
         const Field *field = fieldOf(s);
-        if (field && !field->done)
+        if (field && !field->done && !halfTypedInFull)
             text += field->digits;
         else if (field && !field->digits.isEmpty())
             text += shown(s, field->digits.toInt());
@@ -324,18 +379,49 @@ int DateTyping::selectionLength() const
     return spansIn(text()).at(nextPart()).second;
 }
 
+std::optional<DateTyping::Part> DateTyping::impossiblePart() const
+{
+    for (int s = 0; s < int(m_sections.size()); ++s) {
+        const Field *field = fieldOf(s);
+        const Part part = m_sections.at(s).part;
+        if (field && !field->digits.isEmpty() && !isValue(part, field->digits.toInt()))
+            return part;
+    }
+    return std::nullopt;
+}
+
 std::optional<DateTyping::Typed> DateTyping::typed() const
 {
-    Typed t { m_base.day(), m_base.month(), m_base.year() };
+    if (impossiblePart())
+        return std::nullopt;
+    const QDate date = m_base.date();
+    const QTime time = m_base.time();
+    Typed t { date.day(), date.month(), date.year(), time.hour(), time.minute(), time.second() };
     for (int s = 0; s < int(m_sections.size()); ++s) {
         const Field *field = fieldOf(s);
         if (!field || field->digits.isEmpty())
             continue;
-        const Part part = m_sections.at(s).part;
         const int value = field->digits.toInt();
-        if (!isValue(part, value))
-            return std::nullopt;
-        (part == Part::Day ? t.day : part == Part::Month ? t.month : t.year) = value;
+        switch (m_sections.at(s).part) {
+        case Part::Day:
+            t.day = value;
+            break;
+        case Part::Month:
+            t.month = value;
+            break;
+        case Part::Year:
+            t.year = value;
+            break;
+        case Part::Hour:
+            t.hour = value;
+            break;
+        case Part::Minute:
+            t.minute = value;
+            break;
+        case Part::Second:
+            t.second = value;
+            break;
+        }
     }
     return t;
 }

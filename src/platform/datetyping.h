@@ -1,21 +1,25 @@
 #pragma once
 
-// What a user types into a date field, read against the field's form ("dd.MM.yyyy",
-// "dd.MM.", "yyyy-MM-dd", ...) as a whole, not key by key at the cursor.
+// What a user types into a date or time field, read against the field's form ("dd.MM.yyyy",
+// "dd.MM.", "yyyy-MM-dd", "HH:mm:ss", "HH:mm", ...) as a whole, not key by key at the cursor.
 //
 // Typing begins in the part the cursor stands in. Digits fill that part and the ones after
 // it in the form's order; a part is done when it has as many digits as it can hold or when
 // no further digit could still make a day or month of it ("4" for a day), and a separator
-// ends a part early ("1.5."). A separator right after a part that filled itself is the step
-// already made. When more is typed than the parts from there on can take, or a part would
-// not be a day or month at all, the user is typing a whole date: it is read from the first
-// part. Digits that fit no reading are not taken, as in any date field; only a year typed on
-// past its four digits is kept, so that the field can say that it lies outside its range.
+// ends a part early ("1.5.", "8:30"). A separator right after a part that filled itself is
+// the step already made. When more is typed than the parts from there on can take, or a part
+// would not be a day or month at all, the user is typing a whole date or time: it is read
+// from the first part ("00:10:00" typed from the minutes). Digits that fit no reading are not
+// taken, as in any date field; only a year typed on past its four digits is kept, so that the
+// field can say that it lies outside its range.
+//
+// Hours, minutes and seconds take two digits whatever they make: "10:75" is read as typed, a
+// minute that does not exist, so that the field can say so instead of reading another time.
 //
 // A part the user has begun to edit (digits taken away with Backspace, a selection inside
 // it) keeps the digits before the cursor, and typing goes on after them.
 
-#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -26,10 +30,11 @@ namespace platform {
 class DateTyping
 {
 public:
-    enum class Part { Day, Month, Year };
+    enum class Part { Day, Month, Year, Hour, Minute, Second };
 
-    // The reading of this form; none when the form holds more than days, months and years in
-    // digits (a month's name, a weekday, a time).
+    // The reading of this form; none when the form holds more than days, months and years, or
+    // hours, minutes and seconds, in digits (a month's name, a weekday, a date with a time, a
+    // time of twelve hours).
     static std::optional<DateTyping> forFormat(const QString &format);
 
     // The part that the character position stands in, in a text shown in this form (also one
@@ -38,20 +43,25 @@ public:
     // The digits of the part that stand before the position in such a text.
     QString digitsBefore(const QString &text, int part, int position) const;
 
-    // Starts a typing over the date the field holds, in the given part; held are the digits
-    // the part keeps when the user had begun to edit it, none when typing replaces it.
-    void begin(QDate base, int startPart, std::optional<QString> held = std::nullopt);
+    // Starts a typing over the date or time the field holds, in the given part; held are the
+    // digits the part keeps when the user had begun to edit it, none when typing replaces it.
+    void begin(QDateTime base, int startPart, std::optional<QString> held = std::nullopt);
     // Takes a typed digit or separator; false, with nothing taken, when no date can go on so.
     bool type(QChar key);
     // Takes back the last key, or else the last digit the part held; false when none is left.
     bool takeBack();
     // True once a key was taken or taken back.
     bool changed() const { return m_changed; }
-    QDate base() const { return m_base; }
+    QDateTime base() const { return m_base; }
+    // True for a form of hours, minutes and seconds.
+    bool isTime() const;
 
     // The field's text with what is typed so far: the parts done in the form's digits, a part
     // half typed as typed, the others as the field held them.
     QString text() const;
+    // The same with every part typed in the form's digits, one half typed or one that is none
+    // among them: "25:00" where text() shows "25:0".
+    QString typedText() const;
     // Where typing goes on: the part half typed or the next one to type, the last one once all
     // are done.
     int currentPart() const;
@@ -62,15 +72,21 @@ public:
     // True when no part is half typed, so the text is a whole reading of its own.
     bool settled() const;
 
-    // The day, month and year typed, the parts not typed (or emptied) as the field held them;
-    // nothing when a part typed is no day, month or year (a day "0" left half typed).
+    // The day, month and year, or the hour, minute and second typed, the parts not typed (or
+    // emptied) as the field held them; nothing when a part typed is none (a day "0" left half
+    // typed, a minute "75").
     struct Typed
     {
         int day = 0;
         int month = 0;
         int year = 0;
+        int hour = 0;
+        int minute = 0;
+        int second = 0;
     };
     std::optional<Typed> typed() const;
+    // The part typed that is none, as in typed(); nothing when every part typed is one.
+    std::optional<Part> impossiblePart() const;
 
     static bool isSeparator(QChar c);
 
@@ -97,8 +113,9 @@ private:
         const QString &keys, int start, const std::optional<QString> &held, bool longYear) const;
     std::optional<Reading> readBest(const QString &keys) const;
     int maxDigits(int section) const;
-    int valueOf(int section, QDate date) const;
+    int valueOf(int section, const QDateTime &base) const;
     QString shown(int section, int value) const;
+    QString textOf(bool halfTypedInFull) const;
     // The field read for a section; nullptr when typing has not reached it.
     const Field *fieldOf(int section) const;
     // Start and length of each part in a text of this form.
@@ -107,7 +124,7 @@ private:
 
     QString m_before; // the text before the first part
     std::vector<Section> m_sections;
-    QDate m_base;
+    QDateTime m_base;
     int m_start = 0;
     std::optional<QString> m_held;
     QString m_keys;

@@ -1,5 +1,6 @@
 #include "settings/backup_ui.h"
 
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "settings/backup.h"
 #include "settings/settings.h"
@@ -34,7 +35,6 @@ Directory_Select::Directory_Select(QWidget *owner, std::function<QStringList()> 
     m_dir1->setObjectName(QStringLiteral("Dir1"));
     auto *choose = new QPushButton(QStringLiteral("..."), this);
     choose->setObjectName(QStringLiteral("ButtonChooseFolder"));
-    choose->setAutoDefault(false);
     connect(choose, &QPushButton::clicked, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(
             this, QStringLiteral("Backup Verzeichnis wählen"), m_dir1->text());
@@ -49,9 +49,8 @@ Directory_Select::Directory_Select(QWidget *owner, std::function<QStringList()> 
     m_buttonBackup->setObjectName(QStringLiteral("ButtonBackup"));
     m_buttonOK->setObjectName(QStringLiteral("ButtonOK"));
     m_buttonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    m_buttonBackup->setDefault(true);
-    m_buttonOK->setAutoDefault(false);
-    m_buttonCancel->setAutoDefault(false);
+    // Enter makes a backup now.
+    platform::setReturnButton(this, m_buttonBackup);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Verzeichnis:"), this), 0, 0, 1, 3);

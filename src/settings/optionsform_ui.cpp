@@ -6,6 +6,7 @@
 #include "platform/comboboxes_ui.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 
 #include <QButtonGroup>
@@ -138,7 +139,6 @@ OptionsForm::OptionsForm(QWidget *parent)
     auto *buttons = new QDialogButtonBox;
     auto *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &OptionsForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &OptionsForm::reject);
 
@@ -146,6 +146,7 @@ OptionsForm::OptionsForm(QWidget *parent)
     layout->addWidget(m_tabs);
     layout->addWidget(buttons);
     platform::fitToScreen(this, buttons);
+    platform::setReturnButton(this, ok);
 
     setValues(loadOptionsValues());
 }

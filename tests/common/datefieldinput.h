@@ -1,16 +1,19 @@
 #pragma once
 
-// Driving a date field as a user does: a mouse click into one of its parts, Ctrl+A, Tab or
-// Shift+Tab from the control beside it, keys typed on the main keys, the numeric pad or
-// with Shift held, and Tab until the field is left.
+// Driving a date or time field as a user does: a mouse click into one of its parts, Ctrl+A,
+// Tab or Shift+Tab from the control beside it, keys typed on the main keys, the numeric pad
+// or with Shift held, and Tab until the field is left.
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -21,8 +24,11 @@ enum class WayIn {
     ClickEndOfDay, // a click right behind the day's last digit
     ClickMonth,
     ClickYear,
+    ClickHours,
+    ClickMinutes,
+    ClickSeconds,
     ClickBehindText, // a click right of the text, where the cursor goes to its end
-    SelectAll, // a click into the month, then Ctrl+A
+    SelectAll, // a click into the second part, then Ctrl+A
     Tab, // Tab from the control before the field
     ShiftTab, // Shift+Tab from the control after the field
 };
@@ -38,6 +44,12 @@ inline const char *name(WayIn way)
         return "click into the month";
     case WayIn::ClickYear:
         return "click into the year";
+    case WayIn::ClickHours:
+        return "click into the hours";
+    case WayIn::ClickMinutes:
+        return "click into the minutes";
+    case WayIn::ClickSeconds:
+        return "click into the seconds";
     case WayIn::ClickBehindText:
         return "click behind the text";
     case WayIn::SelectAll:
@@ -56,13 +68,13 @@ enum class Keys {
     Shifted, // each key with Shift held, as keyboards that need it for digits
 };
 
-inline QLineEdit *lineOf(QDateEdit *edit)
+inline QLineEdit *lineOf(QDateTimeEdit *edit)
 {
     return edit->findChild<QLineEdit *>();
 }
 
 // The part of that kind counted in the field's form ("yyyy-MM-dd": the day is part 2).
-inline int partIndex(const QDateEdit *edit, QDateTimeEdit::Section section)
+inline int partIndex(const QDateTimeEdit *edit, QDateTimeEdit::Section section)
 {
     for (int i = 0; i < edit->sectionCount(); ++i) {
         if (edit->sectionAt(i) == section)
@@ -86,10 +98,9 @@ inline std::pair<int, int> partSpan(const QString &text, int part)
     }
 }
 
-// A mouse click into the field's text that puts the cursor at the position.
-inline void clickAt(QDateEdit *edit, int position)
+// A mouse click into a line of text that puts the cursor at the position.
+inline void clickAt(QLineEdit *line, int position)
 {
-    QLineEdit *line = lineOf(edit);
     const int y = line->height() / 2;
     int x = 0;
     while (x < line->width() && line->cursorPositionAt(QPoint(x, y)) < position)
@@ -98,8 +109,13 @@ inline void clickAt(QDateEdit *edit, int position)
     ASSERT_EQ(line->cursorPosition(), position) << line->text().toStdString();
 }
 
+inline void clickAt(QDateTimeEdit *edit, int position)
+{
+    clickAt(lineOf(edit), position);
+}
+
 // The next control that Tab (forward) or Shift+Tab reaches from the field.
-inline QWidget *neighbour(QDateEdit *edit, bool forward)
+inline QWidget *neighbour(QDateTimeEdit *edit, bool forward)
 {
     QWidget *w = edit;
     do {
@@ -110,8 +126,15 @@ inline QWidget *neighbour(QDateEdit *edit, bool forward)
     return w;
 }
 
+// A click into the middle of the field's part of that kind ("HH:mm": the minutes).
+inline void clickInto(QDateTimeEdit *edit, QDateTimeEdit::Section section)
+{
+    const auto [start, end] = partSpan(lineOf(edit)->text(), partIndex(edit, section));
+    clickAt(edit, (start + end) / 2);
+}
+
 // The cursor into the field the way named, from a control outside it.
-inline void enter(QDateEdit *edit, WayIn way)
+inline void enter(QDateTimeEdit *edit, WayIn way)
 {
     QWidget *before = neighbour(edit, false);
     QWidget *after = neighbour(edit, true);
@@ -136,6 +159,15 @@ inline void enter(QDateEdit *edit, WayIn way)
     case WayIn::ClickYear:
         clickAt(edit, middleOf(QDateTimeEdit::YearSection));
         break;
+    case WayIn::ClickHours:
+        clickAt(edit, middleOf(QDateTimeEdit::HourSection));
+        break;
+    case WayIn::ClickMinutes:
+        clickAt(edit, middleOf(QDateTimeEdit::MinuteSection));
+        break;
+    case WayIn::ClickSeconds:
+        clickAt(edit, middleOf(QDateTimeEdit::SecondSection));
+        break;
     case WayIn::ClickBehindText: {
         QLineEdit *line = lineOf(edit);
         QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 4, line->height() / 2));
@@ -143,7 +175,7 @@ inline void enter(QDateEdit *edit, WayIn way)
         break;
     }
     case WayIn::SelectAll:
-        clickAt(edit, middleOf(QDateTimeEdit::MonthSection));
+        clickAt(edit, middleOf(edit->sectionAt(1)));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         ASSERT_EQ(lineOf(edit)->selectedText(), text);
         break;
@@ -179,8 +211,40 @@ inline void type(const QString &keys, Keys how)
     }
 }
 
+// The field in a dialog between two other fields, the dialog in front and the focus on the
+// field after it; withOk adds the dialog's default button, which Enter presses.
+template <class Edit> class FieldDialog
+{
+public:
+    explicit FieldDialog(Edit *field, bool withOk = false)
+        : edit(field)
+    {
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(before);
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        if (withOk) {
+            auto *ok = new QPushButton(QStringLiteral("OK"));
+            ok->setDefault(true);
+            QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+            layout->addWidget(ok);
+        }
+        dialog.show();
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        other->setFocus(Qt::OtherFocusReason);
+    }
+
+    void leave() { other->setFocus(Qt::TabFocusReason); }
+
+    QDialog dialog;
+    QLineEdit *before = new QLineEdit;
+    Edit *edit;
+    QLineEdit *other = new QLineEdit;
+};
+
 // Tab until the field is left: Tab goes from part to part first.
-inline void tabAway(QDateEdit *edit)
+inline void tabAway(QDateTimeEdit *edit)
 {
     for (int i = 0; i < 4 && edit->hasFocus(); ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

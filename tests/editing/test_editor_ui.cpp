@@ -2,6 +2,7 @@
 // them under the offscreen platform: controls found by their names, clicked and typed into.
 
 #include "actions/clickdispatcher.h"
+#include "datefieldinput.h"
 #include "dialogtesting.h"
 #include "editing/exceptionlist.h"
 #include "editing/exceptions_ui.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 using namespace editing;
@@ -30,6 +32,13 @@ using namespace editingtesting;
 using namespace dialogtesting;
 
 namespace {
+
+// A click that puts the cursor at the position in the box's time, then the keys typed there.
+void typeAt(QComboBox *box, int position, const QString &keys)
+{
+    datefieldinput::clickAt(box->lineEdit(), position);
+    QTest::keyClicks(QApplication::focusWidget(), keys);
+}
 
 void clickPage(const QString &id)
 {
@@ -85,6 +94,39 @@ TEST_F(EditorUi, ANewEntryFromADayClickReachesTheFile)
     for (int i = 1; i <= 7; ++i)
         EXPECT_EQ(saved.Weekdays[i] != 0, i == 5) << i; // Friday
     EXPECT_FALSE(saved.Uid.isEmpty());
+}
+
+// A click into the middle of "10:00" and a whole time typed there: that time is stored, not
+// the digits run into the old ones. Enter in the end box stores the record.
+TEST_F(EditorUi, AWholeTimeTypedIntoATimeBoxIsTheTimeStored)
+{
+    whenShown("Select_new_record_type", [](QWidget *chooser) {
+        click(chooser, "Option1_2");
+        whenShown("Record_Details", [](QWidget *editor) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+            child<QPlainTextEdit>(editor, "TextSummary")
+                ->insertPlainText(QStringLiteral("Zahnarzt"));
+            auto *start = child<QComboBox>(editor, "ComboStartTime");
+            auto *end = child<QComboBox>(editor, "ComboEndTime");
+            ASSERT_EQ(start->currentText(), QStringLiteral("10:00"));
+            typeAt(start, 3, QStringLiteral("11:30"));
+            EXPECT_EQ(start->currentText(), QStringLiteral("11:30"));
+            typeAt(end, 2, QStringLiteral("1215"));
+            EXPECT_EQ(end->currentText(), QStringLiteral("12:15"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            // Enter was the save: the editor has closed.
+            if (editor->isVisible())
+                click(editor, "ButtonCancel");
+        });
+        click(chooser, "ButtonOK");
+    });
+    clickPage(QStringLiteral("new_2026-03-20 10:00"));
+
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    records::ReadCalendarFile(records::CurrentCalendarFile);
+    ASSERT_EQ(records::upperBound(CalendarRecords), 1);
+    EXPECT_EQ(CalendarRecords.at(1).StartTime, platform::TimeSerial(11, 30, 0));
+    EXPECT_EQ(CalendarRecords.at(1).EndTime, platform::TimeSerial(12, 15, 0));
 }
 
 TEST_F(EditorUi, CancelledChoicesAndEditorsLeaveNoRecord)

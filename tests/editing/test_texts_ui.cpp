@@ -2,6 +2,7 @@
 // text that follows the summary) and the quick entries reached from the chooser, the menu
 // commands and the tray menu.
 
+#include "datefieldinput.h"
 #include "dialogtesting.h"
 #include "editing/linkwizard.h"
 #include "editing/linkwizard_ui.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -387,6 +389,37 @@ TEST_F(TextsUi, TheChooserOpensTheAppointmentEntry)
     EXPECT_EQ(CalendarRecords.at(2).Summary, QStringLiteral("A"));
     EXPECT_EQ(CalendarRecords.at(3).Summary, QStringLiteral("B"));
     EXPECT_EQ(CalendarRecords.at(3).Id, CalendarRecords.at(2).Id + 1);
+}
+
+// A click into the middle of the start time and a whole time typed there: the appointment
+// starts then, and its end follows with the duration.
+TEST_F(TextsUi, AWholeTimeTypedIntoTheAppointmentsStartIsThatTime)
+{
+    settings::SettingEventEntrySelect = 2;
+    mainwindow::NewEntryDate = day("2026-05-04");
+    mainwindow::NewEntryTime = platform::TimeSerial(10, 0, 0);
+    whenShown("Select_new_record_type", [](QWidget *chooser) {
+        whenShown("Event_Input", [](QWidget *dialog) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            auto *input = static_cast<Event_Input *>(dialog);
+            ASSERT_EQ(input->ComboStartTime->currentText(), QStringLiteral("10:00"));
+            datefieldinput::clickAt(input->ComboStartTime->lineEdit(), 3);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("11:30"));
+            EXPECT_EQ(input->ComboStartTime->currentText(), QStringLiteral("11:30"));
+            EXPECT_EQ(input->ComboEndTime->currentText(), QStringLiteral("12:30"));
+            typeInto(input->TextEvent, QStringLiteral("Zahnarzt"));
+            click(dialog, "ButtonOK");
+            // A time refused keeps the entry open: it goes, so that the test can end.
+            if (dialog->isVisible())
+                click(dialog, "ButtonCancel");
+        });
+        click(chooser, "ButtonOK");
+    });
+    EXPECT_TRUE(chooseNewEntry());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    ASSERT_EQ(records::upperBound(CalendarRecords), 2);
+    EXPECT_EQ(CalendarRecords.at(2).StartTime, platform::TimeSerial(11, 30, 0));
+    EXPECT_EQ(CalendarRecords.at(2).EndTime, platform::TimeSerial(12, 30, 0));
 }
 
 TEST_F(TextsUi, MenuCommandsAndTrayOpenTheirEntries)

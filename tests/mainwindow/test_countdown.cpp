@@ -1,5 +1,6 @@
 // The countdown alarm clock: start, pause, resume, stop and the end at zero, with the
-// ticks given by the test; its notification window and the note when no sound can play.
+// ticks given by the test; its notification window and the note when no sound can play; its
+// two setting dialogs typed into.
 
 #include "fakehost.h"
 
@@ -10,8 +11,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSoundEffect>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -156,6 +159,43 @@ TEST(TimerNotificationTest, ShowsTheTextOnceAndSaysWhenNoSoundCanPlay)
     EXPECT_EQ(third->sound()->loopCount(), int(QSoundEffect::Infinite));
     third->close();
     setSoundOutputForTest(-1);
+}
+
+// The two setting dialogs open with their text chosen, as the search prompt does: what is
+// typed replaces it ("Tee fertig", not "Zeit ist abgelaufen!Tee fertig"), and Enter stores it.
+TEST(CountdownSettingDialogs, TypingReplacesThePresetText)
+{
+    const QString text = settings::SettingTimerText;
+    const QString sound = settings::SettingTimerSound;
+    const auto typeAndEnter = [](QDialog &dialog, const QString &typed) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->selectedText().toStdString(), field->text().toStdString());
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    };
+
+    settings::SettingTimerText = QStringLiteral("Zeit ist abgelaufen!");
+    {
+        TimerSetText dialog;
+        typeAndEnter(dialog, QStringLiteral("Tee fertig"));
+    }
+    EXPECT_EQ(settings::SettingTimerText.toStdString(), "Tee fertig");
+
+    settings::SettingTimerSound = QStringLiteral("standard.wav");
+    {
+        TimerSetSound dialog;
+        typeAndEnter(dialog, QStringLiteral("klingel.wav"));
+    }
+    EXPECT_EQ(settings::SettingTimerSound.toStdString(), "klingel.wav");
+
+    settings::SettingTimerText = text;
+    settings::SettingTimerSound = sound;
+    settings::SaveSettings();
 }
 
 } // namespace

@@ -12,22 +12,15 @@
 #include "editing/recorddetails_ui.h"
 #include "exchange/exportdialogs_ui.h"
 #include "mainwindow/alarmform_ui.h"
-#include "mainwindow/reminderloop.h"
-#include "mainwindow/viewdispatcher.h"
 #include "platform/messages.h"
-#include "records/appstate.h"
-#include "records/calendarrecord.h"
-#include "records/diaryfile.h"
-#include "settings/location.h"
 #include "settings/optionsform_ui.h"
-#include "settings/settings.h"
+#include "windowtesting.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -62,24 +55,11 @@ template <typename T> std::function<void(const Check &)> built()
 // The diary's editor is modal: it is checked while it runs, then cancelled.
 void openDiaryEditor(const Check &check)
 {
-    bool seen = false;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!modal)
-            return;
-        timer.stop();
-        seen = true;
-        check(modal);
-        QTimer::singleShot(0, modal, [modal] { modal->reject(); });
-    });
-    timer.start();
     const QString mode = diary::EntryEditMode;
     diary::EntryEditMode = QStringLiteral("diary");
-    diary::showDiaryNoteInput(nullptr);
+    EXPECT_TRUE(testsupport::checkModal([] { diary::showDiaryNoteInput(nullptr); }, check))
+        << "the editor was not shown";
     diary::EntryEditMode = mode;
-    EXPECT_TRUE(seen) << "the editor was not shown";
 }
 
 const QList<BoxWindow> &boxWindows()
@@ -150,54 +130,8 @@ QStringList prefixesOfEntries(const QComboBox *box, bool numbers)
 class TypedBoxes : public ::testing::TestWithParam<BoxWindow>
 {
 protected:
-    void SetUp() override
-    {
-        records::CalendarRecords = QList<records::CalendarRecord>(2);
-        records::CalendarRecords[1].Summary = QStringLiteral("Zahnarzt");
-        records::CalendarRecords[1].StartDate = platform::DateSerial(2026, 3, 16);
-        records::CalendarRecords[1].EndDate = records::CalendarRecords[1].StartDate;
-        records::CalendarRecords[0] = records::CalendarRecords[1];
-        mainwindow::AlarmRecordIndex = 1;
-        mainwindow::DiaryDate = platform::DateSerial(2026, 3, 16);
-        // Diary days for the link wizard's list of dates.
-        records::DiaryRecords = QList<records::DiaryRecord>(3);
-        records::DiaryRecords[1].EntryDate = platform::DateSerial(2026, 3, 10);
-        records::DiaryRecords[2].EntryDate = platform::DateSerial(2026, 11, 2);
-        records::DiaryLoaded = true;
-        diary::DiaryLocked = false;
-        settings::SettingPlaySound = 0;
-        // Places for the lists of places.
-        settings::Locations = QList<settings::LocationRecord>(3);
-        settings::Locations[0].LocationName = QStringLiteral("Frankfurt (Main)");
-        settings::Locations[1].LocationName = QStringLiteral("Bernau");
-        settings::Locations[2].LocationName = QStringLiteral("Bern");
-        settings::CityCount = 2;
-    }
-    void TearDown() override
-    {
-        records::CalendarRecords = m_calendar;
-        records::DiaryRecords = m_diary;
-        records::DiaryLoaded = m_diaryLoaded;
-        diary::DiaryLocked = m_diaryLocked;
-        mainwindow::AlarmRecordIndex = m_alarmIndex;
-        mainwindow::DiaryDate = m_diaryDate;
-        settings::SettingPlaySound = m_playSound;
-        settings::Locations = m_locations;
-        settings::CityCount = m_cityCount;
-    }
+    testsupport::WindowData data;
     ui::ScopedScriptedDialogs dialogs;
-
-private:
-    // What the windows read, as the test found it.
-    const QList<records::CalendarRecord> m_calendar = records::CalendarRecords;
-    const QList<records::DiaryRecord> m_diary = records::DiaryRecords;
-    const bool m_diaryLoaded = records::DiaryLoaded;
-    const bool m_diaryLocked = diary::DiaryLocked;
-    const qint16 m_alarmIndex = mainwindow::AlarmRecordIndex;
-    const platform::OleDate m_diaryDate = mainwindow::DiaryDate;
-    const qint16 m_playSound = settings::SettingPlaySound;
-    const QList<settings::LocationRecord> m_locations = settings::Locations;
-    const qint32 m_cityCount = settings::CityCount;
 };
 
 TEST_P(TypedBoxes, KeepWhatWasTyped)

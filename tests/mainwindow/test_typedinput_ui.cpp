@@ -3,6 +3,7 @@
 // fields, and Enter in the countdown's picker or on the page never pressing the window's
 // default button.
 
+#include "datefieldinput.h"
 #include "mainwindow/alarmform.h"
 #include "mainwindow/alarmform_ui.h"
 #include "mainwindow/commands.h"
@@ -276,6 +277,50 @@ TEST_F(TypedKeys, EnterInTheCountdownPickerStartsTheCountdown)
     QTest::keyClick(picker, Qt::Key_Enter);
     EXPECT_TRUE(form->timerRunning(MainTimer::Timer3));
     EXPECT_EQ(unload.count(), 0);
+}
+
+// A whole time typed into the picker from any of its parts is that time, and Enter starts the
+// countdown with it; what is no time is said, and nothing starts.
+TEST_F(TypedKeys, AWholeTimeTypedIntoTheCountdownPickerIsThatTime)
+{
+    QTimeEdit *picker = form->findChild<QTimeEdit *>(QStringLiteral("DTPickerTimer"));
+    ASSERT_NE(picker, nullptr);
+    const struct
+    {
+        QDateTimeEdit::Section clicked;
+        const char *typed;
+        qint32 seconds; // the countdown's start; 0 where it must not start
+    } cases[] = {
+        { QDateTimeEdit::MinuteSection, "00:10:00", 600 },
+        { QDateTimeEdit::SecondSection, "00:10:00", 600 },
+        { QDateTimeEdit::HourSection, "001000", 600 },
+        { QDateTimeEdit::MinuteSection, "7", 7 * 60 },
+        { QDateTimeEdit::MinuteSection, "00:75:00", 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Timer_Stop(*form);
+        picker->setTime(QTime(0, 5, 0));
+        ASSERT_EQ(CountdownSeconds, 300);
+        dialogs.messages.clear();
+        ASSERT_TRUE(focusOn(form->calendarView()));
+        datefieldinput::clickInto(picker, c.clicked);
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (c.seconds == 0) {
+            EXPECT_FALSE(countdownRunning());
+            EXPECT_EQ(picker->time(), QTime(0, 5, 0));
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_TRUE(dialogs.messages.first().text.startsWith(
+                QStringLiteral("Die Uhrzeit 00:75:00 gibt es nicht.")));
+        } else {
+            EXPECT_TRUE(countdownRunning());
+            // The start value, which the ticks of a busy machine leave as it is.
+            EXPECT_EQ(settings::SettingLastTimerValue, c.seconds);
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+        }
+        EXPECT_EQ(ExitRequested, 0);
+    }
 }
 
 // The page takes the window's keys, the letters and the arrows that page the week, but not

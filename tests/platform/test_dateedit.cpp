@@ -41,43 +41,25 @@ void PrintTo(const TypedDate &c, std::ostream *os)
 
 // The field in a dialog between two other fields, the dialog in front, the day section
 // chosen as the Tab key into the field chooses it.
-class Field
+platform::DateEdit *dateField(const QString &format, QDate start)
+{
+    auto *edit = new platform::DateEdit(start);
+    edit->setMinimumDate(QDate(100, 1, 1));
+    edit->setMaximumDate(QDate(9999, 12, 31));
+    edit->setDisplayFormat(format);
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+class Field : public datefieldinput::FieldDialog<platform::DateEdit>
 {
 public:
     explicit Field(const QString &format, QDate start, bool withOk = false)
+        : FieldDialog(dateField(format, start), withOk)
     {
-        before = new QLineEdit;
-        edit = new platform::DateEdit(start);
-        edit->setMinimumDate(QDate(100, 1, 1));
-        edit->setMaximumDate(QDate(9999, 12, 31));
-        edit->setDisplayFormat(format);
-        edit->setCalendarPopup(true);
-        other = new QLineEdit;
-        auto *layout = new QVBoxLayout(&dialog);
-        layout->addWidget(before);
-        layout->addWidget(edit);
-        layout->addWidget(other);
-        if (withOk) {
-            // The dialog's default button, which Enter presses.
-            auto *ok = new QPushButton(QStringLiteral("OK"));
-            ok->setDefault(true);
-            QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-            layout->addWidget(ok);
-        }
-        dialog.show();
-        dialog.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        other->setFocus(Qt::OtherFocusReason);
         edit->setFocus(Qt::TabFocusReason);
         edit->setSelectedSection(edit->sectionAt(0));
     }
-
-    void leave() { other->setFocus(Qt::TabFocusReason); }
-
-    QDialog dialog;
-    QLineEdit *before;
-    platform::DateEdit *edit;
-    QLineEdit *other;
 };
 
 class DateEditTyping : public testing::TestWithParam<TypedDate>
