@@ -109,8 +109,10 @@ Date_input::Date_input(QWidget *parent)
     Text1 = new QLineEdit;
     buttonOk = new QPushButton(QStringLiteral("OK"));
     buttonOk->setDefault(true);
-    // Enter on a button the user has gone to presses that button; elsewhere it is "OK".
+    // Enter is "OK" wherever the focus stands, as in every window of the program; Space
+    // presses the button the user has gone to, Escape is "Abbrechen".
     buttonCancel = new QPushButton(QStringLiteral("Abbrechen"));
+    buttonCancel->setAutoDefault(false);
     m_cancelButton = buttonCancel;
 
     auto *layout = new QVBoxLayout(this);

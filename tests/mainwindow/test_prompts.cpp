@@ -634,13 +634,19 @@ TEST_F(PromptWindows, DateInputTakesADateTypedAsItOpens)
 }
 
 // Keys in the prompt's calendar: the arrow keys choose a day and Enter takes it as "OK" does;
-// a date typed there goes into the text line, where Enter confirms it. Enter on the button
-// the user has gone to with Tab presses that button.
+// a date typed there goes into the text line, where Enter confirms it. Enter is "OK" also on
+// "Abbrechen", as in every window of the program; Space there cancels.
 TEST_F(PromptWindows, DateInputCalendarKeysAndEnter)
 {
-    enum class Keys { ArrowAndEnter, TypedIntoTheCalendar, TabToCancel, ClickedDayAndEnter };
-    for (Keys keys : { Keys::ArrowAndEnter, Keys::TypedIntoTheCalendar, Keys::TabToCancel,
-             Keys::ClickedDayAndEnter }) {
+    enum class Keys {
+        ArrowAndEnter,
+        TypedIntoTheCalendar,
+        TabToCancelAndEnter,
+        TabToCancel,
+        ClickedDayAndEnter
+    };
+    for (Keys keys : { Keys::ArrowAndEnter, Keys::TypedIntoTheCalendar, Keys::TabToCancelAndEnter,
+             Keys::TabToCancel, Keys::ClickedDayAndEnter }) {
         SCOPED_TRACE(int(keys));
         DateInputValue = DateSerial(2026, 3, 5);
         Date_input dialog;
@@ -667,14 +673,17 @@ TEST_F(PromptWindows, DateInputCalendarKeysAndEnter)
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
             EXPECT_EQ(DateInputValue, DateSerial(2027, 5, 15));
             break;
+        case Keys::TabToCancelAndEnter:
         case Keys::TabToCancel:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             EXPECT_EQ(QApplication::focusWidget(), dialog.buttonOk);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             ASSERT_EQ(QApplication::focusWidget(), dialog.buttonCancel);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            EXPECT_EQ(dialog.result(), QDialog::Rejected);
-            EXPECT_TRUE(DateInputCancelled);
+            QTest::keyClick(QApplication::focusWidget(),
+                keys == Keys::TabToCancel ? Qt::Key_Space : Qt::Key_Return);
+            EXPECT_EQ(
+                dialog.result(), keys == Keys::TabToCancel ? QDialog::Rejected : QDialog::Accepted);
+            EXPECT_EQ(DateInputValue, DateSerial(2026, 3, 5));
             break;
         case Keys::ClickedDayAndEnter:
             ASSERT_TRUE(clickDay(dialog.MonthView1, 9));
