@@ -5,7 +5,9 @@
 #include "platform/monthcalendar_ui.h"
 #include "platform/oledate.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -304,8 +306,32 @@ DateEdit::DateEdit(QDate date, QWidget *parent)
     // The drop-down calendar is made here, not when Qt first wants it, so that it is set up
     // from the start, whoever reaches it.
     setCalendarPopup(true);
-    if (QCalendarWidget *calendar = calendarWidget())
+    if (QCalendarWidget *calendar = calendarWidget()) {
         setUpMonthCalendar(calendar);
+        m_calendarGrid
+            = calendar->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+        if (m_calendarGrid)
+            m_calendarGrid->installEventFilter(this);
+    }
+}
+
+bool DateEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_calendarGrid && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // A date typed into the open calendar is the user's date, typed whole: it goes into
+        // the field, where it is seen and read as any typing, and Enter then ends it there.
+        if (typingKeyOf(key) == TypingKey::Typed) {
+            calendarWidget()->window()->hide();
+            setFocus(Qt::OtherFocusReason);
+            lineEdit()->selectAll();
+            QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text(),
+                key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(this, &typed);
+            return true;
+        }
+    }
+    return TypedDateTimeEdit<QDateEdit>::eventFilter(watched, event);
 }
 
 void DateEdit::mousePressEvent(QMouseEvent *event)

@@ -18,7 +18,8 @@
 // Enter that showed such a message goes no further (to the dialog's default button).
 //
 // A date field's drop-down calendar keeps to the field's range and takes a day by a click,
-// the arrow keys and Enter; digits typed into it are not read (monthcalendar_ui.h).
+// the arrow keys and Enter; its own reading of digits is off (monthcalendar_ui.h), and a date
+// typed while it is open closes it and is typed into the field, where it reads as above.
 
 #include "platform/datetyping.h"
 
@@ -102,6 +103,10 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QObject *m_calendarGrid = nullptr; // the day grid of the drop-down calendar
 };
 
 class TimeEdit : public TypedDateTimeEdit<QTimeEdit>

@@ -269,4 +269,11 @@ inline QAbstractItemView *openCalendar(QDateEdit *edit)
     return grid && grid->hasFocus() ? grid : nullptr;
 }
 
+// Keys typed as on a keyboard: each goes to the widget that has the focus when it is typed.
+inline void typeAtFocus(const QString &keys)
+{
+    for (const QChar key : keys)
+        QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+}
+
 } // namespace datefieldinput

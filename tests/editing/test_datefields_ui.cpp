@@ -148,10 +148,10 @@ class DropDownCalendar : public Fixture, public testing::WithParamInterface<Date
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, TypedDayFirst, testing::ValuesIn(dateFields));
 
-// The drop-down calendar of a date field, opened by a click on the arrow: digits typed into
-// it and Enter leave the field's date as it was (Qt's calendar read them as a date of its
-// own, often its lowest, 01.01.0100); the arrow keys and Enter choose the next day.
-TEST_P(DropDownCalendar, TakesADayByTheArrowKeysAndNoDigits)
+// The drop-down calendar of a date field, opened by a click on the arrow: a date typed while
+// it is open goes into the field (Qt's calendar read the digits as a date of its own, often its
+// lowest, 01.01.0100), and Tab takes it; the arrow keys and Enter choose the next day.
+TEST_P(DropDownCalendar, PassesATypedDateToTheFieldAndTakesADayByTheArrowKeys)
 {
     const std::unique_ptr<QWidget> dialog = GetParam().make();
     dialog->show();
@@ -159,16 +159,17 @@ TEST_P(DropDownCalendar, TakesADayByTheArrowKeysAndNoDigits)
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     auto *field = child<QDateEdit>(dialog.get(), GetParam().field);
     ASSERT_NE(field, nullptr);
-    field->setDate(QDate(2026, 3, 16));
 
-    for (const char *keys : { "15.05.2027", "15.5.2027", "29.02.2027" }) {
+    for (const char *keys : { "15.05.2027", "15.5.2027" }) {
+        field->setDate(QDate(2026, 3, 16));
         QAbstractItemView *grid = datefieldinput::openCalendar(field);
         ASSERT_NE(grid, nullptr);
-        QTest::keyClicks(grid, QString::fromLatin1(keys));
-        QTest::keyClick(grid, Qt::Key_Return);
+        datefieldinput::typeAtFocus(QString::fromLatin1(keys));
         EXPECT_FALSE(grid->isVisible()) << keys;
-        EXPECT_EQ(field->date(), QDate(2026, 3, 16)) << keys;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(field->date(), QDate(2027, 5, 15)) << keys;
     }
+    field->setDate(QDate(2026, 3, 16));
     QAbstractItemView *grid = datefieldinput::openCalendar(field);
     ASSERT_NE(grid, nullptr);
     QTest::keyClick(grid, Qt::Key_Right);
@@ -179,14 +180,14 @@ TEST_P(DropDownCalendar, TakesADayByTheArrowKeysAndNoDigits)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DropDownCalendar, testing::ValuesIn(dateFields));
 
-// "Details für Ereignis": the start typed into its drop-down calendar is not what is stored;
-// the day chosen there with the arrow keys is.
-TEST_F(Fixture, RecordEditorStoresTheDayChosenInTheDropDownCalendar)
+// "Details für Ereignis": the start typed into its drop-down calendar is the start stored (Qt's
+// calendar made it 01.01.0100); a day chosen there with the arrow keys is, too.
+TEST_F(Fixture, RecordEditorStoresTheDayTypedOrChosenInTheDropDownCalendar)
 {
     CalendarRecord single = record(
         QStringLiteral("none"), "2026-03-16", QStringLiteral("none"), QStringLiteral("Termin"));
     store({ single });
-    for (const bool arrow : { false, true }) {
+    for (const bool arrow : { true, false }) {
         mainwindow::CurrentEventIndex = 1;
         Record_Details editor;
         editor.show();
@@ -194,14 +195,16 @@ TEST_F(Fixture, RecordEditorStoresTheDayChosenInTheDropDownCalendar)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
         QAbstractItemView *grid = datefieldinput::openCalendar(editor.DTPicker1);
         ASSERT_NE(grid, nullptr);
-        QTest::keyClicks(grid, QStringLiteral("15.05.2027"));
-        if (arrow)
+        if (arrow) {
             QTest::keyClick(grid, Qt::Key_Down);
-        QTest::keyClick(grid, Qt::Key_Return);
+            QTest::keyClick(grid, Qt::Key_Return);
+        } else {
+            datefieldinput::typeAtFocus(QStringLiteral("15.05.2027"));
+        }
         QTest::mouseClick(editor.ButtonOK, Qt::LeftButton);
         EXPECT_FALSE(editor.isVisible());
         EXPECT_EQ(iso(reloaded(QStringLiteral("Termin")).StartDate),
-            arrow ? QStringLiteral("2026-03-23") : QStringLiteral("2026-03-16"));
+            arrow ? QStringLiteral("2026-03-23") : QStringLiteral("2027-05-15"));
     }
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
 }

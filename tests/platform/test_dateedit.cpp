@@ -171,22 +171,44 @@ TEST(DateEdit, ADayChosenOtherwiseAfterTypingIsKept)
 // The drop-down calendar takes a day by the arrow keys and Enter. Digits typed into it are
 // not read as a date: Qt's calendar read them its own way and went to its lowest date. It
 // keeps to the field's range, also after the field's range changed.
-TEST(DateEdit, DropDownCalendarTakesNoDigitsAndKeepsToTheFieldsRange)
+// Qt's calendar read digits typed into it as a date of its own, often its lowest (01.01.0100):
+// a date typed while the drop-down is open goes into the field instead, where it is read and
+// reported as any typing; the arrow keys and Enter choose a day within the field's range.
+TEST(DateEdit, DropDownCalendarPassesATypedDateToTheFieldAndKeepsToItsRange)
 {
     ui::ScopedScriptedDialogs dialogs;
     Field field(QStringLiteral("dd.MM.yyyy"), QDate(2025, 6, 15));
     ASSERT_NE(field.edit->calendarWidget(), nullptr);
     EXPECT_FALSE(field.edit->calendarWidget()->isDateEditEnabled());
 
-    for (const char *keys : { "15.05.2027", "1", "2027" }) {
+    const struct
+    {
+        const char *keys;
+        const char *shown; // in the field while it is typed
+        QDate date;
+        const char *message;
+    } cases[] = {
+        { "15.05.2027", "15.05.2027", QDate(2027, 5, 15), "" },
+        { "1.3.2026", "01.03.2026", QDate(2026, 3, 1), "" },
+        { "29.02.2027", "29.02.2027", QDate(2027, 2, 28),
+            "Den 29.02.2027 gibt es nicht. Der Februar 2027 hat nur 28 Tage." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        dialogs.messages.clear();
+        field.edit->setDate(QDate(2025, 6, 15));
         QAbstractItemView *grid = datefieldinput::openCalendar(field.edit);
         ASSERT_NE(grid, nullptr);
-        QTest::keyClicks(grid, QString::fromLatin1(keys));
-        QTest::keyClick(grid, Qt::Key_Return);
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << keys;
-        EXPECT_EQ(field.edit->date(), QDate(2025, 6, 15)) << keys;
+        datefieldinput::typeAtFocus(QString::fromLatin1(c.keys));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(field.edit->text(), QLatin1String(c.shown));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(field.edit->date(), c.date);
+        EXPECT_EQ(dialogs.texts().join(u'|').section(u'\r', 0, 0).toStdString(), c.message);
     }
 
+    dialogs.messages.clear();
+    field.edit->setDate(QDate(2025, 6, 15));
     QAbstractItemView *grid = datefieldinput::openCalendar(field.edit);
     ASSERT_NE(grid, nullptr);
     QTest::keyClick(grid, Qt::Key_Right);
