@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 #include "platform/monthcalendar_ui.h"
 #include "platform/oledate.h"
+#include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/vbnum.h"
 #include "settings/settings.h"
@@ -35,7 +36,6 @@ QColor storedColor(qint32 value)
 QPushButton *addButton(QHBoxLayout *row, const QString &text)
 {
     auto *button = new QPushButton(text);
-    button->setAutoDefault(false);
     row->addWidget(button);
     return button;
 }
@@ -108,11 +108,10 @@ Date_input::Date_input(QWidget *parent)
     platform::setUpMonthCalendar(MonthView1);
     Text1 = new QLineEdit;
     buttonOk = new QPushButton(QStringLiteral("OK"));
-    buttonOk->setDefault(true);
+    buttonCancel = new QPushButton(QStringLiteral("Abbrechen"));
     // Enter is "OK" wherever the focus stands, as in every window of the program; Space
     // presses the button the user has gone to, Escape is "Abbrechen".
-    buttonCancel = new QPushButton(QStringLiteral("Abbrechen"));
-    buttonCancel->setAutoDefault(false);
+    platform::setReturnButton(this, buttonOk);
     m_cancelButton = buttonCancel;
 
     auto *layout = new QVBoxLayout(this);
@@ -251,7 +250,7 @@ Select_Date_Sort::Select_Date_Sort(QWidget *parent)
     row->addStretch();
     buttonCancel = addButton(row, QStringLiteral("Abbrechen"));
     buttonOk = addButton(row, QStringLiteral("OK"));
-    buttonOk->setDefault(true);
+    platform::setReturnButton(this, buttonOk);
     m_cancelButton = buttonCancel;
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -283,7 +282,7 @@ SearchForm::SearchForm(QWidget *parent)
     auto *row = new QHBoxLayout;
     row->addStretch();
     buttonSearch = addButton(row, QStringLiteral("Suchen"));
-    buttonSearch->setDefault(true);
+    platform::setReturnButton(this, buttonSearch);
     buttonCancel = addButton(row, QStringLiteral("Abbrechen"));
     m_cancelButton = buttonCancel;
     layout->addLayout(row);
@@ -309,7 +308,7 @@ Year_Input::Year_Input(QWidget *parent)
     TextYear = new QLineEdit;
     TextYear->setFixedWidth(65); // 975 twips
     buttonOk = new QPushButton(QStringLiteral("OK"));
-    buttonOk->setDefault(true);
+    platform::setReturnButton(this, buttonOk);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(TextYear);
     layout->addWidget(buttonOk);
@@ -353,7 +352,7 @@ DayCountForm::DayCountForm(Setting setting, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(TextDaysBefore);
     buttonOk = addButton(layout, QStringLiteral("OK"));
-    buttonOk->setDefault(true);
+    platform::setReturnButton(this, buttonOk);
     buttonCancel = addButton(layout, QStringLiteral("Abbrechen"));
     m_cancelButton = buttonCancel;
     layout->setSizeConstraint(QLayout::SetFixedSize);
