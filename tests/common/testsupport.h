@@ -3,6 +3,7 @@
 // Helpers shared by the test programs.
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 
 namespace testsupport {
@@ -32,6 +33,20 @@ private:
     const char *m_name;
     bool m_had;
     QByteArray m_old;
+};
+
+// Makes German the default locale for one test and puts the one before back, also when the
+// test ends early.
+class ScopedGermanLocale
+{
+public:
+    ScopedGermanLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    ~ScopedGermanLocale() { QLocale::setDefault(m_old); }
+    ScopedGermanLocale(const ScopedGermanLocale &) = delete;
+    ScopedGermanLocale &operator=(const ScopedGermanLocale &) = delete;
+
+private:
+    QLocale m_old;
 };
 
 } // namespace testsupport

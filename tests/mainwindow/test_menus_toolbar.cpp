@@ -545,8 +545,7 @@ TEST_F(WindowTest, CalendarTakesNoTypedDateAndKeepsToThePagesDays)
 TEST_F(WindowTest, CalendarShowsEveryWeekdaysNameWhateverTheMonthItStartedIn)
 {
     const QDateTime clock = platform::Clock::now();
-    const QLocale locale;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const testsupport::ScopedGermanLocale german;
     for (const int startMonth : { 1, 3, 6, 9 }) {
         platform::Clock::set(QDateTime(QDate(2026, startMonth, 5), QTime(9, 30)));
         start();
@@ -574,7 +573,6 @@ TEST_F(WindowTest, CalendarShowsEveryWeekdaysNameWhateverTheMonthItStartedIn)
             }
         }
     }
-    QLocale::setDefault(locale);
     platform::Clock::set(clock);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/htmldocument.h"
 #include "platform/messages.h"
 #include "settings/settings.h"
+#include "testsupport.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -704,8 +705,7 @@ TEST_F(PromptWindows, DateInputCalendarKeysAndEnter)
 // name reads in full in every month, as Qt's item views cut a text to the width of its cell.
 TEST_F(PromptWindows, DateInputCalendarShowsEveryWeekdaysNameInEveryMonth)
 {
-    const QLocale locale;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const testsupport::ScopedGermanLocale german;
     for (int month = 1; month <= 12; ++month) {
         DateInputValue = DateSerial(2026, month, 5);
         Date_input dialog;
@@ -728,7 +728,6 @@ TEST_F(PromptWindows, DateInputCalendarShowsEveryWeekdaysNameInEveryMonth)
         EXPECT_EQ(names.first(), QStringLiteral("Mo.")) << "month " << month;
         EXPECT_EQ(names.last(), QStringLiteral("So.")) << "month " << month;
     }
-    QLocale::setDefault(locale);
 }
 
 // The seven prompts are fixed-size tool windows with a close box and without minimise and

@@ -5,6 +5,7 @@
 #include "datefieldinput.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -234,8 +235,7 @@ TEST(DateEdit, DropDownCalendarPassesATypedDateToTheFieldAndKeepsToItsRange)
 // its cell.
 TEST(DateEdit, DropDownCalendarShowsEveryWeekdaysNameInEveryMonth)
 {
-    const QLocale locale;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const testsupport::ScopedGermanLocale german;
     {
         Field field(QStringLiteral("dd.MM.yyyy"), QDate(2026, 1, 5));
         field.edit->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
@@ -260,7 +260,6 @@ TEST(DateEdit, DropDownCalendarShowsEveryWeekdaysNameInEveryMonth)
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         }
     }
-    QLocale::setDefault(locale);
 }
 
 namespace {

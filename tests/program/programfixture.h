@@ -22,19 +22,51 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QProcess>
 #include <QSettings>
 #include <QTimer>
-#include <QPointer>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
-#include <memory>
 
 #include <gtest/gtest.h>
 
 namespace programtesting {
 
 constexpr int TimeoutMs = 20000;
+
+// Runs the current test again in a test program of its own, with the environment variable set
+// to the value; its failures become this test's: the child's lines that are not the test
+// framework's own are named when it fails.
+inline void runCurrentTestInItsOwnProgram(const char *variable, const QString &value, int timeoutMs)
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(variable), value);
+    environment.remove(QStringLiteral("GTEST_SHUFFLE"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=%1.%2")
+                .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name())) });
+    const bool ended = child.waitForFinished(timeoutMs);
+    if (!ended)
+        child.kill();
+    const QString output = QString::fromUtf8(child.readAll());
+    QStringList failures;
+    for (const QString &line : output.split(u'\n')) {
+        if (!line.startsWith(QLatin1Char('[')) && !line.startsWith(QLatin1String("Sandboxing"))
+            && !line.trimmed().isEmpty())
+            failures << line;
+    }
+    EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+        << failures.join(u'\n').right(4000).toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test")))
+        << output.right(4000).toStdString();
+}
 
 // Lets events run for ms milliseconds.
 inline void pause(int ms)
@@ -90,7 +122,7 @@ protected:
     }
 
     // Changes the copied files before the program reads them.
-    virtual void prepareFiles() {}
+    virtual void prepareFiles() { }
 
     platform::HtmlView &view() const { return *form->htmlDisplay(); }
 

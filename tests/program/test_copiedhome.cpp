@@ -171,30 +171,6 @@ QStringList changedFiles(
 
 const char *const HomeVariable = "CORVESSA_HOME_OF_THIS_PROGRAM";
 
-// Runs the current test again in a test program of its own, on the home; its failures become
-// this test's.
-void runInAProgramOfItsOwn(const QString &home)
-{
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(HomeVariable), home);
-    environment.remove(QStringLiteral("GTEST_SHUFFLE"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_filter=%1.%2")
-                .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name())) });
-    const bool ended = child.waitForFinished(180000);
-    if (!ended)
-        child.kill();
-    const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
-        << output.right(4000).toStdString();
-    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test")))
-        << output.right(4000).toStdString();
-}
-
 // The copy's program: the record renamed in the copy is shown, and a note goes to the copy's
 // notes file.
 void runTheCopysProgram(const QString &home)
@@ -250,7 +226,8 @@ TEST(CopiedHome, EachHomesProgramWorksOnItsOwnFiles)
         copiedCalendar, QByteArray(calendar).replace("Chorprobe", "Orchesterprobe"));
     const QMap<QString, QByteArray> originalFiles = filesBelow(originalData);
 
-    runInAProgramOfItsOwn(copy);
+    // The copy's program runs in a test program of its own, on the copy.
+    runCurrentTestInItsOwnProgram(HomeVariable, copy, 180000);
     const QStringList changed = changedFiles(originalFiles, filesBelow(originalData));
     EXPECT_TRUE(changed.isEmpty())
         << "the copy's program changed the original's files: " << changed.join(u' ').toStdString();
