@@ -1,0 +1,59 @@
+#include "records/openfiles.h"
+
+#include "records/appstate.h"
+#include "records/calendarfileformat.h"
+#include "records/calendarrecord.h"
+
+namespace records {
+
+bool sameDataFile(const QString &first, const QString &second)
+{
+    if (first.trimmed().isEmpty() || second.trimmed().isEmpty())
+        return false;
+    return comparablePath(first) == comparablePath(second);
+}
+
+OpenDataFile openDataFile(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return OpenDataFile::None;
+    const QString wanted = comparablePath(path);
+    const auto is = [&wanted](const QString &open) {
+        return !open.trimmed().isEmpty() && comparablePath(open) == wanted;
+    };
+    if (is(CurrentCalendarFile))
+        return OpenDataFile::Calendar;
+    if (is(CurrentAddressFile))
+        return OpenDataFile::Addresses;
+    if (is(CurrentDiaryFile))
+        return OpenDataFile::Diary;
+    if (is(CurrentNotesFile))
+        return OpenDataFile::Notes;
+    // Element 0 is unused.
+    for (int i = 1; i < AddFiles.size(); ++i) {
+        if (is(AddFiles.at(i)))
+            return OpenDataFile::AdditionalCalendar;
+    }
+    return OpenDataFile::None;
+}
+
+QString openDataFileName(OpenDataFile role)
+{
+    switch (role) {
+    case OpenDataFile::Calendar:
+        return QStringLiteral("Kalenderdatei");
+    case OpenDataFile::AdditionalCalendar:
+        return QStringLiteral("zusätzliche Kalenderdatei");
+    case OpenDataFile::Addresses:
+        return QStringLiteral("Adressendatei");
+    case OpenDataFile::Diary:
+        return QStringLiteral("Tagebuchdatei");
+    case OpenDataFile::Notes:
+        return QStringLiteral("Notizdatei");
+    case OpenDataFile::None:
+        break;
+    }
+    return QString();
+}
+
+} // namespace records
