@@ -14,6 +14,7 @@
 #include "platform/messages.h"
 #include "platform/safefile.h"
 #include "records/calendarrecord.h"
+#include "records/importsource.h"
 #include "settings/settings.h"
 
 #include <QFile>
@@ -35,6 +36,16 @@ std::function<bool(QPrinter *)> &printDialogSlot()
 void redrawPage()
 {
     mainwindow::showView(mainwindow::DisplayMode);
+}
+
+// The open calendar as its own source; told when it is.
+bool refusedAsOpenCalendar(const QString &path)
+{
+    const QString refusal = records::importOfOpenFileText(path, records::OpenDataFile::Calendar);
+    if (refusal.isEmpty())
+        return false;
+    ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei importieren"));
+    return true;
 }
 
 } // namespace
@@ -62,6 +73,8 @@ bool File_import_ZT_Click(QWidget *parent)
             ui::Icon::Critical, QStringLiteral("Datei importieren"));
         return false;
     }
+    if (refusedAsOpenCalendar(*path))
+        return false;
     QList<records::CalendarRecord> added;
     {
         BusyPointer busy;
@@ -94,6 +107,8 @@ bool File_Import_Rmd_Click(QWidget *parent)
             ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         return false;
     }
+    if (refusedAsOpenCalendar(*path))
+        return false;
     const auto refuse = [&path](const QString &reason) {
         ui::MsgBox(importFailedText(*path, reason), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Import"));
