@@ -175,6 +175,9 @@ enum Flags : unsigned {
     PageFontSize = 64, // a size in points as pageFontSize() takes it; no size takes the default
     // Names a file or folder: one in the user's data folder is stored relative to it.
     FilePath = 128,
+    // An empty or relative path takes the default: it would be read against whatever folder
+    // the program was started from.
+    FullPathOnly = 256,
 };
 
 using Variable = std::variant<qint16 *, qint32 *, bool *, double *, QString *>;
@@ -370,7 +373,7 @@ const std::vector<Entry> &table()
         // Backups go to the user's data folder: the program's folder is not the user's.
         computed(
             "BackupPath", SettingBackupPath, [] { return QVariant(platform::userDataFolder()); },
-            FilePath),
+            FilePath | FullPathOnly),
         value("BackupFile", SettingBackupFile, QStringLiteral("CorvessaZT-backup")),
         ranged("BackupDays", SettingBackupDays, 7, 1, 2147483647),
         computed("BackupLast", SettingBackupLast, today, IsoDate),
@@ -555,6 +558,8 @@ void loadEntry(const Entry &entry, const SettingsStore &store, const QString &da
             // Stored relative to the program folder when shipped with the program.
             text = platform::programPath(text);
         }
+        if ((entry.flags & FullPathOnly) && !QDir::isAbsolutePath(text))
+            text = defaultValue.toString();
         **v = text;
     }
 }
