@@ -99,8 +99,9 @@ void Directory_Select::ButtonBackup_Click()
 
 void Directory_Select::ButtonOK_Click()
 {
-    storeBackupSettings(QDir::fromNativeSeparators(m_dir1->text().trimmed()),
-        m_textFilename->text(), m_textBackupDays->text(), m_checkBackup->isChecked());
+    if (!storeBackupSettings(QDir::fromNativeSeparators(m_dir1->text().trimmed()),
+            m_textFilename->text(), m_textBackupDays->text(), m_checkBackup->isChecked()))
+        return;
     m_closing = true;
     accept();
 }
