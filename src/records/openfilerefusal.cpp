@@ -2,11 +2,14 @@
 
 #include "platform/messages.h"
 
+#include <QDir>
+
 namespace records {
 
 QString openDataFileRefusalText(const QString &path, OpenDataFile role)
 {
-    return QStringLiteral("Die Datei ") + path + QStringLiteral(" ist als ")
+    // A name typed with "../" in the file dialog is shown as the file it names.
+    return QStringLiteral("Die Datei ") + QDir::cleanPath(path) + QStringLiteral(" ist als ")
         + openDataFileName(role)
         + QStringLiteral(" geöffnet und kann hier nicht überschrieben werden.\r\nBitte wählen "
                          "Sie eine andere Datei.");

@@ -3,6 +3,7 @@
 
 #include "diary/diary.h"
 #include "diary/diaryexport_ui.h"
+#include "modalanswers.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
 #include "records/appstate.h"
@@ -11,15 +12,9 @@
 #include "records/protection.h"
 #include "testsupport.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QElapsedTimer>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,58 +54,32 @@ protected:
         records::DiaryLoaded = false;
     }
 
-    // Opens the export window, clicks "Exportieren", picks the path in the file dialog and,
+    // Opens the export window, clicks "Exportieren", enters the path in the file dialog and,
     // when the export window is still open afterwards, closes it with "Abbrechen". True when
     // the export window closed by itself.
     bool exportTo(const QString &path)
     {
         bool picked = false;
         bool closedByItself = true;
-        QPointer<QDialog> window;
-        QTimer timer;
-        timer.setInterval(10);
-        QElapsedTimer clock;
-        clock.start();
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            // A window that never comes or goes fails the case instead of holding the run.
-            if (clock.elapsed() > 20000) {
-                ADD_FAILURE() << "export window stuck";
-                picked = false;
-                if (auto *stuck = qobject_cast<QDialog *>(modal))
-                    stuck->reject();
-                return;
-            }
-            if (auto *files = qobject_cast<QFileDialog *>(modal)) {
-                // The name put into the dialog's name box, and Return.
-                auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                if (!name)
-                    return;
+        const testsupport::ModalAnswers answers([&](QWidget *window) {
+            if (qobject_cast<QFileDialog *>(window)) {
                 picked = true;
-                // Set at once: typed, the box's completer would take the Return.
-                name->setText(path);
-                QTest::keyClick(name, Qt::Key_Return);
+                testsupport::enterIntoFileDialog(window, path);
                 return;
             }
-            auto *dialog = qobject_cast<QDialog *>(modal);
+            auto *dialog = qobject_cast<QDialog *>(window);
             if (!dialog || dialog->windowTitle() != QStringLiteral("Tagebuch exportieren"))
                 return;
-            if (!picked) {
-                if (window == dialog)
-                    return;
-                window = dialog;
-                // Clicked after this tick: the file dialog it opens needs the next ones.
-                for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
-                    if (button->text() == QStringLiteral("Exportieren"))
-                        QTimer::singleShot(
-                            0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
-                }
+            if (picked) {
+                closedByItself = false;
+                dialog->reject();
                 return;
             }
-            closedByItself = false;
-            dialog->reject();
+            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                if (button->text() == QStringLiteral("Exportieren"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
         });
-        timer.start();
         diary::showExportDiary(nullptr);
         return picked && closedByItself;
     }

@@ -8,7 +8,6 @@
 #include "exchange/importwidgets_ui.h"
 #include "importtesting.h"
 #include "platform/htmldocument.h"
-#include "records/openfilerefusal.h"
 
 #include <QListWidget>
 #include <QPushButton>

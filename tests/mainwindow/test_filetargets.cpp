@@ -3,7 +3,10 @@
 
 #include "mainwindow/additionalfiles.h"
 #include "mainwindow/additionalfiles_ui.h"
+#include "mainwindow/commands.h"
 #include "mainwindow/filecommands.h"
+#include "mainwindow/filecommands_ui.h"
+#include "mainwindow/mainform_ui.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/viewdispatcher.h"
 
@@ -16,8 +19,10 @@
 #include "records/passwordprompt.h"
 #include "records/protection.h"
 
+#include "settings/options.h"
 #include "settings/settings.h"
 
+#include "modalanswers.h"
 #include "platform/messages.h"
 #include "testsupport.h"
 
@@ -315,4 +320,33 @@ TEST_F(FileTargets, CalendarThatListsItselfOrAnotherKindStillOpens)
     EXPECT_EQ(listed, 12);
     EXPECT_TRUE(records::calendarWritable(calendar));
     EXPECT_TRUE(dialogs.texts().join(u'\n').contains(addresses));
+}
+
+// "Einstellungen exportieren" into the open calendar file, typed into its file dialog: refused
+// as the exports refuse it; a new file takes the settings.
+TEST_F(FileTargets, SettingsExportRefusesTheOpenDataFiles)
+{
+    MainForm window;
+    registerFileCommands(window);
+    const QByteArray before = testsupport::readBytes(calendar);
+    QString target = calendar;
+    {
+        const testsupport::ModalAnswers answers(
+            [&target](QWidget *dialog) { testsupport::enterIntoFileDialog(dialog, target); });
+        runCommand(QStringLiteral("Tools_Options_Export"));
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.messages[0].text, refusal(calendar, QStringLiteral("Kalenderdatei")));
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Speichern unter"));
+        EXPECT_EQ(testsupport::readBytes(calendar), before);
+
+        dialogs.clear();
+        target = folder + QStringLiteral("/einstellungen.ini");
+        runCommand(QStringLiteral("Tools_Options_Export"));
+        EXPECT_EQ(dialogs.texts(),
+            QStringList { QStringLiteral("Einstellungen erfolgreich nach ") + target
+                + QStringLiteral(" exportiert") });
+        EXPECT_TRUE(QFile::exists(target));
+    }
+    setAdditionalFilesDialog(nullptr);
+    settings::optionsEffects() = settings::OptionsEffects();
 }
