@@ -14,6 +14,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -38,6 +39,35 @@ platform::OpenFileDialog &openFileDialog()
 {
     static platform::OpenFileDialog dialog;
     return dialog;
+}
+
+// A style sheet chooser given one of the program's data files: said, and true.
+bool refusedAsStyleSheet(OptionsFileChooser chooser, const QString &path)
+{
+    switch (chooser) {
+    case OptionsFileChooser::ClassicCSS:
+    case OptionsFileChooser::ListCSS:
+    case OptionsFileChooser::DayCSS:
+    case OptionsFileChooser::WeekCSS:
+    case OptionsFileChooser::MonthCSS:
+    case OptionsFileChooser::YearCSS:
+    case OptionsFileChooser::AddressCSS:
+    case OptionsFileChooser::DiaryCSS:
+        break;
+    default:
+        return false;
+    }
+    // A style sheet is written into every page and so into every page exported or printed:
+    // one of the program's data files picked here would carry the addresses or the diary
+    // into them. Each of them names its kind in the DOCTYPE line at its head.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.read(4096).contains("<!DOCTYPE corvessa"))
+        return false;
+    ui::MsgBox(QStringLiteral("Keine CSS-Datei: ") + path
+            + QStringLiteral("\r\nDie Datei ist eine Datendatei von Corvessa ZT. Ihr Inhalt "
+                             "stünde sonst in jeder Seite."),
+        ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("CSS-Datei auswählen"));
+    return true;
 }
 
 std::function<void(const QString &)> &soundPlayer()
@@ -783,8 +813,18 @@ void OptionsForm::chooseFile(OptionsFileChooser chooser)
             return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
         };
     }
-    if (runOptionsFileChooser(chooser, v, m_chooserState, dialog))
-        setValues(v);
+    QString chosen;
+    const platform::OpenFileDialog picking
+        = [&](const platform::FileDialogRequest &request) -> std::optional<QString> {
+        const std::optional<QString> path = dialog(request);
+        chosen = path.value_or(QString());
+        return path;
+    };
+    if (!runOptionsFileChooser(chooser, v, m_chooserState, picking))
+        return;
+    if (refusedAsStyleSheet(chooser, chosen))
+        return;
+    setValues(v);
 }
 
 void OptionsForm::chooseColor(qint32 OptionsValues::*field, qint32 stored)
