@@ -370,6 +370,40 @@ TEST_F(PromptWindows, DateInputSaysWhyATypedTextIsNoDateAndStaysOpen)
     EXPECT_EQ(messages.messages.size(), 2);
 }
 
+// The arrow keys and Page Down choose a day in the calendar, and the text line shows it at
+// once: it kept the old date, or a text that was no date, until Return.
+TEST_F(PromptWindows, DateInputTextFollowsTheDayChosenInTheCalendar)
+{
+    DateInputValue = DateSerial(2026, 3, 5);
+    Date_input dialog;
+    ASSERT_TRUE(showInFront(dialog));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("31.4."));
+    ASSERT_TRUE(dialog.textIsRed());
+    auto *grid = dialog.MonthView1->findChild<QTableView *>();
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus(Qt::MouseFocusReason);
+    const struct
+    {
+        Qt::Key key;
+        const char *text;
+    } steps[] = {
+        { Qt::Key_Right, "06.03.2026" },
+        { Qt::Key_Down, "13.03.2026" },
+        { Qt::Key_PageDown, "13.04.2026" },
+        { Qt::Key_Left, "12.04.2026" },
+    };
+    for (const auto &step : steps) {
+        QTest::keyClick(grid, step.key);
+        EXPECT_EQ(dialog.Text1->text(), QLatin1String(step.text));
+        EXPECT_FALSE(dialog.textIsRed());
+    }
+    EXPECT_EQ(DateInputValue, DateSerial(2026, 3, 5));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(DateInputValue, DateSerial(2026, 4, 12));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
 // A text typed into a date field and the same text typed into the date prompt are the same
 // date, or the same first words about why there is none: the field read "3.6.27" as the year
 // 27 and "15.13.2027" as 15 January, where the prompt took 2027 and said "Den 15.13.2027 gibt
