@@ -404,6 +404,36 @@ TEST_F(PromptWindows, DateInputTextFollowsTheDayChosenInTheCalendar)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// A click on the year in the calendar's header, a year typed and Return: the calendar shows
+// that year and the prompt stays open. Return went on to "OK", which closed the prompt on the
+// old date.
+TEST_F(PromptWindows, DateInputReturnInTheCalendarsYearBoxKeepsThePromptOpen)
+{
+    DateInputValue = DateSerial(2026, 3, 5);
+    Date_input dialog;
+    ASSERT_TRUE(showInFront(dialog));
+    auto *yearButton
+        = dialog.MonthView1->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
+    ASSERT_NE(yearButton, nullptr);
+    QTest::mouseClick(yearButton, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2030"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(DateInputCancelled);
+    EXPECT_EQ(dialog.MonthView1->yearShown(), 2030);
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    // A day of that year, chosen with the keys, is then the date taken.
+    auto *grid = dialog.MonthView1->findChild<QTableView *>();
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(dialog.Text1->text(), QStringLiteral("06.03.2030"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(DateInputValue, DateSerial(2030, 3, 6));
+}
+
 // A text typed into a date field and the same text typed into the date prompt are the same
 // date, or the same first words about why there is none: the field read "3.6.27" as the year
 // 27 and "15.13.2027" as 15 January, where the prompt took 2027 and said "Den 15.13.2027 gibt

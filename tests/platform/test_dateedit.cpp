@@ -5,6 +5,7 @@
 #include "datefieldinput.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
+#include "platform/monthcalendar_ui.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -12,8 +13,10 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -291,6 +294,48 @@ TEST(DateEdit, DropDownCalendarShowsEveryWeekdaysNameInEveryMonth)
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         }
     }
+}
+
+// Return in the year box of a calendar's header takes the year typed there and goes no
+// further: Qt's year box handed the key on to the window, whose default button then took the
+// old date (a dialog's "OK", the main window's stand-by). The same in a date field's drop-down
+// calendar, which stays open.
+TEST(MonthCalendar, ReturnInTheYearBoxTakesTheYearAndGoesNoFurther)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    for (const bool dropDown : { false, true }) {
+        SCOPED_TRACE(dropDown ? "drop-down calendar" : "calendar in a dialog");
+        Field field(QStringLiteral("dd.MM.yyyy"), QDate(2026, 3, 5), true);
+        QCalendarWidget *calendar = nullptr;
+        if (dropDown) {
+            ASSERT_NE(datefieldinput::openCalendar(field.edit), nullptr);
+            calendar = field.edit->calendarWidget();
+        } else {
+            calendar = new QCalendarWidget;
+            calendar->setSelectedDate(QDate(2026, 3, 5));
+            platform::setUpMonthCalendar(calendar);
+            field.dialog.layout()->addWidget(calendar);
+            calendar->show();
+            // Set up twice, as a font change does: the key is still kept once.
+            platform::setUpMonthCalendar(calendar);
+        }
+        auto *yearButton
+            = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
+        auto *yearBox = calendar->findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
+        ASSERT_TRUE(yearButton && yearBox);
+        QTest::mouseClick(yearButton, Qt::LeftButton);
+        ASSERT_TRUE(yearBox->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2030"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(field.dialog.isVisible());
+        EXPECT_EQ(field.dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(calendar->yearShown(), 2030);
+        EXPECT_EQ(calendar->monthShown(), 3);
+        EXPECT_FALSE(yearBox->isVisible());
+        EXPECT_TRUE(calendar->isVisible());
+        EXPECT_EQ(field.edit->date(), QDate(2026, 3, 5));
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 namespace {
