@@ -110,9 +110,8 @@ std::optional<TypedDate> typedDate(const QString &text)
     if (const QRegularExpressionMatch match = german.match(text); match.hasMatch()) {
         TypedDate t { match.captured(1).toInt(), match.captured(2).toInt(),
             match.captured(3).toInt() };
-        // Two-digit years as the date layer reads them: 0-29 are 2000-2029, 30-99 1930-1999.
         if (match.capturedLength(3) == 2)
-            t.year += t.year < 30 ? 2000 : 1900;
+            t.year = platform::yearOfTwoDigits(t.year);
         return t;
     }
     if (const QRegularExpressionMatch match = iso.match(text); match.hasMatch())
@@ -149,12 +148,12 @@ QString dateInputError(const QString &text)
     }
     const QString typed = platform::typedDateText(t->day, t->month, t->year);
     if (t->month < 1 || t->month > 12 || t->day < 1 || t->day > 31)
-        return QStringLiteral("Den %1 gibt es nicht.").arg(typed);
+        return platform::noSuchDateMessage(t->day, t->month, t->year);
     if (t->year < 1)
         return platform::beforeEarliestMessage(typed, DateInputMinimum.addDays(1));
     const QDate date(t->year, t->month, t->day);
     if (!date.isValid())
-        return platform::missingDayMessage(t->day, t->month, t->year);
+        return platform::noSuchDateMessage(t->day, t->month, t->year);
     if (date <= DateInputMinimum)
         return platform::beforeEarliestMessage(typed, DateInputMinimum.addDays(1));
     if (date >= DateInputMaximum)

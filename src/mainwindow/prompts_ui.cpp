@@ -128,9 +128,13 @@ Date_input::Date_input(QWidget *parent)
 
     connect(Text1, &QLineEdit::textChanged, this, &Date_input::textChanged);
     connect(Text1, &QLineEdit::textEdited, this, [this] { m_typedLast = true; });
+    // A day chosen in the calendar (the arrow keys, Page Up) shows in the text line at once,
+    // so that the line never shows another date than the one "OK" takes.
     connect(MonthView1, &QCalendarWidget::selectionChanged, this, [this] {
-        if (!m_followingText)
-            m_typedLast = false;
+        if (m_followingText)
+            return;
+        m_typedLast = false;
+        Text1->setText(dateInputText(platform::fromQDate(MonthView1->selectedDate())));
     });
     connect(MonthView1, &QCalendarWidget::clicked, this, [this](QDate date) {
         DateInputValue = platform::fromQDate(date);

@@ -7,8 +7,10 @@
 #include "mainwindow/prompts.h"
 #include "mainwindow/prompts_ui.h"
 #include "mainwindow/viewdispatcher.h"
+#include "platform/dateedit_ui.h"
 #include "platform/htmldocument.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "settings/settings.h"
 #include "testsupport.h"
 
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -202,8 +205,9 @@ TEST(DateInputRule, SaysWhyATextIsNoDate)
         { "31.4.27", "Den 31.04.2027 gibt es nicht. Der April 2027 hat nur 30 Tage." },
         { "29.02.2028", "" },
         { "2027-02-29", "Den 29.02.2027 gibt es nicht. Der Februar 2027 hat nur 28 Tage." },
-        { "32.1.2027", "Den 32.01.2027 gibt es nicht." },
-        { "1.13.2027", "Den 01.13.2027 gibt es nicht." },
+        { "32.1.2027", "Den 32.01.2027 gibt es nicht. Die Tage gehen nur von 01 bis 31." },
+        { "1.13.2027", "Den 01.13.2027 gibt es nicht. Die Monate gehen nur von 01 bis 12." },
+        { "0.5.27", "Den 00.05.2027 gibt es nicht. Die Tage gehen nur von 01 bis 31." },
         { "1.1.10000",
             "Der 01.01.10000 liegt nach dem 30.12.9999, dem spätesten möglichen Datum." },
         { "1.1.1753", "Der 01.01.1753 liegt vor dem 02.01.1753, dem frühesten möglichen Datum." },
@@ -364,6 +368,132 @@ TEST_F(PromptWindows, DateInputSaysWhyATypedTextIsNoDateAndStaysOpen)
     EXPECT_FALSE(DateInputCancelled);
     EXPECT_EQ(DateInputValue, DateSerial(2027, 2, 28));
     EXPECT_EQ(messages.messages.size(), 2);
+}
+
+// The arrow keys and Page Down choose a day in the calendar, and the text line shows it at
+// once: it kept the old date, or a text that was no date, until Return.
+TEST_F(PromptWindows, DateInputTextFollowsTheDayChosenInTheCalendar)
+{
+    DateInputValue = DateSerial(2026, 3, 5);
+    Date_input dialog;
+    ASSERT_TRUE(showInFront(dialog));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("31.4."));
+    ASSERT_TRUE(dialog.textIsRed());
+    auto *grid = dialog.MonthView1->findChild<QTableView *>();
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus(Qt::MouseFocusReason);
+    const struct
+    {
+        Qt::Key key;
+        const char *text;
+    } steps[] = {
+        { Qt::Key_Right, "06.03.2026" },
+        { Qt::Key_Down, "13.03.2026" },
+        { Qt::Key_PageDown, "13.04.2026" },
+        { Qt::Key_Left, "12.04.2026" },
+    };
+    for (const auto &step : steps) {
+        QTest::keyClick(grid, step.key);
+        EXPECT_EQ(dialog.Text1->text(), QLatin1String(step.text));
+        EXPECT_FALSE(dialog.textIsRed());
+    }
+    EXPECT_EQ(DateInputValue, DateSerial(2026, 3, 5));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(DateInputValue, DateSerial(2026, 4, 12));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A click on the year in the calendar's header, a year typed and Return: the calendar shows
+// that year and the prompt stays open. Return went on to "OK", which closed the prompt on the
+// old date.
+TEST_F(PromptWindows, DateInputReturnInTheCalendarsYearBoxKeepsThePromptOpen)
+{
+    DateInputValue = DateSerial(2026, 3, 5);
+    Date_input dialog;
+    ASSERT_TRUE(showInFront(dialog));
+    auto *yearButton
+        = dialog.MonthView1->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
+    ASSERT_NE(yearButton, nullptr);
+    QTest::mouseClick(yearButton, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2030"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(DateInputCancelled);
+    EXPECT_EQ(dialog.MonthView1->yearShown(), 2030);
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    // A day of that year, chosen with the keys, is then the date taken.
+    auto *grid = dialog.MonthView1->findChild<QTableView *>();
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(dialog.Text1->text(), QStringLiteral("06.03.2030"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(DateInputValue, DateSerial(2030, 3, 6));
+}
+
+// A text typed into a date field and the same text typed into the date prompt are the same
+// date, or the same first words about why there is none: the field read "3.6.27" as the year
+// 27 and "15.13.2027" as 15 January, where the prompt took 2027 and said "Den 15.13.2027 gibt
+// es nicht.". The field then says which date it keeps; the prompt stays open.
+TEST_F(PromptWindows, DateFieldsAndThePromptReadATypedDateAlike)
+{
+    const struct
+    {
+        const char *typed;
+        QDate date; // invalid: none, and said so
+    } cases[] = {
+        { "15.5.27", QDate(2027, 5, 15) },
+        { "3.6.95", QDate(1995, 6, 3) },
+        { "29.02.28", QDate(2028, 2, 29) },
+        { "15.13.2027", QDate() },
+        { "15.13.27", QDate() },
+        { "32.01.2027", QDate() },
+        { "00.05.2027", QDate() },
+        { "15.0.2027", QDate() },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.messages.clear();
+        // The date prompt.
+        DateInputValue = DateSerial(2026, 3, 5);
+        Date_input prompt;
+        ASSERT_TRUE(showInFront(prompt));
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(prompt.isVisible(), !c.date.isValid());
+        EXPECT_EQ(platform::toQDate(DateInputValue), c.date.isValid() ? c.date : QDate(2026, 3, 5));
+        const QString promptSaid = messages.texts().join(u'|');
+        messages.messages.clear();
+        prompt.close();
+        // A date field, in a dialog whose default button Return presses.
+        QDialog dialog;
+        auto *field = new platform::DateEdit(QDate(2026, 3, 5));
+        auto *ok = new QPushButton(QStringLiteral("OK"));
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(field);
+        layout->addWidget(ok);
+        platform::setReturnButton(&dialog, ok);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        ASSERT_TRUE(showInFront(dialog));
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(dialog.isVisible(), !c.date.isValid());
+        EXPECT_EQ(field->date(), c.date.isValid() ? c.date : QDate(2026, 3, 5));
+        const QString fieldSaid = messages.texts().join(u'|');
+        if (c.date.isValid()) {
+            EXPECT_TRUE(promptSaid.isEmpty()) << promptSaid.toStdString();
+            EXPECT_TRUE(fieldSaid.isEmpty()) << fieldSaid.toStdString();
+        } else {
+            EXPECT_TRUE(promptSaid.startsWith(QStringLiteral("Den "))) << promptSaid.toStdString();
+            EXPECT_EQ(fieldSaid.toStdString(),
+                (promptSaid + QStringLiteral("\r\nDas Datum bleibt der 05.03.2026."))
+                    .toStdString());
+        }
+    }
 }
 
 // A text that is no date, then a day chosen in the calendar with the keyboard: "OK" goes to
