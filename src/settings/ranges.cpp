@@ -1,0 +1,11 @@
+#include "settings/ranges.h"
+
+namespace settings {
+
+QString rangeMessage(const NumberRange &range)
+{
+    return QStringLiteral("Bitte eine Zahl von %1 bis %2 eingeben.")
+        .arg(QString::number(range.minimum), QString::number(range.maximum));
+}
+
+} // namespace settings
