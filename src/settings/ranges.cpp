@@ -8,4 +8,10 @@ QString rangeMessage(const NumberRange &range)
         .arg(QString::number(range.minimum), QString::number(range.maximum));
 }
 
+QString coordinateMessage(bool latitude)
+{
+    return latitude ? QStringLiteral("Falscher Breitengrad")
+                    : QStringLiteral("Falscher Längengrad");
+}
+
 } // namespace settings

@@ -36,7 +36,16 @@ inline constexpr NumberRange BackupDays { 1, 32767 };
 inline constexpr NumberRange GMTDifferenceHours { -12, 14 };
 inline constexpr NumberRange HeightMetres { -500, 9000 };
 
+// The coordinates of a place: degrees of longitude and of latitude, and the minutes and
+// seconds of either. Latitudes beyond 90 degrees do not exist and give meaningless times.
+inline constexpr NumberRange LongitudeDegrees { 0, 180 };
+inline constexpr NumberRange LatitudeDegrees { 0, 90 };
+inline constexpr NumberRange ArcMinutes { 0, 60 };
+
 // "Bitte eine Zahl von 0 bis 3660 eingeben.": what a box says of a number beyond its range.
 QString rangeMessage(const NumberRange &range);
+// What a coordinate box says of a text that is no number in its range: "Falscher Längengrad"
+// or "Falscher Breitengrad".
+QString coordinateMessage(bool latitude);
 
 } // namespace settings
