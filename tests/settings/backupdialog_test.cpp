@@ -85,10 +85,10 @@ TEST(BackupDialog, DaysBeyondTheRangeAreSaidAndNothingStored)
     QTest::keyClick(days, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(days, QStringLiteral("99999999999"));
     QTest::mouseClick(dialog.buttonOK(), Qt::LeftButton);
-    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_TRUE(dialog.isVisible());
     EXPECT_EQ(SettingBackupDays, 7);
     EXPECT_EQ(dialogs.texts(), QStringList { "Bitte eine Zahl von 1 bis 32767 eingeben." });
-    EXPECT_EQ(QApplication::focusWidget(), days);
+    ASSERT_EQ(QApplication::focusWidget(), days);
     QTest::keyClick(days, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialogs.messages.size(), 2);
