@@ -111,8 +111,9 @@ void Directory_Select::ButtonOK_Click()
         m_textBackupDays->selectAll();
         return;
     }
-    storeBackupSettings(QDir::fromNativeSeparators(m_dir1->text().trimmed()),
-        m_textFilename->text(), m_textBackupDays->text(), m_checkBackup->isChecked());
+    if (!storeBackupSettings(QDir::fromNativeSeparators(m_dir1->text().trimmed()),
+            m_textFilename->text(), m_textBackupDays->text(), m_checkBackup->isChecked()))
+        return;
     m_closing = true;
     accept();
 }

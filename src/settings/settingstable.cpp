@@ -176,6 +176,12 @@ enum Flags : unsigned {
     PageFontSize = 64, // a size in points as pageFontSize() takes it; no size takes the default
     // Names a file or folder: one in the user's data folder is stored relative to it.
     FilePath = 128,
+    // Names a file or folder shipped with the program: stored relative to the program folder
+    // when it lies there, and a relative one is read against that folder.
+    Shipped = 256,
+    // An empty or relative path takes the default: it would be read against whatever folder
+    // the program was started from.
+    FullPathOnly = 512,
 };
 
 using Variable = std::variant<qint16 *, qint32 *, bool *, double *, QString *>;
@@ -356,7 +362,7 @@ const std::vector<Entry> &table()
             [] { return QVariant(programFile("graphics/uhr-glas-blau.gif")); },
             TestedPath | FilePath),
         value("DefaultDaysBefore", SettingDefaultDaysBefore, 3),
-        computed("PicturePath", SettingPicturePath, programFolderDefault, FilePath),
+        computed("PicturePath", SettingPicturePath, programFolderDefault, FilePath | Shipped),
         value("DiaryTitle", SettingDiaryTitle, QStringLiteral("Mein Tagebuch")),
         value("UsePrimaryNumber", SettingUsePrimaryNumber, false),
         value("EndCorvessa", SettingEndCorvessa, false),
@@ -377,7 +383,7 @@ const std::vector<Entry> &table()
         // Backups go to the user's data folder: the program's folder is not the user's.
         computed(
             "BackupPath", SettingBackupPath, [] { return QVariant(platform::userDataFolder()); },
-            FilePath),
+            FilePath | FullPathOnly),
         value("BackupFile", SettingBackupFile, QStringLiteral("CorvessaZT-backup")),
         ranged("BackupDays", SettingBackupDays, 7, BackupDays),
         computed("BackupLast", SettingBackupLast, today, IsoDate),
@@ -438,7 +444,7 @@ const std::vector<Entry> &table()
         value("HTMLFontSize", SettingHTMLFontSize, 10.0, PageFontSize),
         computed(
             "HTMLBackgroundGraphic", SettingHTMLBackgroundGraphic,
-            [] { return QVariant(programFile("graphics/corvessazt.gif")); }, FilePath),
+            [] { return QVariant(programFile("graphics/corvessazt.gif")); }, FilePath | Shipped),
         ranged("GlobalDaysBefore", SettingGlobalDaysBefore, -1, GlobalLeadDays),
         value("SelectedDisplay", SettingSelectedDisplay, 4),
         value("Language", SettingLanguage, QStringLiteral("german")),
@@ -489,7 +495,7 @@ QString storedPath(const QString &path, unsigned flags, const QString &dataFolde
         return inside->isEmpty() ? DataFolderMark : DataFolderMark + u'/' + *inside;
     // A file shipped with the program is stored relative to its folder, so that a moved or
     // updated program still finds it.
-    return (flags & TestedPath) ? platform::programRelativePath(path) : path;
+    return (flags & (TestedPath | Shipped)) ? platform::programRelativePath(path) : path;
 }
 
 // The full path of a stored one; nullopt for a marked path that would lead out of the data
@@ -562,6 +568,11 @@ void loadEntry(const Entry &entry, const SettingsStore &store, const QString &da
             // Stored relative to the program folder when shipped with the program.
             text = platform::programPath(text);
         }
+        // Nothing named (the background picture's one blank) stays nothing.
+        if ((entry.flags & Shipped) && !text.trimmed().isEmpty() && !QDir::isAbsolutePath(text))
+            text = QDir::cleanPath(platform::programPath(text));
+        if ((entry.flags & FullPathOnly) && !QDir::isAbsolutePath(text))
+            text = defaultValue.toString();
         **v = text;
     }
 }

@@ -499,3 +499,51 @@ TEST_F(SettingsTest, ShippedFilesAreStoredRelativeToTheProgramFolder)
     EXPECT_EQ(
         SettingClockFilename, platform::programPath(QStringLiteral("graphics/uhr-glas-blau.gif")));
 }
+
+// The background picture and the picture folder are shipped with the program like the style
+// sheets: stored relative to its folder, so that a moved program finds its own, and one
+// elsewhere stays as the user chose it.
+TEST_F(SettingsTest, ShippedPicturesAndThePictureFolderFollowAMovedProgram)
+{
+    const QString program = platform::programFolder();
+    const struct Restore
+    {
+        QString folder;
+        ~Restore() { platform::setProgramFolder(folder); }
+    } restore { program };
+    const QString own = testsupport::freshFolder(QStringLiteral("ownpictures"));
+    const struct
+    {
+        const char *name;
+        QString *variable;
+        QString path;
+        QString stored;
+        QString moved; // relative to the moved program's folder; "" when it stays as it is
+    } cases[] = {
+        { "HTMLBackgroundGraphic", &SettingHTMLBackgroundGraphic,
+            program + QStringLiteral("/graphics/corvessazt.gif"),
+            QStringLiteral("graphics/corvessazt.gif"), QStringLiteral("graphics/corvessazt.gif") },
+        { "PicturePath", &SettingPicturePath, program, QStringLiteral("."), QStringLiteral(".") },
+        { "PicturePath", &SettingPicturePath, program + QStringLiteral("/graphics"),
+            QStringLiteral("graphics"), QStringLiteral("graphics") },
+        { "PicturePath", &SettingPicturePath, own, own, QString() },
+        { "HTMLBackgroundGraphic", &SettingHTMLBackgroundGraphic,
+            own + QStringLiteral("/hintergrund.gif"), own + QStringLiteral("/hintergrund.gif"),
+            QString() },
+    };
+    const QString movedProgram = testsupport::freshFolder(QStringLiteral("movedprogram"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name + (" " + c.path.toStdString()));
+        platform::setProgramFolder(program);
+        LoadSettings();
+        *c.variable = c.path;
+        SaveSettings();
+        EXPECT_EQ(settingstest::userStore().value(QLatin1String(c.name)).toString(), c.stored);
+        LoadSettings();
+        EXPECT_EQ(*c.variable, c.path);
+        platform::setProgramFolder(movedProgram);
+        LoadSettings();
+        EXPECT_EQ(*c.variable,
+            c.moved.isEmpty() ? c.path : QDir::cleanPath(movedProgram + u'/' + c.moved));
+    }
+}
