@@ -229,7 +229,8 @@ std::optional<OptionsRefusal> checkOptionsValues(const OptionsValues &v)
             QStringLiteral("Bitte eine volle Stunde von 0 bis 23 eingeben, zum Beispiel 20 oder "
                            "20:00."),
             QStringLiteral("Tagesansicht") };
-    // A box that holds no number is said, not stored as 0 (the equator, or midnight's zone).
+    // A box that holds no number is said, not stored as 0 (0 degrees of latitude is the
+    // equator).
     const struct
     {
         const char *box;
