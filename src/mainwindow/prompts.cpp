@@ -2,10 +2,10 @@
 
 #include "platform/datemessages.h"
 #include "platform/vbnum.h"
+#include "settings/ranges.h"
 
 #include <QRegularExpression>
 #include <cmath>
-#include <limits>
 
 namespace mainwindow {
 
@@ -35,15 +35,6 @@ public:
 
 ClosedPrompts closedPrompts;
 PromptService *currentService = &closedPrompts;
-
-template <typename Int> Int clampedWhole(double value)
-{
-    if (value >= double(std::numeric_limits<Int>::max()))
-        return std::numeric_limits<Int>::max();
-    if (value <= double(std::numeric_limits<Int>::min()))
-        return std::numeric_limits<Int>::min();
-    return Int(value);
-}
 
 } // namespace
 
@@ -79,16 +70,30 @@ bool acceptYearInput(const QString &text, QString *rangeMessage)
     return false;
 }
 
-qint16 daysBeforeValue(const QString &text)
+std::optional<qint16> daysBeforeValue(const QString &text)
 {
     const double days = leadingWholeNumber(text);
-    return days >= -1 ? clampedWhole<qint16>(days) : qint16(0);
+    if (days > settings::GlobalLeadDays.maximum)
+        return std::nullopt;
+    return days >= settings::GlobalLeadDays.minimum ? qint16(days) : qint16(0);
 }
 
-qint32 listDaysValue(const QString &text)
+std::optional<qint32> listDaysValue(const QString &text)
 {
     const double days = leadingWholeNumber(text);
-    return days >= 0 ? clampedWhole<qint32>(days) : 0;
+    if (days > settings::ListViewDays.maximum)
+        return std::nullopt;
+    return days >= settings::ListViewDays.minimum ? qint32(days) : 0;
+}
+
+QString daysBeforeRangeMessage()
+{
+    return settings::rangeMessage(settings::GlobalLeadDays);
+}
+
+QString listDaysRangeMessage()
+{
+    return settings::rangeMessage(settings::ListViewDays);
 }
 
 namespace {

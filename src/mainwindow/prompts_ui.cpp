@@ -366,15 +366,28 @@ DayCountForm::DayCountForm(Setting setting, QWidget *parent)
     TextDaysBefore->selectAll();
     connect(buttonOk, &QPushButton::clicked, this, [this] {
         const QString text = TextDaysBefore->text();
+        const std::optional<qint16> daysBefore = daysBeforeValue(text);
+        const std::optional<qint32> listDays = listDaysValue(text);
+        const bool inRange
+            = m_setting == Setting::GlobalDaysBefore ? bool(daysBefore) : bool(listDays);
+        if (!inRange) {
+            // Nothing is stored: a count beyond what the page can show stopped every start.
+            ui::MsgBox(m_setting == Setting::GlobalDaysBefore ? daysBeforeRangeMessage()
+                                                              : listDaysRangeMessage(),
+                ui::Buttons::Ok, ui::Icon::Exclamation, windowTitle());
+            TextDaysBefore->setFocus();
+            TextDaysBefore->selectAll();
+            return;
+        }
         switch (m_setting) {
         case Setting::GlobalDaysBefore:
-            settings::SettingGlobalDaysBefore = daysBeforeValue(text);
+            settings::SettingGlobalDaysBefore = *daysBefore;
             break;
         case Setting::ListViewBefore:
-            settings::SettingListViewBefore = listDaysValue(text);
+            settings::SettingListViewBefore = *listDays;
             break;
         case Setting::ListViewAfter:
-            settings::SettingListViewAfter = listDaysValue(text);
+            settings::SettingListViewAfter = *listDays;
             break;
         }
         finish(PromptEnd::Ok);

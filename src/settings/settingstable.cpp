@@ -1,3 +1,4 @@
+#include "settings/ranges.h"
 #include "settings/settings.h"
 #include "settings/settingsinternal.h"
 #include "settings/settingsstore.h"
@@ -228,6 +229,12 @@ Entry ranged(
 }
 
 template <typename T>
+Entry ranged(const char *name, T &variable, const QVariant &defaultValue, const NumberRange &range)
+{
+    return ranged(name, variable, defaultValue, range.minimum, range.maximum);
+}
+
+template <typename T>
 Entry computed(const char *name, T &variable, QVariant (*rule)(), unsigned flags = NoFlags)
 {
     Entry entry = value(name, variable, QVariant(), flags);
@@ -378,7 +385,7 @@ const std::vector<Entry> &table()
             "BackupPath", SettingBackupPath, [] { return QVariant(platform::userDataFolder()); },
             FilePath | FullPathOnly),
         value("BackupFile", SettingBackupFile, QStringLiteral("CorvessaZT-backup")),
-        ranged("BackupDays", SettingBackupDays, 7, 1, 2147483647),
+        ranged("BackupDays", SettingBackupDays, 7, BackupDays),
         computed("BackupLast", SettingBackupLast, today, IsoDate),
         value("DoAutoBackup", SettingDoAutoBackup, 1),
         checkBox("NoSplashScreen", SettingNoSplashScreen, 0),
@@ -438,7 +445,7 @@ const std::vector<Entry> &table()
         computed(
             "HTMLBackgroundGraphic", SettingHTMLBackgroundGraphic,
             [] { return QVariant(programFile("graphics/corvessazt.gif")); }, FilePath | Shipped),
-        ranged("GlobalDaysBefore", SettingGlobalDaysBefore, -1, -1, 32767),
+        ranged("GlobalDaysBefore", SettingGlobalDaysBefore, -1, GlobalLeadDays),
         value("SelectedDisplay", SettingSelectedDisplay, 4),
         value("Language", SettingLanguage, QStringLiteral("german")),
         value("MainFormHeight", SettingMainFormHeight, 8235, PositiveOnly),
@@ -459,8 +466,8 @@ const std::vector<Entry> &table()
         value("ColorSelecteddayText", SettingColorSelecteddayText, rgb(0, 0, 128)),
         value("ColorSpecialEventText", SettingColorSpecialEventText, rgb(0, 0, 0)),
         value("DefaultRecordColor", SettingDefaultRecordColor, 0),
-        ranged("ListViewAfter", SettingListViewAfter, 7, 0, 2147483647),
-        ranged("ListViewBefore", SettingListViewBefore, 3, 0, 2147483647),
+        ranged("ListViewAfter", SettingListViewAfter, 7, ListViewDays),
+        ranged("ListViewBefore", SettingListViewBefore, 3, ListViewDays),
         value("DisableTooltips", SettingDisableTooltips, false),
         // The text around a password that makes the cipher's key; the defaults open every
         // file written so far.

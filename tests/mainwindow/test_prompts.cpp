@@ -141,13 +141,16 @@ TEST(YearInputRule, AcceptsOnlyYearsInItsRange)
     YearInputWideRange = false;
 }
 
-TEST(DayCountRule, StoresTheWholeNumberOrZero)
+// A count beyond what the pages can show is refused (nullopt), not cut to another number:
+// the list page runs over ten years each way at most, the lead days of the standard view
+// over as many as a 16-bit setting holds.
+TEST(DayCountRule, StoresTheWholeNumberOrZeroWithinTheRange)
 {
     struct Case
     {
         const char *text;
-        int daysBefore;
-        int listDays;
+        std::optional<int> daysBefore;
+        std::optional<int> listDays;
     };
     const Case cases[] = {
         { "-1", -1, 0 },
@@ -156,13 +159,25 @@ TEST(DayCountRule, StoresTheWholeNumberOrZero)
         { "kein", 0, 0 },
         { "-3", 0, 0 },
         { " 12 ", 12, 12 },
-        { "40000", 32767, 40000 },
-        { "3000000000", 32767, 2147483647 },
+        { "3660", 3660, 3660 },
+        { "3660.9", 3660, 3660 },
+        { "3661", 3661, std::nullopt },
+        { "32767", 32767, std::nullopt },
+        { "32768", std::nullopt, std::nullopt },
+        { "40000", std::nullopt, std::nullopt },
+        { "3000000000", std::nullopt, std::nullopt },
+        { "99999999999", std::nullopt, std::nullopt },
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(daysBeforeValue(QString::fromUtf8(c.text)), c.daysBefore) << c.text;
-        EXPECT_EQ(listDaysValue(QString::fromUtf8(c.text)), c.listDays) << c.text;
+        const std::optional<qint16> daysBefore = daysBeforeValue(QString::fromUtf8(c.text));
+        const std::optional<qint32> listDays = listDaysValue(QString::fromUtf8(c.text));
+        EXPECT_EQ(daysBefore ? std::optional<int>(*daysBefore) : std::nullopt, c.daysBefore)
+            << c.text;
+        EXPECT_EQ(listDays ? std::optional<int>(*listDays) : std::nullopt, c.listDays) << c.text;
     }
+    EXPECT_EQ(
+        daysBeforeRangeMessage(), QStringLiteral("Bitte eine Zahl von -1 bis 32767 eingeben."));
+    EXPECT_EQ(listDaysRangeMessage(), QStringLiteral("Bitte eine Zahl von 0 bis 3660 eingeben."));
 }
 
 TEST(DateInputRule, TakesTypedDatesStrictlyInsideTheCalendarRange)
@@ -666,6 +681,65 @@ TEST_F(PromptWindows, DayCountFormsChangeTheirSettingOnlyByOk)
             dialog.buttonCancel->click();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(value(c.setting), c.stored) << c.title << " " << c.typed;
+    }
+}
+
+// "99999999999" and Return in "x Tage danach" stored ListViewAfter=2147483647, and the list
+// page then stopped this start and every start after it. As the user types it: the count
+// typed over the selected one, Return; the window names the range and stays open with the
+// setting as it was, the typed text chosen to be typed over; a count in range then goes in.
+TEST_F(PromptWindows, DayCountBeyondTheRangeIsRefusedWithTheRange)
+{
+    using Setting = DayCountForm::Setting;
+    struct Case
+    {
+        Setting setting;
+        const char *typed;
+        const char *message;
+        const char *accepted;
+        int stored;
+    };
+    const Case cases[] = {
+        { Setting::ListViewAfter, "99999999999", "Bitte eine Zahl von 0 bis 3660 eingeben.", "3660",
+            3660 },
+        { Setting::ListViewBefore, "3661", "Bitte eine Zahl von 0 bis 3660 eingeben.", "30", 30 },
+        { Setting::GlobalDaysBefore, "40000", "Bitte eine Zahl von -1 bis 32767 eingeben.", "32767",
+            32767 },
+    };
+    auto value = [](Setting setting) -> qint32 {
+        switch (setting) {
+        case Setting::GlobalDaysBefore:
+            return settings::SettingGlobalDaysBefore;
+        case Setting::ListViewBefore:
+            return settings::SettingListViewBefore;
+        case Setting::ListViewAfter:
+            return settings::SettingListViewAfter;
+        }
+        return 0;
+    };
+    for (const Case &c : cases) {
+        settings::SettingGlobalDaysBefore = 5;
+        settings::SettingListViewBefore = 5;
+        settings::SettingListViewAfter = 5;
+        messages.messages.clear();
+        DayCountForm dialog(c.setting);
+        ASSERT_TRUE(showInFront(dialog));
+        ASSERT_EQ(QApplication::focusWidget(), dialog.TextDaysBefore);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible()) << c.typed;
+        EXPECT_EQ(value(c.setting), 5) << c.typed;
+        ASSERT_EQ(messages.messages.size(), 1) << c.typed;
+        EXPECT_EQ(messages.messages[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(messages.messages[0].title, dialog.windowTitle());
+        EXPECT_EQ(QApplication::focusWidget(), dialog.TextDaysBefore);
+        EXPECT_EQ(dialog.TextDaysBefore->selectedText(), QString::fromLatin1(c.typed));
+
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.accepted));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible()) << c.accepted;
+        EXPECT_EQ(value(c.setting), c.stored) << c.accepted;
+        EXPECT_EQ(messages.messages.size(), 1) << c.accepted;
     }
 }
 

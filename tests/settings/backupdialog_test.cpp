@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -66,6 +67,38 @@ TEST(BackupDialog, BackupWithTheShownValuesAndOkStoresThem)
         dialog.buttonCancel()->click();
     }
     EXPECT_EQ(SettingBackupPath, folder);
+}
+
+// Days typed beyond the range (about ninety years) are said and nothing is stored, by OK and
+// by Escape, which is OK here; "99999999999" was stored as 2147483647 days without a word.
+TEST(BackupDialog, DaysBeyondTheRangeAreSaidAndNothingStored)
+{
+    SettingBackupPath = testsupport::freshFolder(QStringLiteral("backupdays"));
+    SettingBackupFile = QStringLiteral("alt");
+    SettingBackupDays = 7;
+    ui::ScopedScriptedDialogs dialogs;
+    Directory_Select dialog(nullptr, [] { return QStringList(); });
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit *days = dialog.textBackupDays();
+    QTest::mouseClick(days, Qt::LeftButton);
+    QTest::keyClick(days, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(days, QStringLiteral("99999999999"));
+    QTest::mouseClick(dialog.buttonOK(), Qt::LeftButton);
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(SettingBackupDays, 7);
+    EXPECT_EQ(dialogs.texts(), QStringList { "Bitte eine Zahl von 1 bis 32767 eingeben." });
+    ASSERT_EQ(QApplication::focusWidget(), days);
+    QTest::keyClick(days, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialogs.messages.size(), 2);
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("32767"));
+    QTest::mouseClick(dialog.buttonOK(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(SettingBackupDays, 32767);
+    EXPECT_EQ(dialogs.messages.size(), 2);
 }
 
 // The folder box cleared, or holding a name that is no full path: "Backup ausführen" backs up
