@@ -2,6 +2,7 @@
 
 #include "actions/clickdispatcher.h"
 #include "mainwindow/pagewriters.h"
+#include "mainwindow/paging.h"
 #include "mainwindow/prompts.h"
 #include "mainwindow/viewdispatcher.h"
 #include "records/addressrecord.h"
@@ -67,26 +68,12 @@ void showMonthPage(OleDate day)
         showMonthList(day);
 }
 
-OleDate firstOfMonth(OleDate day)
+// Shows the page of the period n steps from the one shown; at an end of the days the pages
+// can show there is none, and the page stays.
+void step(mainwindow::PagePeriod period, int n, void (*show)(OleDate))
 {
-    return platform::DateSerial(platform::Year(day), platform::Month(day), 1);
-}
-
-void stepMonth(int months)
-{
-    bool ok = false;
-    const OleDate d = platform::DateAdd(platform::DateInterval::Month, months, DisplayDate, &ok);
-    if (ok)
-        showMonthPage(firstOfMonth(d));
-}
-
-void stepYear(int years)
-{
-    bool ok = false;
-    const OleDate d = platform::DateSerial(
-        platform::Year(DisplayDate) + years, platform::Month(DisplayDate), 1, &ok);
-    if (ok)
-        showYear(d);
+    if (const std::optional<OleDate> day = mainwindow::pagedDate(period, DisplayDate, n))
+        show(*day);
 }
 
 // The date prompt preset with the date shown; after a cancel the preset is drawn again.
@@ -173,17 +160,18 @@ void registerNavigationActions()
 {
     ClickActions &a = clickActions();
     a.back = [](const ClickEvent &) { mainwindow::showView(mainwindow::CalendarDisplayMode, 0); };
-    a.prevday = [](const ClickEvent &) { showDay(DisplayDate - 1); };
-    a.nextday = [](const ClickEvent &) { showDay(DisplayDate + 1); };
+    using mainwindow::PagePeriod;
+    a.prevday = [](const ClickEvent &) { step(PagePeriod::Day, -1, showDay); };
+    a.nextday = [](const ClickEvent &) { step(PagePeriod::Day, 1, showDay); };
     a.selday = [](const ClickEvent &) { showDay(askDate()); };
-    a.prevweek = [](const ClickEvent &) { showWeek(DisplayDate - 7); };
-    a.nextweek = [](const ClickEvent &) { showWeek(DisplayDate + 7); };
+    a.prevweek = [](const ClickEvent &) { step(PagePeriod::Week, -1, showWeek); };
+    a.nextweek = [](const ClickEvent &) { step(PagePeriod::Week, 1, showWeek); };
     a.selweek = [](const ClickEvent &) { showWeek(askDate()); };
-    a.prevmonth = [](const ClickEvent &) { stepMonth(-1); };
-    a.nextmonth = [](const ClickEvent &) { stepMonth(1); };
+    a.prevmonth = [](const ClickEvent &) { step(PagePeriod::Month, -1, showMonthPage); };
+    a.nextmonth = [](const ClickEvent &) { step(PagePeriod::Month, 1, showMonthPage); };
     a.selmonth = [](const ClickEvent &) { showMonthPage(askDate()); };
-    a.prevyear = [](const ClickEvent &) { stepYear(-1); };
-    a.nextyear = [](const ClickEvent &) { stepYear(1); };
+    a.prevyear = [](const ClickEvent &) { step(PagePeriod::Year, -1, showYear); };
+    a.nextyear = [](const ClickEvent &) { step(PagePeriod::Year, 1, showYear); };
     a.selyear = [](const ClickEvent &) {
         mainwindow::YearInputWideRange = true;
         mainwindow::showYear_Input();

@@ -609,6 +609,14 @@ qint32 colorFromHtml(const QString &text)
     return pair(1) + 256 * pair(3) + 65536 * pair(5);
 }
 
+void presetBirthdayOptions(records::AddressRecord &record)
+{
+    record.BirthdayColor = settings::SettingBirthdayColor;
+    record.BirthdayDaysBefore = settings::SettingBirthdayDaysBefore;
+    record.BirthdayLong = settings::SettingBirthdayLong;
+    record.BirthdayShort = settings::SettingBirthdayShort;
+}
+
 qint32 daysBeforeFromText(const QString &text)
 {
     const double value = std::floor(platform::Val(text));

@@ -111,5 +111,8 @@ using platform::decodeCharacterReferences;
 qint32 colorFromHtml(const QString &text);
 // The days before as the dialog reads them: the whole part of the leading number.
 qint32 daysBeforeFromText(const QString &text);
+// The birthday options of a new address, and those the address list's action starts from:
+// the defaults of the settings.
+void presetBirthdayOptions(records::AddressRecord &record);
 
 } // namespace addresses

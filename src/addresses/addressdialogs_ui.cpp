@@ -6,10 +6,12 @@
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
+#include "platform/vbnum.h"
 #include "records/addressrecord.h"
 #include "records/calendarrecord.h"
 #include "records/scanner.h"
 #include "settings/languagetables.h"
+#include "settings/ranges.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace addresses {
 
@@ -217,8 +220,10 @@ BirthdayOptions::BirthdayOptions(QWidget *parent)
         ComboExample->addItem(settings::BirthdayTextExamples.at(size_t(i)));
     for (int i = 0; i < settings::BirthdayShortTextCount && i < 21; ++i)
         ComboExampleShort->addItem(settings::BirthdayShortTextExamples.at(size_t(i)));
+    // The options of the record, the new address's scratch record too: its options are what
+    // was set for it. The address list's action puts the defaults there before it opens.
     const records::AddressRecord *record = optionsRecord();
-    if (CurrentAddressIndex == 0 || !record) {
+    if (!record) {
         TextDaysBefore->setText(QString::number(settings::SettingBirthdayDaysBefore));
         showColor(colorFromHtml(settings::SettingBirthdayColor));
         ComboExample->setCurrentIndex(settings::SettingBirthdayLong < ComboExample->count()
@@ -258,8 +263,22 @@ void BirthdayOptions::chooseColor()
         showColor(chosen.red() + 256 * chosen.green() + 65536 * chosen.blue());
 }
 
+bool BirthdayOptions::daysBeforeTaken()
+{
+    // The whole part as typed: the reading for the 16-bit field stops at its largest value.
+    if (std::floor(platform::Val(TextDaysBefore->text())) <= settings::LeadDays.maximum)
+        return true;
+    ui::MsgBox(settings::rangeMessage(settings::LeadDays), ui::Buttons::Ok, ui::Icon::Exclamation,
+        QStringLiteral("Tage vorher"));
+    TextDaysBefore->setFocus();
+    TextDaysBefore->selectAll();
+    return false;
+}
+
 void BirthdayOptions::accept()
 {
+    if (!daysBeforeTaken())
+        return;
     records::AddressRecord *record = optionsRecord();
     if (record) {
         record->BirthdayColor = platform::ColorToHTML(shownColor);
@@ -274,6 +293,8 @@ void BirthdayOptions::accept()
 
 void BirthdayOptions::setDefault()
 {
+    if (!daysBeforeTaken())
+        return;
     settings::SettingBirthdayColor = platform::ColorToHTML(shownColor);
     settings::SettingBirthdayDaysBefore = qint16(daysBeforeFromText(TextDaysBefore->text()));
     settings::SettingBirthdayLong = qint16(ComboExample->currentIndex());

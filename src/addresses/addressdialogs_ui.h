@@ -43,7 +43,8 @@ public:
     QComboBox *ComboCategory = nullptr;
 };
 
-// The birthday options of CurrentAddressIndex (0: the defaults of new addresses).
+// The birthday options of the address record at CurrentAddressIndex (0: the scratch record,
+// a new address or the defaults that the address list's action puts there).
 class BirthdayOptions : public QDialog
 {
 public:
@@ -51,6 +52,9 @@ public:
     void accept() override;
     void setDefault();
     void chooseColor();
+    // Days before beyond what a birthday keeps are said, and the box is shown to be typed
+    // over; false then.
+    bool daysBeforeTaken();
     QComboBox *ComboExample = nullptr;
     QComboBox *ComboExampleShort = nullptr;
     QLineEdit *TextDaysBefore = nullptr;

@@ -242,10 +242,7 @@ void AddressEditor::MakeNewRecord()
     m_currentTab = 0;
     form.showBirthday = true;
     form.yearless = false;
-    scratch.BirthdayColor = settings::SettingBirthdayColor;
-    scratch.BirthdayDaysBefore = settings::SettingBirthdayDaysBefore;
-    scratch.BirthdayLong = settings::SettingBirthdayLong;
-    scratch.BirthdayShort = settings::SettingBirthdayShort;
+    presetBirthdayOptions(scratch);
     scratch.ImagePath.clear();
     scratch.PrimaryPhoneIndex = 1;
     if (editing::NewAddressIsBirthday) {

@@ -904,6 +904,8 @@ bool executeActionClicked(const platform::PageEvent &event)
         saveOrRestore();
     } else if (action == 2) {
         CurrentAddressIndex = 0;
+        // The dialog shows the scratch record's options: here the defaults.
+        presetBirthdayOptions(AddressRecords[0]);
         DialogCancelled = true;
         run(addressListServices().Birthday_Options);
         if (DialogCancelled)

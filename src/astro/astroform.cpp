@@ -5,6 +5,7 @@
 #include "astro/locations.h"
 #include "platform/messages.h"
 #include "platform/vbnum.h"
+#include "settings/ranges.h"
 #include "settings/settings.h"
 
 #include <QTimeZone>
@@ -17,31 +18,36 @@ namespace {
 struct Box
 {
     const QString AstroFormInput::*text;
-    double maximum;
+    settings::NumberRange range;
     bool latitude;
 };
 
 const Box Boxes[] = {
-    { &AstroFormInput::LGrad, 180, false },
-    { &AstroFormInput::LMin, 60, false },
-    { &AstroFormInput::LSecunde, 60, false },
-    // Latitudes beyond 90 degrees do not exist; they would give meaningless times.
-    { &AstroFormInput::BGrad, 90, true },
-    { &AstroFormInput::BMin, 60, true },
-    { &AstroFormInput::BSecunde, 60, true },
+    { &AstroFormInput::LGrad, settings::LongitudeDegrees, false },
+    { &AstroFormInput::LMin, settings::ArcMinutes, false },
+    { &AstroFormInput::LSecunde, settings::ArcMinutes, false },
+    { &AstroFormInput::BGrad, settings::LatitudeDegrees, true },
+    { &AstroFormInput::BMin, settings::ArcMinutes, true },
+    { &AstroFormInput::BSecunde, settings::ArcMinutes, true },
 };
 
+// A box that holds no number fails: it is no place, and 0 would be the equator.
 bool boxPasses(const AstroFormInput &input, const Box &box)
 {
-    const double value = leadingNumber(input.*box.text);
-    return value >= 0 && value <= box.maximum;
+    const std::optional<double> value = boxNumber(input.*box.text);
+    return value && box.range.contains(*value);
 }
 
-// One rounding for what is computed and what is stored (a half to the even neighbour), so
-// the stored home location is the place that was shown.
+// What is computed rounds a half to the even neighbour; what is stored as the home location
+// drops the fraction, as the options dialog stores the same boxes.
 qint16 whole(const QString &text)
 {
     return platform::CInt(leadingNumber(text));
+}
+
+qint16 cut(const QString &text)
+{
+    return qint16(std::floor(leadingNumber(text)));
 }
 
 bool isEast(const QString &direction)
@@ -106,12 +112,19 @@ void takeOver(const AstroFormInput &input, platform::OleDate moment)
     }
 }
 
+// The commands also check the difference to GMT: a box that holds none, or one no place on
+// earth has, would be stored or listed as another zone.
 bool checkWithMessages(const AstroFormInput &input)
 {
     const QStringList messages = checkMessages(input);
     for (const QString &message : messages)
         ui::MsgBox(message, ui::Buttons::Ok);
-    return messages.isEmpty();
+    const std::optional<double> zone = boxNumber(input.TextLocation);
+    const bool zonePasses = zone && settings::GMTDifferenceHours.contains(*zone);
+    if (!zonePasses)
+        ui::MsgBox(settings::rangeMessage(settings::GMTDifferenceHours), ui::Buttons::Ok,
+            ui::Icon::Exclamation, QStringLiteral("Unterschied zur GMT"));
+    return messages.isEmpty() && zonePasses;
 }
 
 } // namespace
@@ -134,8 +147,7 @@ QStringList checkMessages(const AstroFormInput &input)
     QStringList messages;
     for (const Box &box : Boxes) {
         if (!boxPasses(input, box))
-            messages.append(box.latitude ? QStringLiteral("Falscher Breitengrad")
-                                         : QStringLiteral("Falscher Längengrad"));
+            messages.append(settings::coordinateMessage(box.latitude));
     }
     return messages;
 }
@@ -226,12 +238,12 @@ bool ButtonSetAsDefault_Click(const AstroFormInput &input)
     if (settings::Locations.isEmpty())
         settings::Locations.append(LocationRecord {});
     LocationRecord &home = settings::Locations[0];
-    home.LongitudeDegrees = whole(input.LGrad);
-    home.LongitudeMinutes = whole(input.LMin);
-    home.LongitudeSeconds = whole(input.LSecunde);
-    home.LatitudeDegrees = whole(input.BGrad);
-    home.LatitudeMinutes = whole(input.BMin);
-    home.LatitudeSeconds = whole(input.BSecunde);
+    home.LongitudeDegrees = cut(input.LGrad);
+    home.LongitudeMinutes = cut(input.LMin);
+    home.LongitudeSeconds = cut(input.LSecunde);
+    home.LatitudeDegrees = cut(input.BGrad);
+    home.LatitudeMinutes = cut(input.BMin);
+    home.LatitudeSeconds = cut(input.BSecunde);
     home.LongitudeDirection = input.LRicht;
     home.LatitudeDirection = input.BRicht;
     home.DifferenceToGMT = float(leadingNumber(input.TextLocation));

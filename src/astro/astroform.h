@@ -41,8 +41,9 @@ struct AstroFormOutput
 // the offset with "," as decimal point.
 void fillFromLocation(const settings::LocationRecord &place, AstroFormInput &input);
 
-// The messages the two commands show for the boxes that fail (at most 180 degrees of
-// longitude, 90 of latitude, 60 minutes and seconds, nothing below 0); empty when all pass.
+// The messages the two commands show for the coordinate boxes that fail (no number, more
+// than 180 degrees of longitude, 90 of latitude, 60 minutes and seconds, or below 0); empty
+// when all pass. Computing checks the same boxes silently.
 QStringList checkMessages(const AstroFormInput &input);
 
 // Computing: nullopt (and nothing changed) when a box fails; otherwise takes the place over
@@ -50,9 +51,10 @@ QStringList checkMessages(const AstroFormInput &input);
 std::optional<AstroFormOutput> CalculateAstro(
     const AstroFormInput &input, compute::AstroResult &result);
 
-// "Ort als Standard": after the checks (each failing box shows its message and nothing is
-// stored) stores the place as the home location, saves the settings and says so. False when
-// a check failed.
+// "Ort als Standard": after the checks (each failing box shows its message, a difference to
+// GMT that is none or no place's as well, and nothing is stored) stores the place as the home
+// location, the coordinates without their fraction, saves the settings and says so. False
+// when a check failed.
 bool ButtonSetAsDefault_Click(const AstroFormInput &input);
 
 // "Liste Ausgeben": after the same checks, takes the place over with its name and writes the

@@ -193,7 +193,7 @@ void setSummerTimeZone(const QTimeZone &zone)
         zoneOverride().reset();
 }
 
-double leadingNumber(const QString &text)
+std::optional<double> boxNumber(const QString &text)
 {
     QString number = text.trimmed();
     const qsizetype comma = number.indexOf(QLatin1Char(','));
@@ -218,7 +218,14 @@ double leadingNumber(const QString &text)
     }
     bool ok = false;
     const double value = number.left(end).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+double leadingNumber(const QString &text)
+{
+    return boxNumber(text).value_or(0.0);
 }
 
 QString numberForBox(double value)

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTimeZone>
+#include <optional>
 
 namespace astro {
 
@@ -35,8 +36,10 @@ QTimeZone summerTimeZone();
 void setSummerTimeZone(const QTimeZone &zone);
 
 // The number a typed text begins with, with "," or "." as decimal point ("5,5" and "5.5"
-// are 5.5; "" and "abc" are 0). One reader for every box of the dialog, so what is shown,
-// computed and stored agree.
+// are 5.5); nullopt for a text that begins with none ("", "abc"). One reader for every box of
+// the dialog, so what is shown, computed and stored agree.
+std::optional<double> boxNumber(const QString &text);
+// The same, with 0 for a text that begins with no number.
 double leadingNumber(const QString &text);
 // A number as the dialog shows it: "," as decimal point, no trailing zeros ("5,5", "1").
 QString numberForBox(double value);

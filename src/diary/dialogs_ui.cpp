@@ -18,6 +18,7 @@
 #include "records/textcipher.h"
 #include "settings/categories.h"
 #include "settings/settings.h"
+#include "views/pageframe.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,6 +40,7 @@
 #include <QTime>
 #include <QTimeEdit>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace diary {
@@ -65,6 +67,19 @@ void takeOwnerLook(QDialog &dialog, QWidget *owner)
 }
 
 } // namespace
+
+std::function<std::optional<QString>(QWidget *)> &pictureChooser()
+{
+    static std::function<std::optional<QString>(QWidget *)> chooser
+        = [](QWidget *owner) -> std::optional<QString> {
+        const QString path = QFileDialog::getOpenFileName(owner, QStringLiteral("Bild auswählen"),
+            QString(), QStringLiteral("Bild Dateien (*.gif; *.png; *.jpg) (*.gif *.png *.jpg)"));
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    };
+    return chooser;
+}
 
 std::function<std::optional<QString>()> &linkWizard()
 {
@@ -401,10 +416,10 @@ private:
 
     void insertImage()
     {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Bild auswählen"),
-            QString(), QStringLiteral("Bild Dateien (*.gif; *.png; *.jpg) (*.gif *.png *.jpg)"));
-        if (path.isEmpty())
+        const std::optional<QString> chosen = pictureChooser()(this);
+        if (!chosen)
             return;
+        const QString path = *chosen;
         if (!QFileInfo(path).isReadable()) {
             ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
                 ui::Icon::Critical, QStringLiteral("Bild auswählen"));
@@ -412,8 +427,12 @@ private:
         }
         const auto alt = ui::InputBox(QStringLiteral("Titel für das Bild angeben:"),
             QStringLiteral("Bild"), platform::FileNameOfPath(path));
-        m_box->setSelText(QStringLiteral("<img src='") + path.trimmed() + QStringLiteral("' alt='")
-            + alt.value_or(QString()) + QStringLiteral("'> "));
+        // A file name is no markup: a quote in it must not end the attribute, nor a "#" or
+        // "?" the path (as a URL, the file is named whatever its name holds).
+        const QString src = QUrl::fromLocalFile(path).toString();
+        m_box->setSelText(QStringLiteral("<img src='") + views::escapeHtml(src)
+            + QStringLiteral("' alt='") + views::escapeHtml(alt.value_or(QString()))
+            + QStringLiteral("'> "));
     }
 
     QFontComboBox *m_font;

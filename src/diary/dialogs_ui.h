@@ -20,6 +20,10 @@ QString dateRangeOkCaption(const QString &caption);
 // note records::CurrentNoteId (EntryEditMode "note"; 0 a new note).
 void showDiaryNoteInput(QWidget *owner);
 
+// The file chooser of the editor's picture button: the chosen file, nullopt when cancelled.
+// Tests put their own in its place.
+std::function<std::optional<QString>(QWidget *owner)> &pictureChooser();
+
 // The link wizard of the editor's link button; empty while no wizard is there (the button
 // is then not shown). Answers the link markup, nullopt when cancelled.
 std::function<std::optional<QString>()> &linkWizard();

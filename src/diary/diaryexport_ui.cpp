@@ -12,6 +12,7 @@
 #include "records/appstate.h"
 #include "records/calendarrecord.h"
 #include "records/diaryfile.h"
+#include "records/openfilerefusal.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -155,7 +156,7 @@ void showExportDiary(QWidget *owner)
             QStringLiteral("Kalenderdatei exportieren nach"),
             folderOf(settings::SettingDefaultAddressFilename),
             QStringLiteral("rtf Dateien (*.rtf)"), nullptr, QFileDialog::DontConfirmOverwrite);
-        if (path.isEmpty())
+        if (path.isEmpty() || records::refuseOpenDataFile(path, QStringLiteral("Datei speichern")))
             return;
         if (QFileInfo::exists(path)
             && ui::MsgBox(QStringLiteral("Datei bereits vorhanden, Überschreiben? ") + path,

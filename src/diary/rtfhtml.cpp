@@ -1,6 +1,7 @@
 #include "diary/rtfhtml.h"
 
 #include "diary/rtftokenizer.h"
+#include "platform/htmltextfilter.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -88,9 +89,15 @@ QString escapeAttribute(const QString &value)
 }
 
 // A link or picture target that cannot run script.
-bool harmlessTarget(const QString &target, bool picture)
+bool harmlessTarget(QString target, bool picture)
 {
-    static const QRegularExpression scheme(QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9+.-]*):"));
+    // Read as a browser reads an address: tabs and line breaks anywhere, and controls and
+    // blanks before it, do not count ("java&#9;script:" is "javascript:").
+    target.remove(u'\t');
+    target.remove(u'\n');
+    target.remove(u'\r');
+    static const QRegularExpression scheme(
+        QStringLiteral("^[\\x{0}-\\x{20}]*([A-Za-z][A-Za-z0-9+.-]*):"));
     const auto m = scheme.match(target);
     if (!m.hasMatch())
         return true;
@@ -146,7 +153,10 @@ QString allowedTag(const QString &text, qsizetype from, qsizetype *length)
         if (!allowed.contains(key))
             continue;
         allowed.removeAll(key);
-        QString value = a.captured(2) + a.captured(3) + a.captured(4);
+        // A value holds character references as any attribute does ("&#39;" for a quote in
+        // a file name): read as their characters, then written escaped once.
+        const QString value
+            = platform::charactersOfReferences(a.captured(2) + a.captured(3) + a.captured(4));
         if (key == u"src" || key == u"href") {
             if (!harmlessTarget(value, name == u"img"))
                 return QString();

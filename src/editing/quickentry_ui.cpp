@@ -9,9 +9,11 @@
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
+#include "platform/vbnum.h"
 #include "records/categorylists.h"
 #include "settings/categories.h"
 #include "settings/languagetables.h"
+#include "settings/ranges.h"
 #include "settings/settings.h"
 #include "settings/settingsfile_ui.h"
 
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace editing {
 
@@ -67,6 +70,19 @@ template <typename F> void onUserText(QComboBox *box, QObject *context, F handle
 {
     QObject::connect(box->lineEdit(), &QLineEdit::textEdited, context, handler);
     QObject::connect(box, &QComboBox::textActivated, context, handler);
+}
+
+// Lead days typed beyond what a record keeps are said, and the box is shown to be typed
+// over: "99999999999" was stored as no lead day at all.
+bool leadDaysTaken(QLineEdit *box)
+{
+    if (std::nearbyint(Val(box->text())) <= settings::LeadDays.maximum)
+        return true;
+    ui::MsgBox(settings::rangeMessage(settings::LeadDays), ui::Buttons::Ok, ui::Icon::Exclamation,
+        QStringLiteral("Tage vorher anzeigen"));
+    box->setFocus();
+    box->selectAll();
+    return false;
 }
 
 } // namespace
@@ -313,6 +329,8 @@ void Event_Input::SetEventTexts()
 
 bool Event_Input::store()
 {
+    if (!leadDaysTaken(TextDaysBefore))
+        return false;
     // An end left before the start (Enter pressed in the end box) is put right first.
     if (timeOfDayText(ComboEndTime->currentText()))
         ComboEndTime_LostFocus();
@@ -386,12 +404,16 @@ Birthday_Input::Birthday_Input(QWidget *parent)
     ComboExample->setCurrentIndex(ComboExample->count() > 0 ? 0 : -1);
 
     connect(ButtonOK, &QPushButton::clicked, this, [this] {
+        if (!leadDaysTaken(TextDaysBefore))
+            return;
         if (store())
             accept();
         else
             TextName->setFocus();
     });
     connect(CommandNext, &QPushButton::clicked, this, [this] {
+        if (!leadDaysTaken(TextDaysBefore))
+            return;
         if (store()) {
             TextName->clear();
             TextSurname->clear();

@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "platform/safefile.h"
 #include "platform/vbnum.h"
+#include "records/openfilerefusal.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 
@@ -57,9 +58,12 @@ QString countMessage(int count, int total)
         + QStringLiteral(" Datensätze exportiert");
 }
 
-// Asks before a file is replaced; false when the user cancels.
+// Asks before a file is replaced; false when the user cancels or the file is one of the open
+// data files.
 bool mayWrite(const QString &path)
 {
+    if (records::refuseOpenDataFile(path, QStringLiteral("Speichern unter")))
+        return false;
     if (!QFileInfo::exists(path))
         return true;
     return ui::MsgBox(QStringLiteral("Datei bereits vorhanden, Überschreiben? ") + path,

@@ -8,6 +8,7 @@
 #include "platform/screenfit_ui.h"
 #include "records/addressrecord.h"
 #include "records/importsource.h"
+#include "records/openfilerefusal.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 
@@ -260,7 +261,15 @@ void CSV_Import::ButtonTemplateSave_Click()
     const std::optional<QString> path = chooseFile(this,
         { QStringLiteral("Vorlage speichern"), userTemplateFolder(), templateFilter(), true,
             QStringLiteral("ct2") });
-    if (!path)
+    const QString title = QStringLiteral("Vorlage speichern");
+    if (!path || records::refuseOpenDataFile(*path, title))
+        return;
+    // The file dialog asks nothing itself: any other file is replaced only when the user says
+    // so, as the exports ask.
+    if (QFileInfo::exists(*path)
+        && ui::MsgBox(QStringLiteral("Datei bereits vorhanden, Überschreiben? ") + *path,
+               ui::Buttons::OkCancel, ui::Icon::None, title)
+            != ui::Answer::Ok)
         return;
     if (!saveCsvTemplate(*path)) {
         ui::MsgBox(QStringLiteral("Fehler beim Speichern der Vorlage"));

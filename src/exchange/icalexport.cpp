@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "platform/safefile.h"
 #include "records/appstate.h"
+#include "records/openfilerefusal.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -586,7 +587,7 @@ QByteArray buildIcal(
 
 bool Ical_export(const QString &path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || records::refuseOpenDataFile(path, QStringLiteral("Exportieren")))
         return false;
     if (QFileInfo::exists(path)
         && ui::MsgBox(QStringLiteral("Datei bereits vorhanden, Überschreiben? ") + path,

@@ -15,6 +15,7 @@
 #include "platform/safefile.h"
 #include "records/calendarrecord.h"
 #include "records/importsource.h"
+#include "records/openfilerefusal.h"
 #include "settings/settings.h"
 
 #include <QFile>
@@ -175,7 +176,8 @@ bool File_Export_HTML_Click(QWidget *parent, const platform::HtmlDocument &docum
     const std::optional<QString> path = chooseFile(parent,
         { QStringLiteral("Exportieren nach HTML"), settings::SettingExportLocation,
             QStringLiteral("HTML Dateien (*.html)"), true, QStringLiteral("html") });
-    if (!path || path->isEmpty())
+    if (!path || path->isEmpty()
+        || records::refuseOpenDataFile(*path, QStringLiteral("Datei speichern")))
         return false;
     if (QFileInfo::exists(*path)) {
         const ui::Answer answer

@@ -34,7 +34,7 @@ int fullYear(QStringView digits)
 {
     const int y = digits.toInt();
     if (digits.size() <= 2)
-        return y < 30 ? 2000 + y : 1900 + y;
+        return platform::yearOfTwoDigits(y);
     return y;
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/additionalfiles.h"
 
+#include "mainwindow/filecommands.h"
 #include "mainwindow/viewdispatcher.h"
 
 #include "records/addressfile.h"
@@ -7,6 +8,7 @@
 #include "records/calendarfile.h"
 #include "records/calendarrecord.h"
 #include "records/hooks.h"
+#include "records/openfiles.h"
 
 #include "settings/settings.h"
 
@@ -60,6 +62,26 @@ bool addAdditionalFile(QStringList &lines, const platform::OpenFileDialog &openD
             ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         return false;
     }
+    // The open calendar's records are shown already: listed, each would come twice.
+    if (records::openDataFile(*path) == records::OpenDataFile::Calendar) {
+        ui::MsgBox(QStringLiteral("Die Datei ") + *path
+                + QStringLiteral(" ist die geöffnete Kalenderdatei. Ihre Einträge werden schon "
+                                 "angezeigt."),
+            ui::Buttons::Ok, ui::Icon::Critical, request.title);
+        return false;
+    }
+    for (const QString &line : lines) {
+        if (records::sameDataFile(line, *path)) {
+            ui::MsgBox(QStringLiteral("Die Datei ") + *path
+                    + QStringLiteral(" steht bereits in der Liste."),
+                ui::Buttons::Ok, ui::Icon::Critical, request.title);
+            return false;
+        }
+    }
+    // Only a calendar file of the program gives records; anything else would be refused
+    // again at every load of the calendar.
+    if (!checkCalendarFileToOpen(*path))
+        return false;
     lines.append(*path);
     return true;
 }

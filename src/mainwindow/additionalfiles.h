@@ -19,8 +19,9 @@ QString additionalFilesHeader(const QString &calendarFile);
 // The list as the dialog starts with it: AddFiles 1 to the upper bound.
 QStringList additionalFilesList();
 
-// "Hinzufügen": asks for a file and appends it to the lines when it exists. False when
-// nothing was added.
+// "Hinzufügen": asks for a file and appends it to the lines when it is a calendar file of
+// the program (tested as "Kalenderdatei öffnen" tests it) that is neither the open calendar
+// nor listed already. False, after the message that says why, when nothing was added.
 bool addAdditionalFile(QStringList &lines, const platform::OpenFileDialog &openDialog);
 
 // OK: the lines become AddFiles, the calendar file is written with them and read again with

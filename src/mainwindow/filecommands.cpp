@@ -11,6 +11,7 @@
 #include "records/filekind.h"
 #include "records/hooks.h"
 #include "records/notesfile.h"
+#include "records/openfilerefusal.h"
 #include "records/passwordprompt.h"
 #include "records/protection.h"
 #include "records/textcipher.h"
@@ -109,6 +110,23 @@ QString &currentFileOf(Kind kind)
         break;
     }
     return records::CurrentNotesFile;
+}
+
+// The role in which a file of the kind is open: the one file a command of the kind may
+// replace.
+records::OpenDataFile openRoleOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Calendar:
+        return records::OpenDataFile::Calendar;
+    case Kind::Address:
+        return records::OpenDataFile::Addresses;
+    case Kind::Diary:
+        return records::OpenDataFile::Diary;
+    case Kind::Notes:
+        break;
+    }
+    return records::OpenDataFile::Notes;
 }
 
 // The start folder: the folder of the kind's start file.
@@ -406,8 +424,11 @@ void takeNotes(const QString &path, bool opened)
 std::optional<QString> chooseNewFile(Kind kind)
 {
     const KindTexts &t = textsOf(kind);
-    return askFile(true, QString::fromUtf8(t.newTitle), kind, QString::fromUtf8(t.pattern),
-        QString::fromUtf8(t.newFilter));
+    const std::optional<QString> path = askFile(true, QString::fromUtf8(t.newTitle), kind,
+        QString::fromUtf8(t.pattern), QString::fromUtf8(t.newFilter));
+    if (path && records::refuseOpenDataFile(*path, QStringLiteral("Neue Datei"), openRoleOf(kind)))
+        return std::nullopt;
+    return path;
 }
 
 // The overwrite question and the ".bak" copy of an existing chosen file; true to go on.
@@ -490,7 +511,8 @@ std::optional<QString> chooseSaveAsFile(Kind kind)
     const KindTexts &t = textsOf(kind);
     const std::optional<QString> path = askFile(true, QString::fromUtf8(t.saveTitle), kind,
         QString::fromUtf8(t.pattern), QString::fromUtf8(t.saveFilter));
-    if (!path)
+    if (!path
+        || records::refuseOpenDataFile(*path, QStringLiteral("Speichern unter"), openRoleOf(kind)))
         return std::nullopt;
     if (fileExists(*path)) {
         if (!overwriteConfirmed(*path, QStringLiteral("Speichern unter"), ui::Icon::None))
@@ -511,6 +533,20 @@ void savedAs(Kind kind, const QString &path)
 }
 
 } // namespace
+
+std::optional<records::FileKindCheck> checkCalendarFileToOpen(const QString &path)
+{
+    const records::FileKindCheck check = records::checkFileKind(path);
+    // A wrong password was said by the test itself.
+    if (check.kind == QLatin1String("wrongpassword"))
+        return std::nullopt;
+    if (check.kind != QLatin1String(textsOf(Kind::Calendar).kind)) {
+        ui::MsgBox(QString::fromUtf8(textsOf(Kind::Calendar).otherKindMessage), ui::Buttons::Ok,
+            ui::Icon::Critical);
+        return std::nullopt;
+    }
+    return check;
+}
 
 void File_New_Calendar_Click()
 {

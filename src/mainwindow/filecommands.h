@@ -8,6 +8,7 @@
 // the start files as they were, so nothing read only in part is ever written back.
 
 #include "platform/textutils.h"
+#include "records/filekind.h"
 
 #include <QString>
 #include <functional>
@@ -38,6 +39,11 @@ void File_Saveas_Calendar_Click();
 void File_Saveas_Address_Click();
 void File_Saveas_Diary_Click();
 void File_Saveas_Notes_Click();
+
+// The kind test of "Kalenderdatei öffnen" for a calendar file the user picked: a protected
+// one is asked its password ("Falsches Passwort" ends it), any other file is refused with
+// "Keine Corvessa Kalender-Datei". nullopt when the file is not taken.
+std::optional<records::FileKindCheck> checkCalendarFileToOpen(const QString &path);
 
 // The text shown when the calendar was not read whole and so takes no changes.
 QString calendarNotWritableText(const QString &path);

@@ -12,6 +12,7 @@
 
 #include "records/filekind.h"
 #include "records/holidayrecord.h"
+#include "records/openfilerefusal.h"
 #include "records/scanner.h"
 
 #include "compute/dateformats.h"
@@ -155,8 +156,11 @@ void registerFileCommands(MainForm &window)
         registerCommand(QString::fromLatin1(entry.item), entry.command);
 
     registerCommand(QStringLiteral("Tools_options"), [&window] { Tools_options_Click(window); });
-    registerCommand(QStringLiteral("Tools_Options_Export"),
-        [&window] { settings::Tools_Options_Export_Click(&window); });
+    registerCommand(QStringLiteral("Tools_Options_Export"), [&window] {
+        settings::Tools_Options_Export_Click(&window, [](const QString &path) {
+            return records::refuseOpenDataFile(path, QStringLiteral("Speichern unter"));
+        });
+    });
     registerCommand(QStringLiteral("Tools_options_import"),
         [&window] { settings::Tools_options_import_Click(&window); });
 }

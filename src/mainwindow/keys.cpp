@@ -2,6 +2,7 @@
 
 #include "mainwindow/commands.h"
 #include "mainwindow/pagewriters.h"
+#include "mainwindow/paging.h"
 #include "mainwindow/viewdispatcher.h"
 
 namespace mainwindow {
@@ -102,39 +103,40 @@ int pagingStep(int keyCode, int shift)
     }
 }
 
+namespace {
+
+// Draws the page of the period n steps from the one shown; at an end of the days the pages
+// can show there is none, and the page stays.
+template <typename Writer, typename... More>
+void drawPaged(const Writer &writer, PagePeriod period, int n, More... more)
+{
+    const std::optional<OleDate> paged = pagedDate(period, DisplayDate, n);
+    if (!paged || !writer)
+        return;
+    OleDate date = *paged;
+    writer(date, more...);
+}
+
+} // namespace
+
 void pageCalendar(int n)
 {
-    using namespace platform;
     PageWriters &w = pageWriters();
-    const OleDate d = DisplayDate;
-    OleDate date = 0;
     switch (DisplayMode) {
     case 2:
-        date = DateAdd(DateInterval::Day, 7 * n, d);
-        if (w.Show_Week)
-            w.Show_Week(date);
+        drawPaged(w.Show_Week, PagePeriod::Week, n);
         break;
-    case 3: {
-        date = DateSerial(Year(d), Month(d) + n, 1);
-        bool printForm = false;
-        if (w.show_Month)
-            w.show_Month(date, printForm);
+    case 3:
+        drawPaged(w.show_Month, PagePeriod::Month, n, false); // not its print form
         break;
-    }
     case 5:
-        date = DateSerial(Year(d) + n, Month(d), 1);
-        if (w.Show_Year)
-            w.Show_Year(date);
+        drawPaged(w.Show_Year, PagePeriod::Year, n);
         break;
     case 6:
-        date = DateAdd(DateInterval::Day, n, d);
-        if (w.Show_Day)
-            w.Show_Day(date);
+        drawPaged(w.Show_Day, PagePeriod::Day, n);
         break;
     case 24:
-        date = DateSerial(Year(d), Month(d) + n, 1);
-        if (w.Show_Month_Calendar)
-            w.Show_Month_Calendar(date);
+        drawPaged(w.Show_Month_Calendar, PagePeriod::Month, n);
         break;
     default:
         break;

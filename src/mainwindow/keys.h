@@ -48,7 +48,7 @@ void Form_KeyDown(int keyCode, int shift);
 void pageKeyDown(int keyCode, int shift, bool typing);
 
 // Pages the calendar view shown by n periods (week, month list, year, day, month
-// calendar); other pages stay.
+// calendar); other pages stay, and so does a view at an end of the days the pages can show.
 void pageCalendar(int n);
 
 } // namespace mainwindow

@@ -2,10 +2,10 @@
 
 #include "platform/datemessages.h"
 #include "platform/vbnum.h"
+#include "settings/ranges.h"
 
 #include <QRegularExpression>
 #include <cmath>
-#include <limits>
 
 namespace mainwindow {
 
@@ -35,15 +35,6 @@ public:
 
 ClosedPrompts closedPrompts;
 PromptService *currentService = &closedPrompts;
-
-template <typename Int> Int clampedWhole(double value)
-{
-    if (value >= double(std::numeric_limits<Int>::max()))
-        return std::numeric_limits<Int>::max();
-    if (value <= double(std::numeric_limits<Int>::min()))
-        return std::numeric_limits<Int>::min();
-    return Int(value);
-}
 
 } // namespace
 
@@ -79,16 +70,30 @@ bool acceptYearInput(const QString &text, QString *rangeMessage)
     return false;
 }
 
-qint16 daysBeforeValue(const QString &text)
+std::optional<qint16> daysBeforeValue(const QString &text)
 {
     const double days = leadingWholeNumber(text);
-    return days >= -1 ? clampedWhole<qint16>(days) : qint16(0);
+    if (days > settings::GlobalLeadDays.maximum)
+        return std::nullopt;
+    return days >= settings::GlobalLeadDays.minimum ? qint16(days) : qint16(0);
 }
 
-qint32 listDaysValue(const QString &text)
+std::optional<qint32> listDaysValue(const QString &text)
 {
     const double days = leadingWholeNumber(text);
-    return days >= 0 ? clampedWhole<qint32>(days) : 0;
+    if (days > settings::ListViewDays.maximum)
+        return std::nullopt;
+    return days >= settings::ListViewDays.minimum ? qint32(days) : 0;
+}
+
+QString daysBeforeRangeMessage()
+{
+    return settings::rangeMessage(settings::GlobalLeadDays);
+}
+
+QString listDaysRangeMessage()
+{
+    return settings::rangeMessage(settings::ListViewDays);
 }
 
 namespace {
@@ -110,9 +115,8 @@ std::optional<TypedDate> typedDate(const QString &text)
     if (const QRegularExpressionMatch match = german.match(text); match.hasMatch()) {
         TypedDate t { match.captured(1).toInt(), match.captured(2).toInt(),
             match.captured(3).toInt() };
-        // Two-digit years as the date layer reads them: 0-29 are 2000-2029, 30-99 1930-1999.
         if (match.capturedLength(3) == 2)
-            t.year += t.year < 30 ? 2000 : 1900;
+            t.year = platform::yearOfTwoDigits(t.year);
         return t;
     }
     if (const QRegularExpressionMatch match = iso.match(text); match.hasMatch())
@@ -149,12 +153,12 @@ QString dateInputError(const QString &text)
     }
     const QString typed = platform::typedDateText(t->day, t->month, t->year);
     if (t->month < 1 || t->month > 12 || t->day < 1 || t->day > 31)
-        return QStringLiteral("Den %1 gibt es nicht.").arg(typed);
+        return platform::noSuchDateMessage(t->day, t->month, t->year);
     if (t->year < 1)
         return platform::beforeEarliestMessage(typed, DateInputMinimum.addDays(1));
     const QDate date(t->year, t->month, t->day);
     if (!date.isValid())
-        return platform::missingDayMessage(t->day, t->month, t->year);
+        return platform::noSuchDateMessage(t->day, t->month, t->year);
     if (date <= DateInputMinimum)
         return platform::beforeEarliestMessage(typed, DateInputMinimum.addDays(1));
     if (date >= DateInputMaximum)

@@ -99,10 +99,13 @@ double leadingWholeNumber(const QString &text);
 bool acceptYearInput(const QString &text, QString *rangeMessage);
 inline const QString YearInputTitle = QStringLiteral("Jahr");
 
-// The day-count windows' "OK": the value stored for the text (a number beyond the setting's
-// type stores the type's largest value).
-qint16 daysBeforeValue(const QString &text);
-qint32 listDaysValue(const QString &text);
+// The day-count windows' "OK": the value stored for the text (below the setting's range its
+// lowest value or 0), or nullopt for a number beyond the range the pages can show: the window
+// then says so with the range message and stays open.
+std::optional<qint16> daysBeforeValue(const QString &text);
+std::optional<qint32> listDaysValue(const QString &text);
+QString daysBeforeRangeMessage();
+QString listDaysRangeMessage();
 
 // The dates that Date_input's calendar can show; a typed date moves the calendar only when
 // it lies strictly between them.

@@ -128,9 +128,13 @@ Date_input::Date_input(QWidget *parent)
 
     connect(Text1, &QLineEdit::textChanged, this, &Date_input::textChanged);
     connect(Text1, &QLineEdit::textEdited, this, [this] { m_typedLast = true; });
+    // A day chosen in the calendar (the arrow keys, Page Up) shows in the text line at once,
+    // so that the line never shows another date than the one "OK" takes.
     connect(MonthView1, &QCalendarWidget::selectionChanged, this, [this] {
-        if (!m_followingText)
-            m_typedLast = false;
+        if (m_followingText)
+            return;
+        m_typedLast = false;
+        Text1->setText(dateInputText(platform::fromQDate(MonthView1->selectedDate())));
     });
     connect(MonthView1, &QCalendarWidget::clicked, this, [this](QDate date) {
         DateInputValue = platform::fromQDate(date);
@@ -362,15 +366,28 @@ DayCountForm::DayCountForm(Setting setting, QWidget *parent)
     TextDaysBefore->selectAll();
     connect(buttonOk, &QPushButton::clicked, this, [this] {
         const QString text = TextDaysBefore->text();
+        const std::optional<qint16> daysBefore = daysBeforeValue(text);
+        const std::optional<qint32> listDays = listDaysValue(text);
+        const bool inRange
+            = m_setting == Setting::GlobalDaysBefore ? bool(daysBefore) : bool(listDays);
+        if (!inRange) {
+            // Nothing is stored: a count beyond what the page can show stopped every start.
+            ui::MsgBox(m_setting == Setting::GlobalDaysBefore ? daysBeforeRangeMessage()
+                                                              : listDaysRangeMessage(),
+                ui::Buttons::Ok, ui::Icon::Exclamation, windowTitle());
+            TextDaysBefore->setFocus();
+            TextDaysBefore->selectAll();
+            return;
+        }
         switch (m_setting) {
         case Setting::GlobalDaysBefore:
-            settings::SettingGlobalDaysBefore = daysBeforeValue(text);
+            settings::SettingGlobalDaysBefore = *daysBefore;
             break;
         case Setting::ListViewBefore:
-            settings::SettingListViewBefore = listDaysValue(text);
+            settings::SettingListViewBefore = *listDays;
             break;
         case Setting::ListViewAfter:
-            settings::SettingListViewAfter = listDaysValue(text);
+            settings::SettingListViewAfter = *listDays;
             break;
         }
         finish(PromptEnd::Ok);

@@ -161,15 +161,21 @@ typename TypedDateTimeEdit<Edit>::Value TypedDateTimeEdit<Edit>::endDate(const D
     const QString kept = QStringLiteral("\r\n")
         + endingWith(QStringLiteral("Das Datum bleibt der"),
             typedDateText(before.date.day(), before.date.month(), before.date.year(), withYear));
-    const std::optional<DateTyping::Typed> t = typing.typed();
-    if (!t) {
-        m_message = QStringLiteral("Den %1 gibt es nicht.").arg(typing.text()) + kept;
+    const DateTyping::Typed t = typing.parts();
+    // A day or month that is none is said as typed, never read as another date.
+    if (typing.impossiblePart()) {
+        m_message = noSuchDateMessage(t.day, t.month, t.year, withYear) + kept;
+        return before;
+    }
+    const QString typed = typedDateText(t.day, t.month, t.year, withYear);
+    // There is no year 0.
+    if (t.year < 1) {
+        m_message = beforeEarliestMessage(typed, this->minimumDate()) + kept;
         return before;
     }
     // A day the month lacks becomes its last day.
-    const QDate first(t->year, t->month, 1);
-    const QDate fitted = first.addDays(std::min(t->day, first.daysInMonth()) - 1);
-    const QString typed = typedDateText(t->day, t->month, t->year, withYear);
+    const QDate first(t.year, t.month, 1);
+    const QDate fitted = first.addDays(std::min(t.day, first.daysInMonth()) - 1);
     if (fitted < this->minimumDate()) {
         m_message = beforeEarliestMessage(typed, this->minimumDate()) + kept;
         return before;
@@ -178,8 +184,8 @@ typename TypedDateTimeEdit<Edit>::Value TypedDateTimeEdit<Edit>::endDate(const D
         m_message = afterLatestMessage(typed, this->maximumDate()) + kept;
         return before;
     }
-    if (fitted.day() != t->day)
-        m_message = DateEdit::lostDayMessage(t->day, fitted, withYear);
+    if (fitted.day() != t.day)
+        m_message = DateEdit::lostDayMessage(t.day, fitted, withYear);
     return { fitted, before.time };
 }
 
@@ -345,7 +351,7 @@ void DateEdit::mousePressEvent(QMouseEvent *event)
 
 QString DateEdit::lostDayMessage(int typedDay, QDate shown, bool withYear)
 {
-    return missingDayMessage(typedDay, shown.month(), shown.year(), withYear)
+    return noSuchDateMessage(typedDay, shown.month(), shown.year(), withYear)
         + QStringLiteral("\r\n")
         + endingWith(QStringLiteral("Das Datum ist jetzt der"),
             typedDateText(shown.day(), shown.month(), shown.year(), withYear));

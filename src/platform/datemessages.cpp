@@ -22,12 +22,16 @@ QString typedDateText(int day, int month, int year, bool withYear)
     return text;
 }
 
-QString missingDayMessage(int day, int month, int year, bool withYear)
+QString noSuchDateMessage(int day, int month, int year, bool withYear)
 {
     const QDate first(year, month, 1);
     QString reason;
+    if (month < 1 || month > 12)
+        reason = QStringLiteral("Die Monate gehen nur von 01 bis 12.");
+    else if (day < 1 || day > 31)
+        reason = QStringLiteral("Die Tage gehen nur von 01 bis 31.");
     // The first year of the range stands for a birthday without a year.
-    if (withYear && year == MinYear && isYearlessLeapDay(month, day))
+    else if (withYear && year == MinYear && isYearlessLeapDay(month, day))
         reason = yearlessLeapDayMessage();
     else if (withYear)
         reason = QStringLiteral("Der %1 %2 hat nur %3 Tage.")

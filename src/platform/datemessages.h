@@ -15,9 +15,10 @@ namespace platform {
 // year of more than four digits keeps them all.
 QString typedDateText(int day, int month, int year, bool withYear = true);
 
-// "Den 31.04.2027 gibt es nicht. Der April 2027 hat nur 30 Tage." for a day of 1 to 31 that
-// the month lacks. A 29 February in the year that stands for no year says why instead.
-QString missingDayMessage(int day, int month, int year, bool withYear = true);
+// "Den 15.13.2027 gibt es nicht. Die Monate gehen nur von 01 bis 12." for a date typed whose
+// month or day is none, "Den 31.04.2027 gibt es nicht. Der April 2027 hat nur 30 Tage." for a
+// day that the month lacks. A 29 February in the year that stands for no year says why.
+QString noSuchDateMessage(int day, int month, int year, bool withYear = true);
 
 // "Der 01.05.0027 liegt vor dem 01.01.0100, dem frühesten möglichen Datum." and its
 // counterpart for a date after the latest; typed is the date as typedDateText shows it.

@@ -1,5 +1,7 @@
 #include "platform/datetyping.h"
 
+#include "platform/oledate.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -34,13 +36,13 @@ int largest(DateTyping::Part part)
     return 9999;
 }
 
-// A year has no largest value here: one of five digits is a date that the field says it
-// cannot hold, not a typing error.
+// Every year is one: the year 0 or one of five digits is a date that the field says it cannot
+// hold, not a typing error.
 bool isValue(DateTyping::Part part, int value)
 {
-    if (isTimePart(part))
-        return value >= 0 && value <= largest(part);
-    return value >= 1 && (part == DateTyping::Part::Year || value <= largest(part));
+    if (part == DateTyping::Part::Year)
+        return true;
+    return value >= (isTimePart(part) ? 0 : 1) && value <= largest(part);
 }
 
 } // namespace
@@ -185,16 +187,13 @@ std::optional<DateTyping::Reading> DateTyping::read(
     bool afterFill = false; // a part just filled itself, so a separator is its step
     // The last part is a year that filled itself: further digits go on in it.
     bool yearGoesOn = false;
+    // A part that is none (a month "13") is read as typed all the same, for the field to name.
     auto done = [&](bool filled) {
         const Part part = m_sections.at(next()).part;
-        // An hour, minute or second that is none is read as typed, for the field to name.
-        if (!isTimePart(part) && !isValue(part, digits.toInt()))
-            return false;
         r.fields.push_back({ std::exchange(digits, QString()), true });
         afterFill = filled;
         yearGoesOn = longYear && filled && part == Part::Year && next() == count;
         open = false;
-        return true;
     };
     auto digit = [&](QChar c) {
         if (next() >= count) {
@@ -209,7 +208,9 @@ std::optional<DateTyping::Reading> DateTyping::read(
         // A day or month that no further digit could still make is done, as "4" for a day.
         const bool full = digits.size() == maxDigits(next())
             || (part != Part::Year && !isTimePart(part) && digits.toInt() * 10 > largest(part));
-        return !full || done(true);
+        if (full)
+            done(true);
+        return true;
     };
     for (const QChar c : held.value_or(QString())) {
         if (!digit(c))
@@ -223,8 +224,7 @@ std::optional<DateTyping::Reading> DateTyping::read(
         }
         yearGoesOn = false;
         if (!digits.isEmpty()) {
-            if (!done(false))
-                return std::nullopt;
+            done(false);
         } else if (afterFill) {
             afterFill = false;
         } else {
@@ -242,20 +242,32 @@ std::optional<DateTyping::Reading> DateTyping::read(
 
 std::optional<DateTyping::Reading> DateTyping::readBest(const QString &keys) const
 {
-    // Typing that goes on after the digits the part held; else typing over the part; else,
-    // from the first part, a whole date. Only when none of these reads the keys is a year
-    // typed on past its four digits ("1.1.10000"): "15052027" typed into the year is a date.
-    for (const bool longYear : { false, true }) {
+    // Typing that goes on after the digits the part held; else typing over the part.
+    auto fromStart = [&](bool longYear) {
         std::optional<Reading> r;
         if (m_held)
             r = read(keys, m_start, m_held, longYear);
         if (!r)
             r = read(keys, m_start, std::nullopt, longYear);
-        if (!r && m_start > 0)
-            r = read(keys, 0, std::nullopt, longYear);
-        if (r)
-            return r;
-    }
+        return r;
+    };
+    if (std::optional<Reading> r = fromStart(false))
+        return r;
+    // More is typed than the parts from there on take: a whole date from the first part.
+    std::optional<Reading> whole;
+    if (m_start > 0)
+        whole = read(keys, 0, std::nullopt, false);
+    if (whole && !impossibleIn(*whole))
+        return whole;
+    // A year typed on past its four digits ("1.1.10000", "10000" typed into the year) is read
+    // only after the whole date that the same digits may make: "15052027" typed into the year
+    // is a date.
+    if (std::optional<Reading> r = fromStart(true))
+        return r;
+    if (whole)
+        return whole;
+    if (m_start > 0)
+        return read(keys, 0, std::nullopt, true);
     return std::nullopt;
 }
 
@@ -277,16 +289,25 @@ bool DateTyping::type(QChar key)
 
 bool DateTyping::takeBack()
 {
-    if (!m_keys.isEmpty())
-        m_keys.chop(1);
-    else if (m_held && !m_held->isEmpty())
-        m_held->chop(1);
-    else
-        return false;
-    // Every shorter typing was taken before, so it has a reading.
-    m_reading = readBest(m_keys).value_or(Reading { m_start, {} });
-    m_changed = true;
-    return true;
+    const QString shownText = text();
+    const int start = selectionStart();
+    const int length = selectionLength();
+    bool took = false;
+    // A separator after a part that filled itself shows nothing of its own, so Backspace takes
+    // the digit before it too.
+    do {
+        if (!m_keys.isEmpty())
+            m_keys.chop(1);
+        else if (m_held && !m_held->isEmpty())
+            m_held->chop(1);
+        else
+            break;
+        took = true;
+        // Every shorter typing was taken before, so it has a reading.
+        m_reading = readBest(m_keys).value_or(Reading { m_start, {} });
+    } while (text() == shownText && selectionStart() == start && selectionLength() == length);
+    m_changed = m_changed || took;
+    return took;
 }
 
 const DateTyping::Field *DateTyping::fieldOf(int section) const
@@ -314,6 +335,14 @@ int DateTyping::valueOf(int section, const QDateTime &base) const
     return base.time().second();
 }
 
+int DateTyping::valueOf(int section, const Field &field) const
+{
+    const int value = field.digits.toInt();
+    if (m_sections.at(section).part == Part::Year && field.digits.size() == 2)
+        return yearOfTwoDigits(value);
+    return value;
+}
+
 QString DateTyping::shown(int section, int value) const
 {
     return QString::number(value).rightJustified(m_sections.at(section).width, u'0');
@@ -337,7 +366,7 @@ QString DateTyping::textOf(bool halfTypedInFull) const
         if (field && !field->done && !halfTypedInFull)
             text += field->digits;
         else if (field && !field->digits.isEmpty())
-            text += shown(s, field->digits.toInt());
+            text += shown(s, valueOf(s, *field));
         else
             text += shown(s, valueOf(s, m_base));
         text += m_sections.at(s).after;
@@ -379,21 +408,31 @@ int DateTyping::selectionLength() const
     return spansIn(text()).at(nextPart()).second;
 }
 
-std::optional<DateTyping::Part> DateTyping::impossiblePart() const
+std::optional<DateTyping::Part> DateTyping::impossibleIn(const Reading &reading) const
 {
-    for (int s = 0; s < int(m_sections.size()); ++s) {
-        const Field *field = fieldOf(s);
-        const Part part = m_sections.at(s).part;
-        if (field && !field->digits.isEmpty() && !isValue(part, field->digits.toInt()))
+    for (int i = 0; i < int(reading.fields.size()); ++i) {
+        const Field &field = reading.fields[i];
+        const Part part = m_sections.at(reading.start + i).part;
+        if (!field.digits.isEmpty() && !isValue(part, field.digits.toInt()))
             return part;
     }
     return std::nullopt;
+}
+
+std::optional<DateTyping::Part> DateTyping::impossiblePart() const
+{
+    return impossibleIn(m_reading);
 }
 
 std::optional<DateTyping::Typed> DateTyping::typed() const
 {
     if (impossiblePart())
         return std::nullopt;
+    return parts();
+}
+
+DateTyping::Typed DateTyping::parts() const
+{
     const QDate date = m_base.date();
     const QTime time = m_base.time();
     Typed t { date.day(), date.month(), date.year(), time.hour(), time.minute(), time.second() };
@@ -401,7 +440,7 @@ std::optional<DateTyping::Typed> DateTyping::typed() const
         const Field *field = fieldOf(s);
         if (!field || field->digits.isEmpty())
             continue;
-        const int value = field->digits.toInt();
+        const int value = valueOf(s, *field);
         switch (m_sections.at(s).part) {
         case Part::Day:
             t.day = value;

@@ -7,17 +7,20 @@
 // it in the form's order; a part is done when it has as many digits as it can hold or when
 // no further digit could still make a day or month of it ("4" for a day), and a separator
 // ends a part early ("1.5.", "8:30"). A separator right after a part that filled itself is
-// the step already made. When more is typed than the parts from there on can take, or a part
-// would not be a day or month at all, the user is typing a whole date or time: it is read
-// from the first part ("00:10:00" typed from the minutes). Digits that fit no reading are not
-// taken, as in any date field; only a year typed on past its four digits is kept, so that the
-// field can say that it lies outside its range.
+// the step already made. When more is typed than the parts from there on can take, the user
+// is typing a whole date or time: it is read from the first part ("00:10:00" typed from the
+// minutes). Digits that fit no reading are not taken, as in any date field; only a year typed
+// on past its four digits is kept, so that the field can say that it lies outside its range.
 //
-// Hours, minutes and seconds take two digits whatever they make: "10:75" is read as typed, a
-// minute that does not exist, so that the field can say so instead of reading another time.
+// Days, months, hours, minutes and seconds take two digits whatever they make: "15.13.2027"
+// and "10:75" are read as typed, a month or minute that does not exist, so that the field can
+// say so instead of dropping a key and reading another date or time. A year of two digits is
+// the year they stand for ("27" is 2027), as everywhere in the program.
 //
 // A part the user has begun to edit (digits taken away with Backspace, a selection inside
-// it) keeps the digits before the cursor, and typing goes on after them.
+// it) keeps the digits before the cursor, and typing goes on after them. Backspace takes back
+// what the field shows: the last digit, with a separator that only made a step the field had
+// made by itself.
 
 #include <QDateTime>
 #include <QString>
@@ -48,7 +51,8 @@ public:
     void begin(QDateTime base, int startPart, std::optional<QString> held = std::nullopt);
     // Takes a typed digit or separator; false, with nothing taken, when no date can go on so.
     bool type(QChar key);
-    // Takes back the last key, or else the last digit the part held; false when none is left.
+    // Takes back the last key, or else the last digit the part held, and with it the keys before
+    // it that the field shows nothing of; false when none is left.
     bool takeBack();
     // True once a key was taken or taken back.
     bool changed() const { return m_changed; }
@@ -72,9 +76,8 @@ public:
     // True when no part is half typed, so the text is a whole reading of its own.
     bool settled() const;
 
-    // The day, month and year, or the hour, minute and second typed, the parts not typed (or
-    // emptied) as the field held them; nothing when a part typed is none (a day "0" left half
-    // typed, a minute "75").
+    // The day, month and year, or the hour, minute and second typed, whether they make a date
+    // or time or not, the parts not typed (or emptied) as the field held them.
     struct Typed
     {
         int day = 0;
@@ -84,8 +87,12 @@ public:
         int minute = 0;
         int second = 0;
     };
+    Typed parts() const;
+    // The same; nothing when a part typed is none (a day "0" left half typed, a month "13", a
+    // minute "75").
     std::optional<Typed> typed() const;
-    // The part typed that is none, as in typed(); nothing when every part typed is one.
+    // The part typed that is none, as in typed(); nothing when every part typed is one. A year
+    // is never none: one before the first or after the last a field holds is out of its range.
     std::optional<Part> impossiblePart() const;
 
     static bool isSeparator(QChar c);
@@ -114,6 +121,9 @@ private:
     std::optional<Reading> readBest(const QString &keys) const;
     int maxDigits(int section) const;
     int valueOf(int section, const QDateTime &base) const;
+    // The value of a part typed: its digits, a year of two of them as the year they stand for.
+    int valueOf(int section, const Field &field) const;
+    std::optional<Part> impossibleIn(const Reading &reading) const;
     QString shown(int section, int value) const;
     QString textOf(bool halfTypedInFull) const;
     // The field read for a section; nullptr when typing has not reached it.

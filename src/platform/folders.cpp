@@ -112,6 +112,8 @@ QString programRelativePath(const QString &path)
         return path;
     const QString folder = QDir::cleanPath(QFileInfo(programFolder()).absoluteFilePath());
     const QString clean = QDir::cleanPath(path);
+    if (clean == folder)
+        return QStringLiteral(".");
     if (clean.startsWith(folder + QLatin1Char('/')))
         return clean.mid(folder.size() + 1);
     return path;

@@ -21,8 +21,9 @@ QString userConfigFolder();
 
 // A relative path resolved against the program folder; an absolute path stays as it is.
 QString programPath(const QString &path);
-// The path relative to the program folder when it lies inside it, else as it is: shipped
-// files are stored so, and are still found after the program moved.
+// The path relative to the program folder when it lies inside it ("." for the folder
+// itself), else as it is: shipped files are stored so, and are still found after the
+// program moved.
 QString programRelativePath(const QString &path);
 // A relative path resolved against the user's data folder.
 QString dataPath(const QString &path);

@@ -224,9 +224,8 @@ qsizetype characterReferenceAt(QStringView text, qsizetype at, QString *characte
     return end - at + 1;
 }
 
-QString plainTextOf(const QString &html)
+QString charactersOfReferences(const QString &text)
 {
-    const QString text = StripTags(html);
     if (!text.contains(u'&'))
         return text;
     QString plain;
@@ -241,6 +240,11 @@ QString plainTextOf(const QString &html)
         }
     }
     return plain;
+}
+
+QString plainTextOf(const QString &html)
+{
+    return charactersOfReferences(StripTags(html));
 }
 
 QString withoutActionAttributes(const QString &html)

@@ -33,6 +33,9 @@ bool opensMarkup(QStringView text, qsizetype at);
 // length, and its character in *character; 0 when none stands there. The named references
 // are those that texts and pages use.
 qsizetype characterReferenceAt(QStringView text, qsizetype at, QString *character);
+// The text with every character reference that characterReferenceAt reads as its character
+// ("&amp;" as "&", "&#39;" as "'"); everything else stays as it is.
+QString charactersOfReferences(const QString &text);
 
 // What a reader sees of a piece of HTML, as plain text for places that show no HTML (the
 // tray's tooltip, the day pop-ups): tags left out as StripTags leaves them out, runs of

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QCalendarWidget>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QStyle>
 #include <QTableView>
@@ -12,6 +13,32 @@
 namespace platform {
 
 namespace {
+
+// Qt's year box in the calendar's header takes the year typed on Return, and then leaves the
+// key to the widgets around it, up to the window: a dialog pressed its default button on the
+// old date, the main window went to stand-by. Here the header keeps it.
+class HeaderReturn : public QObject
+{
+public:
+    explicit HeaderReturn(QObject *parent)
+        : QObject(parent)
+    {
+        setObjectName(name());
+    }
+    static QString name() { return QStringLiteral("corvessazt_headerreturn"); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        event->accept();
+        return true;
+    }
+};
 
 // The width the calendar's grid needs so that no cell's text is cut: the widest text of the
 // page shown (weekday names, day and week numbers) with the margins the calendar's cells keep
@@ -44,6 +71,9 @@ int gridWidth(const QCalendarWidget *calendar)
 void setUpMonthCalendar(QCalendarWidget *calendar)
 {
     calendar->setDateEditEnabled(false);
+    QWidget *header = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"));
+    if (header && !header->findChild<QObject *>(HeaderReturn::name(), Qt::FindDirectChildrenOnly))
+        header->installEventFilter(new HeaderReturn(header));
     int width = gridWidth(calendar);
     if (const QLayout *layout = calendar->layout()) {
         const QMargins margins = layout->contentsMargins();

@@ -546,15 +546,16 @@ bool parseDateInterval(const QString &text, DateInterval *interval)
     return false;
 }
 
+int yearOfTwoDigits(int year)
+{
+    return year < 30 ? 2000 + year : 1900 + year;
+}
+
 OleDate DateSerial(int year, int month, int day, bool *ok)
 {
     if (year < 0)
         return fail(ok);
-    qint64 y = year;
-    if (y < 30)
-        y += 2000;
-    else if (y < 100)
-        y += 1900;
+    const qint64 y = year < 100 ? yearOfTwoDigits(year) : year;
     const qint64 months = y * 12 + (qint64(month) - 1);
     const qint64 firstOfMonth
         = daysFromCivil(floorDiv(months, 12), int(floorMod(months, 12)) + 1, 1);

@@ -35,6 +35,10 @@ enum class DateInterval { Year, Quarter, Month, DayOfYear, Day, Weekday, Week, H
 // Parses the interval texts above; false when the text is none of them.
 bool parseDateInterval(const QString &text, DateInterval *interval);
 
+// The year that a year of two digits (0 to 99) stands for: 0 to 29 are 2000 to 2029, 30 to 99
+// are 1930 to 1999. Every date the program reads, typed or stored, takes two-digit years so.
+int yearOfTwoDigits(int year);
+
 // Day and time from their parts. Months and days out of range roll over as the platform's
 // DateSerial does (month 13 is January of the next year, day 0 the last day of the month
 // before). A year from 0 to 29 means 2000 to 2029, one from 30 to 99 means 1930 to 1999

@@ -1,5 +1,6 @@
 #include "settings/backup.h"
 
+#include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/vbnum.h"
 #include "settings/settings.h"
@@ -271,11 +272,29 @@ QStringList archiveEntryNames(const QStringList &files)
     return names;
 }
 
+QString backupFolderFor(const QString &folder)
+{
+    return QDir::isAbsolutePath(folder) ? folder : platform::userDataFolder();
+}
+
+QString backupNameProblem(const QString &baseName)
+{
+    if (!baseName.contains(QLatin1Char('/')))
+        return QString();
+    return QStringLiteral("Der Dateiname der Sicherung darf kein \"/\" enthalten: ")
+        + baseName.trimmed();
+}
+
 qint32 makeBackup(const QString &folder, const QString &baseName, const QStringList &files,
     platform::OleDate day, QString *message)
 {
+    if (const QString problem = backupNameProblem(baseName); !problem.isEmpty()) {
+        if (message)
+            *message = problem;
+        return -99;
+    }
     CGZipFiles builder;
-    builder.ZipFileName = backupArchiveName(folder, baseName, day);
+    builder.ZipFileName = backupArchiveName(backupFolderFor(folder), baseName, day);
     for (const QString &file : files)
         builder.AddFile(file);
     const qint32 result = builder.MakeZipFile();
@@ -309,14 +328,19 @@ void backupNow(const QString &folder, const QString &baseName, const QStringList
     ui::MsgBox(message);
 }
 
-void storeBackupSettings(
+bool storeBackupSettings(
     const QString &folder, const QString &baseName, const QString &daysText, bool automatic)
 {
+    if (const QString problem = backupNameProblem(baseName); !problem.isEmpty()) {
+        ui::MsgBox(problem, ui::Buttons::Ok, ui::Icon::Exclamation);
+        return false;
+    }
     SettingBackupDays = backupDaysFromText(daysText);
     SettingBackupFile = baseName;
-    SettingBackupPath = folder;
+    SettingBackupPath = backupFolderFor(folder);
     SettingDoAutoBackup = automatic ? 1 : 0;
     SaveSettings();
+    return true;
 }
 
 void runAutoBackup(const QStringList &files, const std::function<void(const QString &)> &report)

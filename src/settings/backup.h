@@ -44,14 +44,22 @@ private:
 // "yyyy-mm-dd" and ".zip".
 QString backupArchiveName(const QString &folder, const QString &baseName, platform::OleDate day);
 
+// The folder the backups named so go to: the folder itself, or the user's data folder when
+// the name is empty or relative, which would be read against whatever folder the program
+// was started from.
+QString backupFolderFor(const QString &folder);
+// Why the name cannot name a backup in the backup folder ("/" would lead into another
+// folder); empty when it can.
+QString backupNameProblem(const QString &baseName);
+
 // The name each file gets inside the archive: its file name; a second file of the same name
 // (from another folder) gets " (2)" before its extension, and so on.
 QStringList archiveEntryNames(const QStringList &files);
 
-// Makes the backup archive of the files into the folder under the name, dated day; the
-// text of the outcome goes to message: the confirmation "Dateien in <archive> gesichert",
-// or the reason of the failure (never empty). Files that do not exist (a data file never
-// created) are left out. 0 on success.
+// Makes the backup archive of the files into the folder (see backupFolderFor) under the
+// name, dated day; the text of the outcome goes to message: the confirmation "Dateien in
+// <archive> gesichert", or the reason of the failure (never empty). Files that do not exist
+// (a data file never created) are left out. 0 on success.
 qint32 makeBackup(const QString &folder, const QString &baseName, const QStringList &files,
     platform::OleDate day, QString *message);
 
@@ -63,9 +71,10 @@ qint32 backupDaysFromText(const QString &text);
 // makes the archive; on success BackupLast becomes today (written at once) and the
 // confirmation is shown, else the reason ("Backup nicht erfolgreich" when none is known).
 void backupNow(const QString &folder, const QString &baseName, const QStringList &files);
-// The dialog's OK: stores folder, name, interval and the automatic flag, then the whole
-// settings set.
-void storeBackupSettings(
+// The dialog's OK: stores folder (see backupFolderFor), name, interval and the automatic
+// flag, then the whole settings set. A name that cannot name a backup is said and nothing
+// is stored: false.
+bool storeBackupSettings(
     const QString &folder, const QString &baseName, const QString &daysText, bool automatic);
 
 // The automatic backup, called by the reminder loop every tick: due when DoAutoBackup is

@@ -1,8 +1,11 @@
 #include "settings/backup_ui.h"
 
+#include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
+#include "platform/vbnum.h"
 #include "settings/backup.h"
+#include "settings/ranges.h"
 #include "settings/settings.h"
 
 #include <QCheckBox>
@@ -14,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
 namespace settings {
 
@@ -99,8 +103,17 @@ void Directory_Select::ButtonBackup_Click()
 
 void Directory_Select::ButtonOK_Click()
 {
-    storeBackupSettings(QDir::fromNativeSeparators(m_dir1->text().trimmed()),
-        m_textFilename->text(), m_textBackupDays->text(), m_checkBackup->isChecked());
+    // Days beyond the range are said, and nothing is stored; the dialog stays open.
+    if (std::floor(platform::Val(m_textBackupDays->text())) > BackupDays.maximum) {
+        ui::MsgBox(rangeMessage(BackupDays), ui::Buttons::Ok, ui::Icon::Exclamation,
+            QStringLiteral("Backup"));
+        m_textBackupDays->setFocus();
+        m_textBackupDays->selectAll();
+        return;
+    }
+    if (!storeBackupSettings(QDir::fromNativeSeparators(m_dir1->text().trimmed()),
+            m_textFilename->text(), m_textBackupDays->text(), m_checkBackup->isChecked()))
+        return;
     m_closing = true;
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include "settings/languagetables.h"
 #include "settings/location.h"
+#include "settings/ranges.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -77,6 +79,16 @@ QStringList hourEntries()
     for (int h = 0; h < 24; ++h)
         hours.append(QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0')));
     return hours;
+}
+
+std::optional<int> typedHour(const QString &text)
+{
+    static const QRegularExpression hour(QStringLiteral("^\\s*(\\d{1,2})(?::00)?\\s*$"));
+    const QRegularExpressionMatch match = hour.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int h = match.captured(1).toInt();
+    return h <= 23 ? std::optional<int>(h) : std::nullopt;
 }
 
 QString optionNumberText(double value, int significantDigits)
@@ -208,6 +220,50 @@ OptionsValues loadOptionsValues()
     v.CheckShowWholeDayInTaskbar = SettingShowWholeDayInTaskbar;
     v.CheckShowOldEvents = SettingShowOldEvents;
     return v;
+}
+
+std::optional<OptionsRefusal> checkOptionsValues(const OptionsValues &v)
+{
+    if (v.ComboDayEnd < 0)
+        return OptionsRefusal { QStringLiteral("ComboDayEnd"),
+            QStringLiteral("Bitte eine volle Stunde von 0 bis 23 eingeben, zum Beispiel 20 oder "
+                           "20:00."),
+            QStringLiteral("Tagesansicht") };
+    // A box that holds no number is said, not stored as 0 (0 degrees of latitude is the
+    // equator).
+    const struct
+    {
+        const char *box;
+        const QString &text;
+        NumberRange range;
+        bool latitude;
+    } coordinates[] = {
+        { "TextLongDeg", v.TextLongDeg, LongitudeDegrees, false },
+        { "TextLongMin", v.TextLongMin, ArcMinutes, false },
+        { "TextLongSec", v.TextLongSec, ArcMinutes, false },
+        { "TextLatDeg", v.TextLatDeg, LatitudeDegrees, true },
+        { "TextLatMin", v.TextLatMin, ArcMinutes, true },
+        { "TextLatSec", v.TextLatSec, ArcMinutes, true },
+    };
+    for (const auto &c : coordinates) {
+        const std::optional<double> number = optionNumber(c.text);
+        if (!number || !c.range.contains(*number))
+            return OptionsRefusal { QString::fromLatin1(c.box), coordinateMessage(c.latitude),
+                QString() };
+    }
+    const std::optional<double> difference = optionNumber(v.TextDiffGMT);
+    if (!difference || !GMTDifferenceHours.contains(*difference))
+        return OptionsRefusal { QStringLiteral("TextDiffGMT"), rangeMessage(GMTDifferenceHours),
+            QStringLiteral("Unterschied zur GMT") };
+    const std::optional<double> height = optionNumber(v.TextNN);
+    if (!height || !HeightMetres.contains(std::floor(*height)))
+        return OptionsRefusal { QStringLiteral("TextNN"), rangeMessage(HeightMetres),
+            QStringLiteral("Höhe über NN") };
+    // Fewer than none are kept as typed; more than a record holds are said.
+    if (std::nearbyint(optionNumber(v.TextDefaultDaysBefore).value_or(0)) > LeadDays.maximum)
+        return OptionsRefusal { QStringLiteral("TextDefaultDaysBefore"), rangeMessage(LeadDays),
+            QStringLiteral("Standard Vorlauf (Tage)") };
+    return std::nullopt;
 }
 
 OptionsEffects &optionsEffects()

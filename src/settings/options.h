@@ -108,6 +108,9 @@ int buttonOfDisplayMode(qint16 mode);
 
 // The hour entries of the two day-view lists: "00:00" to "23:00".
 QStringList hourEntries();
+// The hour a text typed into the end list means: "20", "08" and "20:00" are 20 and 8 o'clock;
+// nullopt for any other text, and for an hour the lists do not hold.
+std::optional<int> typedHour(const QString &text);
 
 // A number as the dialog shows it: the locale's decimal separator, no group separators.
 QString optionNumberText(double value, int significantDigits = 15);
@@ -148,6 +151,19 @@ struct OptionsEffects
     std::function<QString(const QString &path)> fileKind;
 };
 OptionsEffects &optionsEffects();
+
+// A box whose text OK would not store as typed: its control's name, what to say and the
+// title of the message (empty: the program's).
+struct OptionsRefusal
+{
+    QString box;
+    QString message;
+    QString title;
+};
+// OK's checks before anything is stored: the first box, in the order of the tabs, that holds
+// no hour of the day view, a coordinate, a difference to GMT or a height no place on earth
+// has, or more lead days than a record keeps; nullopt when OK can store every box.
+std::optional<OptionsRefusal> checkOptionsValues(const OptionsValues &values);
 
 // OK: stores every control into its setting with the conversions, applies the changes to
 // the main window, saves the settings, renews the autostart entry and reads the style

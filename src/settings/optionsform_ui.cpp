@@ -14,6 +14,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -38,6 +39,35 @@ platform::OpenFileDialog &openFileDialog()
 {
     static platform::OpenFileDialog dialog;
     return dialog;
+}
+
+// A style sheet chooser given one of the program's data files: said, and true.
+bool refusedAsStyleSheet(OptionsFileChooser chooser, const QString &path)
+{
+    switch (chooser) {
+    case OptionsFileChooser::ClassicCSS:
+    case OptionsFileChooser::ListCSS:
+    case OptionsFileChooser::DayCSS:
+    case OptionsFileChooser::WeekCSS:
+    case OptionsFileChooser::MonthCSS:
+    case OptionsFileChooser::YearCSS:
+    case OptionsFileChooser::AddressCSS:
+    case OptionsFileChooser::DiaryCSS:
+        break;
+    default:
+        return false;
+    }
+    // A style sheet is written into every page and so into every page exported or printed:
+    // one of the program's data files picked here would carry the addresses or the diary
+    // into them. Each of them names its kind in the DOCTYPE line at its head.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.read(4096).contains("<!DOCTYPE corvessa"))
+        return false;
+    ui::MsgBox(QStringLiteral("Keine CSS-Datei: ") + path
+            + QStringLiteral("\r\nDie Datei ist eine Datendatei von Corvessa ZT. Ihr Inhalt "
+                             "stünde sonst in jeder Seite."),
+        ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("CSS-Datei auswählen"));
+    return true;
 }
 
 std::function<void(const QString &)> &soundPlayer()
@@ -232,6 +262,8 @@ QWidget *OptionsForm::buildDisplay()
     m_comboDayEnd = new QComboBox;
     m_comboDayEnd->setObjectName(QStringLiteral("ComboDayEnd"));
     platform::setEditableAsTyped(m_comboDayEnd);
+    // Return leaves a typed hour in the box, as Tab does, instead of adding it to the list.
+    m_comboDayEnd->setInsertPolicy(QComboBox::NoInsert);
     m_comboDayStart->addItems(hourEntries());
     m_comboDayEnd->addItems(hourEntries());
     day->addWidget(new QLabel(QStringLiteral("Tagesansicht:")));
@@ -294,6 +326,13 @@ QWidget *OptionsForm::buildAstro()
         2, QStringLiteral("Breitengrad:"), m_textLatDeg, m_textLatMin, m_textLatSec, m_textLatDir);
     m_textDiffGMT = new QLineEdit;
     m_textNN = new QLineEdit;
+    // The names by which OK's checks point at a box.
+    for (auto [box, name] :
+        { std::pair { m_textLongDeg, "TextLongDeg" }, std::pair { m_textLongMin, "TextLongMin" },
+            std::pair { m_textLongSec, "TextLongSec" }, std::pair { m_textLatDeg, "TextLatDeg" },
+            std::pair { m_textLatMin, "TextLatMin" }, std::pair { m_textLatSec, "TextLatSec" },
+            std::pair { m_textDiffGMT, "TextDiffGMT" }, std::pair { m_textNN, "TextNN" } })
+        box->setObjectName(QLatin1String(name));
     grid->addWidget(new QLabel(QStringLiteral("Unterschied zur GMT:")), 3, 0);
     grid->addWidget(m_textDiffGMT, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("Höhe über NN:")), 4, 0);
@@ -348,6 +387,7 @@ QWidget *OptionsForm::buildMisc()
     grid->addWidget(m_checkHolidays, 2, 1, 1, 3);
 
     m_textDefaultDaysBefore = new QLineEdit;
+    m_textDefaultDaysBefore->setObjectName(QStringLiteral("TextDefaultDaysBefore"));
     grid->addWidget(label(QStringLiteral("Standard Vorlauf (Tage):"), true), 3, 0);
     grid->addWidget(m_textDefaultDaysBefore, 3, 1);
 
@@ -695,8 +735,8 @@ OptionsValues OptionsForm::values() const
             v.OptionDisplay = int(i);
     v.OptionWeekDisplay = m_optionWeekDisplay[0]->isChecked() ? 0 : 1;
     v.ComboDayStart = m_comboDayStart->currentIndex();
-    // A typed end hour counts only when it is one of the entries.
-    v.ComboDayEnd = m_comboDayEnd->findText(m_comboDayEnd->currentText(), Qt::MatchExactly);
+    // A typed end hour is that hour ("20" as "20:00"); any other text is none.
+    v.ComboDayEnd = typedHour(m_comboDayEnd->currentText()).value_or(-1);
     v.CheckShowOldEvents = checkState(m_checkShowOldEvents);
     v.CheckDisableTooltips = m_checkDisableTooltips->isChecked();
     v.CheckShowDayInTaskbar = checkState(m_checkShowDayInTaskbar);
@@ -783,8 +823,18 @@ void OptionsForm::chooseFile(OptionsFileChooser chooser)
             return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
         };
     }
-    if (runOptionsFileChooser(chooser, v, m_chooserState, dialog))
-        setValues(v);
+    QString chosen;
+    const platform::OpenFileDialog picking
+        = [&](const platform::FileDialogRequest &request) -> std::optional<QString> {
+        const std::optional<QString> path = dialog(request);
+        chosen = path.value_or(QString());
+        return path;
+    };
+    if (!runOptionsFileChooser(chooser, v, m_chooserState, picking))
+        return;
+    if (refusedAsStyleSheet(chooser, chosen))
+        return;
+    setValues(v);
 }
 
 void OptionsForm::chooseColor(qint32 OptionsValues::*field, qint32 stored)
@@ -835,7 +885,24 @@ void OptionsForm::CheckAutomaticStartup_Click()
 
 void OptionsForm::accept()
 {
-    storeOptionsValues(values());
+    const OptionsValues v = values();
+    if (const std::optional<OptionsRefusal> refusal = checkOptionsValues(v)) {
+        // Nothing is stored: the user sees the box on its tab, its text chosen to type over.
+        ui::MsgBox(refusal->message, ui::Buttons::Ok, ui::Icon::Exclamation, refusal->title);
+        if (auto *box = findChild<QWidget *>(refusal->box)) {
+            for (QWidget *w = box; w; w = w->parentWidget()) {
+                if (const int tab = m_tabs->indexOf(w); tab >= 0)
+                    m_tabs->setCurrentIndex(tab);
+            }
+            box->setFocus();
+            if (auto *line = qobject_cast<QLineEdit *>(box))
+                line->selectAll();
+            else if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit())
+                combo->lineEdit()->selectAll();
+        }
+        return;
+    }
+    storeOptionsValues(v);
     QDialog::accept();
 }
 

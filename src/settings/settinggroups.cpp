@@ -1,3 +1,4 @@
+#include "settings/ranges.h"
 #include "settings/settings.h"
 #include "settings/settingsinternal.h"
 
@@ -255,8 +256,11 @@ void loadHomeLocation(const SettingsStore &store)
     home.LatitudeSeconds = readInt16(store, QStringLiteral("LatitudeSeconds"), 44);
     home.LatitudeDirection
         = readText(store, QStringLiteral("LatitudeDirection"), QStringLiteral("N"));
-    home.DifferenceToGMT = readFloat(store, QStringLiteral("DifferenceToGMT"), 1);
-    home.HeightAboutSeaLevel = readFloat(store, QStringLiteral("HeightAboutSeaLevel"), 27);
+    // A place no place on earth has would change every sun and moon time of the pages.
+    home.DifferenceToGMT
+        = float(GMTDifferenceHours.nearest(readFloat(store, QStringLiteral("DifferenceToGMT"), 1)));
+    home.HeightAboutSeaLevel
+        = float(HeightMetres.nearest(readFloat(store, QStringLiteral("HeightAboutSeaLevel"), 27)));
     home.LocationName
         = readText(store, QStringLiteral("LocationName"), QStringLiteral("Frankfurt (Main)"));
     home.SummerTime = summerTimeAt(platform::Clock::now()) ? -1 : 0;

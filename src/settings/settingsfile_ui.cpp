@@ -33,7 +33,8 @@ QString folderOf(const QString &path)
 
 } // namespace
 
-void Tools_Options_Export_Click(QWidget *parent)
+void Tools_Options_Export_Click(
+    QWidget *parent, const std::function<bool(const QString &path)> &refused)
 {
     // The file dialog asks no overwrite question: the command asks its own.
     const QString path
@@ -41,6 +42,8 @@ void Tools_Options_Export_Click(QWidget *parent)
             QDir(folderOf(SettingDefaultFilename)).filePath(QStringLiteral("CorvessaSettings.ini")),
             qtFileFilter(QStringLiteral("Corvessa ZT Einstellungs Dateien (*.ini)|*.ini|")),
             nullptr, QFileDialog::DontConfirmOverwrite);
+    if (!path.isEmpty() && refused && refused(path))
+        return;
     ExportSettingsCommand(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
 }
 

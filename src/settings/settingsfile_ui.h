@@ -5,13 +5,17 @@
 #include "platform/textutils.h"
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
 namespace settings {
 
-// "Einstellungen exportieren" and "Einstellungen importieren" of the main window's menu.
-void Tools_Options_Export_Click(QWidget *parent);
+// "Einstellungen exportieren" and "Einstellungen importieren" of the main window's menu. The
+// export writes nothing to a path that `refused` turns down (it says why itself): the main
+// window refuses its open data files there.
+void Tools_Options_Export_Click(
+    QWidget *parent, const std::function<bool(const QString &path)> &refused = nullptr);
 void Tools_options_import_Click(QWidget *parent);
 
 // ChooseIcon with the program's file dialog.

@@ -1,3 +1,4 @@
+#include "settings/ranges.h"
 #include "settings/settings.h"
 #include "settings/settingsinternal.h"
 #include "settings/settingsstore.h"
@@ -175,6 +176,12 @@ enum Flags : unsigned {
     PageFontSize = 64, // a size in points as pageFontSize() takes it; no size takes the default
     // Names a file or folder: one in the user's data folder is stored relative to it.
     FilePath = 128,
+    // Names a file or folder shipped with the program: stored relative to the program folder
+    // when it lies there, and a relative one is read against that folder.
+    Shipped = 256,
+    // An empty or relative path takes the default: it would be read against whatever folder
+    // the program was started from.
+    FullPathOnly = 512,
 };
 
 using Variable = std::variant<qint16 *, qint32 *, bool *, double *, QString *>;
@@ -219,6 +226,12 @@ Entry ranged(
     entry.minimum = minimum;
     entry.maximum = maximum;
     return entry;
+}
+
+template <typename T>
+Entry ranged(const char *name, T &variable, const QVariant &defaultValue, const NumberRange &range)
+{
+    return ranged(name, variable, defaultValue, range.minimum, range.maximum);
 }
 
 template <typename T>
@@ -349,7 +362,7 @@ const std::vector<Entry> &table()
             [] { return QVariant(programFile("graphics/uhr-glas-blau.gif")); },
             TestedPath | FilePath),
         value("DefaultDaysBefore", SettingDefaultDaysBefore, 3),
-        computed("PicturePath", SettingPicturePath, programFolderDefault, FilePath),
+        computed("PicturePath", SettingPicturePath, programFolderDefault, FilePath | Shipped),
         value("DiaryTitle", SettingDiaryTitle, QStringLiteral("Mein Tagebuch")),
         value("UsePrimaryNumber", SettingUsePrimaryNumber, false),
         value("EndCorvessa", SettingEndCorvessa, false),
@@ -370,9 +383,9 @@ const std::vector<Entry> &table()
         // Backups go to the user's data folder: the program's folder is not the user's.
         computed(
             "BackupPath", SettingBackupPath, [] { return QVariant(platform::userDataFolder()); },
-            FilePath),
+            FilePath | FullPathOnly),
         value("BackupFile", SettingBackupFile, QStringLiteral("CorvessaZT-backup")),
-        ranged("BackupDays", SettingBackupDays, 7, 1, 2147483647),
+        ranged("BackupDays", SettingBackupDays, 7, BackupDays),
         computed("BackupLast", SettingBackupLast, today, IsoDate),
         value("DoAutoBackup", SettingDoAutoBackup, 1),
         checkBox("NoSplashScreen", SettingNoSplashScreen, 0),
@@ -431,8 +444,8 @@ const std::vector<Entry> &table()
         value("HTMLFontSize", SettingHTMLFontSize, 10.0, PageFontSize),
         computed(
             "HTMLBackgroundGraphic", SettingHTMLBackgroundGraphic,
-            [] { return QVariant(programFile("graphics/corvessazt.gif")); }, FilePath),
-        ranged("GlobalDaysBefore", SettingGlobalDaysBefore, -1, -1, 32767),
+            [] { return QVariant(programFile("graphics/corvessazt.gif")); }, FilePath | Shipped),
+        ranged("GlobalDaysBefore", SettingGlobalDaysBefore, -1, GlobalLeadDays),
         value("SelectedDisplay", SettingSelectedDisplay, 4),
         value("Language", SettingLanguage, QStringLiteral("german")),
         value("MainFormHeight", SettingMainFormHeight, 8235, PositiveOnly),
@@ -453,8 +466,8 @@ const std::vector<Entry> &table()
         value("ColorSelecteddayText", SettingColorSelecteddayText, rgb(0, 0, 128)),
         value("ColorSpecialEventText", SettingColorSpecialEventText, rgb(0, 0, 0)),
         value("DefaultRecordColor", SettingDefaultRecordColor, 0),
-        ranged("ListViewAfter", SettingListViewAfter, 7, 0, 2147483647),
-        ranged("ListViewBefore", SettingListViewBefore, 3, 0, 2147483647),
+        ranged("ListViewAfter", SettingListViewAfter, 7, ListViewDays),
+        ranged("ListViewBefore", SettingListViewBefore, 3, ListViewDays),
         value("DisableTooltips", SettingDisableTooltips, false),
         // The text around a password that makes the cipher's key; the defaults open every
         // file written so far.
@@ -482,7 +495,7 @@ QString storedPath(const QString &path, unsigned flags, const QString &dataFolde
         return inside->isEmpty() ? DataFolderMark : DataFolderMark + u'/' + *inside;
     // A file shipped with the program is stored relative to its folder, so that a moved or
     // updated program still finds it.
-    return (flags & TestedPath) ? platform::programRelativePath(path) : path;
+    return (flags & (TestedPath | Shipped)) ? platform::programRelativePath(path) : path;
 }
 
 // The full path of a stored one; nullopt for a marked path that would lead out of the data
@@ -555,6 +568,11 @@ void loadEntry(const Entry &entry, const SettingsStore &store, const QString &da
             // Stored relative to the program folder when shipped with the program.
             text = platform::programPath(text);
         }
+        // Nothing named (the background picture's one blank) stays nothing.
+        if ((entry.flags & Shipped) && !text.trimmed().isEmpty() && !QDir::isAbsolutePath(text))
+            text = QDir::cleanPath(platform::programPath(text));
+        if ((entry.flags & FullPathOnly) && !QDir::isAbsolutePath(text))
+            text = defaultValue.toString();
         **v = text;
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/htmldocument.h"
 #include "records/calendarrecord.h"
 #include "settings/languagetables.h"
+#include "settings/ranges.h"
 #include "settings/settings.h"
 #include "views/inserts.h"
 #include "views/pageframe.h"
@@ -36,8 +37,9 @@ void Show_List(platform::OleDate &date)
     window.refresh();
     window.setBusyPointer(true);
 
-    const qint64 before = std::max<qint64>(0, settings::SettingListViewBefore);
-    const qint64 after = std::max<qint64>(0, settings::SettingListViewAfter);
+    // The page draws a row for every day: never more days than it can serve.
+    const qint64 before = qint64(settings::ListViewDays.nearest(settings::SettingListViewBefore));
+    const qint64 after = qint64(settings::ListViewDays.nearest(settings::SettingListViewAfter));
     const qint64 n = before + after + 1;
     const platform::OleDate start = platform::DatePartOnly(now - double(before));
     compute::ComputeHolidayDates(platform::Year(start));

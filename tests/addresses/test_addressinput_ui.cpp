@@ -251,3 +251,62 @@ TEST_F(AddressWindow, ColumnChooserAndBirthdayOptions)
     EXPECT_EQ(AddressRecords[anna].BirthdayShort, -1);
     EXPECT_EQ(AddressRecords[anna].BirthdayColor, QStringLiteral("#102030"));
 }
+
+// The birthday options of a new address, as a user sets them: "Tage vorher" 12 and OK, then
+// "Optionen" again showed 3 (the defaults), and its OK overwrote the 12. The dialog shows what
+// is set for the address, and the address is saved with it. Days before beyond what a
+// birthday keeps are said, and the dialog stays open with what was set.
+TEST_F(AddressWindow, ANewAddressShowsTheBirthdayOptionsSetForIt)
+{
+    settings::SettingBirthdayDaysBefore = 3;
+    settings::BirthdayTextCount = 1;
+    settings::BirthdayShortTextCount = 1;
+    settings::BirthdayTextExamples = { "Lang A" };
+    settings::BirthdayShortTextExamples = { "Kurz A" };
+    addresses::CurrentAddressIndex = 0;
+    addresses::AdressInput window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClicks(child<QLineEdit>(&window, "TextFirstName"), QStringLiteral("Berta"));
+    QTest::keyClicks(child<QLineEdit>(&window, "TextLastName"), QStringLiteral("Neu"));
+
+    QStringList shown;
+    // Opens the options with "Optionen", notes the days shown, types the days and Return.
+    auto setDays = [&](const QString &typed, bool staysOpen) {
+        auto *timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto *options
+                = dynamic_cast<addresses::BirthdayOptions *>(QApplication::activeModalWidget());
+            if (!options)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            options->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(options));
+            shown << options->TextDaysBefore->text();
+            QTest::mouseClick(options->TextDaysBefore, Qt::LeftButton);
+            QTest::keyClick(options->TextDaysBefore, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(options->isVisible(), staysOpen) << typed.toStdString();
+            if (staysOpen) {
+                EXPECT_EQ(QApplication::focusWidget(), options->TextDaysBefore);
+                child<QPushButton>(options, "ButtonCancel")->click();
+            }
+        });
+        timer->start();
+        QTest::mouseClick(child<QPushButton>(&window, "ButtonOptions"), Qt::LeftButton);
+    };
+    setDays(QStringLiteral("12"), false);
+    setDays(QStringLiteral("99999999999"), true);
+    EXPECT_EQ(dialogs.texts(), QStringList { "Bitte eine Zahl von 0 bis 32767 eingeben." });
+    setDays(QStringLiteral("12"), false);
+    EXPECT_EQ(shown, (QStringList { "3", "12", "12" }));
+
+    child<QPushButton>(&window, "ButtonSave")->click();
+    const int berta = indexOf("Berta", "Neu");
+    ASSERT_GT(berta, 0);
+    EXPECT_EQ(AddressRecords[berta].BirthdayDaysBefore, 12);
+}

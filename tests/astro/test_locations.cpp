@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <functional>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -214,18 +215,77 @@ TEST_F(AstroTest, BoxesAreCheckedWithOneMessageEach)
         checkMessages(input(QStringLiteral("-1"), QStringLiteral("45"), QString())).size(), 1);
 }
 
-TEST_F(AstroTest, WhatIsShownIsWhatIsStored)
+// Computing rounds a half to the even neighbour; "Ort als Standard" drops the fraction, as the
+// options dialog stores the same boxes: 8,7 degrees were stored as 9.
+TEST_F(AstroTest, ComputingRoundsAndTheHomeLocationIsStoredWithoutTheFraction)
 {
     ui::ScopedScriptedDialogs dialogs;
-    const std::pair<const char *, int> cases[] = { { "8.5", 8 }, { "8,6", 9 }, { "9.5", 10 } };
-    for (const auto &[typed, whole] : cases) {
+    struct Case
+    {
+        const char *typed;
+        int computed;
+        int stored;
+    };
+    const Case cases[] = { { "8.5", 8, 8 }, { "8,6", 9, 8 }, { "8,7", 9, 8 }, { "9.5", 10, 9 } };
+    for (const Case &c : cases) {
         compute::AstroResult result;
-        ASSERT_TRUE(CalculateAstro(
-            input(QString::fromLatin1(typed), QStringLiteral("50"), QStringLiteral("1")), result));
-        EXPECT_EQ(CurrentLocation.LongitudeDegrees, whole) << typed;
-        ASSERT_TRUE(ButtonSetAsDefault_Click(
-            input(QString::fromLatin1(typed), QStringLiteral("50"), QStringLiteral("1"))));
-        EXPECT_EQ(settings::Locations[0].LongitudeDegrees, whole) << typed;
+        AstroFormInput place
+            = input(QString::fromLatin1(c.typed), QStringLiteral("50,9"), QStringLiteral("1"));
+        place.LMin = QStringLiteral("59,9");
+        ASSERT_TRUE(CalculateAstro(place, result)) << c.typed;
+        EXPECT_EQ(CurrentLocation.LongitudeDegrees, c.computed) << c.typed;
+        EXPECT_EQ(CurrentLocation.LongitudeMinutes, 60) << c.typed;
+        EXPECT_EQ(CurrentLocation.LatitudeDegrees, 51) << c.typed;
+        ASSERT_TRUE(ButtonSetAsDefault_Click(place)) << c.typed;
+        EXPECT_EQ(settings::Locations[0].LongitudeDegrees, c.stored) << c.typed;
+        EXPECT_EQ(settings::Locations[0].LongitudeMinutes, 59) << c.typed;
+        EXPECT_EQ(settings::Locations[0].LatitudeDegrees, 50) << c.typed;
+    }
+}
+
+// A box that holds no number is no place: "abc" in a degrees box was stored as 0 degrees (the
+// equator) while the window said "Ort als Standard gesetzt"; an empty or unreadable
+// difference to GMT was stored as 0 hours, one of 99 hours as it stood. Nothing is stored,
+// computed or listed, and each box says so.
+TEST_F(AstroTest, ABoxWithoutANumberOrAZoneNoPlaceHasIsSaidNotStored)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(AstroFormInput &)> change;
+        QStringList messages;
+        bool computes;
+    };
+    const QString zone = QStringLiteral("Bitte eine Zahl von -12 bis 14 eingeben.");
+    const Case cases[] = {
+        { "degrees letters", [](AstroFormInput &i) { i.BGrad = QStringLiteral("abc"); },
+            { QStringLiteral("Falscher Breitengrad") }, false },
+        { "minutes empty", [](AstroFormInput &i) { i.LMin.clear(); },
+            { QStringLiteral("Falscher Längengrad") }, false },
+        { "seconds a lone point", [](AstroFormInput &i) { i.BSecunde = QStringLiteral("."); },
+            { QStringLiteral("Falscher Breitengrad") }, false },
+        { "zone letters", [](AstroFormInput &i) { i.TextLocation = QStringLiteral("abc"); },
+            { zone }, true },
+        { "zone empty", [](AstroFormInput &i) { i.TextLocation.clear(); }, { zone }, true },
+        { "zone beyond a day", [](AstroFormInput &i) { i.TextLocation = QStringLiteral("99"); },
+            { zone }, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::ScopedScriptedDialogs dialogs;
+        AstroFormInput place
+            = input(QStringLiteral("8"), QStringLiteral("50"), QStringLiteral("1"));
+        c.change(place);
+        compute::AstroResult result;
+        EXPECT_EQ(CalculateAstro(place, result).has_value(), c.computes);
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        const settings::LocationRecord before = settings::Locations[0];
+        EXPECT_FALSE(ButtonSetAsDefault_Click(place));
+        EXPECT_FALSE(ButtonCalcList_Click(place));
+        EXPECT_EQ(dialogs.texts(), c.messages + c.messages);
+        EXPECT_EQ(settings::Locations[0].LatitudeDegrees, before.LatitudeDegrees);
+        EXPECT_EQ(settings::Locations[0].LongitudeMinutes, before.LongitudeMinutes);
+        EXPECT_EQ(settings::Locations[0].DifferenceToGMT, before.DifferenceToGMT);
     }
 }
 

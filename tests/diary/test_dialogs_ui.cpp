@@ -3,6 +3,8 @@
 #include "diary/richtext_ui.h"
 #include "diarytesting.h"
 #include "mainwindow/viewdispatcher.h"
+#include "pagescript.h"
+#include "platform/htmldocument.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
 #include "records/appstate.h"
@@ -18,10 +20,13 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -213,4 +218,72 @@ TEST(DiaryWindows, EditorWritesANewNote)
     EXPECT_EQ(platform::Hour(note.EntryDate), 7);
     EXPECT_EQ(platform::Minute(note.EntryDate), 45);
     EXPECT_TRUE(note.RTFText.contains(QStringLiteral("Mehl, Zucker")));
+}
+
+// A picture's file name is no markup: whatever it holds (quotes, "<", "&", "#", "%", an
+// "onerror="), the entry shows that very file under its title, and the name gives the page
+// no attribute. The browser reading the diary page is the judge.
+TEST(DiaryWindows, PictureNamesStayInsideTheirAttributes)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    platform::OleDate day = platform::DateSerial(2024, 8, 11);
+    emptyDiaryFor(QStringLiteral("diarypictures"), day);
+    const QString folder = testsupport::freshFolder(QStringLiteral("diarypictures-bilder"));
+    const QStringList names { QStringLiteral("Omas 'Bild' groß.png"),
+        QStringLiteral("x' onerror='alert(1)' data-x='.png"),
+        QStringLiteral("\"Enkel\" <b>&amp; {1} \\ #2 100% ?.png") };
+    QStringList paths;
+    for (const QString &name : names) {
+        paths << folder + u'/' + name;
+        QImage picture(3, 2, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        ASSERT_TRUE(picture.save(paths.last(), "PNG")) << name.toStdString();
+    }
+    QStringList chosen = paths;
+    const auto previousChooser = diary::pictureChooser();
+    diary::pictureChooser()
+        = [&chosen](QWidget *) -> std::optional<QString> { return chosen.takeFirst(); };
+    for (const QString &name : names)
+        dialogs.inputs.append(name); // the title offered: the file's name
+    whenShown([&](QDialog *dialog) {
+        QToolButton *pictureButton = nullptr;
+        for (QToolButton *b : dialog->findChildren<QToolButton *>()) {
+            if (b->text() == QStringLiteral("Bild"))
+                pictureButton = b;
+        }
+        ASSERT_NE(pictureButton, nullptr);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QTest::mouseClick(pictureButton, Qt::LeftButton);
+        button(dialog, QStringLiteral("OK"))->click();
+    });
+    diary::showDiaryNoteInput(nullptr);
+    diary::pictureChooser() = previousChooser;
+    EXPECT_EQ(dialogs.prompts.size(), names.size());
+    ASSERT_EQ(records::upperBound(records::DiaryRecords), 1);
+
+    records::DiaryLoaded = true;
+    diary::Show_Diary(day);
+    records::DiaryLoaded = false;
+    platform::HtmlView view;
+    view.resize(800, 600);
+    view.show();
+    ASSERT_TRUE(testsupport::showPage(view, platform::mainDocument().text()));
+    const QString pictures = QStringLiteral(R"((function () {
+        return Array.prototype.filter.call(document.images, function (i) {
+            return i.src.indexOf('/graphics/') < 0;
+        }).map(function (i) {
+            return [i.getAttributeNames().join(','), decodeURIComponent(new URL(i.src).pathname),
+                i.alt, i.complete ? String(i.naturalWidth) : 'loading'].join('|');
+        });
+    })())");
+    QStringList shown;
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        shown = testsupport::evaluate(view, pictures).toStringList();
+        return !shown.isEmpty() && !shown.join(u'\n').contains(QLatin1String("|loading"));
+    }));
+    QStringList expected;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        expected << QStringLiteral("src,alt|") + paths.at(i) + u'|' + names.at(i)
+                + QStringLiteral("|3");
+    EXPECT_EQ(shown, expected);
 }

@@ -66,6 +66,16 @@ const Case kCases[] = {
         "&lt;script&gt;alert(1)&lt;/script&gt;&lt;a href=&#39;javascript:x&#39;&gt;y&lt;/a&gt;" },
     { "link kept", "{\\rtf1\\pard <a href=\"http://example.org/?a=1&b=2\">hier</a>\\par}",
         "<a href='http://example.org/?a=1&amp;b=2'>hier</a>" },
+    // A value's references are its characters, escaped once again on the page.
+    { "references in values",
+        "{\\rtf1\\pard <img src='file:///b/Omas &#39;Bild&#39; &amp; &quot;x&quot; &lt;3.png' "
+        "alt='&#39; onerror=&#39;x()'>\\par}",
+        "<img src='file:///b/Omas &#39;Bild&#39; &amp; &quot;x&quot; &lt;3.png' "
+        "alt='&#39; onerror=&#39;x()'>" },
+    { "script behind references refused",
+        "{\\rtf1\\pard <a href='java&#9;script:x'>y</a><img src='&#32;javascript:x'>\\par}",
+        "&lt;a href=&#39;java&amp;#9;script:x&#39;&gt;y&lt;/a&gt;"
+        "&lt;img src=&#39;&amp;#32;javascript:x&#39;&gt;" },
     { "trailing paragraphs", "{\\rtf1\\pard a\\par\\par\\par}", "a" },
     { "empty", "", "" },
     { "unknown font and colour change nothing",

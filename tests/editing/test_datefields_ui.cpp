@@ -178,7 +178,80 @@ TEST_P(DropDownCalendar, PassesATypedDateToTheFieldAndTakesADayByTheArrowKeys)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
 }
 
+// A date typed into the drop-down calendar whose day or month is none keeps the field's date
+// and says so as typed: "15.13.2027" became 15.01.2027 and "32.01.2027" 03.01.2027, without a
+// word. Two digits of a year are the year they stand for.
+TEST_P(DropDownCalendar, KeepsTheDateAndSaysWhenTheDateTypedIsNone)
+{
+    const std::unique_ptr<QWidget> dialog = GetParam().make();
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    auto *field = child<QDateEdit>(dialog.get(), GetParam().field);
+    ASSERT_NE(field, nullptr);
+    const struct
+    {
+        const char *keys;
+        QDate date;
+        const char *said;
+    } cases[] = {
+        { "15.13.2027", QDate(2026, 3, 16),
+            "Den 15.13.2027 gibt es nicht. Die Monate gehen nur von 01 bis 12.\r\n"
+            "Das Datum bleibt der 16.03.2026." },
+        { "32.01.2027", QDate(2026, 3, 16),
+            "Den 32.01.2027 gibt es nicht. Die Tage gehen nur von 01 bis 31.\r\n"
+            "Das Datum bleibt der 16.03.2026." },
+        { "3.6.27", QDate(2027, 6, 3), "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        dialogs.clear();
+        field->setDate(QDate(2026, 3, 16));
+        ASSERT_NE(datefieldinput::openCalendar(field), nullptr);
+        datefieldinput::typeAtFocus(QString::fromLatin1(c.keys));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(field->date(), c.date);
+        EXPECT_EQ(dialogs.texts().join(u'|').toStdString(), c.said);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialogs, DropDownCalendar, testing::ValuesIn(dateFields));
+
+// "Details für Ereignis": a start typed into the drop-down calendar that is no date, and
+// Return: the editor says so and stays open, and the start stays; Return stored the record on
+// 15 January. A start typed with two digits of a year is stored in that year.
+TEST_F(Fixture, RecordEditorKeepsTheStartWhenTheDateTypedIsNone)
+{
+    CalendarRecord single = record(
+        QStringLiteral("none"), "2026-03-16", QStringLiteral("none"), QStringLiteral("Termin"));
+    store({ single });
+    for (const char *keys : { "15.13.2027", "3.6.27" }) {
+        SCOPED_TRACE(keys);
+        dialogs.clear();
+        mainwindow::CurrentEventIndex = 1;
+        Record_Details editor;
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        ASSERT_NE(datefieldinput::openCalendar(editor.DTPicker1), nullptr);
+        datefieldinput::typeAtFocus(QString::fromLatin1(keys));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const bool none = QLatin1String(keys) == QLatin1String("15.13.2027");
+        EXPECT_EQ(editor.isVisible(), none);
+        if (none) {
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_TRUE(dialogs.messages.first().text.startsWith(
+                QStringLiteral("Den 15.13.2027 gibt es nicht.")));
+            EXPECT_EQ(editor.DTPicker1->date(), QDate(2026, 3, 16));
+            QTest::mouseClick(editor.ButtonOK, Qt::LeftButton);
+            EXPECT_FALSE(editor.isVisible());
+        } else {
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(iso(reloaded(QStringLiteral("Termin")).StartDate),
+            none ? QStringLiteral("2026-03-16") : QStringLiteral("2027-06-03"));
+    }
+}
 
 // "Details für Ereignis": the start typed into its drop-down calendar is the start stored (Qt's
 // calendar made it 01.01.0100); a day chosen there with the arrow keys is, too.

@@ -282,7 +282,7 @@ TEST_F(FileCommandsTest, AdditionalFilesListedShownAndCurrentFileAsItsOwn)
     EXPECT_EQ(additionalFilesHeader(),
         QStringLiteral("Mit ") + current + QStringLiteral(" werden angezeigt:"));
 
-    // The dialog: add the other file, then the current one; a missing one is refused.
+    // The dialog: add the other file; the current one and a missing one are refused.
     AdditionalFilesForm form(additionalFilesList());
     AdditionalFilesForm::setOpenFileDialog([&](const platform::FileDialogRequest &request) {
         EXPECT_EQ(request.title, QStringLiteral("Datei hinzufügen"));
@@ -293,13 +293,15 @@ TEST_F(FileCommandsTest, AdditionalFilesListedShownAndCurrentFileAsItsOwn)
     form.ButtonAdd_Click();
     form.ButtonAdd_Click();
     AdditionalFilesForm::setOpenFileDialog(nullptr);
-    EXPECT_EQ(form.lines(), (QStringList { other, current }));
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Datei öffnen"));
+    EXPECT_EQ(form.lines(), QStringList { other });
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Datei hinzufügen"));
+    EXPECT_EQ(dialogs.messages[1].title, QStringLiteral("Datei öffnen"));
     form.ButtonRemove_Click(); // nothing selected: nothing removed
-    EXPECT_EQ(form.list()->count(), 2);
+    EXPECT_EQ(form.list()->count(), 1);
 
-    applyAdditionalFiles(form.lines());
+    // A list that names the current file, as older calendars may hold it, is shown as before.
+    applyAdditionalFiles({ other, current });
     EXPECT_EQ(additionalFilesList(), (QStringList { other, current }));
     EXPECT_EQ(texts().size(), 36);
     int fromOther = 0, fromCurrent = 0;

@@ -15,7 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -135,6 +137,23 @@ TEST_F(MainFormTest, OkButtonEndsWhenEndCorvessaIsSet)
     settings::SettingEndCorvessa = true;
     form->buttonUnload()->click();
     EXPECT_TRUE(form->hasEnded());
+}
+
+// A click on the year in the side panel's calendar, a year typed and Return: the calendar
+// shows that year. Return went on to the window's default button, and the window to stand-by.
+TEST_F(MainFormTest, ReturnInTheCalendarsYearBoxShowsTheYearAndKeepsTheWindow)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto *yearButton
+        = form->monthView()->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
+    ASSERT_NE(yearButton, nullptr);
+    QTest::mouseClick(yearButton, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2030"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(form->inStandby());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->monthView()->yearShown(), 2030);
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "mainwindow/prompts.h"
 #include "mainwindow/prompts_ui.h"
 #include "mainwindow/viewdispatcher.h"
+#include "platform/dateedit_ui.h"
 #include "platform/htmldocument.h"
 #include "platform/messages.h"
+#include "platform/returnbutton_ui.h"
 #include "settings/settings.h"
 #include "testsupport.h"
 
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -138,13 +141,16 @@ TEST(YearInputRule, AcceptsOnlyYearsInItsRange)
     YearInputWideRange = false;
 }
 
-TEST(DayCountRule, StoresTheWholeNumberOrZero)
+// A count beyond what the pages can show is refused (nullopt), not cut to another number:
+// the list page runs over ten years each way at most, the lead days of the standard view
+// over as many as a 16-bit setting holds.
+TEST(DayCountRule, StoresTheWholeNumberOrZeroWithinTheRange)
 {
     struct Case
     {
         const char *text;
-        int daysBefore;
-        int listDays;
+        std::optional<int> daysBefore;
+        std::optional<int> listDays;
     };
     const Case cases[] = {
         { "-1", -1, 0 },
@@ -153,13 +159,25 @@ TEST(DayCountRule, StoresTheWholeNumberOrZero)
         { "kein", 0, 0 },
         { "-3", 0, 0 },
         { " 12 ", 12, 12 },
-        { "40000", 32767, 40000 },
-        { "3000000000", 32767, 2147483647 },
+        { "3660", 3660, 3660 },
+        { "3660.9", 3660, 3660 },
+        { "3661", 3661, std::nullopt },
+        { "32767", 32767, std::nullopt },
+        { "32768", std::nullopt, std::nullopt },
+        { "40000", std::nullopt, std::nullopt },
+        { "3000000000", std::nullopt, std::nullopt },
+        { "99999999999", std::nullopt, std::nullopt },
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(daysBeforeValue(QString::fromUtf8(c.text)), c.daysBefore) << c.text;
-        EXPECT_EQ(listDaysValue(QString::fromUtf8(c.text)), c.listDays) << c.text;
+        const std::optional<qint16> daysBefore = daysBeforeValue(QString::fromUtf8(c.text));
+        const std::optional<qint32> listDays = listDaysValue(QString::fromUtf8(c.text));
+        EXPECT_EQ(daysBefore ? std::optional<int>(*daysBefore) : std::nullopt, c.daysBefore)
+            << c.text;
+        EXPECT_EQ(listDays ? std::optional<int>(*listDays) : std::nullopt, c.listDays) << c.text;
     }
+    EXPECT_EQ(
+        daysBeforeRangeMessage(), QStringLiteral("Bitte eine Zahl von -1 bis 32767 eingeben."));
+    EXPECT_EQ(listDaysRangeMessage(), QStringLiteral("Bitte eine Zahl von 0 bis 3660 eingeben."));
 }
 
 TEST(DateInputRule, TakesTypedDatesStrictlyInsideTheCalendarRange)
@@ -202,8 +220,9 @@ TEST(DateInputRule, SaysWhyATextIsNoDate)
         { "31.4.27", "Den 31.04.2027 gibt es nicht. Der April 2027 hat nur 30 Tage." },
         { "29.02.2028", "" },
         { "2027-02-29", "Den 29.02.2027 gibt es nicht. Der Februar 2027 hat nur 28 Tage." },
-        { "32.1.2027", "Den 32.01.2027 gibt es nicht." },
-        { "1.13.2027", "Den 01.13.2027 gibt es nicht." },
+        { "32.1.2027", "Den 32.01.2027 gibt es nicht. Die Tage gehen nur von 01 bis 31." },
+        { "1.13.2027", "Den 01.13.2027 gibt es nicht. Die Monate gehen nur von 01 bis 12." },
+        { "0.5.27", "Den 00.05.2027 gibt es nicht. Die Tage gehen nur von 01 bis 31." },
         { "1.1.10000",
             "Der 01.01.10000 liegt nach dem 30.12.9999, dem spätesten möglichen Datum." },
         { "1.1.1753", "Der 01.01.1753 liegt vor dem 02.01.1753, dem frühesten möglichen Datum." },
@@ -364,6 +383,132 @@ TEST_F(PromptWindows, DateInputSaysWhyATypedTextIsNoDateAndStaysOpen)
     EXPECT_FALSE(DateInputCancelled);
     EXPECT_EQ(DateInputValue, DateSerial(2027, 2, 28));
     EXPECT_EQ(messages.messages.size(), 2);
+}
+
+// The arrow keys and Page Down choose a day in the calendar, and the text line shows it at
+// once: it kept the old date, or a text that was no date, until Return.
+TEST_F(PromptWindows, DateInputTextFollowsTheDayChosenInTheCalendar)
+{
+    DateInputValue = DateSerial(2026, 3, 5);
+    Date_input dialog;
+    ASSERT_TRUE(showInFront(dialog));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("31.4."));
+    ASSERT_TRUE(dialog.textIsRed());
+    auto *grid = dialog.MonthView1->findChild<QTableView *>();
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus(Qt::MouseFocusReason);
+    const struct
+    {
+        Qt::Key key;
+        const char *text;
+    } steps[] = {
+        { Qt::Key_Right, "06.03.2026" },
+        { Qt::Key_Down, "13.03.2026" },
+        { Qt::Key_PageDown, "13.04.2026" },
+        { Qt::Key_Left, "12.04.2026" },
+    };
+    for (const auto &step : steps) {
+        QTest::keyClick(grid, step.key);
+        EXPECT_EQ(dialog.Text1->text(), QLatin1String(step.text));
+        EXPECT_FALSE(dialog.textIsRed());
+    }
+    EXPECT_EQ(DateInputValue, DateSerial(2026, 3, 5));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(DateInputValue, DateSerial(2026, 4, 12));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A click on the year in the calendar's header, a year typed and Return: the calendar shows
+// that year and the prompt stays open. Return went on to "OK", which closed the prompt on the
+// old date.
+TEST_F(PromptWindows, DateInputReturnInTheCalendarsYearBoxKeepsThePromptOpen)
+{
+    DateInputValue = DateSerial(2026, 3, 5);
+    Date_input dialog;
+    ASSERT_TRUE(showInFront(dialog));
+    auto *yearButton
+        = dialog.MonthView1->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
+    ASSERT_NE(yearButton, nullptr);
+    QTest::mouseClick(yearButton, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2030"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(DateInputCancelled);
+    EXPECT_EQ(dialog.MonthView1->yearShown(), 2030);
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    // A day of that year, chosen with the keys, is then the date taken.
+    auto *grid = dialog.MonthView1->findChild<QTableView *>();
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(dialog.Text1->text(), QStringLiteral("06.03.2030"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(DateInputValue, DateSerial(2030, 3, 6));
+}
+
+// A text typed into a date field and the same text typed into the date prompt are the same
+// date, or the same first words about why there is none: the field read "3.6.27" as the year
+// 27 and "15.13.2027" as 15 January, where the prompt took 2027 and said "Den 15.13.2027 gibt
+// es nicht.". The field then says which date it keeps; the prompt stays open.
+TEST_F(PromptWindows, DateFieldsAndThePromptReadATypedDateAlike)
+{
+    const struct
+    {
+        const char *typed;
+        QDate date; // invalid: none, and said so
+    } cases[] = {
+        { "15.5.27", QDate(2027, 5, 15) },
+        { "3.6.95", QDate(1995, 6, 3) },
+        { "29.02.28", QDate(2028, 2, 29) },
+        { "15.13.2027", QDate() },
+        { "15.13.27", QDate() },
+        { "32.01.2027", QDate() },
+        { "00.05.2027", QDate() },
+        { "15.0.2027", QDate() },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.messages.clear();
+        // The date prompt.
+        DateInputValue = DateSerial(2026, 3, 5);
+        Date_input prompt;
+        ASSERT_TRUE(showInFront(prompt));
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(prompt.isVisible(), !c.date.isValid());
+        EXPECT_EQ(platform::toQDate(DateInputValue), c.date.isValid() ? c.date : QDate(2026, 3, 5));
+        const QString promptSaid = messages.texts().join(u'|');
+        messages.messages.clear();
+        prompt.close();
+        // A date field, in a dialog whose default button Return presses.
+        QDialog dialog;
+        auto *field = new platform::DateEdit(QDate(2026, 3, 5));
+        auto *ok = new QPushButton(QStringLiteral("OK"));
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(field);
+        layout->addWidget(ok);
+        platform::setReturnButton(&dialog, ok);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        ASSERT_TRUE(showInFront(dialog));
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(dialog.isVisible(), !c.date.isValid());
+        EXPECT_EQ(field->date(), c.date.isValid() ? c.date : QDate(2026, 3, 5));
+        const QString fieldSaid = messages.texts().join(u'|');
+        if (c.date.isValid()) {
+            EXPECT_TRUE(promptSaid.isEmpty()) << promptSaid.toStdString();
+            EXPECT_TRUE(fieldSaid.isEmpty()) << fieldSaid.toStdString();
+        } else {
+            EXPECT_TRUE(promptSaid.startsWith(QStringLiteral("Den "))) << promptSaid.toStdString();
+            EXPECT_EQ(fieldSaid.toStdString(),
+                (promptSaid + QStringLiteral("\r\nDas Datum bleibt der 05.03.2026."))
+                    .toStdString());
+        }
+    }
 }
 
 // A text that is no date, then a day chosen in the calendar with the keyboard: "OK" goes to
@@ -536,6 +681,65 @@ TEST_F(PromptWindows, DayCountFormsChangeTheirSettingOnlyByOk)
             dialog.buttonCancel->click();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(value(c.setting), c.stored) << c.title << " " << c.typed;
+    }
+}
+
+// "99999999999" and Return in "x Tage danach" stored ListViewAfter=2147483647, and the list
+// page then stopped this start and every start after it. As the user types it: the count
+// typed over the selected one, Return; the window names the range and stays open with the
+// setting as it was, the typed text chosen to be typed over; a count in range then goes in.
+TEST_F(PromptWindows, DayCountBeyondTheRangeIsRefusedWithTheRange)
+{
+    using Setting = DayCountForm::Setting;
+    struct Case
+    {
+        Setting setting;
+        const char *typed;
+        const char *message;
+        const char *accepted;
+        int stored;
+    };
+    const Case cases[] = {
+        { Setting::ListViewAfter, "99999999999", "Bitte eine Zahl von 0 bis 3660 eingeben.", "3660",
+            3660 },
+        { Setting::ListViewBefore, "3661", "Bitte eine Zahl von 0 bis 3660 eingeben.", "30", 30 },
+        { Setting::GlobalDaysBefore, "40000", "Bitte eine Zahl von -1 bis 32767 eingeben.", "32767",
+            32767 },
+    };
+    auto value = [](Setting setting) -> qint32 {
+        switch (setting) {
+        case Setting::GlobalDaysBefore:
+            return settings::SettingGlobalDaysBefore;
+        case Setting::ListViewBefore:
+            return settings::SettingListViewBefore;
+        case Setting::ListViewAfter:
+            return settings::SettingListViewAfter;
+        }
+        return 0;
+    };
+    for (const Case &c : cases) {
+        settings::SettingGlobalDaysBefore = 5;
+        settings::SettingListViewBefore = 5;
+        settings::SettingListViewAfter = 5;
+        messages.messages.clear();
+        DayCountForm dialog(c.setting);
+        ASSERT_TRUE(showInFront(dialog));
+        ASSERT_EQ(QApplication::focusWidget(), dialog.TextDaysBefore);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible()) << c.typed;
+        EXPECT_EQ(value(c.setting), 5) << c.typed;
+        ASSERT_EQ(messages.messages.size(), 1) << c.typed;
+        EXPECT_EQ(messages.messages[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(messages.messages[0].title, dialog.windowTitle());
+        EXPECT_EQ(QApplication::focusWidget(), dialog.TextDaysBefore);
+        EXPECT_EQ(dialog.TextDaysBefore->selectedText(), QString::fromLatin1(c.typed));
+
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.accepted));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible()) << c.accepted;
+        EXPECT_EQ(value(c.setting), c.stored) << c.accepted;
+        EXPECT_EQ(messages.messages.size(), 1) << c.accepted;
     }
 }
 

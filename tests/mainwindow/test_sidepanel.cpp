@@ -9,6 +9,7 @@
 #include "mainwindow/keys.h"
 #include "mainwindow/neweventrecord.h"
 #include "mainwindow/pagewriters.h"
+#include "mainwindow/paging.h"
 #include "mainwindow/sidepanel.h"
 #include "mainwindow/viewdispatcher.h"
 #include "mainwindow/windowgeometry.h"
@@ -367,6 +368,60 @@ TEST_F(PagingTest, EachCalendarPageMovesByItsPeriod)
         DisplayMode = mode;
         Form_KeyDown(vbKeyLeft, 0);
         EXPECT_TRUE(drawn.isEmpty()) << mode;
+    }
+}
+
+// Paging keeps to the days the pages can show, 1 January 100 (a Friday) to 31 December 9999
+// (a Friday): the period beyond an end is none, and the week that reaches over an end is
+// the last one, shown at the end day. Paging went on to the year 10000 and from there, or
+// from before the year 100, to 30 December 1899; the year before 100 was 1999.
+TEST(Paging, StopsAtTheEndsOfTheDaysThePagesShow)
+{
+    using P = PagePeriod;
+    const struct
+    {
+        PagePeriod period;
+        QDate from;
+        int n;
+        QDate expected; // invalid: no period there
+    } cases[] = {
+        { P::Day, QDate(9999, 12, 30), 1, QDate(9999, 12, 31) },
+        { P::Day, QDate(9999, 12, 31), 1, QDate() },
+        { P::Day, QDate(9999, 12, 31), -1, QDate(9999, 12, 30) },
+        { P::Day, QDate(100, 1, 2), -1, QDate(100, 1, 1) },
+        { P::Day, QDate(100, 1, 1), -1, QDate() },
+        { P::Day, QDate(100, 1, 1), 1, QDate(100, 1, 2) },
+        // The last week runs from Monday 27 December 9999 to Sunday 2 January 10000.
+        { P::Week, QDate(9999, 12, 24), 1, QDate(9999, 12, 31) },
+        { P::Week, QDate(9999, 12, 25), 1, QDate(9999, 12, 31) },
+        { P::Week, QDate(9999, 12, 26), 1, QDate(9999, 12, 31) },
+        { P::Week, QDate(9999, 12, 17), 2, QDate(9999, 12, 31) },
+        { P::Week, QDate(9999, 12, 27), 1, QDate() },
+        { P::Week, QDate(9999, 12, 31), 1, QDate() },
+        { P::Week, QDate(9999, 12, 31), -1, QDate(9999, 12, 24) },
+        // The first week runs from Monday 28 December 99 to Sunday 3 January 100.
+        { P::Week, QDate(100, 1, 8), -1, QDate(100, 1, 1) },
+        { P::Week, QDate(100, 1, 4), -1, QDate(100, 1, 1) },
+        { P::Week, QDate(100, 1, 3), -1, QDate() },
+        { P::Week, QDate(100, 1, 1), -1, QDate() },
+        { P::Week, QDate(100, 1, 1), 1, QDate(100, 1, 8) },
+        { P::Month, QDate(9999, 11, 30), 1, QDate(9999, 12, 1) },
+        { P::Month, QDate(9999, 12, 1), 1, QDate() },
+        { P::Month, QDate(9999, 12, 31), -1, QDate(9999, 11, 1) },
+        { P::Month, QDate(100, 2, 28), -1, QDate(100, 1, 1) },
+        { P::Month, QDate(100, 1, 31), -1, QDate() },
+        { P::Month, QDate(100, 1, 31), 13, QDate(101, 2, 1) },
+        { P::Year, QDate(9998, 7, 19), 1, QDate(9999, 7, 1) },
+        { P::Year, QDate(9999, 1, 1), 1, QDate() },
+        { P::Year, QDate(101, 3, 5), -1, QDate(100, 3, 1) },
+        { P::Year, QDate(100, 12, 31), -1, QDate() },
+        { P::Year, QDate(100, 12, 31), -100, QDate() },
+    };
+    for (const auto &c : cases) {
+        const std::optional<OleDate> paged = pagedDate(c.period, platform::fromQDate(c.from), c.n);
+        EXPECT_EQ(paged ? platform::toQDate(*paged) : QDate(), c.expected)
+            << int(c.period) << " from " << c.from.toString(Qt::ISODate).toStdString() << " by "
+            << c.n;
     }
 }
 

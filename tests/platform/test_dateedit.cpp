@@ -5,6 +5,7 @@
 #include "datefieldinput.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
+#include "platform/monthcalendar_ui.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -12,8 +13,10 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -126,7 +129,38 @@ INSTANTIATE_TEST_SUITE_P(Typed, DateEditTyping,
             "Der 01.01.10000 liegt nach dem 31.12.9999, dem spätesten möglichen Datum.\r\n"
             "Das Datum bleibt der 15.06.2025." },
         TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "31.12.99999", QDate(2025, 6, 15),
-            "Der 31.12.99999 liegt nach dem 31.12.9999" }));
+            "Der 31.12.99999 liegt nach dem 31.12.9999" },
+        // A day or month that is none is read as typed and said so; the date stays. The key
+        // that made it none was dropped, and the rest ran on into the next part: 15.01.2027,
+        // 03.01.2027, and messages about dates never typed ("Der 05.02.0027 liegt vor ...").
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "15.13.2027", QDate(2025, 6, 15),
+            "Den 15.13.2027 gibt es nicht. Die Monate gehen nur von 01 bis 12.\r\n"
+            "Das Datum bleibt der 15.06.2025." },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "32.01.2027", QDate(2025, 6, 15),
+            "Den 32.01.2027 gibt es nicht. Die Tage gehen nur von 01 bis 31.\r\n"
+            "Das Datum bleibt der 15.06.2025." },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "32012027", QDate(2025, 6, 15),
+            "Den 32.01.2027 gibt es nicht." },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "00.05.2027", QDate(2025, 6, 15),
+            "Den 00.05.2027 gibt es nicht." },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "15.0.2027", QDate(2025, 6, 15),
+            "Den 15.00.2027 gibt es nicht." },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "0.0.0", QDate(2025, 6, 15),
+            "Den 00.00.0000 gibt es nicht." },
+        TypedDate { "dd.MM.", QDate(2000, 6, 15), "31.13.", QDate(2000, 6, 15),
+            "Den 31.13. gibt es nicht. Die Monate gehen nur von 01 bis 12.\r\n"
+            "Das Datum bleibt der 15.06." },
+        TypedDate { "yyyy-MM-dd", QDate(2025, 6, 15), "2027-13-01", QDate(2025, 6, 15),
+            "Den 01.13.2027 gibt es nicht." },
+        // Two digits of a year are the year they stand for, as in the date prompt; four are
+        // the year typed.
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "3.6.27", QDate(2027, 6, 3), nullptr },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "03.06.95", QDate(1995, 6, 3), nullptr },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "3.6.00.", QDate(2000, 6, 3), nullptr },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "15.13.27", QDate(2025, 6, 15),
+            "Den 15.13.2027 gibt es nicht." },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "1.5.0027", QDate(2025, 6, 15),
+            "Der 01.05.0027 liegt vor dem 01.01.0100" }));
 
 TEST(DateEdit, EnterAfterALostDayKeepsTheDialogOpenAndShowsTheDate)
 {
@@ -260,6 +294,48 @@ TEST(DateEdit, DropDownCalendarShowsEveryWeekdaysNameInEveryMonth)
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         }
     }
+}
+
+// Return in the year box of a calendar's header takes the year typed there and goes no
+// further: Qt's year box handed the key on to the window, whose default button then took the
+// old date (a dialog's "OK", the main window's stand-by). The same in a date field's drop-down
+// calendar, which stays open.
+TEST(MonthCalendar, ReturnInTheYearBoxTakesTheYearAndGoesNoFurther)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    for (const bool dropDown : { false, true }) {
+        SCOPED_TRACE(dropDown ? "drop-down calendar" : "calendar in a dialog");
+        Field field(QStringLiteral("dd.MM.yyyy"), QDate(2026, 3, 5), true);
+        QCalendarWidget *calendar = nullptr;
+        if (dropDown) {
+            ASSERT_NE(datefieldinput::openCalendar(field.edit), nullptr);
+            calendar = field.edit->calendarWidget();
+        } else {
+            calendar = new QCalendarWidget;
+            calendar->setSelectedDate(QDate(2026, 3, 5));
+            platform::setUpMonthCalendar(calendar);
+            field.dialog.layout()->addWidget(calendar);
+            calendar->show();
+            // Set up twice, as a font change does: the key is still kept once.
+            platform::setUpMonthCalendar(calendar);
+        }
+        auto *yearButton
+            = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
+        auto *yearBox = calendar->findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
+        ASSERT_TRUE(yearButton && yearBox);
+        QTest::mouseClick(yearButton, Qt::LeftButton);
+        ASSERT_TRUE(yearBox->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2030"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(field.dialog.isVisible());
+        EXPECT_EQ(field.dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(calendar->yearShown(), 2030);
+        EXPECT_EQ(calendar->monthShown(), 3);
+        EXPECT_FALSE(yearBox->isVisible());
+        EXPECT_TRUE(calendar->isVisible());
+        EXPECT_EQ(field.edit->date(), QDate(2026, 3, 5));
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 namespace {
@@ -400,14 +476,30 @@ INSTANTIATE_TEST_SUITE_P(OnePart, DateEditTypedFrom,
         TypedFrom { "dd.MM.", QDate(2000, 12, 16), WayIn::ClickMonth, "31.04.", Keys::Main,
             QDate(2000, 4, 30), "Der April hat nur 30 Tage" },
         // What is no date, or none the field can hold, leaves the date as it was, and says so.
-        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::Tab, "1.5.27", Keys::Main,
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::Tab, "1.5.0027", Keys::Main,
             QDate(2025, 12, 16), "Der 01.05.0027 liegt vor dem 01.01.0100" },
         TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickDay, "0", Keys::Main,
             QDate(2025, 12, 16), "Das Datum bleibt der 16.12.2025" },
         TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::SelectAll, "1.1.10000", Keys::Main,
             QDate(2025, 12, 16), "Der 01.01.10000 liegt nach dem 31.12.9999" },
         TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickYear, "10000", Keys::Main,
-            QDate(2025, 12, 16), "Der 16.12.10000 liegt nach dem 31.12.9999" }));
+            QDate(2025, 12, 16), "Der 16.12.10000 liegt nach dem 31.12.9999" },
+        // A month or day that is none, typed from anywhere, is said as typed.
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickMonth, "13", Keys::Main,
+            QDate(2025, 12, 16), "Den 16.13.2025 gibt es nicht." },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::SelectAll, "15.13.2027", Keys::Main,
+            QDate(2025, 12, 16), "Den 15.13.2027 gibt es nicht." },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickYear, "15.13.2027", Keys::Main,
+            QDate(2025, 12, 16), "Den 15.13.2027 gibt es nicht." },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickMonth, "32.01.2027",
+            Keys::Keypad, QDate(2025, 12, 16), "Den 32.01.2027 gibt es nicht." },
+        // Two digits typed into the year, or a whole date with them, as the prompt reads them.
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickYear, "27", Keys::Main,
+            QDate(2027, 12, 16), nullptr },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickYear, "1.5.27", Keys::Main,
+            QDate(2027, 5, 1), nullptr },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::SelectAll, "3.6.27", Keys::Main,
+            QDate(2027, 6, 3), nullptr }));
 
 // While typing the field shows what is typed; a key that no date can go on with is not taken,
 // and Backspace takes back the last key.
@@ -430,6 +522,35 @@ TEST(DateEdit, ShowsWhatIsTypedAndTakesBackspace)
     datefieldinput::type(QStringLiteral("1"), Keys::Main);
     datefieldinput::tabAway(field.edit);
     EXPECT_EQ(field.edit->date(), QDate(1951, 12, 18));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
+// A key that makes a month none is taken and shown, so Backspace takes back what the field
+// shows: "15.13", Backspace, "2.2027" is 15.12.2027 (the "3" was dropped unseen, Backspace took
+// the "1", and the field ended on 15.02.2027). A separator after a part that filled itself
+// shows nothing of its own, and Backspace takes the digit before it with it.
+TEST(DateEdit, BackspaceTakesBackWhatTheFieldShows)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    Field field(QStringLiteral("dd.MM.yyyy"), QDate(2025, 6, 15));
+    QLineEdit *line = datefieldinput::lineOf(field.edit);
+    QTest::keyClicks(field.edit, QStringLiteral("15.13"));
+    EXPECT_EQ(line->text(), QStringLiteral("15.13.2025"));
+    EXPECT_EQ(field.edit->date(), QDate(2025, 6, 15));
+    QTest::keyClick(field.edit, Qt::Key_Backspace);
+    EXPECT_EQ(line->text(), QStringLiteral("15.1.2025"));
+    QTest::keyClicks(field.edit, QStringLiteral("2.2027"));
+    field.leave();
+    EXPECT_EQ(field.edit->date(), QDate(2027, 12, 15));
+
+    datefieldinput::enter(field.edit, WayIn::Tab);
+    QTest::keyClicks(field.edit, QStringLiteral("15."));
+    EXPECT_EQ(line->text(), QStringLiteral("15.12.2027"));
+    QTest::keyClick(field.edit, Qt::Key_Backspace);
+    EXPECT_EQ(line->text(), QStringLiteral("1.12.2027"));
+    QTest::keyClicks(field.edit, QStringLiteral("6.07.2027"));
+    field.leave();
+    EXPECT_EQ(field.edit->date(), QDate(2027, 7, 16));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
 }
 

@@ -3,8 +3,9 @@
 // keyboard and numeric pad, "+" also as a US keyboard types it, Shift and "=") and the Left
 // and Right arrows page the calendar view shown, once per press, also under auto-repeat; with
 // Shift, Ctrl or Alt they do not, nor in a text field of the page or of a dialog, where they
-// stay typing; pages that are no calendar view stay. What the key did is read from the page
-// shown afterwards (its title names the period) and from the date the program shows.
+// stay typing; pages that are no calendar view stay, and so do the views at the ends of the
+// days the pages can show. What the key did is read from the page shown afterwards (its title
+// names the period) and from the date the program shows.
 
 #include "programfixture.h"
 
@@ -201,6 +202,29 @@ protected:
         return focused ? side : nullptr;
     }
 
+    // Clicks the page's button as the user does, scrolled into view first (the month list
+    // shows the day's row); false (with the reason) when the click did not reach it.
+    bool clickButton(const QString &id, QString *why)
+    {
+        const QVariant seen = evaluate(
+            QStringLiteral("(function (id) { var e = document.getElementById(id); if (!e)"
+                           " return false; e.scrollIntoView({block: 'center'});"
+                           " var r = e.getBoundingClientRect();"
+                           " return document.elementFromPoint(r.left + r.width / 2,"
+                           " r.top + r.height / 2) === e; })('%1')")
+                .arg(id));
+        if (!seen.toBool()) {
+            *why = id + QStringLiteral(" cannot be clicked");
+            return false;
+        }
+        const std::optional<platform::PageEvent> clicked = testsupport::clickOn(view(), id);
+        if (!clicked || clicked->id != id) {
+            *why = QStringLiteral("the click did not reach ") + id;
+            return false;
+        }
+        return true;
+    }
+
     QString title()
     {
         return evaluate(
@@ -260,6 +284,84 @@ TEST_P(PageKeysOnView, PageTheViewOncePerPress)
 
 INSTANTIATE_TEST_SUITE_P(EveryView, PageKeysOnView, ::testing::ValuesIn(Views),
     [](const ::testing::TestParamInfo<ViewCase> &info) { return std::string(info.param.name); });
+
+// The calendar views page as far as the days the pages can show, 1 January 100 to
+// 31 December 9999, and no further: a step toward an end shows the period that holds the end
+// (the week that reaches over it included), the next step toward it, by the key or by the
+// page's button, draws nothing and says nothing. Paging went on to "Samstag, 1. Januar 10000"
+// and "1. Woche 10000", and from there, or from before the year 100, to 30 December 1899.
+struct EndCase
+{
+    const char *name;
+    qint16 mode;
+    QDate start; // the period shown first
+    int step; // toward the end: +1 next, -1 previous
+    const char *button; // the page's button for that step
+    QDate end; // the date of the last period's page
+    const char *title; // its title
+};
+
+const EndCase Ends[] = {
+    { "DayLast", 6, QDate(9999, 12, 30), 1, "nextday", QDate(9999, 12, 31),
+        "Freitag, 31. Dezember 9999" },
+    { "DayFirst", 6, QDate(100, 1, 2), -1, "prevday", QDate(100, 1, 1), "Freitag, 1. Januar 0100" },
+    { "WeekLast", 2, QDate(9999, 12, 25), 1, "nextweek", QDate(9999, 12, 31), "52. Woche 9999" },
+    { "WeekFirst", 2, QDate(100, 1, 4), -1, "prevweek", QDate(100, 1, 1), "53. Woche 99" },
+    { "MonthListLast", 3, QDate(9999, 11, 15), 1, "nextmonth", QDate(9999, 12, 1),
+        "Dezember 9999" },
+    { "MonthListFirst", 3, QDate(100, 2, 15), -1, "prevmonth", QDate(100, 1, 1), "Januar 0100" },
+    { "MonthCalendarLast", 24, QDate(9999, 11, 15), 1, "nextmonth", QDate(9999, 12, 1),
+        "Dezember 9999" },
+    { "MonthCalendarFirst", 24, QDate(100, 2, 15), -1, "prevmonth", QDate(100, 1, 1),
+        "Januar 0100" },
+    { "YearLast", 5, QDate(9998, 7, 19), 1, "nextyear", QDate(9999, 7, 1), "9999" },
+    { "YearFirst", 5, QDate(101, 3, 5), -1, "prevyear", QDate(100, 3, 1), "0100" },
+};
+
+class PagingAtTheEnds : public PageKeys, public ::testing::WithParamInterface<EndCase>
+{
+};
+
+TEST_P(PagingAtTheEnds, StopsAtTheLastPeriodByKeyAndByButton)
+{
+    const EndCase &c = GetParam();
+    const KeyCase key = c.step > 0 ? KeyCase { "Left", Qt::Key_Left, Qt::NoModifier, "", 1 }
+                                   : KeyCase { "Right", Qt::Key_Right, Qt::NoModifier, "", -1 };
+    for (const bool byKey : { true, false }) {
+        SCOPED_TRACE(byKey ? "by the key" : "by the page's button");
+        mainwindow::DisplayDate = platform::fromQDate(c.start);
+        mainwindow::showView(c.mode);
+        ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+        const auto stepOutward = [&] {
+            QString why;
+            if (byKey) {
+                ASSERT_TRUE(clickIntoPage(&why)) << why.toStdString();
+                ASSERT_TRUE(press(key, &why)) << why.toStdString();
+            } else {
+                ASSERT_TRUE(clickButton(QLatin1String(c.button), &why)) << why.toStdString();
+                ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+            }
+        };
+        stepOutward();
+        EXPECT_EQ(mainwindow::DisplayMode, c.mode);
+        EXPECT_EQ(shownDate().toString(Qt::ISODate).toStdString(),
+            c.end.toString(Qt::ISODate).toStdString());
+        EXPECT_TRUE(title().startsWith(QLatin1String(c.title))) << title().toStdString();
+
+        for (int again = 0; again < 2; ++again) {
+            const quint64 serial = view().document().serial();
+            stepOutward();
+            EXPECT_EQ(view().document().serial(), serial) << "a page was drawn";
+            EXPECT_EQ(shownDate().toString(Qt::ISODate).toStdString(),
+                c.end.toString(Qt::ISODate).toStdString());
+            EXPECT_TRUE(title().startsWith(QLatin1String(c.title))) << title().toStdString();
+        }
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryView, PagingAtTheEnds, ::testing::ValuesIn(Ends),
+    [](const ::testing::TestParamInfo<EndCase> &info) { return std::string(info.param.name); });
 
 // A held key pages once for the press and once for each repeat.
 TEST_F(PageKeys, AHeldKeyPagesOncePerRepeat)

@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 
 #include "platform/clock.h"
+#include "platform/folders.h"
 #include "platform/oledate.h"
 #include "testsupport.h"
 
@@ -236,6 +237,53 @@ TEST_F(BackupTest, AutomaticBackupComesAfterItsDaysAndAFailureIsReportedOnce)
     EXPECT_TRUE(QFileInfo::exists(backupFolder + "/auto-2024-12-15.zip"));
     EXPECT_EQ(SettingBackupLast, QStringLiteral("2024-12-15"));
     EXPECT_EQ(reports.size(), 1);
+}
+
+// Backups go into the folder the settings name and nowhere else: a folder that names no
+// full path is the data folder (never the root folder or the folder the program was started
+// from), and a name that would lead into another folder makes no backup and says why.
+TEST_F(BackupTest, BackupsStayInTheFolderTheSettingsName)
+{
+    const QString data = platform::userDataFolder();
+    SettingDoAutoBackup = 1;
+    SettingBackupDays = 1;
+    SettingBackupFile = QStringLiteral("auto");
+    QStringList reports;
+    const auto report = [&](const QString &text) { reports << text; };
+    int day = 1;
+    for (const QString &folder : { QString(), QStringLiteral("."), QStringLiteral("[datafolder]"),
+             QStringLiteral("Sicherungen") }) {
+        platform::Clock::set(QDateTime(QDate(2026, 12, day++), QTime(9, 0)));
+        SettingBackupPath = folder;
+        SettingBackupLast = QStringLiteral("2020-01-01");
+        runAutoBackup(files, report);
+        const QString archive = data + QStringLiteral("/auto-")
+            + platform::isoDate(platform::Date()) + QStringLiteral(".zip");
+        EXPECT_TRUE(QFileInfo::exists(archive)) << "folder \"" << folder.toStdString() << '"';
+        EXPECT_EQ(SettingBackupLast, platform::isoDate(platform::Date()));
+        QFile::remove(archive);
+    }
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(u'|').toStdString();
+
+    QDir(backupFolder).mkpath(QStringLiteral("Sicherung"));
+    for (const QString &name : { QStringLiteral("../weg"), QStringLiteral("Sicherung/alt") }) {
+        QString message;
+        EXPECT_NE(makeBackup(backupFolder, name, files, platform::Date(), &message), 0);
+        EXPECT_TRUE(message.contains(QLatin1String("darf kein \"/\" enthalten")))
+            << message.toStdString();
+    }
+    EXPECT_TRUE(QDir(folder).entryList({ QStringLiteral("*.zip") }, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(backupFolder + "/Sicherung").entryList({ QStringLiteral("*.zip") }).isEmpty());
+
+    // The automatic backup says it once, and BackupLast stays.
+    SettingBackupPath = backupFolder;
+    SettingBackupFile = QStringLiteral("../weg");
+    SettingBackupLast = QStringLiteral("2020-01-01");
+    runAutoBackup(files, report);
+    runAutoBackup(files, report);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.at(0).contains(QLatin1String("../weg")));
+    EXPECT_EQ(SettingBackupLast, QStringLiteral("2020-01-01"));
 }
 
 } // namespace

@@ -5,13 +5,16 @@
 #include "settings/backup_ui.h"
 #include "settings/settings.h"
 
+#include "platform/folders.h"
 #include "platform/messages.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,99 @@ TEST(BackupDialog, BackupWithTheShownValuesAndOkStoresThem)
         dialog.buttonCancel()->click();
     }
     EXPECT_EQ(SettingBackupPath, folder);
+}
+
+// Days typed beyond the range (about ninety years) are said and nothing is stored, by OK and
+// by Escape, which is OK here; "99999999999" was stored as 2147483647 days without a word.
+TEST(BackupDialog, DaysBeyondTheRangeAreSaidAndNothingStored)
+{
+    SettingBackupPath = testsupport::freshFolder(QStringLiteral("backupdays"));
+    SettingBackupFile = QStringLiteral("alt");
+    SettingBackupDays = 7;
+    ui::ScopedScriptedDialogs dialogs;
+    Directory_Select dialog(nullptr, [] { return QStringList(); });
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit *days = dialog.textBackupDays();
+    QTest::mouseClick(days, Qt::LeftButton);
+    QTest::keyClick(days, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(days, QStringLiteral("99999999999"));
+    QTest::mouseClick(dialog.buttonOK(), Qt::LeftButton);
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(SettingBackupDays, 7);
+    EXPECT_EQ(dialogs.texts(), QStringList { "Bitte eine Zahl von 1 bis 32767 eingeben." });
+    ASSERT_EQ(QApplication::focusWidget(), days);
+    QTest::keyClick(days, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialogs.messages.size(), 2);
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("32767"));
+    QTest::mouseClick(dialog.buttonOK(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(SettingBackupDays, 32767);
+    EXPECT_EQ(dialogs.messages.size(), 2);
+}
+
+// The folder box cleared, or holding a name that is no full path: "Backup ausführen" backs up
+// into the data folder and names it, and OK stores the data folder, never a folder that the
+// program's current folder would decide.
+TEST(BackupDialog, AnEmptyOrRelativeFolderIsTheDataFolder)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("backupdialogempty"));
+    const QString data = folder + "/kalender.cvk";
+    testsupport::writeBytes(data, "Kalender\r\n");
+    const QString dataFolder = platform::userDataFolder();
+    SettingBackupFile = QStringLiteral("leer");
+    ui::ScopedScriptedDialogs dialogs;
+    for (const QString &typed : { QString(), QStringLiteral("."), QStringLiteral("Sicherungen") }) {
+        SCOPED_TRACE("typed \"" + typed.toStdString() + '"');
+        SettingBackupPath = folder;
+        dialogs.clear();
+        Directory_Select dialog(nullptr, [data] { return QStringList { data }; });
+        dialog.show();
+        QLineEdit *box = dialog.dir1();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, typed);
+        ASSERT_EQ(box->text(), typed);
+        QTest::mouseClick(dialog.buttonBackup(), Qt::LeftButton);
+        const QString archive
+            = backupArchiveName(dataFolder, QStringLiteral("leer"), platform::Date());
+        EXPECT_TRUE(QFileInfo::exists(archive));
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages.at(0).text,
+            QStringLiteral("Dateien in ") + archive + QStringLiteral(" gesichert"));
+        QFile::remove(archive);
+        QTest::mouseClick(dialog.buttonOK(), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(SettingBackupPath, dataFolder);
+    }
+}
+
+// A name that would lead into another folder is said at OK, and nothing is stored until it
+// is mended or the dialog is cancelled.
+TEST(BackupDialog, OkRefusesANameThatLeadsIntoAnotherFolder)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("backupdialogname"));
+    SettingBackupPath = folder;
+    SettingBackupFile = QStringLiteral("alt");
+    ui::ScopedScriptedDialogs dialogs;
+    Directory_Select dialog(nullptr, [] { return QStringList(); });
+    dialog.show();
+    QLineEdit *name = dialog.textFilename();
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, QStringLiteral("../neu"));
+    QTest::keyClick(name, Qt::Key_Escape); // Esc is OK
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.at(0).text.contains(QLatin1String("../neu")));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(SettingBackupFile, QStringLiteral("alt"));
+    QTest::mouseClick(dialog.buttonCancel(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(SettingBackupFile, QStringLiteral("alt"));
 }
 
 } // namespace

@@ -306,3 +306,20 @@ TEST_F(DataFolderPaths, SettingsImportedInAnotherHomeNameThatHomesFiles)
         EXPECT_EQ(*s.variable, expected) << s.name;
     }
 }
+
+// A backup folder that names no full path (empty, relative, or a data folder mark written in
+// another letter case) would be read against whatever folder the program was started from:
+// it is the data folder, as its default is.
+TEST_F(DataFolderPaths, AnEmptyOrRelativeBackupFolderIsTheDataFolder)
+{
+    LoadSettings();
+    const QString data = dataFolder();
+    for (const QString &stored : { QString(), QStringLiteral(" "), QStringLiteral("."),
+             QStringLiteral("Sicherungen"), QStringLiteral("[datafolder]"),
+             QStringLiteral("[datafolder]/Sicherungen"), QStringLiteral("~/Sicherungen") }) {
+        settingstest::storeValues({ { QStringLiteral("BackupPath"), stored } });
+        SettingBackupPath = QStringLiteral("vorher");
+        LoadSettings();
+        EXPECT_EQ(SettingBackupPath, data) << "stored as \"" << stored.toStdString() << '"';
+    }
+}

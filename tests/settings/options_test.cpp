@@ -10,7 +10,10 @@
 #include "platform/messages.h"
 #include "testsupport.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
@@ -109,15 +112,6 @@ TEST_F(OptionsTest, OkStoresEveryTabWithItsConversions)
                 EXPECT_EQ(SettingDayStart, 23);
                 EXPECT_EQ(SettingDayEnd, 23);
             } },
-        { "typed end matching nothing",
-            [](OptionsValues &v) {
-                v.ComboDayStart = 8;
-                v.ComboDayEnd = -1;
-            },
-            [] {
-                EXPECT_EQ(SettingDayStart, 8);
-                EXPECT_EQ(SettingDayEnd, 9);
-            } },
         { "alarm window", [](OptionsValues &v) { v.CheckAlarmbehaviour = true; },
             [] { EXPECT_EQ(SettingAlarmBehaviour, QStringLiteral("window")); } },
         // Astronomisches
@@ -135,8 +129,11 @@ TEST_F(OptionsTest, OkStoresEveryTabWithItsConversions)
         { "difference with a comma",
             [](OptionsValues &v) { v.TextDiffGMT = QStringLiteral("5,5"); },
             [] { EXPECT_EQ(Locations[0].DifferenceToGMT, 5.5f); } },
-        { "difference not a number", [](OptionsValues &v) { v.TextDiffGMT = QStringLiteral("x"); },
-            [] { EXPECT_EQ(Locations[0].DifferenceToGMT, 1.0f); } },
+        { "difference of a whole day ahead",
+            [](OptionsValues &v) { v.TextDiffGMT = QStringLiteral("14"); },
+            [] { EXPECT_EQ(Locations[0].DifferenceToGMT, 14.0f); } },
+        { "lowest place", [](OptionsValues &v) { v.TextNN = QStringLiteral("-430,5"); },
+            [] { EXPECT_EQ(Locations[0].HeightAboutSeaLevel, -431.0f); } },
         { "moon set 2", [](OptionsValues &v) { v.MoonOption = 1; },
             [] { EXPECT_EQ(SettingMoonGraphics, 2); } },
         // Diverses
@@ -261,6 +258,157 @@ TEST_F(OptionsTest, OkStoresEveryTabWithItsConversions)
         if (c.checkReload) {
             LoadSettings();
             c.expect();
+        }
+    }
+}
+
+// OK stores nothing while a box holds what it cannot store as typed: it says why, with the
+// range where there is one, and shows the box on its tab with its text chosen. Before, "abc"
+// in a degrees box became 0 degrees, a difference to GMT of 99999999999 was stored as
+// 99999997952 hours, a height of -99999999999 as -1E+11 metres, and an end hour that matched
+// no entry became the start's next hour.
+TEST_F(OptionsTest, OkRefusesABoxItCannotStoreAsTypedAndSaysWhy)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(OptionsValues &)> change;
+        const char *box;
+        const char *tab;
+        const char *message;
+        const char *title;
+    };
+    const Case cases[] = {
+        { "end hour that is none", [](OptionsValues &v) { v.ComboDayEnd = -1; }, "ComboDayEnd",
+            "Anzeige", "Bitte eine volle Stunde von 0 bis 23 eingeben, zum Beispiel 20 oder 20:00.",
+            "Tagesansicht" },
+        { "longitude letters", [](OptionsValues &v) { v.TextLongDeg = QStringLiteral("abc"); },
+            "TextLongDeg", "Astronomisches", "Falscher Längengrad", "" },
+        { "longitude minutes empty", [](OptionsValues &v) { v.TextLongMin.clear(); }, "TextLongMin",
+            "Astronomisches", "Falscher Längengrad", "" },
+        { "latitude beyond the pole", [](OptionsValues &v) { v.TextLatDeg = QStringLiteral("91"); },
+            "TextLatDeg", "Astronomisches", "Falscher Breitengrad", "" },
+        { "latitude seconds below 0", [](OptionsValues &v) { v.TextLatSec = QStringLiteral("-1"); },
+            "TextLatSec", "Astronomisches", "Falscher Breitengrad", "" },
+        { "difference beyond any zone",
+            [](OptionsValues &v) { v.TextDiffGMT = QStringLiteral("99999999999"); }, "TextDiffGMT",
+            "Astronomisches", "Bitte eine Zahl von -12 bis 14 eingeben.", "Unterschied zur GMT" },
+        { "difference behind any zone",
+            [](OptionsValues &v) { v.TextDiffGMT = QStringLiteral("-12,5"); }, "TextDiffGMT",
+            "Astronomisches", "Bitte eine Zahl von -12 bis 14 eingeben.", "Unterschied zur GMT" },
+        { "difference not a number", [](OptionsValues &v) { v.TextDiffGMT = QStringLiteral("x"); },
+            "TextDiffGMT", "Astronomisches", "Bitte eine Zahl von -12 bis 14 eingeben.",
+            "Unterschied zur GMT" },
+        { "height below any place",
+            [](OptionsValues &v) { v.TextNN = QStringLiteral("-99999999999"); }, "TextNN",
+            "Astronomisches", "Bitte eine Zahl von -500 bis 9000 eingeben.", "Höhe über NN" },
+        { "height above any place", [](OptionsValues &v) { v.TextNN = QStringLiteral("9001"); },
+            "TextNN", "Astronomisches", "Bitte eine Zahl von -500 bis 9000 eingeben.",
+            "Höhe über NN" },
+        { "lead days beyond a record's",
+            [](OptionsValues &v) { v.TextDefaultDaysBefore = QStringLiteral("99999999999"); },
+            "TextDefaultDaysBefore", "Diverses", "Bitte eine Zahl von 0 bis 32767 eingeben.",
+            "Standard Vorlauf (Tage)" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadSettings();
+        SaveSettings();
+        const QByteArray stored = testsupport::readBytes(settingstest::userStore().fileName());
+        const LocationRecord home = Locations[0];
+        const qint16 dayEnd = SettingDayEnd;
+        const qint16 leadDays = SettingDefaultDaysBefore;
+        ui::ScopedScriptedDialogs messages;
+        OptionsForm form;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        OptionsValues v = form.values();
+        c.change(v);
+        form.setValues(v);
+        form.accept();
+        EXPECT_TRUE(form.isVisible());
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(messages.messages[0].title, QString::fromUtf8(c.title));
+        auto *tabs = form.findChild<QTabWidget *>();
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QString::fromUtf8(c.tab));
+        ASSERT_NE(form.focusWidget(), nullptr);
+        EXPECT_EQ(form.focusWidget()->objectName(), QLatin1String(c.box));
+        EXPECT_EQ(SettingDayEnd, dayEnd);
+        EXPECT_EQ(SettingDefaultDaysBefore, leadDays);
+        EXPECT_EQ(Locations[0].LongitudeDegrees, home.LongitudeDegrees);
+        EXPECT_EQ(Locations[0].LatitudeDegrees, home.LatitudeDegrees);
+        EXPECT_EQ(Locations[0].DifferenceToGMT, home.DifferenceToGMT);
+        EXPECT_EQ(Locations[0].HeightAboutSeaLevel, home.HeightAboutSeaLevel);
+        EXPECT_EQ(testsupport::readBytes(settingstest::userStore().fileName()), stored);
+        form.reject();
+    }
+}
+
+// The end hour of the day view, typed as a user types it: "20" was stored as 09:00 when the
+// box was left with Tab and OK clicked, and as 23:00 with Return, which added "20" to the
+// list; "abc" with Return became 23:00 as well. A typed hour is that hour whichever way OK is
+// reached, and a text that is no hour is said.
+TEST_F(OptionsTest, TypedEndHourIsThatHourWithTabAndOkAsWithReturn)
+{
+    struct Case
+    {
+        const char *typed;
+        bool withReturn;
+        int stored; // -1: refused
+    };
+    const Case cases[] = {
+        { "20", false, 20 },
+        { "20", true, 20 },
+        { "20:00", true, 20 },
+        { "9", false, 9 },
+        { "abc", true, -1 },
+        { "24", false, -1 },
+        { "20:30", true, -1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.withReturn ? " Return" : " Tab OK"));
+        SettingDayStart = 8;
+        SettingDayEnd = 18;
+        SaveSettings();
+        ui::ScopedScriptedDialogs messages;
+        OptionsForm form;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        auto *tabs = form.findChild<QTabWidget *>();
+        tabs->setCurrentIndex(1);
+        auto *end = form.findChild<QComboBox *>(QStringLiteral("ComboDayEnd"));
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end->currentText(), QStringLiteral("18:00"));
+        QTest::mouseClick(end->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        if (c.withReturn) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QPushButton *ok = nullptr;
+            for (QPushButton *button : form.findChildren<QPushButton *>())
+                if (button->text() == QLatin1String("OK"))
+                    ok = button;
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        }
+        if (c.stored < 0) {
+            EXPECT_TRUE(form.isVisible());
+            ASSERT_EQ(messages.messages.size(), 1);
+            EXPECT_EQ(messages.messages[0].title, QStringLiteral("Tagesansicht"));
+            EXPECT_EQ(QApplication::focusWidget(), end);
+            EXPECT_EQ(SettingDayEnd, 18);
+            form.reject();
+        } else {
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_TRUE(messages.messages.isEmpty());
+            EXPECT_EQ(SettingDayEnd, c.stored);
+            LoadSettings();
+            EXPECT_EQ(SettingDayEnd, c.stored);
         }
     }
 }

@@ -337,6 +337,47 @@ TEST_F(SettingsTest, FailedOrOutOfRangeValuesTakeDefaultsOrLimits)
     EXPECT_EQ(store.value("UsePrimaryNumber").toString(), "1");
 }
 
+// A stored number beyond what the pages and computations can serve takes the nearest end of
+// its range, so that no settings file, hand-written or imported, stops a start: a list of
+// 2147483647 days ran out of memory while the first page was drawn. A number beyond its
+// type does not convert and takes the default.
+TEST_F(SettingsTest, StoredCountsAndPlacesBeyondTheirRangeTakeTheNearestEnd)
+{
+    struct Case
+    {
+        const char *name;
+        const char *stored;
+        double loaded;
+    };
+    const Case cases[] = {
+        { "ListViewAfter", "2147483647", 3660 },
+        { "ListViewBefore", "2000000", 3660 },
+        { "ListViewAfter", "3660", 3660 },
+        { "ListViewBefore", "-4", 0 },
+        { "ListViewAfter", "99999999999", 7 }, // no 32-bit number: the default
+        { "GlobalDaysBefore", "32767", 32767 },
+        { "BackupDays", "2147483647", 32767 },
+        { "DifferenceToGMT", "99999999999", 14 },
+        { "DifferenceToGMT", "-13", -12 },
+        { "DifferenceToGMT", "5.5", 5.5 },
+        { "HeightAboutSeaLevel", "-99999999999", -500 },
+        { "HeightAboutSeaLevel", "8848", 8848 },
+    };
+    for (const Case &c : cases) {
+        settingstest::clearUserStore();
+        settingstest::storeValues({ { QLatin1String(c.name), QLatin1String(c.stored) } });
+        LoadSettings();
+        const QString name = QLatin1String(c.name);
+        const double loaded = name == QLatin1String("ListViewAfter") ? SettingListViewAfter
+            : name == QLatin1String("ListViewBefore")                ? SettingListViewBefore
+            : name == QLatin1String("GlobalDaysBefore")              ? SettingGlobalDaysBefore
+            : name == QLatin1String("BackupDays")                    ? SettingBackupDays
+            : name == QLatin1String("DifferenceToGMT") ? Locations.at(0).DifferenceToGMT
+                                                       : Locations.at(0).HeightAboutSeaLevel;
+        EXPECT_EQ(loaded, c.loaded) << c.name << "=" << c.stored;
+    }
+}
+
 TEST_F(SettingsTest, ValueNamesMatchWithoutRegardToCase)
 {
     settingstest::storeValues({ { "diarytitle", "Klein" }, { "TREEVIEWWIDTH", "3000" } });
@@ -457,4 +498,52 @@ TEST_F(SettingsTest, ShippedFilesAreStoredRelativeToTheProgramFolder)
     EXPECT_EQ(SettingCSSDayFile, ownSheet);
     EXPECT_EQ(
         SettingClockFilename, platform::programPath(QStringLiteral("graphics/uhr-glas-blau.gif")));
+}
+
+// The background picture and the picture folder are shipped with the program like the style
+// sheets: stored relative to its folder, so that a moved program finds its own, and one
+// elsewhere stays as the user chose it.
+TEST_F(SettingsTest, ShippedPicturesAndThePictureFolderFollowAMovedProgram)
+{
+    const QString program = platform::programFolder();
+    const struct Restore
+    {
+        QString folder;
+        ~Restore() { platform::setProgramFolder(folder); }
+    } restore { program };
+    const QString own = testsupport::freshFolder(QStringLiteral("ownpictures"));
+    const struct
+    {
+        const char *name;
+        QString *variable;
+        QString path;
+        QString stored;
+        QString moved; // relative to the moved program's folder; "" when it stays as it is
+    } cases[] = {
+        { "HTMLBackgroundGraphic", &SettingHTMLBackgroundGraphic,
+            program + QStringLiteral("/graphics/corvessazt.gif"),
+            QStringLiteral("graphics/corvessazt.gif"), QStringLiteral("graphics/corvessazt.gif") },
+        { "PicturePath", &SettingPicturePath, program, QStringLiteral("."), QStringLiteral(".") },
+        { "PicturePath", &SettingPicturePath, program + QStringLiteral("/graphics"),
+            QStringLiteral("graphics"), QStringLiteral("graphics") },
+        { "PicturePath", &SettingPicturePath, own, own, QString() },
+        { "HTMLBackgroundGraphic", &SettingHTMLBackgroundGraphic,
+            own + QStringLiteral("/hintergrund.gif"), own + QStringLiteral("/hintergrund.gif"),
+            QString() },
+    };
+    const QString movedProgram = testsupport::freshFolder(QStringLiteral("movedprogram"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name + (" " + c.path.toStdString()));
+        platform::setProgramFolder(program);
+        LoadSettings();
+        *c.variable = c.path;
+        SaveSettings();
+        EXPECT_EQ(settingstest::userStore().value(QLatin1String(c.name)).toString(), c.stored);
+        LoadSettings();
+        EXPECT_EQ(*c.variable, c.path);
+        platform::setProgramFolder(movedProgram);
+        LoadSettings();
+        EXPECT_EQ(*c.variable,
+            c.moved.isEmpty() ? c.path : QDir::cleanPath(movedProgram + u'/' + c.moved));
+    }
 }

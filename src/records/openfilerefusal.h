@@ -1,0 +1,25 @@
+#pragma once
+
+// The one refusal of every command that writes a file the user picked (an export, a template,
+// a new file, a save under another name): a file the program has open as its data is never
+// replaced by it. The window would go on showing the records from memory while the file on
+// disk holds something else, and the next start would find no data of its kind there.
+
+#include "records/openfiles.h"
+
+#include <QString>
+
+namespace records {
+
+// "Die Datei … ist als Kalenderdatei geöffnet und kann hier nicht überschrieben werden.", with
+// the role's name (openDataFileName).
+QString openDataFileRefusalText(const QString &path, OpenDataFile role);
+
+// When the path names an open data file, shows the refusal (error icon, the command's title)
+// and returns true: the command then stops before it asks or writes anything. A file open in
+// the role `own` is the command's own to replace (a new calendar over the open calendar file)
+// and passes.
+bool refuseOpenDataFile(
+    const QString &path, const QString &title, OpenDataFile own = OpenDataFile::None);
+
+} // namespace records

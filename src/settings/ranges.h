@@ -1,0 +1,51 @@
+#pragma once
+
+// The ranges of the numbers a user types into a box and the settings keep. Each range is held
+// here once and read in both places: where the number is typed (a number beyond it is refused
+// with rangeMessage, and nothing changes) and where the setting is loaded (a stored number
+// beyond it takes the nearest end), so that no stored setting can stop a page or a start.
+// A range is what the pages and computations that run over the number can serve.
+
+#include <QString>
+#include <algorithm>
+
+namespace settings {
+
+struct NumberRange
+{
+    double minimum;
+    double maximum;
+
+    constexpr bool contains(double value) const { return value >= minimum && value <= maximum; }
+    // The number itself when it lies in the range, else the end it passed.
+    constexpr double nearest(double value) const { return std::clamp(value, minimum, maximum); }
+};
+
+// The days the list page shows before and after today, each one a row that is drawn: ten
+// years each way. Millions of days ran out of memory while the page was drawn.
+inline constexpr NumberRange ListViewDays { 0, 3660 };
+// The lead days of a record and of a birthday, and the presets of new ones: as many as their
+// 16-bit settings and address fields hold.
+inline constexpr NumberRange LeadDays { 0, 32767 };
+// The lead days of the standard view for every record; -1 stands for each record's own.
+inline constexpr NumberRange GlobalLeadDays { -1, 32767 };
+// The days between two automatic backups.
+inline constexpr NumberRange BackupDays { 1, 32767 };
+// The home location's hours ahead of universal time and its height above sea level in
+// metres: what places on earth have.
+inline constexpr NumberRange GMTDifferenceHours { -12, 14 };
+inline constexpr NumberRange HeightMetres { -500, 9000 };
+
+// The coordinates of a place: degrees of longitude and of latitude, and the minutes and
+// seconds of either. Latitudes beyond 90 degrees do not exist and give meaningless times.
+inline constexpr NumberRange LongitudeDegrees { 0, 180 };
+inline constexpr NumberRange LatitudeDegrees { 0, 90 };
+inline constexpr NumberRange ArcMinutes { 0, 60 };
+
+// "Bitte eine Zahl von 0 bis 3660 eingeben.": what a box says of a number beyond its range.
+QString rangeMessage(const NumberRange &range);
+// What a coordinate box says of a text that is no number in its range: "Falscher Längengrad"
+// or "Falscher Breitengrad".
+QString coordinateMessage(bool latitude);
+
+} // namespace settings

@@ -1,0 +1,64 @@
+#pragma once
+
+// Answers the modal windows that a command opens while it runs (its own dialog, Qt's file
+// dialog), as a user would: each window that comes to the front is handed to the answer once,
+// after the moment that found it, so a window the answer opens is answered in turn. A window
+// still there after the time-out is rejected and the test fails, instead of holding the run.
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+class ModalAnswers
+{
+public:
+    explicit ModalAnswers(std::function<void(QWidget *window)> answer, int timeoutMs = 20000)
+        : m_answer(std::move(answer))
+    {
+        m_clock.start();
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, timeoutMs] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (m_clock.elapsed() > timeoutMs) {
+                ADD_FAILURE() << "a window stayed open: "
+                              << (modal ? modal->windowTitle().toStdString() : std::string());
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                return;
+            }
+            if (!modal || modal == m_last)
+                return;
+            m_last = modal;
+            // Answered after this tick: a window the answer opens needs the next ones.
+            QTimer::singleShot(0, modal, [this, modal] { m_answer(modal); });
+        });
+        m_timer.start();
+    }
+
+private:
+    std::function<void(QWidget *)> m_answer;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    QPointer<QWidget> m_last;
+};
+
+// Puts the path into the file dialog's name box and presses Return there. The text is set at
+// once: typed, the box's completer would take the Return.
+inline void enterIntoFileDialog(QWidget *window, const QString &path)
+{
+    auto *name = window->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+} // namespace testsupport

@@ -1,0 +1,179 @@
+// The exports and the CSV import's template write a file the user picks: none of them may
+// replace one of the program's open data files, and each asks before it replaces any other.
+
+#include "exchange/csvimport.h"
+#include "exchange/csvimport_ui.h"
+#include "exchange/exportdialogs_ui.h"
+#include "exchange/importcommands_ui.h"
+#include "exchange/importwidgets_ui.h"
+#include "importtesting.h"
+#include "platform/htmldocument.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <functional>
+
+using namespace exchange;
+
+namespace {
+
+QPushButton *buttonNamed(QWidget &window, const QString &text)
+{
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+void click(QWidget &window, const QString &buttonText)
+{
+    window.show();
+    QPushButton *button = buttonNamed(window, buttonText);
+    ASSERT_NE(button, nullptr) << buttonText.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+class ExportTargets : public importtesting::ImportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ImportFixture::SetUp();
+        saved = { records::CurrentDiaryFile, records::CurrentNotesFile };
+        savedAddFiles = records::AddFiles;
+        records::CurrentDiaryFile = file(QStringLiteral("tagebuch.cvt"), "Tagebuch");
+        records::CurrentNotesFile = file(QStringLiteral("notizen.cvn"), "Notizen");
+        const QString added = file(QStringLiteral("zusatz.cvk"), "Zusatz");
+        records::AddFiles = { QString(), added };
+        const QString link = folder + QStringLiteral("/verweis.cvk");
+        ASSERT_TRUE(QFile::link(records::CurrentCalendarFile, link));
+        openFiles = {
+            { records::CurrentCalendarFile, QStringLiteral("Kalenderdatei") },
+            { records::CurrentAddressFile, QStringLiteral("Adressendatei") },
+            { records::CurrentDiaryFile, QStringLiteral("Tagebuchdatei") },
+            { records::CurrentNotesFile, QStringLiteral("Notizdatei") },
+            { added, QStringLiteral("zusätzliche Kalenderdatei") },
+            // Another name of the calendar file is the calendar file.
+            { link, QStringLiteral("Kalenderdatei") },
+        };
+        setFileChooser([this](const FileRequest &) -> std::optional<QString> { return chosen; });
+        setSaveFileChooser([this](QWidget *, const QString &, const QString &, const QString &,
+                               const QString &) { return chosen; });
+    }
+    void TearDown() override
+    {
+        setFileChooser({});
+        setSaveFileChooser({});
+        records::CurrentDiaryFile = saved.at(0);
+        records::CurrentNotesFile = saved.at(1);
+        records::AddFiles = savedAddFiles;
+        ImportFixture::TearDown();
+    }
+
+    struct OpenFile
+    {
+        QString path;
+        QString role;
+    };
+    QList<OpenFile> openFiles;
+    QString chosen;
+    QStringList saved;
+    QStringList savedAddFiles;
+};
+
+} // namespace
+
+TEST_F(ExportTargets, EveryExportAndTheTemplateRefuseTheOpenDataFiles)
+{
+    platform::HtmlDocument page;
+    page.open();
+    page.writeln(u"<html><head></head><body><p>Woche</p></body></html>");
+    page.close();
+    const struct
+    {
+        const char *command;
+        const char *title;
+        std::function<void()> run;
+    } commands[] = {
+        { "Vorlage speichern", "Vorlage speichern",
+            [] {
+                CSV_Import dialog;
+                click(dialog, QStringLiteral("Vorlage speichern"));
+            } },
+        { "Kalender als ICal", "Exportieren",
+            [] {
+                IcalExportDialog dialog;
+                click(dialog, QStringLiteral("Exportieren"));
+            } },
+        { "Adressen als Text", "Speichern unter",
+            [] {
+                CsvExportDialog dialog;
+                dialog.OptionExport[0]->setChecked(true);
+                dialog.ListExportFields->item(0)->setCheckState(Qt::Checked);
+                click(dialog, QStringLiteral("Exportieren"));
+            } },
+        { "Adressen als GMX", "Speichern unter",
+            [] {
+                CsvExportDialog dialog;
+                dialog.OptionExport[1]->setChecked(true);
+                click(dialog, QStringLiteral("Exportieren"));
+            } },
+        { "Anzeige als HTML", "Datei speichern",
+            [&page] { File_Export_HTML_Click(nullptr, page); } },
+    };
+    for (const auto &command : commands) {
+        for (const OpenFile &open : openFiles) {
+            SCOPED_TRACE(std::string(command.command) + " over " + open.path.toStdString());
+            const QByteArray before = testsupport::readBytes(open.path);
+            chosen = open.path;
+            dialogs.clear();
+            // Were the overwrite question asked, OK would replace the file.
+            dialogs.defaultAnswer = ui::Answer::Ok;
+            command.run();
+            ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
+            const ui::Message &message = dialogs.messages.constFirst();
+            EXPECT_EQ(message.text,
+                QStringLiteral("Die Datei ") + open.path + QStringLiteral(" ist als ") + open.role
+                    + QStringLiteral(" geöffnet und kann hier nicht überschrieben werden.\r\n"
+                                     "Bitte wählen Sie eine andere Datei."));
+            EXPECT_EQ(message.title, QLatin1String(command.title));
+            EXPECT_EQ(message.icon, ui::Icon::Critical);
+            EXPECT_EQ(testsupport::readBytes(open.path), before);
+            EXPECT_FALSE(QFile::exists(open.path + QStringLiteral(".bak")));
+        }
+    }
+    EXPECT_TRUE(testsupport::isSymbolicLink(openFiles.constLast().path));
+}
+
+TEST_F(ExportTargets, TemplateAsksBeforeItReplacesAnotherFile)
+{
+    for (int i = 1; i <= 27; ++i)
+        CsvFieldMap[i] = qint16(i % 4);
+    chosen = file(QStringLiteral("vorhanden.ct2"), "alt");
+    CSV_Import dialog;
+
+    dialogs.answers = { ui::Answer::Cancel };
+    click(dialog, QStringLiteral("Vorlage speichern"));
+    EXPECT_EQ(dialogs.texts(),
+        QStringList { QStringLiteral("Datei bereits vorhanden, Überschreiben? ") + chosen });
+    EXPECT_EQ(dialogs.messages.constFirst().title, QStringLiteral("Vorlage speichern"));
+    EXPECT_EQ(testsupport::readBytes(chosen), QByteArray("alt"));
+
+    dialogs.clear();
+    dialogs.answers = { ui::Answer::Ok };
+    click(dialog, QStringLiteral("Vorlage speichern"));
+    EXPECT_EQ(dialogs.texts(),
+        (QStringList { QStringLiteral("Datei bereits vorhanden, Überschreiben? ") + chosen,
+            QStringLiteral("Vorlage gespeichert") }));
+    EXPECT_TRUE(testsupport::readBytes(chosen).startsWith("1\r\n2\r\n3\r\n0\r\n1\r\n"));
+
+    // A new file is written without a question.
+    dialogs.clear();
+    chosen = folder + QStringLiteral("/neu.ct2");
+    click(dialog, QStringLiteral("Vorlage speichern"));
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Vorlage gespeichert") });
+    EXPECT_EQ(testsupport::readBytes(chosen).count("\r\n"), 23);
+}

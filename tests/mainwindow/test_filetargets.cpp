@@ -1,0 +1,352 @@
+// "Neu" and "Speichern unter" never replace a file the program has open in another role, and
+// "Zusätzliche Dateien" takes only another calendar file.
+
+#include "mainwindow/additionalfiles.h"
+#include "mainwindow/additionalfiles_ui.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/filecommands.h"
+#include "mainwindow/filecommands_ui.h"
+#include "mainwindow/mainform_ui.h"
+#include "mainwindow/pagewriters.h"
+#include "mainwindow/viewdispatcher.h"
+
+#include "records/appstate.h"
+#include "records/calendarfile.h"
+#include "records/diaryfile.h"
+#include "records/hooks.h"
+#include "records/notesfile.h"
+#include "records/openfiles.h"
+#include "records/passwordprompt.h"
+#include "records/protection.h"
+
+#include "settings/options.h"
+#include "settings/settings.h"
+
+#include "modalanswers.h"
+#include "platform/messages.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace mainwindow;
+
+namespace {
+
+QString refusal(const QString &path, const QString &role)
+{
+    return QStringLiteral("Die Datei ") + path + QStringLiteral(" ist als ") + role
+        + QStringLiteral(
+            " geöffnet und kann hier nicht überschrieben werden.\r\nBitte wählen Sie eine andere "
+            "Datei.");
+}
+
+// The four data files open in a fresh folder, with one additional calendar file; file dialogs
+// and the password prompt answer from scripts.
+class FileTargets : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pageWriters() = PageWriters();
+        setRepaintHandler(nullptr);
+        records::setReadAddressFileHook(nullptr);
+        records::setAddBirthdayEventsHook(nullptr);
+        FileCommandHost &host = fileCommandHost();
+        host.openDialog = [this](const platform::FileDialogRequest &) { return next(); };
+        host.saveDialog = host.openDialog;
+        records::setPasswordPromptHandler([this](const QString &) {
+            std::optional<QString> answer;
+            if (!passwords.empty()) {
+                answer = passwords.front();
+                passwords.pop_front();
+            }
+            return answer;
+        });
+        settings::SettingChangeDefaultFilenameOnOpen = QStringLiteral("false");
+        saved = { records::CurrentCalendarFile, records::CurrentAddressFile,
+            records::CurrentDiaryFile, records::CurrentNotesFile };
+        savedDiaryLoaded = records::DiaryLoaded;
+
+        folder = testsupport::freshFolder(QStringLiteral("filetargets"));
+        calendar = copy(QStringLiteral("calendar/every-kind.cvk"), QStringLiteral("kalender.cvk"));
+        other = copy(QStringLiteral("calendar/every-kind.cvk"), QStringLiteral("anderer.cvk"));
+        added = copy(QStringLiteral("calendar/every-kind.cvk"), QStringLiteral("zusatz.cvk"));
+        addresses = copy(QStringLiteral("calendar/address.cva"), QStringLiteral("adressen.cva"));
+        diary = copy(QStringLiteral("filekind/diary.cvt"), QStringLiteral("tagebuch.cvt"));
+        notes = copy(QStringLiteral("notes/notes.cvn"), QStringLiteral("notizen.cvn"));
+        records::clearCalendarProtection();
+        records::calendarFileChosen();
+        records::CurrentCalendarFile = calendar;
+        records::CurrentAddressFile = addresses;
+        records::CurrentDiaryFile = diary;
+        records::CurrentNotesFile = notes;
+        records::DiaryLoaded = true;
+        listInCalendar({ added });
+        ASSERT_EQ(records::AddFiles, (QStringList { QString(), added }));
+        QFile::remove(calendar + QStringLiteral(".bak"));
+    }
+    void TearDown() override
+    {
+        fileCommandHost() = FileCommandHost();
+        AdditionalFilesForm::setOpenFileDialog(nullptr);
+        records::setPasswordPromptHandler(nullptr);
+        records::clearCalendarProtection();
+        records::calendarFileChosen();
+        records::CurrentCalendarFile = saved.at(0);
+        records::CurrentAddressFile = saved.at(1);
+        records::CurrentDiaryFile = saved.at(2);
+        records::CurrentNotesFile = saved.at(3);
+        records::DiaryLoaded = savedDiaryLoaded;
+        records::AddFiles = { QString() };
+    }
+
+    QString copy(const QString &fixture, const QString &name) const
+    {
+        const QString path = folder + QLatin1Char('/') + name;
+        QFile::copy(testsupport::dataPath(fixture), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+
+    // The calendar file written with these additional files, and read again.
+    void listInCalendar(const QStringList &lines)
+    {
+        records::ReadCalendarFile(calendar);
+        records::AddFiles = QStringList { QString() } + lines;
+        ASSERT_TRUE(records::Write_XMLData(
+            calendar, records::CalendarRecords, records::upperBound(records::CalendarRecords)));
+        records::ReadCalendarFile(calendar);
+    }
+
+    std::optional<QString> next()
+    {
+        if (files.empty())
+            return std::nullopt;
+        const QString path = files.front();
+        files.pop_front();
+        return path;
+    }
+
+    QString folder, calendar, other, added, addresses, diary, notes;
+    std::deque<QString> files;
+    std::deque<std::optional<QString>> passwords;
+    QStringList saved;
+    bool savedDiaryLoaded = false;
+    ui::ScopedScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(FileTargets, NewAndSaveAsRefuseAFileOpenInAnotherRole)
+{
+    ASSERT_TRUE(QFile::link(addresses, folder + QStringLiteral("/verweis.cva")));
+    const struct
+    {
+        const char *name;
+        void (*run)();
+        const char *title;
+        QString own;
+    } commands[] = {
+        { "Neue Kalenderdatei", File_New_Calendar_Click, "Neue Datei", calendar },
+        { "Neue Adressendatei", File_New_Address_Click, "Neue Datei", addresses },
+        { "Neue Tagebuchdatei", File_New_Diary_Click, "Neue Datei", diary },
+        { "Neue Notizdatei", File_New_Notes_Click, "Neue Datei", notes },
+        { "Kalenderdatei speichern unter", File_Saveas_Calendar_Click, "Speichern unter",
+            calendar },
+        { "Adressendatei speichern unter", File_Saveas_Address_Click, "Speichern unter",
+            addresses },
+        { "Tagebuchdatei speichern unter", File_Saveas_Diary_Click, "Speichern unter", diary },
+        { "Notizdatei speichern unter", File_Saveas_Notes_Click, "Speichern unter", notes },
+    };
+    const struct
+    {
+        QString path;
+        QString role;
+    } openFiles[] = {
+        { calendar, QStringLiteral("Kalenderdatei") },
+        { added, QStringLiteral("zusätzliche Kalenderdatei") },
+        { addresses, QStringLiteral("Adressendatei") },
+        { folder + QStringLiteral("/verweis.cva"), QStringLiteral("Adressendatei") },
+        { diary, QStringLiteral("Tagebuchdatei") },
+        { notes, QStringLiteral("Notizdatei") },
+    };
+    QHash<QString, QByteArray> before;
+    for (const auto &open : openFiles)
+        before[open.path] = testsupport::readBytes(open.path);
+
+    for (const auto &command : commands) {
+        for (const auto &open : openFiles) {
+            // The command's own file is asked about as before (the next test).
+            if (records::sameDataFile(open.path, command.own))
+                continue;
+            SCOPED_TRACE(std::string(command.name) + " on " + open.path.toStdString());
+            dialogs.clear();
+            // Were anything asked, "OK" and "Ja" would go on and replace the file.
+            dialogs.defaultAnswer = ui::Answer::Ok;
+            files = { open.path };
+            command.run();
+            ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
+            EXPECT_EQ(dialogs.messages[0].text, refusal(open.path, open.role));
+            EXPECT_EQ(dialogs.messages[0].title, QLatin1String(command.title));
+            EXPECT_EQ(dialogs.messages[0].icon, ui::Icon::Critical);
+            for (const auto &file : openFiles)
+                EXPECT_EQ(testsupport::readBytes(file.path), before.value(file.path))
+                    << file.path.toStdString();
+            EXPECT_EQ(records::CurrentCalendarFile, calendar);
+            EXPECT_EQ(records::CurrentAddressFile, addresses);
+            EXPECT_EQ(records::CurrentDiaryFile, diary);
+            EXPECT_EQ(records::CurrentNotesFile, notes);
+            EXPECT_FALSE(QFile::exists(open.path + QStringLiteral(".bak")));
+        }
+    }
+}
+
+TEST_F(FileTargets, NewAndSaveAsOverTheirOwnOpenFileStillAsk)
+{
+    const struct
+    {
+        void (*run)();
+        QString path;
+        const char *title;
+    } cases[] = {
+        { File_New_Calendar_Click, calendar, "Neue Datei" },
+        { File_New_Notes_Click, notes, "Neue Datei" },
+        { File_Saveas_Calendar_Click, calendar, "Speichern unter" },
+        { File_Saveas_Address_Click, addresses, "Speichern unter" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray before = testsupport::readBytes(c.path);
+        dialogs.clear();
+        dialogs.answers = { ui::Answer::Cancel };
+        files = { c.path };
+        c.run();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text,
+            QStringLiteral("Datei bereits vorhanden, Überschreiben? ") + c.path);
+        EXPECT_EQ(dialogs.messages[0].title, QLatin1String(c.title));
+        EXPECT_EQ(testsupport::readBytes(c.path), before);
+    }
+}
+
+// "Hinzufügen" clicked: a file that is no calendar of the program, the open calendar itself
+// and a file listed already are refused before anything is written; another calendar is
+// taken.
+TEST_F(FileTargets, AddTakesOnlyAnotherCalendarFile)
+{
+    const QString empty = folder + QStringLiteral("/leer.cvk");
+    testsupport::writeBytes(empty, QByteArray());
+    const QString picture = folder + QStringLiteral("/bild.png");
+    QFile::copy(QStringLiteral(CORVESSA_PROGRAM_DIR "/graphics/Logo-CorvessaZT.png"), picture);
+    ASSERT_TRUE(QFile::exists(picture));
+    const QString link = folder + QStringLiteral("/verweis.cvk");
+    ASSERT_TRUE(QFile::link(calendar, link));
+    const QString locked = copy(QStringLiteral("calendar/protected.cvk"), QStringLiteral("p.cvk"));
+    const QByteArray calendarBefore = testsupport::readBytes(calendar);
+
+    AdditionalFilesForm form(additionalFilesList());
+    form.show();
+    QPushButton *add = nullptr;
+    for (QPushButton *button : form.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Hinzufügen"))
+            add = button;
+    }
+    ASSERT_NE(add, nullptr);
+    AdditionalFilesForm::setOpenFileDialog(
+        [this](const platform::FileDialogRequest &) { return next(); });
+
+    const QString noCalendar = QStringLiteral("Keine Corvessa Kalender-Datei");
+    const QString openCalendar = QStringLiteral(" ist die geöffnete Kalenderdatei. Ihre Einträge "
+                                                "werden schon angezeigt.");
+    const struct
+    {
+        QString path;
+        QString message;
+        std::optional<QString> password;
+    } refused[] = {
+        { addresses, noCalendar, std::nullopt },
+        { diary, noCalendar, std::nullopt },
+        { notes, noCalendar, std::nullopt },
+        { empty, noCalendar, std::nullopt },
+        { picture, noCalendar, std::nullopt },
+        { testsupport::dataPath(QStringLiteral("calendar/foreign.txt")), noCalendar, std::nullopt },
+        { calendar, QStringLiteral("Die Datei ") + calendar + openCalendar, std::nullopt },
+        { link, QStringLiteral("Die Datei ") + link + openCalendar, std::nullopt },
+        { added,
+            QStringLiteral("Die Datei ") + added + QStringLiteral(" steht bereits in der Liste."),
+            std::nullopt },
+        { locked, QStringLiteral("Falsches Passwort"), QStringLiteral("falsch") },
+    };
+    for (const auto &pick : refused) {
+        SCOPED_TRACE(pick.path.toStdString());
+        dialogs.clear();
+        files = { pick.path };
+        if (pick.password)
+            passwords = { *pick.password };
+        QTest::mouseClick(add, Qt::LeftButton);
+        EXPECT_EQ(dialogs.texts(), QStringList { pick.message });
+        EXPECT_EQ(form.lines(), QStringList { added });
+    }
+
+    dialogs.clear();
+    files = { other };
+    QTest::mouseClick(add, Qt::LeftButton);
+    passwords = { QStringLiteral("geheim") };
+    files = { locked };
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(form.lines(), (QStringList { added, other, locked }));
+    EXPECT_EQ(testsupport::readBytes(calendar), calendarBefore);
+}
+
+// A calendar that lists itself, or a file that is no calendar, from before: it opens as
+// before, the file that is none passed over with the reader's message.
+TEST_F(FileTargets, CalendarThatListsItselfOrAnotherKindStillOpens)
+{
+    listInCalendar({ calendar, addresses });
+    EXPECT_EQ(records::AddFiles, (QStringList { QString(), calendar, addresses }));
+    int own = 0, listed = 0;
+    for (const records::CalendarRecord &record : records::CalendarRecords) {
+        own += record.Source.isEmpty() && record.Id > 0;
+        listed += record.Source == calendar;
+    }
+    EXPECT_EQ(own, 12);
+    EXPECT_EQ(listed, 12);
+    EXPECT_TRUE(records::calendarWritable(calendar));
+    EXPECT_TRUE(dialogs.texts().join(u'\n').contains(addresses));
+}
+
+// "Einstellungen exportieren" into the open calendar file, typed into its file dialog: refused
+// as the exports refuse it; a new file takes the settings.
+TEST_F(FileTargets, SettingsExportRefusesTheOpenDataFiles)
+{
+    MainForm window;
+    registerFileCommands(window);
+    const QByteArray before = testsupport::readBytes(calendar);
+    QString target = calendar;
+    {
+        const testsupport::ModalAnswers answers(
+            [&target](QWidget *dialog) { testsupport::enterIntoFileDialog(dialog, target); });
+        runCommand(QStringLiteral("Tools_Options_Export"));
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.messages[0].text, refusal(calendar, QStringLiteral("Kalenderdatei")));
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Speichern unter"));
+        EXPECT_EQ(testsupport::readBytes(calendar), before);
+
+        dialogs.clear();
+        target = folder + QStringLiteral("/einstellungen.ini");
+        runCommand(QStringLiteral("Tools_Options_Export"));
+        EXPECT_EQ(dialogs.texts(),
+            QStringList { QStringLiteral("Einstellungen erfolgreich nach ") + target
+                + QStringLiteral(" exportiert") });
+        EXPECT_TRUE(QFile::exists(target));
+    }
+    setAdditionalFilesDialog(nullptr);
+    settings::optionsEffects() = settings::OptionsEffects();
+}
