@@ -7,7 +7,7 @@
 #include "records/calendarrecord.h"
 #include "records/diaryfile.h"
 #include "records/filekind.h"
-#include "records/importsource.h"
+#include "records/openfilerefusal.h"
 #include "records/protection.h"
 
 #include <QFileInfo>
@@ -66,12 +66,9 @@ bool checkDiaryImportSource(const QString &path)
             ui::Icon::Critical, QStringLiteral("Datei importieren"));
         return false;
     }
-    const QString openFile = records::importOfOpenFileText(path, records::OpenDataFile::Diary);
-    if (!openFile.isEmpty()) {
-        ui::MsgBox(
-            openFile, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei importieren"));
+    if (records::refuseImportOfOpenFile(
+            path, records::OpenDataFile::Diary, QStringLiteral("Datei importieren")))
         return false;
-    }
     if (records::checkFileKind(path).kind != QLatin1String("diary")) {
         ui::MsgBox(
             QStringLiteral("Keine Corvessa Tagebuchdatei"), ui::Buttons::Ok, ui::Icon::Critical);

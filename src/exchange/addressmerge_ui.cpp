@@ -6,7 +6,7 @@
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/addressrecord.h"
-#include "records/importsource.h"
+#include "records/openfilerefusal.h"
 #include "settings/settings.h"
 
 #include <QFileInfo>
@@ -93,12 +93,9 @@ bool ImportZTAddresses::ButtonImport_Click()
             ui::Icon::Critical, QStringLiteral("Datei importieren"));
         return false;
     }
-    const QString openFile = records::importOfOpenFileText(path, records::OpenDataFile::Addresses);
-    if (!openFile.isEmpty()) {
-        ui::MsgBox(
-            openFile, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei importieren"));
+    if (records::refuseImportOfOpenFile(
+            path, records::OpenDataFile::Addresses, QStringLiteral("Datei importieren")))
         return false;
-    }
     MergePolicy policy = MergePolicy::Duplicates;
     if (m_options[1]->isChecked())
         policy = MergePolicy::UpdateOlder;

@@ -7,7 +7,6 @@
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/addressrecord.h"
-#include "records/importsource.h"
 #include "records/openfilerefusal.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
@@ -174,11 +173,9 @@ bool CSV_Import::readFile(const QString &path)
             ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         return false;
     }
-    const QString openFile = records::importOfOpenFileText(path, records::OpenDataFile::Addresses);
-    if (!openFile.isEmpty()) {
-        ui::MsgBox(openFile, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+    if (records::refuseImportOfOpenFile(
+            path, records::OpenDataFile::Addresses, QStringLiteral("Datei öffnen")))
         return false;
-    }
     CsvAddressFile read;
     QString error;
     bool cancelled = false;

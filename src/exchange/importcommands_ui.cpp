@@ -14,7 +14,6 @@
 #include "platform/messages.h"
 #include "platform/safefile.h"
 #include "records/calendarrecord.h"
-#include "records/importsource.h"
 #include "records/openfilerefusal.h"
 #include "settings/settings.h"
 
@@ -42,11 +41,8 @@ void redrawPage()
 // The open calendar as its own source; told when it is.
 bool refusedAsOpenCalendar(const QString &path)
 {
-    const QString refusal = records::importOfOpenFileText(path, records::OpenDataFile::Calendar);
-    if (refusal.isEmpty())
-        return false;
-    ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei importieren"));
-    return true;
+    return records::refuseImportOfOpenFile(
+        path, records::OpenDataFile::Calendar, QStringLiteral("Datei importieren"));
 }
 
 } // namespace
