@@ -12,7 +12,6 @@
 #include "records/appstate.h"
 #include "records/calendarrecord.h"
 #include "records/diaryfile.h"
-#include "records/filekind.h"
 #include "records/openfilerefusal.h"
 #include "settings/settings.h"
 
@@ -31,6 +30,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <optional>
 
 namespace diary {
 
@@ -204,24 +204,26 @@ void File_import_diary_ZT_Click(QWidget *owner)
             = QFileDialog::getOpenFileName(&dialog, QStringLiteral("Corvessa Tagebuch importieren"),
                 folderOf(settings::SettingDefaultDiaryFilename),
                 QStringLiteral("Corvessa ZT Tagebuch Dateien (*.cvt)"));
-        if (path.isEmpty())
+        if (path.isEmpty() || !checkDiaryImportSource(path))
             return;
-        if (!QFileInfo(path).isReadable()) {
-            ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
-                ui::Icon::Critical, QStringLiteral("Datei importieren"));
-            return;
-        }
-        if (records::checkFileKind(path).kind != u"diary") {
-            ui::MsgBox(QStringLiteral("Keine Corvessa Tagebuchdatei"), ui::Buttons::Ok,
-                ui::Icon::Critical);
-            return;
-        }
         fileName->setText(path);
     });
     QObject::connect(importButton, &QPushButton::clicked, &dialog, [&] {
-        SlowProgress progress(&dialog, QStringLiteral("Tagebuch wird importiert …"));
+        // A typed name is checked as a picked one; the dialog stays open for another.
+        const QString path = fileName->text().trimmed();
+        if (!checkDiaryImportSource(path))
+            return;
+        // The progress window lives only while the entries are merged: in front of a message
+        // it would keep the message from being answered.
+        std::optional<SlowProgress> progress;
         ImportDiaryFile(
-            fileName->text().trimmed(), [&](int done, int total) { progress.step(done, total); });
+            path,
+            [&](int done, int total) {
+                if (!progress)
+                    progress.emplace(&dialog, QStringLiteral("Tagebuch wird importiert …"));
+                progress->step(done, total);
+            },
+            [&] { progress.reset(); });
         dialog.accept();
     });
     if (dialog.exec() == QDialog::Accepted) {

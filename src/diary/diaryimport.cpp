@@ -6,8 +6,11 @@
 #include "records/appstate.h"
 #include "records/calendarrecord.h"
 #include "records/diaryfile.h"
+#include "records/filekind.h"
+#include "records/openfilerefusal.h"
 #include "records/protection.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace diary {
@@ -56,8 +59,29 @@ QString appendPlainTextToRtf(const QString &rtf, const QString &plainText)
     return rtf.left(close) + added + rtf.mid(close);
 }
 
-bool ImportDiaryFile(const QString &path, const std::function<void(int, int)> &progress)
+bool checkDiaryImportSource(const QString &path)
 {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
+            ui::Icon::Critical, QStringLiteral("Datei importieren"));
+        return false;
+    }
+    if (records::refuseImportOfOpenFile(
+            path, records::OpenDataFile::Diary, QStringLiteral("Datei importieren")))
+        return false;
+    if (records::checkFileKind(path).kind != QLatin1String("diary")) {
+        ui::MsgBox(
+            QStringLiteral("Keine Corvessa Tagebuchdatei"), ui::Buttons::Ok, ui::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+bool ImportDiaryFile(const QString &path, const std::function<void(int, int)> &progress,
+    const std::function<void()> &mergeDone)
+{
+    if (!checkDiaryImportSource(path))
+        return false;
     const records::Flag encrypted = records::DiaryEncrypted;
     QString password = records::DiaryPassword;
     const bool loaded = records::DiaryLoaded;
@@ -78,6 +102,11 @@ bool ImportDiaryFile(const QString &path, const std::function<void(int, int)> &p
         return false;
     }
     const int n = records::upperBound(imported);
+    // A diary without entries adds nothing: the open diary's file stays as it is.
+    if (n == 0) {
+        ui::MsgBox(QStringLiteral(" 0 Datensätze importiert!"));
+        return false;
+    }
     if (fileProtected && encrypted == records::False && n > 0
         && ui::MsgBox(QStringLiteral("Die Einträge der Datei sind verschlüsselt, das geöffnete "
                                      "Tagebuch ist es nicht.\r\nSie werden unverschlüsselt "
@@ -107,6 +136,8 @@ bool ImportDiaryFile(const QString &path, const std::function<void(int, int)> &p
                 return dayOf(a.EntryDate) < dayOf(b.EntryDate);
             });
     }
+    if (mergeDone)
+        mergeDone();
     for (records::DiaryRecord &entry : merged)
         entry.SortKey = entry.EntryDate;
     // Written first: the import counts only when the diary file holds it.

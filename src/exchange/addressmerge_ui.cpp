@@ -6,6 +6,7 @@
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/addressrecord.h"
+#include "records/openfilerefusal.h"
 #include "settings/settings.h"
 
 #include <QFileInfo>
@@ -92,6 +93,9 @@ bool ImportZTAddresses::ButtonImport_Click()
             ui::Icon::Critical, QStringLiteral("Datei importieren"));
         return false;
     }
+    if (records::refuseImportOfOpenFile(
+            path, records::OpenDataFile::Addresses, QStringLiteral("Datei importieren")))
+        return false;
     MergePolicy policy = MergePolicy::Duplicates;
     if (m_options[1]->isChecked())
         policy = MergePolicy::UpdateOlder;
@@ -107,7 +111,8 @@ bool ImportZTAddresses::ButtonImport_Click()
     m_progress->setRange(0, std::max(n, 1));
     const MergeResult result = mergeAddresses(records::AddressRecords, imported, policy);
     m_progress->setValue(std::max(n, 1));
-    if (!saveAddressImport(result.merged)) {
+    // Nothing updated or added: the address file stays as it is.
+    if ((result.updated > 0 || result.appended > 0) && !saveAddressImport(result.merged)) {
         m_progress->setValue(0);
         ui::MsgBox(QStringLiteral("Fehler beim Import"), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("DAtensätze importieren"));

@@ -173,18 +173,24 @@ bool CSV_Import::readFile(const QString &path)
             ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         return false;
     }
+    if (records::refuseImportOfOpenFile(
+            path, records::OpenDataFile::Addresses, QStringLiteral("Datei öffnen")))
+        return false;
     CsvAddressFile read;
     QString error;
     bool cancelled = false;
+    bool readWhole = false;
     {
         BusyPointer busy;
         ImportProgress progress(this, QStringLiteral("Datei wird gelesen..."));
-        if (!readCsvAddressFile(path, &read, &error, progress.progress(), &cancelled)) {
-            if (!cancelled)
-                ui::MsgBox(
-                    error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
-            return false;
-        }
+        readWhole = readCsvAddressFile(path, &read, &error, progress.progress(), &cancelled);
+    }
+    // Told only after the progress window has gone, which would otherwise stay in front of
+    // the message and keep it from being answered.
+    if (!readWhole) {
+        if (!cancelled)
+            ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+        return false;
     }
     m_file = std::move(read);
     m_textFilename->setText(path);
@@ -316,7 +322,8 @@ bool CSV_Import::ButtonImport_Click()
     if (merged.isEmpty())
         merged.append(records::AddressRecord());
     merged.append(added);
-    if (!saveAddressImport(std::move(merged))) {
+    // No address from the file: the address file stays as it is.
+    if (!added.isEmpty() && !saveAddressImport(std::move(merged))) {
         ui::MsgBox(QStringLiteral("Fehler beim Import"), ui::Buttons::Ok, ui::Icon::Information);
         return false;
     }

@@ -38,6 +38,13 @@ void redrawPage()
     mainwindow::showView(mainwindow::DisplayMode);
 }
 
+// The open calendar as its own source; told when it is.
+bool refusedAsOpenCalendar(const QString &path)
+{
+    return records::refuseImportOfOpenFile(
+        path, records::OpenDataFile::Calendar, QStringLiteral("Datei importieren"));
+}
+
 } // namespace
 
 bool askNewCalendarFile()
@@ -63,6 +70,8 @@ bool File_import_ZT_Click(QWidget *parent)
             ui::Icon::Critical, QStringLiteral("Datei importieren"));
         return false;
     }
+    if (refusedAsOpenCalendar(*path))
+        return false;
     QList<records::CalendarRecord> added;
     {
         BusyPointer busy;
@@ -95,6 +104,8 @@ bool File_Import_Rmd_Click(QWidget *parent)
             ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         return false;
     }
+    if (refusedAsOpenCalendar(*path))
+        return false;
     const auto refuse = [&path](const QString &reason) {
         ui::MsgBox(importFailedText(*path, reason), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Import"));

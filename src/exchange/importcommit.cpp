@@ -48,6 +48,9 @@ bool saveAddressImport(QList<AddressRecord> merged)
 
 bool saveCalendarImport(const QList<CalendarRecord> &added)
 {
+    // Nothing imported: the calendar file stays as it is, without a new ".bak".
+    if (added.isEmpty())
+        return true;
     QList<CalendarRecord> candidate = records::CalendarRecords;
     if (candidate.isEmpty())
         candidate.append(CalendarRecord());

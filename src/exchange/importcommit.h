@@ -23,7 +23,8 @@ bool saveAddressImport(QList<records::AddressRecord> merged);
 
 // Appends the records to CalendarRecords for the write of the open calendar file; on
 // success the calendar is read again, the birthday entries rebuilt and the occurrences and
-// texts computed for today. False (after the writer's message) when nothing changed.
+// texts computed for today. False (after the writer's message) when nothing changed. No
+// records: nothing is written, and that is no failure.
 bool saveCalendarImport(const QList<records::CalendarRecord> &added);
 
 // "Fehler beim Import", told when an import changed nothing.

@@ -101,15 +101,16 @@ bool PalmImportForm::readFile(const QString &path)
     const QByteArray bytes = file.readAll();
     PalmFile read;
     bool cancelled = false;
+    bool readWhole = false;
     {
         BusyPointer busy;
         ImportProgress progress(this, QStringLiteral("Datei wird gelesen..."));
-        if (!readPalmFile(bytes, &read, progress.progress(), &cancelled)) {
-            if (cancelled)
-                return false;
-            return unsupported(QString());
-        }
+        readWhole = readPalmFile(bytes, &read, progress.progress(), &cancelled);
     }
+    // Told only after the progress window has gone, which would otherwise stay in front of
+    // the message and keep it from being answered.
+    if (!readWhole)
+        return cancelled ? false : unsupported(QString());
     m_file = std::move(read);
     for (QWidget *w : std::initializer_list<QWidget *> { m_buttonImport, m_labelBirthday,
              m_comboBirthdayField, m_labelNumEntries, m_textNumEntries, m_checkNickName })
@@ -136,7 +137,8 @@ bool PalmImportForm::ButtonImport_Click()
     if (merged.isEmpty())
         merged.append(records::AddressRecord());
     merged.append(added);
-    if (!saveAddressImport(std::move(merged))) {
+    // No address in the file: the address file stays as it is.
+    if (!added.isEmpty() && !saveAddressImport(std::move(merged))) {
         ui::MsgBox(QStringLiteral("Fehler beim Import"), ui::Buttons::Ok, ui::Icon::Critical);
         return false;
     }

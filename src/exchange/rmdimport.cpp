@@ -3,6 +3,7 @@
 #include "exchange/importdates.h"
 #include "platform/textutils.h"
 #include "platform/vbnum.h"
+#include "records/scanner.h"
 
 #include <QHash>
 #include <cmath>
@@ -179,6 +180,19 @@ RmdImport importRmdText(const QString &text, qint32 firstId)
         QString line = lines.at(i);
         if (line.isEmpty())
             continue;
+        // The older format is lines of text and "<key=value>" tags. An XML document (a data
+        // file of this program, a web page) has record elements too, and would give records
+        // made of scraps of its markup.
+        const QString start = line.trimmed();
+        if (start.startsWith(QLatin1String("<?xml"), Qt::CaseInsensitive)
+            || start.startsWith(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive)) {
+            result.error = QStringLiteral("Die Datei ist keine Corvessa Classic Datei (*.rmd), "
+                                          "sondern ein XML-Dokument.");
+            if (text.contains(QLatin1String(records::CalendarDoctype)))
+                result.error += QStringLiteral(" Kalenderdateien von Corvessa ZT werden mit "
+                                               "„Corvessa ZT Ereignisse“ importiert.");
+            return result;
+        }
         int kind = 0;
         QString key;
         QString value;

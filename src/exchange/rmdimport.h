@@ -20,7 +20,8 @@ struct RmdImport
     QString error; // German reason (the record named); empty when the file was read whole
 };
 
-// Reads the text of an ".rmd" file into records with ids from firstId on.
+// Reads the text of an ".rmd" file into records with ids from firstId on. An XML document
+// is no such file: it gives no records and an error.
 RmdImport importRmdText(const QString &text, qint32 firstId);
 
 // Turns every tab of the line into a blank.

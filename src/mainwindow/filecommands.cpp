@@ -490,13 +490,9 @@ std::optional<QString> chooseFileToOpen(Kind kind, records::FileKindCheck *check
             ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         return std::nullopt;
     }
-    // The calendar's protection is decided by its read, so its test changes nothing; a
-    // protected address file needs its key for the read.
-    records::FileKindCheck result;
-    if (kind == Kind::Address)
-        result.kind = records::Get_XMLFileType(*path);
-    else
-        result = records::checkFileKind(*path);
+    // The test changes no protection state: a file of another kind is refused and leaves the
+    // open files as they were, and the calendar's protection is set by the read that takes it.
+    const records::FileKindCheck result = records::checkFileKind(*path);
     if (result.kind == QLatin1String("wrongpassword") && kind == Kind::Calendar)
         return std::nullopt;
     if (result.kind != QLatin1String(t.kind)) {

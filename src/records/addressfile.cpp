@@ -594,19 +594,25 @@ void parseRecord(AddressRecord &r, const Body &body, SharedAddressTexts &shared,
 enum class TextState { Read, Missing, NotAddressFile, Unreadable, OldCopyFailed };
 
 // Reads the file's text; an older-format file is copied to its dated ".old" name first, and
-// only a successful copy lets it be converted.
-QString readAddressText(const QString &path, TextState *state)
+// only a successful copy lets it be converted. The source of an import is only read: it is
+// never created, and nothing is said of overwriting it.
+QString readAddressText(const QString &path, TextState *state, bool importSource = false)
 {
     AddressFileConverted = false;
     const QString fullPath = platform::programPath(path);
     // A file that is there but cannot be read (no permission, a pipe, a device) is reported
     // below and never replaced by a new one.
     if (!FileExists(fullPath) && !QFileInfo::exists(fullPath)) {
+        *state = TextState::Missing;
+        if (importSource) {
+            ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
+                ui::Icon::Critical, QStringLiteral("Datei importieren"));
+            return QString();
+        }
         ui::MsgBox(QStringLiteral("Adressdatei nicht gefunden: ") + path
                 + QStringLiteral("\r\nDatei wird neu angelegt."),
             ui::Buttons::Ok, ui::Icon::Critical);
         NewAddressFile(path);
-        *state = TextState::Missing;
         return QString();
     }
     QByteArray bytes;
@@ -621,7 +627,9 @@ QString readAddressText(const QString &path, TextState *state)
     const bool older = text.contains(QLatin1String(OldAddressDoctype));
     if (!older && !text.contains(QLatin1String(AddressDoctype))) {
         ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT Adressen Datei: ") + path
-                + QStringLiteral("\r\nDatei wird bei Eingabe von Adressen überschrieben!"),
+                + (importSource ? QString()
+                                : QStringLiteral("\r\nDatei wird bei Eingabe von Adressen "
+                                                 "überschrieben!")),
             ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         *state = TextState::NotAddressFile;
         return QString();
@@ -741,7 +749,7 @@ bool Get_addressXMLRecords(const QString &text, QList<AddressRecord> &records)
 QString Get_addressXMLFile(const QString &path)
 {
     TextState state = TextState::Read;
-    return readAddressText(path, &state);
+    return readAddressText(path, &state, true);
 }
 
 namespace {

@@ -17,8 +17,8 @@ inline constexpr const char *OldAddressDoctype
 // Loads the address file at the path into AddressRecords and rewrites it in the current
 // format when it was in the older one.
 void ReadAddressFile(const QString &path);
-// The whole text of the file, or "" for a missing file (which it creates) or a file that is
-// no address file; clears or sets AddressFileConverted.
+// The whole text of a file to import, or "" (after a message) for a missing file or a file
+// that is no address file; clears or sets AddressFileConverted.
 QString Get_addressXMLFile(const QString &path);
 // The number of "<address-record>" openings in the text.
 qint32 Count_addressXMLRecords(const QString &text);

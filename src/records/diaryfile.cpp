@@ -89,17 +89,22 @@ bool passwordOfHead(const QString &head, TextState *state)
     }
 }
 
-QString readDiaryText(const QString &path, TextState *state)
+// The source of an import is only read: nothing is said of overwriting or replacing it.
+QString readDiaryText(const QString &path, TextState *state, bool importSource = false)
 {
     *state = TextState::Read;
     const QString fullPath = platform::programPath(path);
     // A file that is there but cannot be read (no permission, a pipe, a device) is reported
     // below and never replaced by a new one.
     if (!FileExists(fullPath) && !QFileInfo::exists(fullPath)) {
-        ui::MsgBox(QStringLiteral("Tagebuchdatei nicht gefunden: ") + path
-                + QStringLiteral("\r\nBitte neue Datei anlegen oder\r\nrichtige Datei in "
-                                 "'Tools - Optionen' einstellen"),
-            ui::Buttons::Ok, ui::Icon::Critical);
+        if (importSource)
+            ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
+                ui::Icon::Critical, QStringLiteral("Datei importieren"));
+        else
+            ui::MsgBox(QStringLiteral("Tagebuchdatei nicht gefunden: ") + path
+                    + QStringLiteral("\r\nBitte neue Datei anlegen oder\r\nrichtige Datei in "
+                                     "'Tools - Optionen' einstellen"),
+                ui::Buttons::Ok, ui::Icon::Critical);
         DiaryLoaded = false;
         *state = TextState::Missing;
         return QString();
@@ -116,8 +121,9 @@ QString readDiaryText(const QString &path, TextState *state)
     if (!text.contains(QLatin1String(XmlDeclaration))
         || !text.contains(QLatin1String(DiaryDoctype))) {
         ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT Tagebuch Datei: ") + path
-                + QStringLiteral("\r\nDatei wird bei Eingabe von Tagebucheinträgen "
-                                 "überschrieben!"),
+                + (importSource ? QString()
+                                : QStringLiteral("\r\nDatei wird bei Eingabe von "
+                                                 "Tagebucheinträgen überschrieben!")),
             ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         DiaryLoaded = false;
         *state = TextState::NotDiary;
@@ -172,7 +178,7 @@ bool Get_diaryXMLRecords(const QString &text, QList<DiaryRecord> &records)
 QString Get_diaryXMLFile(const QString &path)
 {
     TextState state = TextState::Read;
-    return readDiaryText(path, &state);
+    return readDiaryText(path, &state, true);
 }
 
 namespace {

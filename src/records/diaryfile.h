@@ -30,7 +30,8 @@ extern bool DiaryLoaded;
 
 // Loads the diary file into DiaryRecords, asking for the password of a protected diary.
 void ReadDiaryFile(const QString &path);
-// The whole text after the checks and the password prompt, or "".
+// The whole text of a diary file to import after the checks and the password prompt, or ""
+// (after a message that says why).
 QString Get_diaryXMLFile(const QString &path);
 // The number of "<diary-record>" openings in the text.
 qint32 Count_diaryXMLRecords(const QString &text);

@@ -24,4 +24,23 @@ bool refuseOpenDataFile(const QString &path, const QString &title, OpenDataFile 
     return true;
 }
 
+QString importOfOpenFileText(const QString &source, OpenDataFile target)
+{
+    if (target == OpenDataFile::None || openDataFile(source) != target)
+        return QString();
+    return QStringLiteral("Die Datei ") + source + QStringLiteral(" ist die geöffnete ")
+        + openDataFileName(target)
+        + QStringLiteral(".\r\nEine Datei kann nicht in sich selbst importiert werden; es wurde "
+                         "nichts importiert.");
+}
+
+bool refuseImportOfOpenFile(const QString &source, OpenDataFile target, const QString &title)
+{
+    const QString refusal = importOfOpenFileText(source, target);
+    if (refusal.isEmpty())
+        return false;
+    ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, title);
+    return true;
+}
+
 } // namespace records

@@ -4,6 +4,7 @@
 // a new file, a save under another name): a file the program has open as its data is never
 // replaced by it. The window would go on showing the records from memory while the file on
 // disk holds something else, and the next start would find no data of its kind there.
+// Imports have theirs here too: an open file is never read into itself.
 
 #include "records/openfiles.h"
 
@@ -21,5 +22,13 @@ QString openDataFileRefusalText(const QString &path, OpenDataFile role);
 // and passes.
 bool refuseOpenDataFile(
     const QString &path, const QString &title, OpenDataFile own = OpenDataFile::None);
+
+// An import reads another file into the open file of the role `target`. Picked as its own
+// source, that file would be read into itself and every entry doubled: the text of this
+// refusal, or empty when the source is another file (any name of the file counts).
+QString importOfOpenFileText(const QString &source, OpenDataFile target);
+// Shows that refusal (error icon, the command's title) and returns true when it applies: the
+// import then stops before it reads or asks anything.
+bool refuseImportOfOpenFile(const QString &source, OpenDataFile target, const QString &title);
 
 } // namespace records

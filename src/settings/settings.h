@@ -30,6 +30,9 @@ void SaveSettings();
 // The same with another store (the settings file of an export or import).
 void LoadSettings(const SettingsStore &store);
 void SaveSettings(SettingsStore &store);
+// Whether the store holds a value of any setting; a settings file without one holds no
+// settings set (a load would give every default).
+bool holdsAnySetting(const SettingsStore &store);
 
 // One value of the user's settings store: the text stored (cut at a NUL and trimmed), or
 // its numeric conversion when numeric is set; the default when the value is missing or

@@ -23,11 +23,24 @@ bool ExportSettingsFile(const QString &path, QString *error)
     return file.commit(error);
 }
 
-bool ImportSettingsFile(const QString &path)
+bool ImportSettingsFile(const QString &path, QString *error)
 {
     SettingsFileStore file(path);
-    if (!QFileInfo(path).isFile() || !file.load())
+    if (!QFileInfo(path).isFile() || !file.load()) {
+        if (error)
+            *error = QStringLiteral("Datei konnte nicht gelesen werden: ") + path;
         return false;
+    }
+    // Loading a file without settings would put every setting back to its default and
+    // lose the user's own.
+    if (!holdsAnySetting(file)) {
+        if (error)
+            *error = QStringLiteral("Keine Corvessa ZT Einstellungsdatei: ") + path
+                + QStringLiteral("\r\nDie Datei enthält keine exportierten Einstellungen. Eine "
+                                 "solche Datei wird mit „Einstellungen exportieren“ (Menü "
+                                 "„Diverses“) angelegt.\r\nEs wurde nichts geändert.");
+        return false;
+    }
     LoadSettings(file);
     return true;
 }
@@ -62,9 +75,9 @@ void ImportSettingsCommand(const std::optional<QString> &chosenPath)
             ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         return;
     }
-    if (!ImportSettingsFile(path)) {
-        ui::MsgBox(QStringLiteral("Datei konnte nicht gelesen werden: ") + path, ui::Buttons::Ok,
-            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+    QString error;
+    if (!ImportSettingsFile(path, &error)) {
+        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         return;
     }
     ui::MsgBox(QStringLiteral("Einstellungen erfolgreich importiert"), ui::Buttons::Ok);

@@ -678,6 +678,14 @@ void SaveSettings(SettingsStore &store)
         saveEntry(entry, store, dataFolder);
 }
 
+bool holdsAnySetting(const SettingsStore &store)
+{
+    // Every save writes the scalar values, so a set of settings holds some of them.
+    return std::any_of(table().begin(), table().end(), [&store](const Entry &entry) {
+        return entry.name && store.value(QString::fromLatin1(entry.name)).has_value();
+    });
+}
+
 void LoadSettings()
 {
     const UserSettingsStore store;

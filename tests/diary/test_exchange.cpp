@@ -6,6 +6,7 @@
 #include "diarytesting.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
+#include "progresswatch.h"
 #include "records/appstate.h"
 #include "records/calendarrecord.h"
 #include "records/diaryfile.h"
@@ -13,7 +14,12 @@
 #include "records/protection.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -173,4 +179,119 @@ TEST_F(DiaryExchange, ExportHeadingsAndEntries)
     EXPECT_TRUE(written.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
     if (qEnvironmentVariableIsSet("CORVESSA_WRITE_EXPORT"))
         testsupport::writeBytes(qEnvironmentVariable("CORVESSA_WRITE_EXPORT"), written);
+}
+
+// The import dialog checks a typed name as the "..." checks a picked one (a file of another
+// kind, no name, the open diary itself), says why and stays open for another name; an import
+// that goes ahead shows its progress window only while it merges, never in front of a message.
+TEST_F(DiaryExchange, TypedNameIsCheckedAndNoProgressWindowStaysInFrontOfAMessage)
+{
+    testsupport::ProgressWatchingDialogs watch;
+    const QString calendar = QDir(folder).filePath(QStringLiteral("kalender.cvt"));
+    testsupport::writeBytes(
+        calendar, testsupport::readBytes(testsupport::dataPath("calendar/every-kind.cvk")));
+    const QByteArray before = testsupport::readBytes(records::CurrentDiaryFile);
+    answers = { QStringLiteral("Wintergarten") };
+
+    QStringList stillOpen;
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->windowTitle() != QStringLiteral("Corvessa ZT Tagebuch importieren"))
+            return;
+        timer->stop();
+        auto *name = dialog->findChild<QLineEdit *>();
+        QPushButton *import = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("Importieren"))
+                import = button;
+        }
+        ASSERT_TRUE(name && import);
+        for (const QString &typed : { calendar, QString(), records::CurrentDiaryFile, foreign }) {
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(name, Qt::Key_Delete);
+            QTest::keyClicks(name, typed);
+            QTest::mouseClick(import, Qt::LeftButton);
+            if (dialog->isVisible())
+                stillOpen.append(typed);
+        }
+    });
+    timer->start();
+    diary::File_import_diary_ZT_Click(nullptr);
+    delete timer;
+
+    EXPECT_EQ(stillOpen, (QStringList { calendar, QString(), records::CurrentDiaryFile }));
+    const QStringList texts = watch.texts();
+    ASSERT_EQ(texts.size(), 4) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts.at(0), QStringLiteral("Keine Corvessa Tagebuchdatei"));
+    EXPECT_EQ(texts.at(1), QStringLiteral("Datei existiert nicht: "));
+    EXPECT_TRUE(texts.at(2).startsWith(QStringLiteral("Die Datei ") + records::CurrentDiaryFile
+        + QStringLiteral(" ist die geöffnete Tagebuchdatei.")));
+    EXPECT_EQ(texts.at(3), QStringLiteral(" 3 Datensätze importiert!"));
+    EXPECT_TRUE(watch.withProgress.isEmpty()) << watch.withProgress.join(u'|').toStdString();
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(records::upperBound(DiaryRecords), 3);
+    EXPECT_NE(testsupport::readBytes(records::CurrentDiaryFile), before);
+}
+
+// The open diary itself, under another name too, is no source: its entries would be doubled.
+TEST_F(DiaryExchange, OpenDiaryIsNoSourceOfItsImport)
+{
+    const QString link = QDir(folder).filePath(QStringLiteral("verweis.cvt"));
+    ASSERT_TRUE(QFile::link(records::CurrentDiaryFile, link));
+    const QByteArray before = testsupport::readBytes(records::CurrentDiaryFile);
+    for (const QString &source : { records::CurrentDiaryFile, link }) {
+        dialogs.clear();
+        EXPECT_FALSE(diary::ImportDiaryFile(source));
+        EXPECT_EQ(dialogs.texts(),
+            QStringList { QStringLiteral("Die Datei ") + source
+                + QStringLiteral(" ist die geöffnete Tagebuchdatei.\r\nEine Datei kann nicht in "
+                                 "sich selbst importiert werden; es wurde nichts importiert.") });
+    }
+    EXPECT_EQ(prompts, 0);
+    EXPECT_EQ(records::upperBound(DiaryRecords), 1);
+    EXPECT_EQ(testsupport::readBytes(records::CurrentDiaryFile), before);
+}
+
+// The source of an import is only read: refused, it is not said to be overwritten (as the
+// program's own diary is when it is opened).
+TEST_F(DiaryExchange, RefusedSourceIsNotSaidToBeOverwritten)
+{
+    // The diary's document type without the declaration the reader wants first.
+    QByteArray bytes = testsupport::readBytes(testsupport::dataPath("diary/plain.cvt"));
+    bytes.replace("<?xml version=\"1.0\"?>", "");
+    const QString path = QDir(folder).filePath(QStringLiteral("ohne-kopf.cvt"));
+    testsupport::writeBytes(path, bytes);
+    const QByteArray before = testsupport::readBytes(records::CurrentDiaryFile);
+    EXPECT_FALSE(diary::ImportDiaryFile(path));
+    ASSERT_FALSE(dialogs.texts().isEmpty());
+    EXPECT_EQ(dialogs.texts().constFirst(),
+        QStringLiteral("Keine gültige Corvessa ZT Tagebuch Datei: ") + path);
+    EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("überschrieben")));
+    EXPECT_EQ(testsupport::readBytes(path), bytes);
+    EXPECT_EQ(testsupport::readBytes(records::CurrentDiaryFile), before);
+    EXPECT_TRUE(records::DiaryLoaded);
+}
+
+// A diary without entries adds nothing, and the open diary's file is not written again.
+TEST_F(DiaryExchange, EmptySourceWritesNothing)
+{
+    const QString empty = QDir(folder).filePath(QStringLiteral("leer.cvt"));
+    records::DiaryEncrypted = records::False;
+    records::DiaryPassword.clear();
+    ASSERT_TRUE(records::NewDiaryFile(empty));
+    records::DiaryEncrypted = records::True;
+    records::DiaryPassword = QStringLiteral("Sommerhaus");
+    testsupport::writeBytes(records::CurrentDiaryFile + QStringLiteral(".bak"), "vorher");
+    const QByteArray before = testsupport::readBytes(records::CurrentDiaryFile);
+
+    EXPECT_FALSE(diary::ImportDiaryFile(empty));
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral(" 0 Datensätze importiert!") });
+    EXPECT_EQ(testsupport::readBytes(records::CurrentDiaryFile), before);
+    EXPECT_EQ(testsupport::readBytes(records::CurrentDiaryFile + QStringLiteral(".bak")),
+        QByteArray("vorher"));
+    EXPECT_EQ(records::upperBound(DiaryRecords), 1);
+    EXPECT_TRUE(records::DiaryLoaded);
 }

@@ -1,5 +1,7 @@
+#include "exchange/csvreader.h"
 #include "exchange/rmdimport.h"
 #include "platform/oledate.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,12 @@ namespace {
 RmdImport import(const char *text)
 {
     return importRmdText(QString::fromUtf8(text), 1);
+}
+
+// A fixture's text as the import decodes it.
+QString fileText(const char *fixture)
+{
+    return decodeImportBytes(testsupport::readBytes(testsupport::dataPath(fixture)), nullptr);
 }
 
 } // namespace
@@ -94,6 +102,40 @@ TEST(ImportRmd, MoreThanTheLimitIsRefusedWhole)
     const RmdImport r = importRmdText(text, 1);
     EXPECT_TRUE(r.records.isEmpty());
     EXPECT_FALSE(r.error.isEmpty());
+}
+
+// The data files of this program and other XML documents hold record elements of their own;
+// read as the older format they gave records made of scraps of markup.
+TEST(ImportRmd, XmlDocumentsAreNoOlderFormatFiles)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool calendarHint;
+    } cases[] = {
+        { "Kalender", fileText("calendar/every-kind.cvk"), true },
+        { "Tagebuch", fileText("diary/plain.cvt"), false },
+        { "Adressen", fileText("address/current.cva"), false },
+        { "Webseite",
+            QStringLiteral("\r\n  <!doctype html>\r\n<html><body>\r\n<record>\r\nx\r\n"
+                           "</record>\r\n</body></html>\r\n"),
+            false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.text.contains(QLatin1String("</")));
+        const RmdImport r = importRmdText(c.text, 1);
+        EXPECT_TRUE(r.records.isEmpty());
+        EXPECT_TRUE(
+            r.error.startsWith(QStringLiteral("Die Datei ist keine Corvessa Classic Datei")))
+            << r.error.toStdString();
+        EXPECT_EQ(r.error.contains(QStringLiteral("„Corvessa ZT Ereignisse“")), c.calendarHint);
+    }
+    // A tag in a record's text is no document of another kind.
+    const RmdImport text = import("<record>\n<b>xml</b> und <!-- DOCTYPE -->\n</record>\n");
+    EXPECT_TRUE(text.error.isEmpty());
+    EXPECT_EQ(text.records.size(), 1);
 }
 
 TEST(ConvertRmdPlaceholders, OldNamesBecomeTodaysElements)

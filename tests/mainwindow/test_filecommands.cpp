@@ -348,3 +348,80 @@ TEST_F(FileCommandsTest, NewDiaryWithDifferentPasswordsWritesNothing)
     EXPECT_FALSE(records::DiaryEncrypted);
     EXPECT_FALSE(testsupport::readBytes(path).contains("<password>"));
 }
+
+// A file refused by an open command, whatever its kind and protection, leaves every open file
+// as it was: the calendar keeps its protection and password (and is written so afterwards),
+// the diary keeps its own.
+TEST_F(FileCommandsTest, RefusedFileLeavesEveryOpenFileAndItsProtection)
+{
+    struct Case
+    {
+        void (*command)();
+        const char *message;
+        const char *picked;
+        const char *password; // the picked file's own, given right; nullptr: not protected
+    };
+    const Case cases[] = {
+        { File_Open_Address_Click, "Keine Corvessa Adressen-Datei", "calendar/every-kind.cvk",
+            nullptr },
+        { File_Open_Address_Click, "Keine Corvessa Adressen-Datei", "calendar/protected.cvk",
+            "geheim" },
+        { File_Open_Diary_Click, "Keine Corvessa Tagebuchdatei", "calendar/every-kind.cvk",
+            nullptr },
+        { File_Open_Diary_Click, "Keine Corvessa Tagebuchdatei", "calendar/protected.cvk",
+            "geheim" },
+        { File_Open_Notes_Click, "Keine Corvessa Notizdatei", "calendar/every-kind.cvk", nullptr },
+        { File_Open_Notes_Click, "Keine Corvessa Notizdatei", "calendar/protected.cvk", "geheim" },
+        { File_Open_Calendar_Click, "Keine Corvessa Kalender-Datei", "diary/protected.cvt",
+            nullptr },
+    };
+    for (const bool openProtected : { false, true }) {
+        const QString current = copyOf(
+            QLatin1String(openProtected ? "protected.cvk" : "every-kind.cvk"), "open-calendar");
+        files.push_back(current);
+        if (openProtected)
+            passwords.push_back(QStringLiteral("geheim"));
+        File_Open_Calendar_Click();
+        ASSERT_EQ(records::CurrentCalendarFile, current);
+        ASSERT_EQ(bool(records::CalendarEncrypted), openProtected);
+        records::DiaryEncrypted = records::True;
+        records::DiaryPassword = QStringLiteral("Tagebuch");
+
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 als %2, offener Kalender geschützt: %3")
+                             .arg(QLatin1String(c.picked), QLatin1String(c.message))
+                             .arg(openProtected)
+                             .toStdString());
+            const QString address = records::CurrentAddressFile;
+            const QString diary = records::CurrentDiaryFile;
+            const QString notes = records::CurrentNotesFile;
+            dialogs.clear();
+            files.push_back(testsupport::dataPath(QLatin1String(c.picked)));
+            if (c.password)
+                passwords.push_back(QString::fromLatin1(c.password));
+            c.command();
+            EXPECT_EQ(dialogs.texts().value(0).toStdString(), c.message);
+            EXPECT_EQ(records::CurrentCalendarFile.toStdString(), current.toStdString());
+            EXPECT_EQ(records::CurrentAddressFile, address);
+            EXPECT_EQ(records::CurrentDiaryFile, diary);
+            EXPECT_EQ(records::CurrentNotesFile, notes);
+            EXPECT_EQ(bool(records::CalendarEncrypted), openProtected);
+            EXPECT_EQ(
+                records::CalendarPassword, openProtected ? QStringLiteral("geheim") : QString());
+            EXPECT_EQ(records::DiaryEncrypted, records::True);
+            EXPECT_EQ(records::DiaryPassword, QStringLiteral("Tagebuch"));
+
+            // The next change writes the calendar as it was: enciphered under its own
+            // password, or plain.
+            ASSERT_TRUE(records::Write_XMLData(
+                current, records::CalendarRecords, qint32(records::CalendarRecords.size()) - 1));
+            const QByteArray written = testsupport::readBytes(current);
+            EXPECT_EQ(written.contains("<password>"), openProtected);
+            EXPECT_EQ(written.contains("<text>"), !openProtected);
+            records::ReadCalendarFile(current);
+            EXPECT_EQ(texts().size(), 12);
+        }
+    }
+    EXPECT_TRUE(passwords.empty());
+    EXPECT_EQ(busyDepth, 0);
+}

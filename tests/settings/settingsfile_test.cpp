@@ -279,12 +279,55 @@ TEST_F(SettingsFileTest, ImportGivesDefaultsForMissingAndEmptyValues)
     EXPECT_EQ(SettingListViewAfter, 7);
     EXPECT_EQ(SettingDayStart, 7);
     EXPECT_DOUBLE_EQ(SettingHTMLFontSize, 11.5);
+}
 
-    // A file without the section, or an empty one, gives every default.
-    testsupport::writeBytes(file, "");
-    SettingDayStart = 3;
-    ASSERT_TRUE(ImportSettingsFile(file));
-    EXPECT_EQ(SettingDayStart, 8);
+// A file that holds no exported settings would put every setting back to its default: it is
+// refused with a message that names it and says how such a file is made, and nothing changes.
+TEST_F(SettingsFileTest, ImportRefusesAFileWithoutExportedSettings)
+{
+    // The home's own settings store, as the program writes it.
+    SettingDiaryTitle = "Reisetagebuch";
+    SettingDayStart = 6;
+    SaveSettings();
+    const QString home = settingstest::userStore().fileName();
+    ASSERT_TRUE(QFileInfo(home).isFile());
+    ASSERT_TRUE(testsupport::readBytes(home).contains("DiaryTitle=Reisetagebuch"));
+
+    const QString calendar = path("kalender.cvk");
+    testsupport::writeBytes(calendar,
+        "<?xml version=\"1.0\"?>\r\n<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">\r\n<corvessa>\r\n"
+        "  <record>\r\n    <text>Geburtstag: Anna Sommer</text>\r\n  </record>\r\n</corvessa>\r\n");
+    const struct
+    {
+        const char *name;
+        QByteArray bytes; // empty: the home's own settings store
+    } cases[] = {
+        { "eigene-einstellungen.ini", {} },
+        { "leer.ini", "" },
+        { "kalender.cvk", testsupport::readBytes(calendar) },
+        { "fremd.ini", "[CorvessaZT]\r\nFarbe=rot\r\nDayStart=\r\n[Andere]\r\nDayStart=4\r\n" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(c.name);
+        if (QLatin1String(c.name) == QLatin1String("eigene-einstellungen.ini"))
+            ASSERT_TRUE(QFile::copy(home, file));
+        else
+            testsupport::writeBytes(file, c.bytes);
+        SettingDiaryTitle = "Reisetagebuch";
+        SettingDayStart = 6;
+        m_dialogs.clear();
+        ImportSettingsCommand(file);
+        ASSERT_EQ(m_dialogs.messages.size(), 1);
+        const ui::Message &message = m_dialogs.messages[0];
+        EXPECT_TRUE(message.text.startsWith("Keine Corvessa ZT Einstellungsdatei: " + file))
+            << message.text.toStdString();
+        EXPECT_TRUE(message.text.contains("„Einstellungen exportieren“"));
+        EXPECT_EQ(message.icon, ui::Icon::Critical);
+        EXPECT_EQ(SettingDiaryTitle, "Reisetagebuch");
+        EXPECT_EQ(SettingDayStart, 6);
+        EXPECT_FALSE(ImportSettingsFile(file));
+    }
 }
 
 TEST_F(SettingsFileTest, CommandsAskReportAndHonourCancel)
