@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -876,8 +877,8 @@ void Record_Details::ruleEdited(int rule, QLineEdit *box, bool finished)
             if (year == MinYear && isYearlessLeapDay(month, int(day))) {
                 // A birthday without a year cannot lie on 29 February: the day stays as it was,
                 // and the user learns why.
-                box->setText(decimal(Day(workingCopy().StartDate)));
-                yearlessLeapDayRefused();
+                refuse(box, decimal(Day(workingCopy().StartDate)),
+                    [this] { yearlessLeapDayRefused(); });
             } else {
                 box->setText(QStringLiteral("1"));
             }
@@ -979,12 +980,15 @@ void Record_Details::timeEntered(bool start)
     if (m_loading)
         return;
     QComboBox *box = start ? ComboStartTime : ComboEndTime;
+    OleDate &kept = start ? workingCopy().StartTime : workingCopy().EndTime;
     const std::optional<OleDate> time = timeOfDayText(box->currentText());
     if (!time) {
-        MsgBox(start ? QStringLiteral("Falsche Startzeit") : QStringLiteral("Falsche Endzeit"));
+        refuse(box->lineEdit(), Format(kept, QStringLiteral("hh:nn")), [start] {
+            MsgBox(start ? QStringLiteral("Falsche Startzeit") : QStringLiteral("Falsche Endzeit"));
+        });
         return;
     }
-    (start ? workingCopy().StartTime : workingCopy().EndTime) = *time;
+    kept = *time;
     RefreshData();
 }
 
@@ -1006,11 +1010,35 @@ void Record_Details::TextPriority_LostFocus()
 {
     const std::optional<qint32> priority = priorityOf(TextPriority->text());
     if (!priority) {
-        MsgBox(QStringLiteral("Prioritität ausserhalb des gültigen Bereichs! (0-999)"));
-        TextPriority->setFocus();
+        refuse(TextPriority, decimal(workingCopy().Priority), [] {
+            MsgBox(QStringLiteral("Prioritität ausserhalb des gültigen Bereichs! (0-999)"));
+        });
         return;
     }
     workingCopy().Priority = *priority;
+}
+
+void Record_Details::refuse(QLineEdit *field, const QString &kept, const std::function<void()> &say)
+{
+    // The message takes the focus from the editor, which would leave the field once more.
+    m_refusing = true;
+    say();
+    m_refusing = false;
+    // What is typed next replaces the value kept instead of running into the text refused.
+    field->setText(kept);
+    // Return pressed in the field goes on to "Speichern", and Tab or a click has moved the
+    // focus: both are done with before the focus comes back.
+    m_refused = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, field = QPointer<QLineEdit>(field)] {
+            m_refused = false;
+            if (!field || m_closing)
+                return;
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+        },
+        Qt::QueuedConnection);
 }
 
 void Record_Details::CheckTimeAdd_Click()
@@ -1129,6 +1157,9 @@ SaveScope Record_Details::selectedScope() const
 
 void Record_Details::ButtonOK_Click()
 {
+    // The click or Return that left a field with a value refused: the user is still at it.
+    if (m_refused)
+        return;
     EditorTexts texts = editorTexts();
     const SaveResult result = SaveRecord(texts, selectedScope());
     takeTexts(texts);
@@ -1143,6 +1174,8 @@ void Record_Details::ButtonOK_Click()
 
 void Record_Details::ButtonNext_Click()
 {
+    if (m_refused)
+        return;
     EditorTexts texts = editorTexts();
     const NewResult result = newRecord(texts, selectedScope());
     takeTexts(texts);
@@ -1158,6 +1191,8 @@ void Record_Details::ButtonNext_Click()
 
 void Record_Details::ButtonDelete_Click()
 {
+    if (m_refused)
+        return;
     const DeleteResult result = deleteRecord(selectedScope());
     if (result == DeleteResult::Deleted || result == DeleteResult::Discarded)
         accept();
@@ -1179,7 +1214,7 @@ void Record_Details::updateConvertButton()
 
 void Record_Details::convertToAddress()
 {
-    if (!convertToAddressHook())
+    if (!convertToAddressHook() || m_refused)
         return;
     const QString summary = TextSummary->toPlainText();
     const OleDate start = workingCopy().StartDate;
