@@ -576,6 +576,8 @@ void Record_Details::Form_Load()
     // An empty text follows the summary as it is typed, until the text itself is changed.
     TextFollowsSummary = TextRecord->toPlainText().trimmed().isEmpty();
     flushPreviews();
+    // What is typed as the editor opens goes into the text its tab shows, not to the tabs.
+    InsertTarget->setFocus();
 }
 
 void Record_Details::loadTexts()

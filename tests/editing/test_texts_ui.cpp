@@ -318,6 +318,87 @@ TEST_F(TextsUi, ToolbarAndLinkWizardActOnTheTarget)
     editor.reject();
 }
 
+// What is typed as the editor opens goes into the text box its tab shows: the text from the
+// standard view, the summary from any other page.
+TEST_F(TextsUi, TypingAsTheEditorOpensGoesIntoItsTextBox)
+{
+    for (const int mode : { 1, 3 }) {
+        SCOPED_TRACE(mode);
+        mainwindow::DisplayMode = mode;
+        bool shown = false;
+        whenShown("Record_Details", [&shown, mode](QWidget *editor) {
+            shown = true;
+            [&] {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+                QPlainTextEdit *box
+                    = child<QPlainTextEdit>(editor, mode == 1 ? "TextRecord" : "TextSummary");
+                ASSERT_NE(QApplication::focusWidget(), nullptr);
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zahnarzt"));
+                EXPECT_EQ(box->toPlainText(), QStringLiteral("Zahnarzt"));
+            }();
+            click(editor, "ButtonOK");
+            if (editor->isVisible())
+                click(editor, "ButtonCancel");
+        });
+        mainwindow::newEventRecord(day("2026-03-20"), false);
+        EXPECT_TRUE(shown);
+        const CalendarRecord &saved = CalendarRecords.last();
+        EXPECT_EQ(saved.Summary, QStringLiteral("Zahnarzt"));
+        EXPECT_EQ(saved.Text, QStringLiteral("Zahnarzt"));
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
+// The link wizard reached by a click on the toolbar, from another field: when it closes, with
+// a link or without, the focus is in the text box, after the link, and typing goes on there.
+TEST_F(TextsUi, TheFocusComesBackToTheTextBoxAfterTheLinkWizard)
+{
+    mainwindow::DisplayMode = 1;
+    settings::SettingLinkWizardSelection = 4;
+    Record_Details editor;
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QPlainTextEdit *record = child<QPlainTextEdit>(&editor, "TextRecord");
+    QTest::keyClick(record, Qt::Key_End, Qt::ControlModifier);
+    // The user was at another field meanwhile.
+    QLineEdit *priority = child<QLineEdit>(&editor, "TextPriority");
+    QTest::mouseClick(priority, Qt::LeftButton);
+    ASSERT_TRUE(priority->hasFocus());
+    QToolBar *toolbar = child<QToolBar>(&editor, "Toolbar");
+    QWidget *link = toolbar->widgetForAction(child<QAction>(toolbar, "link"));
+    ASSERT_NE(link, nullptr);
+
+    for (const bool built : { true, false }) {
+        SCOPED_TRACE(built);
+        bool wizardShown = false;
+        whenShown("LinkWizard", [&wizardShown, built](QWidget *wizard) {
+            wizardShown = true;
+            ASSERT_TRUE(QTest::qWaitForWindowActive(wizard));
+            if (!built) {
+                QTest::mouseClick(child<QPushButton>(wizard, "ButtonCancel"), Qt::LeftButton);
+                return;
+            }
+            QLineEdit *site = child<QLineEdit>(wizard, "TextWebSite");
+            QTest::mouseClick(site, Qt::LeftButton);
+            QTest::keyClicks(site, QStringLiteral("example.org"));
+            QTest::mouseClick(child<QPushButton>(wizard, "ButtonOK"), Qt::LeftButton);
+        });
+        QTest::mouseClick(link, Qt::LeftButton);
+        EXPECT_TRUE(wizardShown);
+        // The editor comes to the front again, with the focus where it left it.
+        QApplication::setActiveWindow(&editor);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        ASSERT_EQ(QApplication::focusWidget(), record)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
+        QTest::keyClicks(record, built ? QStringLiteral("!") : QStringLiteral("?"));
+    }
+    EXPECT_EQ(record->toPlainText(),
+        QStringLiteral(
+            "Probe<a href=\"http://example.org\" id='http://example.org'>example.org</a>!?"));
+    editor.reject();
+}
+
 TEST_F(TextsUi, TheLinkWizardDialogBuildsAndRemembersItsKind)
 {
     settings::SettingLinkWizardSelection = 4;
