@@ -503,6 +503,91 @@ TEST_F(TextsUi, AWholeTimeTypedIntoTheAppointmentsStartIsThatTime)
     EXPECT_EQ(CalendarRecords.at(2).EndTime, platform::TimeSerial(12, 30, 0));
 }
 
+namespace {
+
+// Keys typed into the appointment's start "10:00" (duration 60) from a click at a position,
+// or over the whole text; what start and end show while the start box has the focus, and
+// after Tab has left it.
+struct StartTyping
+{
+    const char *name;
+    int position; // -1: the whole text chosen
+    const char *keys;
+    const char *start;
+    const char *end;
+    const char *startLeft;
+    const char *endLeft;
+    bool refused; // by "OK", with "Falsche Startzeit"
+};
+
+void PrintTo(const StartTyping &t, std::ostream *os)
+{
+    *os << t.name;
+}
+
+class AppointmentStart : public TextsUi, public testing::WithParamInterface<StartTyping>
+{
+};
+
+} // namespace
+
+// The end follows only a start that is a time: not one half typed, nor one that is none, which
+// "OK" then refuses with the end as it was.
+TEST_P(AppointmentStart, TheEndFollowsOnlyAWholeTime)
+{
+    const StartTyping t = GetParam();
+    settings::SettingEventEntrySelect = 2;
+    mainwindow::NewEntryDate = day("2026-05-04");
+    mainwindow::NewEntryTime = platform::TimeSerial(10, 0, 0);
+    whenShown("Select_new_record_type", [&t](QWidget *chooser) {
+        whenShown("Event_Input", [&t](QWidget *dialog) {
+            auto *input = static_cast<Event_Input *>(dialog);
+            [&] {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+                QLineEdit *start = input->ComboStartTime->lineEdit();
+                ASSERT_EQ(start->text(), QStringLiteral("10:00"));
+                ASSERT_EQ(input->ComboEndTime->currentText(), QStringLiteral("11:00"));
+                datefieldinput::clickAt(start, std::max(t.position, 0));
+                if (t.position < 0)
+                    QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(t.keys));
+                EXPECT_EQ(start->text().toStdString(), t.start);
+                EXPECT_EQ(input->ComboEndTime->currentText().toStdString(), t.end);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(start->text().toStdString(), t.startLeft);
+                EXPECT_EQ(input->ComboEndTime->currentText().toStdString(), t.endLeft);
+                typeInto(input->TextEvent, QStringLiteral("Zahnarzt"));
+                QTest::mouseClick(input->ButtonOK, Qt::LeftButton);
+            }();
+            // A time refused keeps the entry open: it goes, so that the test can end.
+            if (dialog->isVisible())
+                click(dialog, "ButtonCancel");
+        });
+        click(chooser, "ButtonOK");
+    });
+    EXPECT_TRUE(chooseNewEntry());
+    EXPECT_EQ(dialogs.texts(),
+        t.refused ? QStringList { QStringLiteral("Falsche Startzeit") } : QStringList());
+    ASSERT_EQ(records::upperBound(CalendarRecords), t.refused ? 1 : 2);
+    if (t.refused)
+        return;
+    const auto time = [](const char *text) {
+        return platform::TimeSerial(QByteArray(text, 2).toInt(), QByteArray(text + 3).toInt(), 0);
+    };
+    EXPECT_EQ(CalendarRecords.at(2).StartTime, time(t.startLeft));
+    EXPECT_EQ(CalendarRecords.at(2).EndTime, time(t.endLeft));
+}
+
+INSTANTIATE_TEST_SUITE_P(Typings, AppointmentStart,
+    testing::Values(StartTyping { "an hour that is none", 0, "25:00", "25:00", "11:00", "25:00",
+                        "11:00", true },
+        StartTyping { "a minute that is none", 3, "75", "10:75", "11:00", "10:75", "11:00", true },
+        StartTyping { "an hour half typed", 0, "2", "2:00", "11:00", "02:00", "03:00", false },
+        StartTyping { "a minute half typed", 3, "7", "10:7", "11:00", "10:07", "11:07", false },
+        StartTyping { "a whole time", 3, "11:30", "11:30", "12:30", "11:30", "12:30", false },
+        StartTyping { "a time in another form over the whole text", -1, "8:30", "8:30", "11:00",
+            "08:30", "09:30", false }));
+
 TEST_F(TextsUi, MenuCommandsAndTrayOpenTheirEntries)
 {
     // "Geburtstage eingeben" presets the navigation calendar's day.
