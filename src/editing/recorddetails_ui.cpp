@@ -118,6 +118,36 @@ QString boxText(QString stored)
     return stored;
 }
 
+// While it lives, the mouse buttons reach no widget of the window: what is left of a click
+// whose press brought up a message. The press would otherwise reach its button after the
+// message and leave it pressed, with no release to follow.
+class SwallowClick : public QObject
+{
+public:
+    explicit SwallowClick(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget *m_window;
+};
+
 } // namespace
 
 Record_Details::Record_Details(QWidget *parent)
@@ -1031,10 +1061,12 @@ void Record_Details::refuse(QLineEdit *field, const QString &kept, const std::fu
     // Return pressed in the field goes on to "Speichern", and Tab or a click has moved the
     // focus: both are done with before the focus comes back.
     m_refused = true;
+    auto *swallow = new SwallowClick(this);
     QMetaObject::invokeMethod(
         this,
-        [this, field = QPointer<QLineEdit>(field)] {
+        [this, swallow, field = QPointer<QLineEdit>(field)] {
             m_refused = false;
+            delete swallow;
             if (!field || m_closing)
                 return;
             field->setFocus(Qt::OtherFocusReason);

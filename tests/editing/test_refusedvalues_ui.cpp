@@ -80,9 +80,15 @@ bool leave(QWidget *editor, Way way)
     case Way::Tab:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         break;
-    case Way::ClickOnSave:
-        QTest::mouseClick(child<QPushButton>(editor, "ButtonOK"), Qt::LeftButton);
+    case Way::ClickOnSave: {
+        // The message comes at the press; the button is not left pressed behind it, where a
+        // message box takes the release.
+        auto *save = child<QPushButton>(editor, "ButtonOK");
+        QTest::mousePress(save, Qt::LeftButton);
+        EXPECT_FALSE(save->isDown());
+        QTest::mouseRelease(save, Qt::LeftButton);
         break;
+    }
     }
     return editor->isVisible();
 }
