@@ -12,7 +12,6 @@
 #include "platform/birthdayyear.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -39,15 +38,6 @@ void PrintTo(const Refusal &r, std::ostream *os)
 {
     static const char *ways[] = { "Return", "Tab", "a click on Speichern" };
     *os << '"' << r.typed << "\" in " << r.field << ", then " << ways[int(r.way)];
-}
-
-// The field as the user types into it: the line of a time box, or the box itself.
-QLineEdit *lineOf(QWidget *editor, const char *name)
-{
-    QWidget *widget = editor->findChild<QWidget *>(QLatin1String(name));
-    if (auto *box = qobject_cast<QComboBox *>(widget))
-        return box->lineEdit();
-    return qobject_cast<QLineEdit *>(widget);
 }
 
 class RefusedValue : public CalendarFixture, public testing::WithParamInterface<Refusal>
