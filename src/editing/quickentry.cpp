@@ -120,11 +120,19 @@ void EventTimeRules::startChanged(const QString &text)
 {
     m_message.clear();
     m_startText = text;
-    if (const std::optional<OleDate> time = timeOfDayText(text)) {
+    const std::optional<OleDate> time = timeOfDayText(text);
+    if (time && timeText(*time) == text) {
         m_start = *time;
         endFromDuration(Val(m_durationText));
     }
     m_endText = timeText(m_end);
+}
+
+void EventTimeRules::startLeft()
+{
+    m_message.clear();
+    if (const std::optional<OleDate> time = timeOfDayText(m_startText))
+        startChanged(timeText(*time));
 }
 
 void EventTimeRules::durationChanged(const QString &text)

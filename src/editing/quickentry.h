@@ -25,8 +25,12 @@ public:
     void open(OleDate presetTime, int defaultDuration);
 
     // A start typed or chosen: the end follows at the duration's distance (23:59 at most,
-    // silently). A text that gives no time only shows the end again.
+    // silently), but only for a whole time in the box's form ("09:30"): while a part is half
+    // typed ("2:00", "10:7") or the time is none ("25:00"), the end stays as it is.
     void startChanged(const QString &text);
+    // Leaving the start box: a time typed in another form ("8:30") is put in the box's form,
+    // and the end follows it.
+    void startLeft();
     // A duration typed or chosen: the end follows; beyond 23:59 the end stays at 23:59, the
     // duration is cut to fit and message() says so.
     void durationChanged(const QString &text);

@@ -265,6 +265,10 @@ Event_Input::Event_Input(QWidget *parent)
         m_times.startChanged(text);
         showTimes(ComboStartTime);
     });
+    connect(ComboStartTime->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        m_times.startLeft();
+        showTimes(nullptr);
+    });
     onUserText(ComboDuration, this, [this](const QString &text) {
         m_times.durationChanged(text);
         showTimes(ComboDuration);

@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -116,6 +117,36 @@ QString boxText(QString stored)
     stored.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return stored;
 }
+
+// While it lives, the mouse buttons reach no widget of the window: what is left of a click
+// whose press brought up a message. The press would otherwise reach its button after the
+// message and leave it pressed, with no release to follow.
+class SwallowClick : public QObject
+{
+public:
+    explicit SwallowClick(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget *m_window;
+};
 
 } // namespace
 
@@ -575,6 +606,8 @@ void Record_Details::Form_Load()
     // An empty text follows the summary as it is typed, until the text itself is changed.
     TextFollowsSummary = TextRecord->toPlainText().trimmed().isEmpty();
     flushPreviews();
+    // What is typed as the editor opens goes into the text its tab shows, not to the tabs.
+    InsertTarget->setFocus();
 }
 
 void Record_Details::loadTexts()
@@ -876,8 +909,8 @@ void Record_Details::ruleEdited(int rule, QLineEdit *box, bool finished)
             if (year == MinYear && isYearlessLeapDay(month, int(day))) {
                 // A birthday without a year cannot lie on 29 February: the day stays as it was,
                 // and the user learns why.
-                box->setText(decimal(Day(workingCopy().StartDate)));
-                yearlessLeapDayRefused();
+                refuse(box, decimal(Day(workingCopy().StartDate)),
+                    [this] { yearlessLeapDayRefused(); });
             } else {
                 box->setText(QStringLiteral("1"));
             }
@@ -979,12 +1012,15 @@ void Record_Details::timeEntered(bool start)
     if (m_loading)
         return;
     QComboBox *box = start ? ComboStartTime : ComboEndTime;
+    OleDate &kept = start ? workingCopy().StartTime : workingCopy().EndTime;
     const std::optional<OleDate> time = timeOfDayText(box->currentText());
     if (!time) {
-        MsgBox(start ? QStringLiteral("Falsche Startzeit") : QStringLiteral("Falsche Endzeit"));
+        refuse(box->lineEdit(), Format(kept, QStringLiteral("hh:nn")), [start] {
+            MsgBox(start ? QStringLiteral("Falsche Startzeit") : QStringLiteral("Falsche Endzeit"));
+        });
         return;
     }
-    (start ? workingCopy().StartTime : workingCopy().EndTime) = *time;
+    kept = *time;
     RefreshData();
 }
 
@@ -1006,11 +1042,37 @@ void Record_Details::TextPriority_LostFocus()
 {
     const std::optional<qint32> priority = priorityOf(TextPriority->text());
     if (!priority) {
-        MsgBox(QStringLiteral("Prioritität ausserhalb des gültigen Bereichs! (0-999)"));
-        TextPriority->setFocus();
+        refuse(TextPriority, decimal(workingCopy().Priority), [] {
+            MsgBox(QStringLiteral("Prioritität ausserhalb des gültigen Bereichs! (0-999)"));
+        });
         return;
     }
     workingCopy().Priority = *priority;
+}
+
+void Record_Details::refuse(QLineEdit *field, const QString &kept, const std::function<void()> &say)
+{
+    // The message takes the focus from the editor, which would leave the field once more.
+    m_refusing = true;
+    say();
+    m_refusing = false;
+    // What is typed next replaces the value kept instead of running into the text refused.
+    field->setText(kept);
+    // Return pressed in the field goes on to "Speichern", and Tab or a click has moved the
+    // focus: both are done with before the focus comes back.
+    m_refused = true;
+    auto *swallow = new SwallowClick(this);
+    QMetaObject::invokeMethod(
+        this,
+        [this, swallow, field = QPointer<QLineEdit>(field)] {
+            m_refused = false;
+            delete swallow;
+            if (!field || m_closing)
+                return;
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+        },
+        Qt::QueuedConnection);
 }
 
 void Record_Details::CheckTimeAdd_Click()
@@ -1129,6 +1191,9 @@ SaveScope Record_Details::selectedScope() const
 
 void Record_Details::ButtonOK_Click()
 {
+    // The click or Return that left a field with a value refused: the user is still at it.
+    if (m_refused)
+        return;
     EditorTexts texts = editorTexts();
     const SaveResult result = SaveRecord(texts, selectedScope());
     takeTexts(texts);
@@ -1143,6 +1208,8 @@ void Record_Details::ButtonOK_Click()
 
 void Record_Details::ButtonNext_Click()
 {
+    if (m_refused)
+        return;
     EditorTexts texts = editorTexts();
     const NewResult result = newRecord(texts, selectedScope());
     takeTexts(texts);
@@ -1158,6 +1225,8 @@ void Record_Details::ButtonNext_Click()
 
 void Record_Details::ButtonDelete_Click()
 {
+    if (m_refused)
+        return;
     const DeleteResult result = deleteRecord(selectedScope());
     if (result == DeleteResult::Deleted || result == DeleteResult::Discarded)
         accept();
@@ -1179,7 +1248,7 @@ void Record_Details::updateConvertButton()
 
 void Record_Details::convertToAddress()
 {
-    if (!convertToAddressHook())
+    if (!convertToAddressHook() || m_refused)
         return;
     const QString summary = TextSummary->toPlainText();
     const OleDate start = workingCopy().StartDate;

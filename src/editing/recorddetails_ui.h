@@ -136,11 +136,18 @@ private:
     SaveScope selectedScope() const;
 
     // A field left checks what it holds: not while the controls are filled, nor once the
-    // editor closes, whose hiding takes the focus from the field too.
-    bool checksOnLeaving() const { return !m_loading && !m_closing; }
+    // editor closes, whose hiding takes the focus from the field too, nor while a field's
+    // message has taken the focus.
+    bool checksOnLeaving() const { return !m_loading && !m_closing && !m_refusing; }
+    // A value the field cannot take: say() tells the user why, the field shows the value kept
+    // and gets the focus back, and the key or click that left it goes no further.
+    void refuse(QLineEdit *field, const QString &kept, const std::function<void()> &say);
 
     bool m_loading = false;
     bool m_closing = false;
+    bool m_refusing = false;
+    // Set from a refusal until the events of the key or click that led to it are done.
+    bool m_refused = false;
     QString m_textAtFocus;
     QTimer *m_previewTimer = nullptr;
     int m_recurrenceTab = 1;

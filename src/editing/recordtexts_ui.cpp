@@ -232,6 +232,12 @@ void Record_Details::ShowLinkWizard_Click()
         = showLinkWizard ? showLinkWizard() : editing::showLinkWizard(this);
     if (markup)
         insertAtTarget(*markup);
+    // Typing goes on in the text, after the link; a target on the tab not shown leaves the
+    // focus in the text that is.
+    QPlainTextEdit *box = InsertTarget;
+    if (!box->isVisibleTo(this))
+        box = TabStripText->currentIndex() == 1 ? TextRecord : TextSummary;
+    box->setFocus(Qt::OtherFocusReason);
 }
 
 void Record_Details::schedulePreviews()

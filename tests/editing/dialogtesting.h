@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -32,6 +34,16 @@ inline void whenShown(const char *name, std::function<void(QWidget *)> action)
         action(modal);
     });
     timer->start();
+}
+
+// The field of that name as the user types into it: the line of a box with a list, or the
+// field itself.
+inline QLineEdit *lineOf(QWidget *dialog, const char *name)
+{
+    QWidget *widget = dialog->findChild<QWidget *>(QLatin1String(name));
+    if (auto *box = qobject_cast<QComboBox *>(widget))
+        return box->lineEdit();
+    return qobject_cast<QLineEdit *>(widget);
 }
 
 inline void click(QWidget *dialog, const char *name)

@@ -152,15 +152,6 @@ void clickPage(const char *id)
     actions::mWbrDoc_onmouseup(event);
 }
 
-// The field as the user reaches it: the line of a time box, or the box itself.
-QLineEdit *lineOf(QWidget *editor, const char *name)
-{
-    QWidget *widget = editor->findChild<QWidget *>(QLatin1String(name));
-    if (auto *box = qobject_cast<QComboBox *>(widget))
-        return box->lineEdit();
-    return qobject_cast<QLineEdit *>(widget);
-}
-
 } // namespace
 
 TEST_P(CancelledHalfTyped, ClosesAtOnceWithoutAWord)

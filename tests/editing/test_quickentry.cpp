@@ -20,7 +20,8 @@ struct TimeCase
     const char *name;
     const char *preset; // start preset "hh:mm"
     int defaultDuration;
-    char rule; // 's' start, 'd' duration, 'e' end typed, 'l' end typed then left, 0 none
+    char rule; // 's' start, 'L' start typed then left, 'd' duration, 'e' end typed, 'l' end
+               // typed then left, 0 none
     const char *typed;
     const char *start;
     const char *end;
@@ -46,6 +47,16 @@ TEST(EventTimeRules, KeepStartEndAndDurationInStep)
         { "start near midnight ends at 23:59 silently", "10:00", 60, 's', "23:30", "23:30", "23:59",
             "60", false },
         { "start that is no time", "10:00", 60, 's', "abc", "abc", "11:00", "60", false },
+        { "start whose hour is half typed", "10:00", 60, 's', "2:00", "2:00", "11:00", "60",
+            false },
+        { "start whose minute is half typed", "10:00", 60, 's', "10:7", "10:7", "11:00", "60",
+            false },
+        { "start that is none", "10:00", 60, 's', "25:00", "25:00", "11:00", "60", false },
+        { "start typed in another form, then left", "10:00", 60, 'L', "8:30", "08:30", "09:30",
+            "60", false },
+        { "start half typed, then left", "10:00", 60, 'L', "10:7", "10:07", "11:07", "60", false },
+        { "start that is none, then left", "10:00", 60, 'L', "25:00", "25:00", "11:00", "60",
+            false },
         { "duration moves the end", "10:00", 60, 'd', "90", "10:00", "11:30", "90", false },
         { "duration beyond midnight is cut", "10:00", 60, 'd', "900", "10:00", "23:59", "839",
             true },
@@ -67,6 +78,10 @@ TEST(EventTimeRules, KeepStartEndAndDurationInStep)
         switch (c.rule) {
         case 's':
             rules.startChanged(typed);
+            break;
+        case 'L':
+            rules.startChanged(typed);
+            rules.startLeft();
             break;
         case 'd':
             rules.durationChanged(typed);

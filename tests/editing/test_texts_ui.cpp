@@ -318,6 +318,87 @@ TEST_F(TextsUi, ToolbarAndLinkWizardActOnTheTarget)
     editor.reject();
 }
 
+// What is typed as the editor opens goes into the text box its tab shows: the text from the
+// standard view, the summary from any other page.
+TEST_F(TextsUi, TypingAsTheEditorOpensGoesIntoItsTextBox)
+{
+    for (const int mode : { 1, 3 }) {
+        SCOPED_TRACE(mode);
+        mainwindow::DisplayMode = mode;
+        bool shown = false;
+        whenShown("Record_Details", [&shown, mode](QWidget *editor) {
+            shown = true;
+            [&] {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+                QPlainTextEdit *box
+                    = child<QPlainTextEdit>(editor, mode == 1 ? "TextRecord" : "TextSummary");
+                ASSERT_NE(QApplication::focusWidget(), nullptr);
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zahnarzt"));
+                EXPECT_EQ(box->toPlainText(), QStringLiteral("Zahnarzt"));
+            }();
+            click(editor, "ButtonOK");
+            if (editor->isVisible())
+                click(editor, "ButtonCancel");
+        });
+        mainwindow::newEventRecord(day("2026-03-20"), false);
+        EXPECT_TRUE(shown);
+        const CalendarRecord &saved = CalendarRecords.last();
+        EXPECT_EQ(saved.Summary, QStringLiteral("Zahnarzt"));
+        EXPECT_EQ(saved.Text, QStringLiteral("Zahnarzt"));
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
+// The link wizard reached by a click on the toolbar, from another field: when it closes, with
+// a link or without, the focus is in the text box, after the link, and typing goes on there.
+TEST_F(TextsUi, TheFocusComesBackToTheTextBoxAfterTheLinkWizard)
+{
+    mainwindow::DisplayMode = 1;
+    settings::SettingLinkWizardSelection = 4;
+    Record_Details editor;
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QPlainTextEdit *record = child<QPlainTextEdit>(&editor, "TextRecord");
+    QTest::keyClick(record, Qt::Key_End, Qt::ControlModifier);
+    // The user was at another field meanwhile.
+    QLineEdit *priority = child<QLineEdit>(&editor, "TextPriority");
+    QTest::mouseClick(priority, Qt::LeftButton);
+    ASSERT_TRUE(priority->hasFocus());
+    QToolBar *toolbar = child<QToolBar>(&editor, "Toolbar");
+    QWidget *link = toolbar->widgetForAction(child<QAction>(toolbar, "link"));
+    ASSERT_NE(link, nullptr);
+
+    for (const bool built : { true, false }) {
+        SCOPED_TRACE(built);
+        bool wizardShown = false;
+        whenShown("LinkWizard", [&wizardShown, built](QWidget *wizard) {
+            wizardShown = true;
+            ASSERT_TRUE(QTest::qWaitForWindowActive(wizard));
+            if (!built) {
+                QTest::mouseClick(child<QPushButton>(wizard, "ButtonCancel"), Qt::LeftButton);
+                return;
+            }
+            QLineEdit *site = child<QLineEdit>(wizard, "TextWebSite");
+            QTest::mouseClick(site, Qt::LeftButton);
+            QTest::keyClicks(site, QStringLiteral("example.org"));
+            QTest::mouseClick(child<QPushButton>(wizard, "ButtonOK"), Qt::LeftButton);
+        });
+        QTest::mouseClick(link, Qt::LeftButton);
+        EXPECT_TRUE(wizardShown);
+        // The editor comes to the front again, with the focus where it left it.
+        QApplication::setActiveWindow(&editor);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        ASSERT_EQ(QApplication::focusWidget(), record)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
+        QTest::keyClicks(record, built ? QStringLiteral("!") : QStringLiteral("?"));
+    }
+    EXPECT_EQ(record->toPlainText(),
+        QStringLiteral(
+            "Probe<a href=\"http://example.org\" id='http://example.org'>example.org</a>!?"));
+    editor.reject();
+}
+
 TEST_F(TextsUi, TheLinkWizardDialogBuildsAndRemembersItsKind)
 {
     settings::SettingLinkWizardSelection = 4;
@@ -421,6 +502,91 @@ TEST_F(TextsUi, AWholeTimeTypedIntoTheAppointmentsStartIsThatTime)
     EXPECT_EQ(CalendarRecords.at(2).StartTime, platform::TimeSerial(11, 30, 0));
     EXPECT_EQ(CalendarRecords.at(2).EndTime, platform::TimeSerial(12, 30, 0));
 }
+
+namespace {
+
+// Keys typed into the appointment's start "10:00" (duration 60) from a click at a position,
+// or over the whole text; what start and end show while the start box has the focus, and
+// after Tab has left it.
+struct StartTyping
+{
+    const char *name;
+    int position; // -1: the whole text chosen
+    const char *keys;
+    const char *start;
+    const char *end;
+    const char *startLeft;
+    const char *endLeft;
+    bool refused; // by "OK", with "Falsche Startzeit"
+};
+
+void PrintTo(const StartTyping &t, std::ostream *os)
+{
+    *os << t.name;
+}
+
+class AppointmentStart : public TextsUi, public testing::WithParamInterface<StartTyping>
+{
+};
+
+} // namespace
+
+// The end follows only a start that is a time: not one half typed, nor one that is none, which
+// "OK" then refuses with the end as it was.
+TEST_P(AppointmentStart, TheEndFollowsOnlyAWholeTime)
+{
+    const StartTyping t = GetParam();
+    settings::SettingEventEntrySelect = 2;
+    mainwindow::NewEntryDate = day("2026-05-04");
+    mainwindow::NewEntryTime = platform::TimeSerial(10, 0, 0);
+    whenShown("Select_new_record_type", [&t](QWidget *chooser) {
+        whenShown("Event_Input", [&t](QWidget *dialog) {
+            auto *input = static_cast<Event_Input *>(dialog);
+            [&] {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+                QLineEdit *start = input->ComboStartTime->lineEdit();
+                ASSERT_EQ(start->text(), QStringLiteral("10:00"));
+                ASSERT_EQ(input->ComboEndTime->currentText(), QStringLiteral("11:00"));
+                datefieldinput::clickAt(start, std::max(t.position, 0));
+                if (t.position < 0)
+                    QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(t.keys));
+                EXPECT_EQ(start->text().toStdString(), t.start);
+                EXPECT_EQ(input->ComboEndTime->currentText().toStdString(), t.end);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(start->text().toStdString(), t.startLeft);
+                EXPECT_EQ(input->ComboEndTime->currentText().toStdString(), t.endLeft);
+                typeInto(input->TextEvent, QStringLiteral("Zahnarzt"));
+                QTest::mouseClick(input->ButtonOK, Qt::LeftButton);
+            }();
+            // A time refused keeps the entry open: it goes, so that the test can end.
+            if (dialog->isVisible())
+                click(dialog, "ButtonCancel");
+        });
+        click(chooser, "ButtonOK");
+    });
+    EXPECT_TRUE(chooseNewEntry());
+    EXPECT_EQ(dialogs.texts(),
+        t.refused ? QStringList { QStringLiteral("Falsche Startzeit") } : QStringList());
+    ASSERT_EQ(records::upperBound(CalendarRecords), t.refused ? 1 : 2);
+    if (t.refused)
+        return;
+    const auto time = [](const char *text) {
+        return platform::TimeSerial(QByteArray(text, 2).toInt(), QByteArray(text + 3).toInt(), 0);
+    };
+    EXPECT_EQ(CalendarRecords.at(2).StartTime, time(t.startLeft));
+    EXPECT_EQ(CalendarRecords.at(2).EndTime, time(t.endLeft));
+}
+
+INSTANTIATE_TEST_SUITE_P(Typings, AppointmentStart,
+    testing::Values(StartTyping { "an hour that is none", 0, "25:00", "25:00", "11:00", "25:00",
+                        "11:00", true },
+        StartTyping { "a minute that is none", 3, "75", "10:75", "11:00", "10:75", "11:00", true },
+        StartTyping { "an hour half typed", 0, "2", "2:00", "11:00", "02:00", "03:00", false },
+        StartTyping { "a minute half typed", 3, "7", "10:7", "11:00", "10:07", "11:07", false },
+        StartTyping { "a whole time", 3, "11:30", "11:30", "12:30", "11:30", "12:30", false },
+        StartTyping { "a time in another form over the whole text", -1, "8:30", "8:30", "11:00",
+            "08:30", "09:30", false }));
 
 TEST_F(TextsUi, MenuCommandsAndTrayOpenTheirEntries)
 {
