@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QVarLengthArray>
 
 #include <array>
@@ -154,6 +155,18 @@ template <typename Records> bool hasEntryOn(const Records &entries, OleDate day)
     return false;
 }
 
+// The local file that a file link's target names as a file URL (the form the link wizard
+// writes); nullopt for a plain path, which older links hold.
+std::optional<QString> fileOfUrlTarget(const QString &target)
+{
+    if (!target.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QUrl url(target);
+    if (!url.isValid() || !url.isLocalFile())
+        return std::nullopt;
+    return url.toLocalFile();
+}
+
 // The click id that the link names, "" when it names nothing.
 QString linkId(LinkKind kind, const QString &target, const QString &caseKept)
 {
@@ -173,7 +186,10 @@ QString linkId(LinkKind kind, const QString &target, const QString &caseKept)
         }
     }
     if (kind == LinkKind::File) {
-        // A path keeps its letter case; a quote must not end the id attribute.
+        // A file URL names the file whatever its name holds; as an attribute its path is text.
+        if (const std::optional<QString> file = fileOfUrlTarget(caseKept))
+            return QStringLiteral("file:") + linkSafeText(*file);
+        // A plain path keeps its letter case; a quote must not end the id attribute.
         QString path = caseKept;
         path.replace(u'"', QLatin1String("&quot;"));
         return QStringLiteral("file:") + path;
@@ -455,7 +471,12 @@ QString ExpandWikiLinks(QString &text)
             kind = LinkKind::File;
         for (const QLatin1StringView &prefix : labelPrefixes) {
             if (label.startsWith(prefix)) {
-                label = kind == LinkKind::File ? caseKept : target;
+                if (kind != LinkKind::File)
+                    label = target;
+                else if (const std::optional<QString> file = fileOfUrlTarget(caseKept))
+                    label = linkSafeText(*file);
+                else
+                    label = caseKept;
                 break;
             }
         }
@@ -470,6 +491,27 @@ QString ExpandWikiLinks(QString &text)
         }
     }
     return text;
+}
+
+QString linkSafeText(const QString &text)
+{
+    QString safe = text.toHtmlEscaped();
+    safe.replace(u'[', QLatin1String("&#91;"));
+    safe.replace(u']', QLatin1String("&#93;"));
+    return safe;
+}
+
+QString fileLinkTarget(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    // Fully encoded, the URL holds only ASCII, and no "|" or quote; brackets would end the
+    // link, and an "&" could be read as a character reference of the text.
+    QString target = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    target.replace(u'[', QLatin1String("%5B"));
+    target.replace(u']', QLatin1String("%5D"));
+    target.replace(u'&', QLatin1String("%26"));
+    return target;
 }
 
 bool readLinkDate(const QString &target, OleDate *date)

@@ -41,6 +41,16 @@ QString addIdToTags(QString &text, const QString &id);
 // The text passed in is replaced by the result, which is also returned.
 QString ExpandWikiLinks(QString &text);
 
+// Plain text as HTML that no link pass takes for a link: "<", ">", "&" and quotes as
+// references, and the brackets too, so that text put into a link or its attribute never
+// ends it or starts another.
+QString linkSafeText(const QString &text);
+
+// The target of a "datei:" link to a local file: its file URL, with every character that the
+// link, the text around it or the file's code page could change percent-encoded, so that the
+// link opens exactly that file whatever its name holds. Empty for an empty path.
+QString fileLinkTarget(const QString &path);
+
 // The date (and time of day) a link target gives: "yyyy-mm-dd", the German "dd.mm.yyyy",
 // or the user's short date with slashes, each optionally followed by a blank and "hh:nn" or
 // "hh:nn:ss". False for anything else.

@@ -1,6 +1,7 @@
 #include "editing/linkwizard.h"
 
 #include "compute/dateformats.h"
+#include "compute/elementids.h"
 #include "editing/fieldinput.h"
 #include "platform/messages.h"
 #include "records/addressname.h"
@@ -147,9 +148,10 @@ std::optional<QString> linkMarkup(const LinkInput &input)
     }
     case LinkFile: {
         const QString path = input.file.trimmed();
+        // A file's name is no markup: the label is its text.
         const QString label = present(description) ? description.trimmed() : path;
-        return QStringLiteral("[[datei:") + wikiPart(path) + u'|' + wikiPart(label)
-            + QStringLiteral("]]");
+        return QStringLiteral("[[datei:") + compute::fileLinkTarget(path) + u'|'
+            + compute::linkSafeText(label) + QStringLiteral("]]");
     }
     default:
         return std::nullopt;

@@ -80,8 +80,12 @@ bool addAdditionalFile(QStringList &lines, const platform::OpenFileDialog &openD
     }
     // Only a calendar file of the program gives records; anything else would be refused
     // again at every load of the calendar.
-    if (!checkCalendarFileToOpen(*path))
+    const std::optional<records::FileKindCheck> check = checkCalendarFileToOpen(*path);
+    if (!check)
         return false;
+    // The password given here opens the file when OK reads the calendar again.
+    if (check->passwordChecked)
+        records::rememberCalendarPassword(*path, check->password);
     lines.append(*path);
     return true;
 }

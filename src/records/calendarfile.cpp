@@ -1091,6 +1091,14 @@ void calendarFileChosen()
     acceptedPasswords().clear();
 }
 
+void rememberCalendarPassword(const QString &path, const QString &password)
+{
+    // Kept under the check value of this password: a file that has another one asks again.
+    const QString key = comparablePath(path) + QLatin1Char('\n') + MD5Hex(password);
+    refusedPasswords().remove(key);
+    acceptedPasswords().insert(key, password);
+}
+
 // --- Reading -----------------------------------------------------------------------------
 
 namespace {

@@ -97,6 +97,10 @@ void markCalendarNotWritable(const QString &path);
 // The user opened or created a calendar file or saved under another name: the mark is
 // dropped, and the passwords of protected files are asked again at the next load.
 void calendarFileChosen();
+// A password the user gave for the protected calendar file in another step (the kind test
+// of a file added to the additional files), so that reading the file asks for it no more
+// in this session. It serves only while the file's check value is the one of this password.
+void rememberCalendarPassword(const QString &path, const QString &password);
 
 // Tests: false makes the reader take every file whole, as it does with files that do not
 // show the program's own layout, so that both ways can be compared.

@@ -72,7 +72,7 @@ void InsertToDos(platform::OleDate &day)
 void SetMonthViewBold()
 {
     PageWindow &window = pageWindow();
-    const platform::OleDate shown = window.navigationDate();
+    const platform::OleDate shown = window.shownMonth();
     const int year = platform::Year(shown);
     const int month = platform::Month(shown);
     bool ok = false;

@@ -37,19 +37,23 @@ void Show_List(platform::OleDate &date)
     window.refresh();
     window.setBusyPointer(true);
 
-    // The page draws a row for every day: never more days than it can serve.
+    // The page draws a row for every day: never more days than it can serve, and none
+    // beyond the first or the last day the pages can show.
     const qint64 before = qint64(settings::ListViewDays.nearest(settings::SettingListViewBefore));
     const qint64 after = qint64(settings::ListViewDays.nearest(settings::SettingListViewAfter));
-    const qint64 n = before + after + 1;
-    const platform::OleDate start = platform::DatePartOnly(now - double(before));
+    const platform::OleDate centre = platform::DatePartOnly(now);
+    const platform::OleDate start
+        = std::max(centre - double(before), platform::DateSerial(platform::MinYear, 1, 1));
+    const platform::OleDate end
+        = std::min(centre + double(after), platform::DateSerial(platform::MaxYear, 12, 31));
+    const qint64 n = std::max<qint64>(qint64(end - start) + 1, 0);
     compute::ComputeHolidayDates(platform::Year(start));
     // Today's sun and moon, for the placeholders of the texts.
     mainwindow::ComputeTodayAstro();
 
     QStringList entries(n + 1);
     // Leaves every record computed for the present moment, as the inserted blocks need.
-    compute::BuildPeriodEntries(
-        records::CalendarRecords, start, start + double(before + after), entries);
+    compute::BuildPeriodEntries(records::CalendarRecords, start, end, entries);
 
     platform::HtmlDocument &document = platform::mainDocument();
     document.open();

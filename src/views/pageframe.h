@@ -30,6 +30,9 @@ public:
     virtual OleDate navigationDate() const = 0;
     virtual void setNavigationDate(OleDate date) = 0;
     virtual void setDayBold(OleDate day, bool bold) = 0;
+    // A day of the month the calendar shows: its arrows, month menu and year box turn to
+    // another month without choosing a day there.
+    virtual OleDate shownMonth() const { return navigationDate(); }
     // The browser's tooltip.
     virtual void setPageTooltip(const QString &text) = 0;
     // The hourglass pointer while a page is computed.

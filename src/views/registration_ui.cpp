@@ -57,6 +57,11 @@ public:
         const QSignalBlocker blocker(m_window.monthView());
         m_window.showNavigationDate(date);
     }
+    OleDate shownMonth() const override
+    {
+        const QCalendarWidget *calendar = m_window.monthView();
+        return platform::fromQDate(QDate(calendar->yearShown(), calendar->monthShown(), 1));
+    }
     void setDayBold(OleDate day, bool bold) override
     {
         QCalendarWidget *calendar = m_window.monthView();

@@ -187,6 +187,17 @@ TEST_F(WikiLinks, DatesDiaryNotesFilesAndAddresses)
         { "[[datei:/home/anna/Pl&auml;ne &Uuml;bersicht.odt|Pläne]]",
             R"(<a href="" id="file:/home/anna/Pläne Übersicht.odt">Pläne</a>)" },
         { "[[datei:a\"b]]", R"(<a href="" id="file:a&quot;b">a"b</a>)" },
+        // A plain path is read as written, also one that looks percent-encoded.
+        { "[[datei:/tmp/100%25 &amp; mehr.txt|x]]",
+            R"(<a href="" id="file:/tmp/100%25 &amp; mehr.txt">x</a>)" },
+        // A file URL names its file: the path decoded, as text of the attribute, and as the
+        // label when the link has none.
+        { "[[datei:file:///tmp/a%7Cb%5D%5D%26%22%3C%23%25%20%C3%A4.txt|Datei]]",
+            R"(<a href="" id="file:/tmp/a|b&#93;&#93;&amp;&quot;&lt;#% ä.txt">Datei</a>)" },
+        { "[[Datei:FILE:///Tmp/Plan%3E.odt]]",
+            R"(<a href="" id="file:/Tmp/Plan&gt;.odt">Datei:FILE:///Tmp/Plan%3E.odt</a>)" },
+        { "[[datei:file:///Tmp/%5B%5BPlan%3E.odt]]",
+            R"(<a href="" id="file:/Tmp/&#91;&#91;Plan&gt;.odt">/Tmp/&#91;&#91;Plan&gt;.odt</a>)" },
         // A file link that names a date is a diary link.
         { "[[datei:2024-03-05]]", R"(<a href="" id="diary_jump_2024-03-05">2024-03-05</a>)" },
         { "[[Hans Müller]]", R"(<a href="" id="edit_0_1">Hans Müller</a>)" },

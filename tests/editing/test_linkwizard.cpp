@@ -1,12 +1,17 @@
 // The link wizard's markup for every kind of link, checked against what the pages' link
 // renderer turns into a link.
 
+#include "actions/navigationactions.h"
 #include "compute/dateformats.h"
 #include "compute/elementids.h"
 #include "editing/linkwizard.h"
 #include "editingtesting.h"
 #include "records/addressrecord.h"
 #include "settings/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QXmlStreamReader>
 
 using namespace editing;
 using namespace editingtesting;
@@ -70,10 +75,10 @@ TEST(LinkWizardMarkup, EveryKindWritesItsLink)
         { "quotes cannot end the attributes", input(LinkWebSite, "x.de/\"a'b", "<b>"),
             "<a href=\"http://x.de/%22a%27b\" id='http://x.de/%22a%27b'>&lt;b&gt;</a>" },
         { "file", input(LinkFile, " /home/anna/Brief.odt "),
-            "[[datei:/home/anna/Brief.odt|/home/anna/Brief.odt]]" },
+            "[[datei:file:///home/anna/Brief.odt|/home/anna/Brief.odt]]" },
         { "empty file", input(LinkFile, ""), "[[datei:|]]" },
-        { "a label cannot end the link", input(LinkFile, "/tmp/a]]b|c", "x]]|y"),
-            "[[datei:/tmp/abc|xy]]" },
+        { "a name or label cannot end the link", input(LinkFile, "/tmp/a]]b|c", "x]]|<y>"),
+            "[[datei:file:///tmp/a%5D%5Db%7Cc|x&#93;&#93;|&lt;y&gt;]]" },
     };
     for (const MarkupCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,4 +125,112 @@ TEST(LinkWizardMarkup, LinksReachWhatTheyName)
     settings::SettingLinkWizardSelection = 4;
     EXPECT_EQ(linkWizardPreselection(), 4);
     settings::SettingLinkWizardSelection = 0;
+}
+
+namespace {
+
+// The links of a piece of page as a browser reads them: the names of all elements, and the id
+// and text of each anchor. Read as XML, which decodes the references that the page holds as
+// HTML does.
+struct ReadLinks
+{
+    QStringList elements;
+    QStringList ids;
+    QStringList texts;
+    bool wellFormed = false;
+};
+
+ReadLinks readLinks(const QString &html)
+{
+    ReadLinks links;
+    QXmlStreamReader xml(QStringLiteral("<p>") + html + QStringLiteral("</p>"));
+    bool inAnchor = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            links.elements << xml.name().toString();
+            inAnchor = xml.name() == QLatin1String("a");
+            if (inAnchor) {
+                links.ids << xml.attributes().value(QLatin1String("id")).toString();
+                links.texts << QString();
+            }
+        } else if (xml.isEndElement()) {
+            inAnchor = false;
+        } else if (xml.isCharacters() && inAnchor) {
+            links.texts.last() += xml.text();
+        }
+    }
+    links.wellFormed = !xml.hasError();
+    return links;
+}
+
+class LinkWizardFiles : public CalendarFixture
+{
+};
+
+} // namespace
+
+// A picked file's name is no markup and no link syntax: whatever it holds, the link the
+// wizard writes is stored and read back as written, opens exactly that file and shows its
+// name as text.
+TEST_F(LinkWizardFiles, AnyFileNameLinksToThatFileAndShowsAsItsText)
+{
+    const char *const names[] = {
+        "Brief an Anna.odt",
+        "Annas 'Plan'.odt",
+        "Zitat \"x\" y.txt",
+        "a<b>fett.txt",
+        "<img src=x onerror=alert(1)>.txt",
+        "R&D &amp; Co &auml;.txt",
+        "a|b.txt",
+        "x]]y[[z].txt",
+        "Nr #3?.txt",
+        "100% 50%25.txt",
+        "Übersicht \u0142\u00e9 \u20ac.txt",
+        "Pfad\\mit\\Rückstrichen.txt",
+    };
+    const QString dir = folder + QStringLiteral("/Ordner [1] & 'Dateien'");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (const char *name : names) {
+        const QString fileName = QString::fromUtf8(name);
+        SCOPED_TRACE(fileName.toStdString());
+        const QString path = dir + u'/' + fileName;
+        testsupport::writeBytes(path, "Inhalt");
+        ASSERT_TRUE(QFileInfo(path).isFile());
+
+        // As "..." leaves the boxes: the path, and the file's name as the description.
+        LinkInput in;
+        in.kind = LinkFile;
+        in.file = path;
+        in.description = fileName;
+        const std::optional<QString> markup = linkMarkup(in);
+        ASSERT_TRUE(markup.has_value());
+
+        // Another link after it, as texts hold them: neither may take anything of the other.
+        const QString written
+            = QStringLiteral("Siehe ") + *markup + QStringLiteral(" und [[datum:2026-03-20|Tag]]");
+        CalendarRecord r
+            = record(QStringLiteral("none"), "2026-03-14", QStringLiteral("none"), written);
+        store({ r });
+        records::ReadCalendarFile(records::CurrentCalendarFile);
+        ASSERT_EQ(records::upperBound(CalendarRecords), 1);
+        QString text = CalendarRecords.at(1).Text;
+        EXPECT_EQ(text, written);
+
+        compute::ExpandWikiLinks(text);
+        const ReadLinks links = readLinks(text);
+        EXPECT_TRUE(links.wellFormed) << text.toStdString();
+        EXPECT_EQ(links.elements,
+            (QStringList { QStringLiteral("p"), QStringLiteral("a"), QStringLiteral("a") }))
+            << text.toStdString();
+        ASSERT_EQ(links.ids.size(), 2) << text.toStdString();
+        EXPECT_EQ(links.texts, (QStringList { fileName, QStringLiteral("Tag") }));
+        EXPECT_EQ(links.ids,
+            (QStringList {
+                QStringLiteral("file:") + path, QStringLiteral("date_jump_2026-03-20") }));
+        // What the page's click then opens.
+        EXPECT_EQ(
+            actions::openableFile(links.ids.at(0).mid(5)), QFileInfo(path).absoluteFilePath());
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
 }

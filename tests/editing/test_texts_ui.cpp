@@ -415,7 +415,7 @@ TEST_F(TextsUi, TheLinkWizardDialogBuildsAndRemembersItsKind)
         wizard.ButtonOK->click();
     }
     EXPECT_FALSE(LinkWizardCancelled);
-    EXPECT_EQ(LinkWizardText, QStringLiteral("[[datei:/tmp/Brief.odt|Brief.odt]]"));
+    EXPECT_EQ(LinkWizardText, QStringLiteral("[[datei:file:///tmp/Brief.odt|Brief.odt]]"));
     EXPECT_EQ(settings::SettingLinkWizardSelection, 5);
     {
         LinkWizard wizard;

@@ -27,6 +27,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -303,6 +304,86 @@ TEST_F(FileTargets, AddTakesOnlyAnotherCalendarFile)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(form.lines(), (QStringList { added, other, locked }));
     EXPECT_EQ(testsupport::readBytes(calendar), calendarBefore);
+}
+
+// "Hinzufügen" with a protected calendar asks for its password once: the password given there
+// opens the file when OK reads the calendar again. A file protected with another password by
+// then is asked again, and a wrong password there is refused.
+TEST_F(FileTargets, AddedProtectedCalendarIsAskedItsPasswordOnce)
+{
+    MainForm window;
+    registerFileCommands(window);
+    const struct
+    {
+        const char *name;
+        bool otherPasswordBeforeOk;
+        QStringList answers;
+        int records;
+        QStringList messages;
+    } cases[] = {
+        { "asked at the add only", false, { QStringLiteral("geheim") }, 12, {} },
+        { "another password by OK", true, { QStringLiteral("geheim"), QStringLiteral("anders") }, 2,
+            {} },
+        { "a wrong password at OK", true, { QStringLiteral("geheim"), QStringLiteral("geheim") }, 0,
+            { QStringLiteral("Falsches Passwort") } },
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts as a new session of the calendar: no password known.
+        records::calendarFileChosen();
+        listInCalendar({ added });
+        const QString locked = copy(QStringLiteral("calendar/protected.cvk"),
+            QStringLiteral("geschuetzt%1.cvk").arg(++number));
+        QStringList answers = c.answers;
+        int asked = 0;
+        records::setPasswordPromptHandler([&](const QString &) -> std::optional<QString> {
+            ++asked;
+            if (answers.isEmpty())
+                return std::nullopt;
+            return answers.takeFirst();
+        });
+        dialogs.clear();
+        {
+            const testsupport::ModalAnswers modal([&](QWidget *window) {
+                // The file is typed into the file dialog of "Hinzufügen".
+                if (qobject_cast<QFileDialog *>(window)) {
+                    testsupport::enterIntoFileDialog(window, locked);
+                    return;
+                }
+                auto *form = qobject_cast<AdditionalFilesForm *>(window);
+                ASSERT_NE(form, nullptr);
+                QPushButton *add = nullptr;
+                QPushButton *ok = nullptr;
+                for (QPushButton *button : form->findChildren<QPushButton *>()) {
+                    if (button->text() == QStringLiteral("Hinzufügen"))
+                        add = button;
+                    else if (button->text() == QStringLiteral("OK"))
+                        ok = button;
+                }
+                ASSERT_TRUE(add && ok);
+                QTest::mouseClick(add, Qt::LeftButton);
+                EXPECT_EQ(form->lines(), (QStringList { added, locked }));
+                if (c.otherPasswordBeforeOk) {
+                    QFile::remove(locked);
+                    QFile::copy(testsupport::dataPath(QStringLiteral("calendar/add-protected.cvk")),
+                        locked);
+                }
+                QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            runCommand(QStringLiteral("File_Additional"));
+        }
+        EXPECT_EQ(asked, c.answers.size());
+        EXPECT_EQ(records::AddFiles, (QStringList { QString(), added, locked }));
+        int fromLocked = 0;
+        for (const records::CalendarRecord &record : records::CalendarRecords)
+            fromLocked += record.Source == locked;
+        EXPECT_EQ(fromLocked, c.records);
+        EXPECT_EQ(dialogs.texts(), c.messages);
+    }
+    records::setPasswordPromptHandler(nullptr);
+    setAdditionalFilesDialog(nullptr);
+    settings::optionsEffects() = settings::OptionsEffects();
 }
 
 // A calendar that lists itself, or a file that is no calendar, from before: it opens as

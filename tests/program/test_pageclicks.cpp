@@ -9,6 +9,7 @@
 #include "actions/clickdispatcher.h"
 #include "actions/navigationactions.h"
 #include "astro/astroform_ui.h"
+#include "compute/elementids.h"
 #include "mainwindow/prompts_ui.h"
 
 #include <QComboBox>
@@ -528,6 +529,11 @@ const std::vector<ClickCase> &clickCases()
             .page = "Display_Standard",
             .target = "[id^='file:']",
             .opens = "corvessa-link.txt" },
+        // A file whose name holds what a link, a URL or a page could take for their own.
+        { .name = "LinkToAFileOfAnyName",
+            .page = "Display_Standard",
+            .target = "[id^='file:'][id*='Konto']",
+            .opens = "/Konto 'a' %22b%22 %3Cc%3E %7Cd%7C ]]e[[ &amp; %2541 %231.txt" },
         { .name = "LinkToAnAddress",
             .page = "Display_Standard",
             .target = "[id^='edit_0_']",
@@ -801,6 +807,9 @@ protected:
     {
         const QString file = folder + QStringLiteral("/corvessa-link.txt");
         testsupport::writeBytes(file, "Verweis");
+        const QString named
+            = folder + QStringLiteral("/Konto 'a' \"b\" <c> |d| ]]e[[ &amp; %41 #1.txt");
+        testsupport::writeBytes(named, "Verweis");
         const QString calendar = folder + QStringLiteral("/kalender-beispiel.cvk");
         QByteArray text = testsupport::readBytes(calendar);
         const QByteArray records = QStringLiteral(
@@ -810,7 +819,8 @@ protected:
             "day=\"14\" /><time hour=\"11\" minute=\"0\" second=\"0\" /><none /></end>\r\n"
             "    <recurrence><none /></recurrence>\r\n    <summary>Verweise</summary>\r\n"
             "    <text>Siehe [[2025-01-01|Tagebuch]] [[datum:2026-03-20|Tag]] "
-            "[[notiz:2025-09-07 16:20|Notiz]] [[datei:%1|Datei]] [[Hildegard Sommer|Hilde]] "
+            "[[notiz:2025-09-07 16:20|Notiz]] [[datei:%1|Datei]] [[datei:%2|Konto]] "
+            "[[Hildegard Sommer|Hilde]] "
             "<a href=\"https://example.org/\">Web</a> <a "
             "href=\"mailto:info@example.org\">Post</a></text>\r\n  </record>\r\n\r\n"
             "  <record>\r\n    <id value=\"101\" />\r\n    <category>Aufgabe</category>\r\n"
@@ -819,7 +829,7 @@ protected:
             "day=\"1\" /><time hour=\"0\" minute=\"0\" second=\"0\" /><none /></end>\r\n"
             "    <recurrence><todo /></recurrence>\r\n    <text>Steuererklärung</text>\r\n"
             "  </record>\r\n\r\n")
-                                       .arg(file)
+                                       .arg(file, compute::fileLinkTarget(named))
                                        .toLatin1();
         text.insert(text.lastIndexOf("</corvessa>"), records);
         testsupport::writeBytes(calendar, text);

@@ -327,6 +327,42 @@ TEST_F(CalendarPages, ListViewRowsAndScrolling)
     platform::mainDocument().setObserver(nullptr);
 }
 
+// Near the ends of the date range the list stops at the first and the last day the pages
+// can show, however many days before and after it is set to.
+TEST_F(CalendarPages, ListViewStaysInsideTheDateRange)
+{
+    const struct
+    {
+        QDateTime clock;
+        double before, after;
+        const char *first, *last;
+        int rows;
+    } cases[] = {
+        { QDateTime(QDate(9999, 12, 29), QTime(23, 59, 0)), 3, 7, "9999-12-26", "9999-12-31", 6 },
+        { QDateTime(QDate(9999, 12, 31), QTime(12, 0, 0)), 0, 3660, "9999-12-31", "9999-12-31", 1 },
+        { QDateTime(QDate(100, 1, 2), QTime(0, 0, 0)), 3, 7, "0100-01-01", "0100-01-09", 9 },
+        { QDateTime(QDate(100, 1, 1), QTime(8, 0, 0)), 3660, 0, "0100-01-01", "0100-01-01", 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        platform::Clock::set(c.clock);
+        settings::SettingListViewBefore = c.before;
+        settings::SettingListViewAfter = c.after;
+        OleDate none = 0;
+        views::Show_List(none);
+        const QString shown = body();
+        static const QRegularExpression rowDay(QStringLiteral("<span id=\"new_([0-9-]+)\">"));
+        QStringList days;
+        for (const QRegularExpressionMatch &m : rowDay.globalMatch(shown))
+            days << m.captured(1);
+        ASSERT_EQ(days.size(), c.rows) << days.join(u' ').toStdString();
+        EXPECT_EQ(days.first(), QLatin1String(c.first));
+        EXPECT_EQ(days.last(), QLatin1String(c.last));
+        EXPECT_EQ(shown.count(QLatin1String("<tr>\n<td class=")), c.rows);
+        EXPECT_TRUE(page().endsWith(QLatin1String("</body></html>\n")));
+    }
+}
+
 TEST_F(CalendarPages, DayViewOvernightAndLastHour)
 {
     OleDate date = day(2026, 3, 14);
