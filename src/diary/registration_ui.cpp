@@ -6,6 +6,7 @@
 #include "diary/diaryexport_ui.h"
 #include "diary/globalsearch.h"
 #include "diary/notes.h"
+#include "editing/linkwizard_ui.h"
 #include "editing/newentry.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/mainform_ui.h"
@@ -18,6 +19,7 @@
 #include "records/appstate.h"
 #include "records/notesfile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
@@ -226,6 +228,9 @@ void registerDiary(mainwindow::MainForm &window)
     dialogs.DiaryNoteInput = [owner] { showDiaryNoteInput(owner); };
     dialogs.Diary_Date_Dialog = [owner] { showDiaryDateDialog(owner); };
     dialogs.PasswordChange = [owner] { showPasswordChange(owner); };
+    // The entry editor's "Link" button: the same wizard as the record editor's, in front of
+    // the editor that asks for it.
+    linkWizard() = [] { return editing::showLinkWizard(QApplication::activeModalWidget()); };
 
     mainwindow::registerCommand(QStringLiteral("Diary_new_entry"), Diary_new_entry_Click);
     mainwindow::registerCommand(QStringLiteral("Diary_show"), Diary_show_Click);
