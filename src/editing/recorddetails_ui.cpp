@@ -14,6 +14,7 @@
 #include "platform/birthdayyear.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/messages.h"
+#include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
@@ -31,14 +32,12 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -117,36 +116,6 @@ QString boxText(QString stored)
     stored.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return stored;
 }
-
-// While it lives, the mouse buttons reach no widget of the window: what is left of a click
-// whose press brought up a message. The press would otherwise reach its button after the
-// message and leave it pressed, with no release to follow.
-class SwallowClick : public QObject
-{
-public:
-    explicit SwallowClick(QWidget *window)
-        : QObject(window)
-        , m_window(window)
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            return watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window;
-        default:
-            return false;
-        }
-    }
-
-private:
-    QWidget *m_window;
-};
 
 } // namespace
 
@@ -1058,21 +1027,10 @@ void Record_Details::refuse(QLineEdit *field, const QString &kept, const std::fu
     m_refusing = false;
     // What is typed next replaces the value kept instead of running into the text refused.
     field->setText(kept);
-    // Return pressed in the field goes on to "Speichern", and Tab or a click has moved the
-    // focus: both are done with before the focus comes back.
+    // Return pressed in the field goes on to "Speichern", which waits until the field has
+    // the focus again.
     m_refused = true;
-    auto *swallow = new SwallowClick(this);
-    QMetaObject::invokeMethod(
-        this,
-        [this, swallow, field = QPointer<QLineEdit>(field)] {
-            m_refused = false;
-            delete swallow;
-            if (!field || m_closing)
-                return;
-            field->setFocus(Qt::OtherFocusReason);
-            field->selectAll();
-        },
-        Qt::QueuedConnection);
+    platform::backToField(field, [this] { m_refused = false; });
 }
 
 void Record_Details::CheckTimeAdd_Click()
