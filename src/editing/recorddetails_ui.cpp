@@ -22,6 +22,7 @@
 #include "records/categorylists.h"
 #include "records/scanner.h"
 #include "settings/categories.h"
+#include "settings/numberbox_ui.h"
 #include "settings/settings.h"
 #include "settings/settingsfile_ui.h"
 
@@ -513,6 +514,17 @@ void Record_Details::connectControls()
     });
     connect(ComboAlarm, &QComboBox::activated, this, [this] { ComboAlarm_Change(); });
     connect(ComboAlarm->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboAlarm_Change(); });
+    connect(ComboAlarm->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (checksOnLeaving())
+            ComboAlarm_LostFocus();
+    });
+    for (QLineEdit *box :
+        { TextRecurrenceDaily, TextRecurrenceWeekly, TextRecurrenceMonthlyExactValue,
+            TextRecurrenceMonthlyVariableValue, TextRecurrenceYearlyExactValue,
+            TextRecurrenceYearlyVariableValue, TextEndOccurrences })
+        box->installEventFilter(this);
+    // The box of a list has the focus in its place.
+    ComboAlarm->installEventFilter(this);
     connect(TextDaysBefore, &QLineEdit::editingFinished, this, [this] {
         if (checksOnLeaving())
             TextDaysBefore_LostFocus();
@@ -884,7 +896,8 @@ void Record_Details::ruleEdited(int rule, QLineEdit *box, bool finished)
                 box->setText(QStringLiteral("1"));
             }
         }
-    } else {
+    } else if (!refusedBeyond(box, double(wholePart(box->text())), settings::RecurrenceInterval,
+                   m_numberAtFocus, QStringLiteral("Wiederholung"))) {
         box->setText(decimal(leftInterval(box->text())));
     }
     activateRule(rule);
@@ -934,14 +947,18 @@ void Record_Details::TextEndOccurrences_Change(bool finished)
     if (m_loading)
         return;
     CalendarRecord &copy = workingCopy();
+    const qint64 count = wholePart(TextEndOccurrences->text());
     if (!finished) {
-        if (wholePart(TextEndOccurrences->text()) < 1)
+        if (count < 1 || count > settings::RecurrenceCount.maximum)
             return;
         OptionEndOccurrences->setChecked(true);
         setEndCount(copy, TextEndOccurrences->text());
         RefreshDisplay();
         return;
     }
+    // A count refused leaves the one the box held.
+    refusedBeyond(TextEndOccurrences, double(count), settings::RecurrenceCount, m_numberAtFocus,
+        QStringLiteral("Ende der Wiederholungen"));
     setEndCount(copy, TextEndOccurrences->text());
     TextEndOccurrences->setText(copy.EndKind);
     RefreshData();
@@ -997,11 +1014,25 @@ void Record_Details::ComboAlarm_Change()
 {
     if (m_loading)
         return;
-    workingCopy().AlarmBefore = alarmMinutesOf(ComboAlarm->currentText());
+    // While typing, only minutes the alarm can hold count.
+    const qint32 minutes = alarmMinutesOf(ComboAlarm->currentText());
+    if (minutes <= settings::AlarmMinutes.maximum)
+        workingCopy().AlarmBefore = minutes;
+}
+
+void Record_Details::ComboAlarm_LostFocus()
+{
+    QLineEdit *box = ComboAlarm->lineEdit();
+    if (refusedBeyond(box, alarmMinutesOf(box->text()), settings::AlarmMinutes, m_numberAtFocus,
+            QStringLiteral("Alarm")))
+        workingCopy().AlarmBefore = alarmMinutesOf(box->text());
 }
 
 void Record_Details::TextDaysBefore_LostFocus()
 {
+    if (refusedBeyond(TextDaysBefore, double(wholePart(TextDaysBefore->text())), settings::LeadDays,
+            decimal(workingCopy().DaysBefore), QStringLiteral("Tage vorher")))
+        return;
     if (platform::Val(TextDaysBefore->text()) <= 0)
         TextDaysBefore->setText(QStringLiteral("0"));
     workingCopy().DaysBefore = daysBeforeOf(TextDaysBefore->text());
@@ -1031,6 +1062,15 @@ void Record_Details::refuse(QLineEdit *field, const QString &kept, const std::fu
     // the focus again.
     m_refused = true;
     platform::backToField(field, [this] { m_refused = false; });
+}
+
+bool Record_Details::refusedBeyond(QLineEdit *box, double number,
+    const settings::NumberRange &range, const QString &kept, const QString &title)
+{
+    if (number <= range.maximum || box->text() == kept)
+        return false;
+    refuse(box, kept, [&range, &title] { settings::sayRange(range, title); });
+    return true;
 }
 
 void Record_Details::CheckTimeAdd_Click()
