@@ -11,7 +11,7 @@
 #include "records/calendarrecord.h"
 #include "records/scanner.h"
 #include "settings/languagetables.h"
-#include "settings/ranges.h"
+#include "settings/numberbox_ui.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -266,13 +266,8 @@ void BirthdayOptions::chooseColor()
 bool BirthdayOptions::daysBeforeTaken()
 {
     // The whole part as typed: the reading for the 16-bit field stops at its largest value.
-    if (std::floor(platform::Val(TextDaysBefore->text())) <= settings::LeadDays.maximum)
-        return true;
-    ui::MsgBox(settings::rangeMessage(settings::LeadDays), ui::Buttons::Ok, ui::Icon::Exclamation,
-        QStringLiteral("Tage vorher"));
-    TextDaysBefore->setFocus();
-    TextDaysBefore->selectAll();
-    return false;
+    return settings::numberTaken(TextDaysBefore, std::floor(platform::Val(TextDaysBefore->text())),
+        settings::LeadDays, QStringLiteral("Tage vorher"));
 }
 
 void BirthdayOptions::accept()

@@ -155,7 +155,7 @@ void EventTimeRules::endChanged(const QString &text)
     m_message.clear();
     m_endText = text;
     const std::optional<OleDate> time = timeOfDayText(text);
-    if (!time)
+    if (!time || timeText(*time) != text)
         return;
     m_end = *time;
     if (m_end >= m_start)
@@ -165,10 +165,13 @@ void EventTimeRules::endChanged(const QString &text)
 void EventTimeRules::endLeft()
 {
     m_message.clear();
-    if (m_end >= m_start) {
-        m_endText = timeText(m_end);
+    const std::optional<OleDate> time = timeOfDayText(m_endText);
+    // An end that is no time stays as typed, for "OK" to refuse.
+    if (!time)
         return;
-    }
+    endChanged(timeText(*time));
+    if (m_end >= m_start)
+        return;
     m_message = QStringLiteral("Startzeit liegt nach Ende.\r\nStartzeit wird angepasst.");
     m_start = m_end;
     m_durationText = QStringLiteral("0");

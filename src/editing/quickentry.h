@@ -34,10 +34,12 @@ public:
     // A duration typed or chosen: the end follows; beyond 23:59 the end stays at 23:59, the
     // duration is cut to fit and message() says so.
     void durationChanged(const QString &text);
-    // An end typed or chosen: the duration follows while the end is not before the start.
+    // An end typed or chosen: the duration follows while the end is not before the start, but
+    // only for a whole time in the box's form, as the end follows the start.
     void endChanged(const QString &text);
-    // Leaving the end box: an end before the start moves the start to the end (duration 0)
-    // and message() says so.
+    // Leaving the end box: a time typed in another form is put in the box's form and the
+    // duration follows it; one that is no time stays as typed. An end before the start moves
+    // the start to the end (duration 0) and message() says so.
     void endLeft();
 
     OleDate start() const { return m_start; }

@@ -13,6 +13,7 @@
 #include "records/categorylists.h"
 #include "settings/categories.h"
 #include "settings/languagetables.h"
+#include "settings/numberbox_ui.h"
 #include "settings/ranges.h"
 #include "settings/settings.h"
 #include "settings/settingsfile_ui.h"
@@ -73,16 +74,11 @@ template <typename F> void onUserText(QComboBox *box, QObject *context, F handle
 }
 
 // Lead days typed beyond what a record keeps are said, and the box is shown to be typed
-// over: "99999999999" was stored as no lead day at all.
+// over: "99999999999" was stored as no lead day at all. The entries round the number.
 bool leadDaysTaken(QLineEdit *box)
 {
-    if (std::nearbyint(Val(box->text())) <= settings::LeadDays.maximum)
-        return true;
-    ui::MsgBox(settings::rangeMessage(settings::LeadDays), ui::Buttons::Ok, ui::Icon::Exclamation,
+    return settings::numberTaken(box, std::nearbyint(Val(box->text())), settings::LeadDays,
         QStringLiteral("Tage vorher anzeigen"));
-    box->setFocus();
-    box->selectAll();
-    return false;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/birthdayyear.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/messages.h"
+#include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
@@ -21,6 +22,7 @@
 #include "records/categorylists.h"
 #include "records/scanner.h"
 #include "settings/categories.h"
+#include "settings/numberbox_ui.h"
 #include "settings/settings.h"
 #include "settings/settingsfile_ui.h"
 
@@ -31,14 +33,12 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -117,36 +117,6 @@ QString boxText(QString stored)
     stored.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return stored;
 }
-
-// While it lives, the mouse buttons reach no widget of the window: what is left of a click
-// whose press brought up a message. The press would otherwise reach its button after the
-// message and leave it pressed, with no release to follow.
-class SwallowClick : public QObject
-{
-public:
-    explicit SwallowClick(QWidget *window)
-        : QObject(window)
-        , m_window(window)
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            return watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window;
-        default:
-            return false;
-        }
-    }
-
-private:
-    QWidget *m_window;
-};
 
 } // namespace
 
@@ -544,6 +514,17 @@ void Record_Details::connectControls()
     });
     connect(ComboAlarm, &QComboBox::activated, this, [this] { ComboAlarm_Change(); });
     connect(ComboAlarm->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboAlarm_Change(); });
+    connect(ComboAlarm->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (checksOnLeaving())
+            ComboAlarm_LostFocus();
+    });
+    for (QLineEdit *box :
+        { TextRecurrenceDaily, TextRecurrenceWeekly, TextRecurrenceMonthlyExactValue,
+            TextRecurrenceMonthlyVariableValue, TextRecurrenceYearlyExactValue,
+            TextRecurrenceYearlyVariableValue, TextEndOccurrences })
+        box->installEventFilter(this);
+    // The box of a list has the focus in its place.
+    ComboAlarm->installEventFilter(this);
     connect(TextDaysBefore, &QLineEdit::editingFinished, this, [this] {
         if (checksOnLeaving())
             TextDaysBefore_LostFocus();
@@ -915,7 +896,8 @@ void Record_Details::ruleEdited(int rule, QLineEdit *box, bool finished)
                 box->setText(QStringLiteral("1"));
             }
         }
-    } else {
+    } else if (!refusedBeyond(box, double(wholePart(box->text())), settings::RecurrenceInterval,
+                   m_numberAtFocus, QStringLiteral("Wiederholung"))) {
         box->setText(decimal(leftInterval(box->text())));
     }
     activateRule(rule);
@@ -965,14 +947,18 @@ void Record_Details::TextEndOccurrences_Change(bool finished)
     if (m_loading)
         return;
     CalendarRecord &copy = workingCopy();
+    const qint64 count = wholePart(TextEndOccurrences->text());
     if (!finished) {
-        if (wholePart(TextEndOccurrences->text()) < 1)
+        if (count < 1 || count > settings::RecurrenceCount.maximum)
             return;
         OptionEndOccurrences->setChecked(true);
         setEndCount(copy, TextEndOccurrences->text());
         RefreshDisplay();
         return;
     }
+    // A count refused leaves the one the box held.
+    refusedBeyond(TextEndOccurrences, double(count), settings::RecurrenceCount, m_numberAtFocus,
+        QStringLiteral("Ende der Wiederholungen"));
     setEndCount(copy, TextEndOccurrences->text());
     TextEndOccurrences->setText(copy.EndKind);
     RefreshData();
@@ -1028,11 +1014,25 @@ void Record_Details::ComboAlarm_Change()
 {
     if (m_loading)
         return;
-    workingCopy().AlarmBefore = alarmMinutesOf(ComboAlarm->currentText());
+    // While typing, only minutes the alarm can hold count.
+    const qint32 minutes = alarmMinutesOf(ComboAlarm->currentText());
+    if (minutes <= settings::AlarmMinutes.maximum)
+        workingCopy().AlarmBefore = minutes;
+}
+
+void Record_Details::ComboAlarm_LostFocus()
+{
+    QLineEdit *box = ComboAlarm->lineEdit();
+    if (refusedBeyond(box, alarmMinutesOf(box->text()), settings::AlarmMinutes, m_numberAtFocus,
+            QStringLiteral("Alarm")))
+        workingCopy().AlarmBefore = alarmMinutesOf(box->text());
 }
 
 void Record_Details::TextDaysBefore_LostFocus()
 {
+    if (refusedBeyond(TextDaysBefore, double(wholePart(TextDaysBefore->text())), settings::LeadDays,
+            decimal(workingCopy().DaysBefore), QStringLiteral("Tage vorher")))
+        return;
     if (platform::Val(TextDaysBefore->text()) <= 0)
         TextDaysBefore->setText(QStringLiteral("0"));
     workingCopy().DaysBefore = daysBeforeOf(TextDaysBefore->text());
@@ -1058,21 +1058,19 @@ void Record_Details::refuse(QLineEdit *field, const QString &kept, const std::fu
     m_refusing = false;
     // What is typed next replaces the value kept instead of running into the text refused.
     field->setText(kept);
-    // Return pressed in the field goes on to "Speichern", and Tab or a click has moved the
-    // focus: both are done with before the focus comes back.
+    // Return pressed in the field goes on to "Speichern", which waits until the field has
+    // the focus again.
     m_refused = true;
-    auto *swallow = new SwallowClick(this);
-    QMetaObject::invokeMethod(
-        this,
-        [this, swallow, field = QPointer<QLineEdit>(field)] {
-            m_refused = false;
-            delete swallow;
-            if (!field || m_closing)
-                return;
-            field->setFocus(Qt::OtherFocusReason);
-            field->selectAll();
-        },
-        Qt::QueuedConnection);
+    platform::backToField(field, [this] { m_refused = false; });
+}
+
+bool Record_Details::refusedBeyond(QLineEdit *box, double number,
+    const settings::NumberRange &range, const QString &kept, const QString &title)
+{
+    if (number <= range.maximum || box->text() == kept)
+        return false;
+    refuse(box, kept, [&range, &title] { settings::sayRange(range, title); });
+    return true;
 }
 
 void Record_Details::CheckTimeAdd_Click()

@@ -36,6 +36,10 @@ namespace platform {
 class HtmlView;
 }
 
+namespace settings {
+struct NumberRange;
+}
+
 namespace editing {
 
 class Record_Details : public QDialog
@@ -121,6 +125,7 @@ private:
     void TextPriority_LostFocus();
     void TextDaysBefore_LostFocus();
     void ComboAlarm_Change();
+    void ComboAlarm_LostFocus();
     void CheckTimeAdd_Click();
     void CheckEndTimeAdd_Click();
     void CheckTodo_Click();
@@ -142,6 +147,10 @@ private:
     // A value the field cannot take: say() tells the user why, the field shows the value kept
     // and gets the focus back, and the key or click that left it goes no further.
     void refuse(QLineEdit *field, const QString &kept, const std::function<void()> &say);
+    // A number typed beyond the largest of the box's range is refused with the range: true
+    // when it was, and the box shows kept. The number the box showed is no slip.
+    bool refusedBeyond(QLineEdit *box, double number, const settings::NumberRange &range,
+        const QString &kept, const QString &title);
 
     bool m_loading = false;
     bool m_closing = false;
@@ -149,6 +158,9 @@ private:
     // Set from a refusal until the events of the key or click that led to it are done.
     bool m_refused = false;
     QString m_textAtFocus;
+    // What the number box with the focus held when it got it: a number refused gives way to
+    // it, also where the box's rule took the digits typed before (the "100" of "1000").
+    QString m_numberAtFocus;
     QTimer *m_previewTimer = nullptr;
     int m_recurrenceTab = 1;
     std::unique_ptr<mainwindow::ModalDialogGuard> m_modal;

@@ -10,9 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -179,6 +181,14 @@ bool Record_Details::eventFilter(QObject *watched, QEvent *event)
             else if (TextRecord->toPlainText() != m_textAtFocus)
                 TextFollowsSummary = false;
         }
+    }
+    if (event->type() == QEvent::FocusIn && watched != TextRecord) {
+        // A number box entered, not one a pop-up or another window gave back.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        QLineEdit *box
+            = watched == ComboAlarm ? ComboAlarm->lineEdit() : qobject_cast<QLineEdit *>(watched);
+        if (box && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            m_numberAtFocus = box->text();
     }
     return QDialog::eventFilter(watched, event);
 }

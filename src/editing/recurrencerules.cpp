@@ -1,6 +1,7 @@
 #include "editing/recurrencerules.h"
 
 #include "platform/vbnum.h"
+#include "settings/ranges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,7 @@ qint64 wholePart(const QString &text)
 bool typedInterval(const QString &text, qint32 *interval)
 {
     const qint64 whole = wholePart(text);
-    if (whole < 1 || whole > 999)
+    if (!settings::RecurrenceInterval.contains(double(whole)))
         return false;
     *interval = qint32(whole);
     return true;

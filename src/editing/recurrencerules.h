@@ -39,7 +39,7 @@ RecurrenceDefaults recurrenceDefaults(OleDate date);
 
 // The whole part of a number box's value, as the boxes read it (0 for no number).
 qint64 wholePart(const QString &text);
-// An interval typed into a box: its whole part when it lies in 1 to 999.
+// An interval typed into a box: its whole part when it lies in the range of intervals.
 bool typedInterval(const QString &text, qint32 *interval);
 // An interval when the box is left: values below 1 become 1, larger ones are taken whole.
 qint32 leftInterval(const QString &text);

@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "platform/monthcalendar_ui.h"
 #include "platform/oledate.h"
+#include "platform/refusedfield_ui.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -46,9 +47,11 @@ template <class Edit> void TypedDateTimeEdit<Edit>::keyPressEvent(QKeyEvent *eve
         endTyping();
         Edit::keyPressEvent(event);
         // The dialog's default button waits until the user has seen the value the field
-        // holds.
-        if (reportTyping())
+        // holds, chosen whole so that what is typed next replaces it.
+        if (reportTyping()) {
             event->accept();
+            this->selectAll();
+        }
         return;
     }
     const TypingKey kind = typingKeyOf(event);
@@ -261,7 +264,9 @@ template <class Edit> void TypedDateTimeEdit<Edit>::focusOutEvent(QFocusEvent *e
     default:
         break;
     }
-    reportTyping();
+    // The Tab or click that left the field goes no further.
+    if (reportTyping())
+        backToField(this);
 }
 
 template <class Edit> void TypedDateTimeEdit<Edit>::mousePressEvent(QMouseEvent *event)

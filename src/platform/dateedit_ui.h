@@ -15,8 +15,9 @@
 // February of a common year) becomes the month's last day; a date or time that cannot be
 // ("15.13.2027", "10:75"), or lies outside the field's range, leaves the field's value as it
 // was. Both are reported when the field is left or Enter is pressed, naming the value the
-// field holds; the Enter that showed such a message goes no further (to the dialog's default
-// button).
+// field holds; the Enter, Tab or click that showed such a message goes no further (to the
+// dialog's default button, the next field, the button clicked): the user is back in the field,
+// its text chosen whole.
 //
 // A date field's drop-down calendar keeps to the field's range and takes a day by a click,
 // the arrow keys and Enter; its own reading of digits is off (monthcalendar_ui.h), and a date

@@ -1,11 +1,10 @@
 #include "settings/backup_ui.h"
 
-#include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/vbnum.h"
 #include "settings/backup.h"
-#include "settings/ranges.h"
+#include "settings/numberbox_ui.h"
 #include "settings/settings.h"
 
 #include <QCheckBox>
@@ -104,13 +103,9 @@ void Directory_Select::ButtonBackup_Click()
 void Directory_Select::ButtonOK_Click()
 {
     // Days beyond the range are said, and nothing is stored; the dialog stays open.
-    if (std::floor(platform::Val(m_textBackupDays->text())) > BackupDays.maximum) {
-        ui::MsgBox(rangeMessage(BackupDays), ui::Buttons::Ok, ui::Icon::Exclamation,
-            QStringLiteral("Backup"));
-        m_textBackupDays->setFocus();
-        m_textBackupDays->selectAll();
+    if (!numberTaken(m_textBackupDays, std::floor(platform::Val(m_textBackupDays->text())),
+            BackupDays, QStringLiteral("Backup")))
         return;
-    }
     if (!storeBackupSettings(QDir::fromNativeSeparators(m_dir1->text().trimmed()),
             m_textFilename->text(), m_textBackupDays->text(), m_checkBackup->isChecked()))
         return;

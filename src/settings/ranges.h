@@ -29,6 +29,15 @@ inline constexpr NumberRange ListViewDays { 0, 3660 };
 inline constexpr NumberRange LeadDays { 0, 32767 };
 // The lead days of the standard view for every record; -1 stands for each record's own.
 inline constexpr NumberRange GlobalLeadDays { -1, 32767 };
+// The interval of a recurrence rule: every 1 to 999 days, weeks, months or years, which is
+// every interval a user means; more would only hide a slip such as "10000" for "1000".
+inline constexpr NumberRange RecurrenceInterval { 1, 999 };
+// The occurrences after which a series ends: a daily series of over 27 years, where a slip
+// of a few digits more ended nowhere a user can see.
+inline constexpr NumberRange RecurrenceCount { 1, 9999 };
+// The minutes an alarm rings before its occurrence: over three weeks, as many as the 16-bit
+// setting of the appointment entry's alarm holds.
+inline constexpr NumberRange AlarmMinutes { 0, 32767 };
 // The days between two automatic backups.
 inline constexpr NumberRange BackupDays { 1, 32767 };
 // The home location's hours ahead of universal time and its height above sea level in

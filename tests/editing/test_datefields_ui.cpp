@@ -212,6 +212,15 @@ TEST_P(DropDownCalendar, KeepsTheDateAndSaysWhenTheDateTypedIsNone)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(field->date(), c.date);
         EXPECT_EQ(dialogs.texts().join(u'|').toStdString(), c.said);
+        // The Tab that brought the message goes no further: the user is back in the field.
+        if (*c.said) {
+            // The offscreen platform gives the closed calendar the activation late.
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+            ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 30000));
+        } else {
+            EXPECT_FALSE(field->hasFocus());
+        }
     }
 }
 

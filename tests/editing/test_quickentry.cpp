@@ -68,7 +68,15 @@ TEST(EventTimeRules, KeepStartEndAndDurationInStep)
         { "end before the start moves the start when left", "10:00", 60, 'l', "08:00", "08:00",
             "08:00", "0", true },
         { "end equal to the start", "10:00", 60, 'l', "10:00", "10:00", "10:00", "0", false },
-        { "end that is no time", "10:00", 60, 'l', "zz", "10:00", "11:00", "60", false },
+        { "end whose minute is half typed", "10:00", 60, 'e', "12:3", "10:00", "12:3", "60",
+            false },
+        { "end that is none", "10:00", 60, 'e', "10:75", "10:00", "10:75", "60", false },
+        { "end typed in another form, then left", "10:00", 60, 'l', "11:5", "10:00", "11:05", "65",
+            false },
+        { "end half typed, then left", "10:00", 60, 'l', "12:3", "10:00", "12:03", "123", false },
+        // Left as typed, so that "OK" says "Falsche Endzeit" instead of storing another end.
+        { "end that is none, then left", "10:00", 60, 'l', "10:75", "10:00", "10:75", "60", false },
+        { "end that is no time", "10:00", 60, 'l', "zz", "10:00", "zz", "60", false },
     };
     for (const TimeCase &c : cases) {
         SCOPED_TRACE(c.name);

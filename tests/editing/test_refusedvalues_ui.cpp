@@ -171,3 +171,187 @@ INSTANTIATE_TEST_SUITE_P(Fields, RefusedValue,
             "ComboStartTime", "10:75", "Falsche Startzeit", "10:00", "09:30", Way::ClickOnSave },
         // While "29" is typed, its "2" is a day the rule takes at once.
         Refusal { "TextRecurrenceYearlyExactDay", "29", nullptr, "2", "12", Way::Return, true }));
+
+namespace {
+
+// A number box of the editor typed beyond its range.
+struct RefusedNumber
+{
+    const char *field;
+    const char *kind; // the record's rule, whose tab shows the box
+    const char *typed; // refused, twice in a row
+    const char *title;
+    const char *said; // the range
+    const char *kept; // what the box shows afterwards
+    const char *accepted; // then typed and stored
+    Way way;
+    QString (*stored)(const CalendarRecord &); // the record's value the box stands for
+};
+
+void PrintTo(const RefusedNumber &r, std::ostream *os)
+{
+    static const char *ways[] = { "Return", "Tab", "a click on Speichern" };
+    *os << '"' << r.typed << "\" in " << r.field << ", then " << ways[int(r.way)];
+}
+
+class RefusedNumberBox : public CalendarFixture, public testing::WithParamInterface<RefusedNumber>
+{
+protected:
+    void SetUp() override
+    {
+        CalendarFixture::SetUp();
+        editing::registerEditing([] { return day("2026-03-14"); });
+        mainwindow::DisplayMode = 3;
+        CalendarRecord stored = record(QString::fromLatin1(GetParam().kind), "2026-03-02",
+            QStringLiteral("10"), QStringLiteral("Zahnarzt"));
+        stored.MonthlyCount = QStringLiteral("first");
+        stored.MonthlyWeekday = QStringLiteral("monday");
+        stored.YearlyCount = QStringLiteral("first");
+        stored.YearlyWeekday = QStringLiteral("monday");
+        stored.Weekdays[1] = records::True;
+        store({ stored });
+    }
+};
+
+QString number(qint64 value)
+{
+    return QString::number(value);
+}
+
+} // namespace
+
+// The lead days, the intervals of every rule, the end count and the alarm typed beyond what
+// they can mean ("99999999999" was stored as 2147483647 without a word): the range is said,
+// and whatever led to the message, the editor stays open with the box showing the number it
+// held, chosen whole; the rule does not keep the digits typed before ("100" of "1000"). The
+// largest number of the range is taken.
+TEST_P(RefusedNumberBox, IsSaidWithTheRangeAndNothingIsStored)
+{
+    const RefusedNumber r = GetParam();
+    const QString before = r.stored(CalendarRecords.at(1));
+    bool shown = false;
+    whenShown("Record_Details", [&](QWidget *editor) {
+        shown = true;
+        [&] {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+            QLineEdit *field = lineOf(editor, r.field);
+            ASSERT_NE(field, nullptr);
+            ASSERT_TRUE(field->isVisible());
+            QTest::mouseClick(field, Qt::LeftButton);
+            ASSERT_TRUE(field->hasFocus());
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            for (int attempt = 1; attempt <= 2; ++attempt) {
+                SCOPED_TRACE(attempt);
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(r.typed));
+                ASSERT_EQ(field->text().toStdString(), r.typed);
+                ASSERT_TRUE(leave(editor, r.way));
+                ASSERT_EQ(dialogs.messages.size(), 1);
+                EXPECT_EQ(dialogs.messages.first().text.toStdString(), r.said);
+                EXPECT_EQ(dialogs.messages.first().title.toStdString(), r.title);
+                dialogs.clear();
+                EXPECT_EQ(field->text().toStdString(), r.kept);
+                ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 30000));
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [field, &r] { return field->selectedText() == QLatin1String(r.kept); }, 30000))
+                    << field->selectedText().toStdString();
+                EXPECT_EQ(r.stored(CalendarRecords.at(1)), before);
+            }
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(r.accepted));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(editor->isVisible());
+        }();
+        if (editor->isVisible())
+            QTest::mouseClick(child<QPushButton>(editor, "ButtonCancel"), Qt::LeftButton);
+    });
+    platform::PageEvent event;
+    event.id = QStringLiteral("edit_1_0");
+    event.button = 1;
+    actions::mWbrDoc_onmouseup(event);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+
+    records::ReadCalendarFile(records::CurrentCalendarFile);
+    ASSERT_EQ(records::upperBound(CalendarRecords), 1);
+    EXPECT_EQ(r.stored(CalendarRecords.at(1)).toStdString(), r.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, RefusedNumberBox,
+    testing::Values(RefusedNumber { "TextDaysBefore", "none", "99999999999", "Tage vorher",
+                        "Bitte eine Zahl von 0 bis 32767 eingeben.", "0", "12", Way::Return,
+                        [](const CalendarRecord &r) { return number(r.DaysBefore); } },
+        RefusedNumber { "TextDaysBefore", "none", "32768", "Tage vorher",
+            "Bitte eine Zahl von 0 bis 32767 eingeben.", "0", "32767", Way::ClickOnSave,
+            [](const CalendarRecord &r) { return number(r.DaysBefore); } },
+        RefusedNumber { "TextRecurrenceDaily", "daily", "1000", "Wiederholung",
+            "Bitte eine Zahl von 1 bis 999 eingeben.", "1", "999", Way::Return,
+            [](const CalendarRecord &r) { return number(r.DailyInterval); } },
+        RefusedNumber { "TextRecurrenceWeekly", "weekly", "99999999999", "Wiederholung",
+            "Bitte eine Zahl von 1 bis 999 eingeben.", "1", "2", Way::ClickOnSave,
+            [](const CalendarRecord &r) { return number(r.WeeklyInterval); } },
+        RefusedNumber { "TextRecurrenceMonthlyExactValue", "monthly_exact", "1000", "Wiederholung",
+            "Bitte eine Zahl von 1 bis 999 eingeben.", "1", "3", Way::Tab,
+            [](const CalendarRecord &r) { return number(r.MonthlyExactInterval); } },
+        RefusedNumber { "TextRecurrenceMonthlyVariableValue", "monthly_variable", "1000",
+            "Wiederholung", "Bitte eine Zahl von 1 bis 999 eingeben.", "1", "4", Way::Return,
+            [](const CalendarRecord &r) { return number(r.MonthlyVariableInterval); } },
+        RefusedNumber { "TextRecurrenceYearlyExactValue", "yearly_exact", "1000", "Wiederholung",
+            "Bitte eine Zahl von 1 bis 999 eingeben.", "1", "5", Way::ClickOnSave,
+            [](const CalendarRecord &r) { return number(r.YearlyExactInterval); } },
+        RefusedNumber { "TextRecurrenceYearlyVariableValue", "yearly_variable", "1000",
+            "Wiederholung", "Bitte eine Zahl von 1 bis 999 eingeben.", "1", "6", Way::Tab,
+            [](const CalendarRecord &r) { return number(r.YearlyVariableInterval); } },
+        RefusedNumber { "TextEndOccurrences", "daily", "10000", "Ende der Wiederholungen",
+            "Bitte eine Zahl von 1 bis 9999 eingeben.", "10", "9999", Way::Return,
+            [](const CalendarRecord &r) { return r.EndKind; } },
+        RefusedNumber { "TextEndOccurrences", "weekly", "99999999999", "Ende der Wiederholungen",
+            "Bitte eine Zahl von 1 bis 9999 eingeben.", "10", "7", Way::ClickOnSave,
+            [](const CalendarRecord &r) { return r.EndKind; } },
+        RefusedNumber { "ComboAlarm", "none", "99999999999", "Alarm",
+            "Bitte eine Zahl von 0 bis 32767 eingeben.", "0", "45", Way::Tab,
+            [](const CalendarRecord &r) { return number(r.AlarmBefore); } },
+        RefusedNumber { "ComboAlarm", "daily", "-40000", "Alarm",
+            "Bitte eine Zahl von 0 bis 32767 eingeben.", "0", "90", Way::ClickOnSave,
+            [](const CalendarRecord &r) { return number(r.AlarmBefore); } }));
+
+// Numbers beyond the ranges that a record brought along from its file are no slip: a box left
+// as it showed them says nothing, and the record keeps them.
+TEST_F(CalendarFixture, NumbersBeyondTheRangesOfAStoredRecordAreKeptWhenNotTyped)
+{
+    editing::registerEditing([] { return day("2026-03-14"); });
+    mainwindow::DisplayMode = 3;
+    CalendarRecord stored = record(
+        QStringLiteral("daily"), "2026-03-02", QStringLiteral("20000"), QStringLiteral("Pille"));
+    stored.DailyInterval = 1500;
+    stored.DaysBefore = 40000;
+    store({ stored });
+    bool shown = false;
+    whenShown("Record_Details", [&](QWidget *editor) {
+        shown = true;
+        [&] {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+            for (const char *name :
+                { "TextRecurrenceDaily", "TextEndOccurrences", "TextDaysBefore" }) {
+                QLineEdit *field = lineOf(editor, name);
+                ASSERT_NE(field, nullptr);
+                QTest::mouseClick(field, Qt::LeftButton);
+                ASSERT_TRUE(field->hasFocus()) << name;
+                QTest::keyClick(field, Qt::Key_Tab);
+            }
+            QTest::mouseClick(child<QPushButton>(editor, "ButtonOK"), Qt::LeftButton);
+            EXPECT_FALSE(editor->isVisible());
+        }();
+        if (editor->isVisible())
+            QTest::mouseClick(child<QPushButton>(editor, "ButtonCancel"), Qt::LeftButton);
+    });
+    platform::PageEvent event;
+    event.id = QStringLiteral("edit_1_0");
+    event.button = 1;
+    actions::mWbrDoc_onmouseup(event);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    records::ReadCalendarFile(records::CurrentCalendarFile);
+    ASSERT_EQ(records::upperBound(CalendarRecords), 1);
+    EXPECT_EQ(CalendarRecords.at(1).DailyInterval, 1500);
+    EXPECT_EQ(CalendarRecords.at(1).DaysBefore, 40000);
+    EXPECT_EQ(CalendarRecords.at(1).EndKind, QStringLiteral("20000"));
+}

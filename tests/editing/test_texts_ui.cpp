@@ -588,6 +588,92 @@ INSTANTIATE_TEST_SUITE_P(Typings, AppointmentStart,
         StartTyping { "a time in another form over the whole text", -1, "8:30", "8:30", "11:00",
             "08:30", "09:30", false }));
 
+namespace {
+
+// Keys typed into the appointment's end "11:00" (start 10:00, duration 60) from a click at a
+// position, or over the whole text; what end and duration show while the end box has the
+// focus, and after Tab has left it.
+struct EndTyping
+{
+    const char *name;
+    int position; // -1: the whole text chosen
+    const char *keys;
+    const char *end;
+    const char *duration;
+    const char *endLeft;
+    const char *durationLeft;
+    bool refused; // by "OK", with "Falsche Endzeit"
+};
+
+void PrintTo(const EndTyping &t, std::ostream *os)
+{
+    *os << t.name;
+}
+
+class AppointmentEnd : public TextsUi, public testing::WithParamInterface<EndTyping>
+{
+};
+
+} // namespace
+
+// The duration follows only an end that is a time: not one half typed ("11:7" of "11:75"),
+// nor one that is none, which stays in the box when it is left, for "OK" to refuse; it was
+// put back to the end "11:07" taken from its half typed minute, and stored so.
+TEST_P(AppointmentEnd, TheDurationFollowsOnlyAWholeTime)
+{
+    const EndTyping t = GetParam();
+    settings::SettingEventEntrySelect = 2;
+    mainwindow::NewEntryDate = day("2026-05-04");
+    mainwindow::NewEntryTime = platform::TimeSerial(10, 0, 0);
+    settings::SettingDefaultDuration = 60;
+    whenShown("Select_new_record_type", [&t](QWidget *chooser) {
+        whenShown("Event_Input", [&t](QWidget *dialog) {
+            auto *input = static_cast<Event_Input *>(dialog);
+            [&] {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+                QLineEdit *end = input->ComboEndTime->lineEdit();
+                ASSERT_EQ(end->text(), QStringLiteral("11:00"));
+                ASSERT_EQ(input->ComboDuration->currentText(), QStringLiteral("60"));
+                datefieldinput::clickAt(end, std::max(t.position, 0));
+                if (t.position < 0)
+                    QTest::keyClick(end, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(t.keys));
+                EXPECT_EQ(end->text().toStdString(), t.end);
+                EXPECT_EQ(input->ComboDuration->currentText().toStdString(), t.duration);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(end->text().toStdString(), t.endLeft);
+                EXPECT_EQ(input->ComboDuration->currentText().toStdString(), t.durationLeft);
+                EXPECT_EQ(input->ComboStartTime->currentText(), QStringLiteral("10:00"));
+                typeInto(input->TextEvent, QStringLiteral("Zahnarzt"));
+                QTest::mouseClick(input->ButtonOK, Qt::LeftButton);
+            }();
+            // An end refused keeps the entry open: it goes, so that the test can end.
+            if (dialog->isVisible())
+                click(dialog, "ButtonCancel");
+        });
+        click(chooser, "ButtonOK");
+    });
+    EXPECT_TRUE(chooseNewEntry());
+    EXPECT_EQ(dialogs.texts(),
+        t.refused ? QStringList { QStringLiteral("Falsche Endzeit") } : QStringList());
+    ASSERT_EQ(records::upperBound(CalendarRecords), t.refused ? 1 : 2);
+    if (t.refused)
+        return;
+    EXPECT_EQ(CalendarRecords.at(2).StartTime, platform::TimeSerial(10, 0, 0));
+    EXPECT_EQ(CalendarRecords.at(2).EndTime,
+        platform::TimeSerial(
+            QByteArray(t.endLeft, 2).toInt(), QByteArray(t.endLeft + 3).toInt(), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Typings, AppointmentEnd,
+    testing::Values(
+        EndTyping { "an hour that is none", 0, "25:00", "25:00", "60", "25:00", "60", true },
+        EndTyping { "a minute that is none", 3, "75", "11:75", "60", "11:75", "60", true },
+        EndTyping { "a minute half typed", 3, "7", "11:7", "60", "11:07", "67", false },
+        EndTyping { "a whole time", 3, "30", "11:30", "90", "11:30", "90", false },
+        EndTyping { "a time in another form over the whole text", -1, "12:5", "12:5", "60", "12:05",
+            "125", false }));
+
 TEST_F(TextsUi, MenuCommandsAndTrayOpenTheirEntries)
 {
     // "Geburtstage eingeben" presets the navigation calendar's day.

@@ -12,6 +12,7 @@
 #include "editing/recorddetails_ui.h"
 #include "exchange/exportdialogs_ui.h"
 #include "mainwindow/alarmform_ui.h"
+#include "mainwindow/neweventrecord.h"
 #include "platform/messages.h"
 #include "settings/optionsform_ui.h"
 #include "windowtesting.h"
@@ -52,6 +53,18 @@ template <typename T> std::function<void(const Check &)> built()
     };
 }
 
+// The appointment entry starts at midnight, so that every duration typed fits the day: one
+// beyond 23:59 is cut to fit, as it should be.
+void openEventInput(const Check &check)
+{
+    const platform::OleDate preset = mainwindow::NewEntryTime;
+    mainwindow::NewEntryTime = 1; // none: 00:00
+    editing::Event_Input window;
+    mainwindow::NewEntryTime = preset;
+    window.show();
+    check(&window);
+}
+
 // The diary's editor is modal: it is checked while it runs, then cancelled.
 void openDiaryEditor(const Check &check)
 {
@@ -65,7 +78,7 @@ void openDiaryEditor(const Check &check)
 const QList<BoxWindow> &boxWindows()
 {
     static const QList<BoxWindow> windows {
-        { "EventInput", built<editing::Event_Input>(),
+        { "EventInput", openEventInput,
             { "ComboAlarm", "ComboStartTime", "ComboEndTime", "ComboDuration" } },
         { "ToDoInput", built<editing::ToDo_Input>(), { "ComboPriority" } },
         { "BirthdayInput", built<editing::Birthday_Input>(), {} },

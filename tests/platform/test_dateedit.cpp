@@ -605,3 +605,94 @@ TEST(DateEdit, TypingAfterBackspaceGoesOnInThePart)
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     }
 }
+
+namespace {
+
+// How a field holding what it cannot take is left.
+enum class Leaving { Return, Tab, ClickOnOk };
+
+struct Slip
+{
+    bool time; // a time field "HH:mm", else a date field "dd.MM.yyyy"
+    const char *keys; // typed over the whole text, refused
+    const char *kept; // what the field shows afterwards
+    const char *taken; // then typed and taken by Return
+    Leaving leaving;
+};
+
+void PrintTo(const Slip &s, std::ostream *os)
+{
+    static const char *ways[] = { "Return", "Tab", "a click on OK" };
+    *os << '"' << s.keys << "\", then " << ways[int(s.leaving)];
+}
+
+template <class Edit> void slipTwiceThenTake(Edit *edit, const Slip &s)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    datefieldinput::FieldDialog<Edit> field(edit, true);
+    auto *ok = field.dialog.template findChild<QPushButton *>();
+    ASSERT_NE(ok, nullptr);
+    datefieldinput::enter(edit, WayIn::SelectAll);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        // The second time the keys go straight on, as a user types after the message.
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(s.keys));
+        switch (s.leaving) {
+        case Leaving::Return:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            break;
+        case Leaving::Tab:
+            datefieldinput::tabAway(edit);
+            break;
+        case Leaving::ClickOnOk:
+            // The press takes the focus to the button, and the message comes with it.
+            QTest::mousePress(ok, Qt::LeftButton);
+            EXPECT_FALSE(ok->isDown());
+            QTest::mouseRelease(ok, Qt::LeftButton);
+            break;
+        }
+        EXPECT_EQ(dialogs.messages.size(), 1);
+        dialogs.clear();
+        EXPECT_TRUE(field.dialog.isVisible());
+        QLineEdit *line = datefieldinput::lineOf(edit);
+        EXPECT_EQ(line->text().toStdString(), s.kept);
+        ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([line] { return line->selectedText() == line->text(); }, 30000))
+            << line->selectedText().toStdString();
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(s.taken));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(field.dialog.isVisible());
+    EXPECT_EQ(datefieldinput::lineOf(edit)->text().toStdString(), s.taken);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
+class FieldAfterItsMessage : public testing::TestWithParam<Slip>
+{
+};
+
+} // namespace
+
+// A date or time the field cannot take ("15.13.2027", "10:75"), or a day the month lacks: after
+// the message, the Return, Tab or click on "OK" that led to it goes no further. The click went
+// on to "OK", which closed the dialog on the date kept, and Tab to the next field. The user is
+// back in the field, which shows the value it kept chosen whole, and a second slip is met alike.
+TEST_P(FieldAfterItsMessage, KeepsTheDialogOpenWithTheFocusBackInTheField)
+{
+    const Slip &s = GetParam();
+    if (s.time) {
+        auto *edit = new platform::TimeEdit;
+        edit->setTime(QTime(10, 0));
+        slipTwiceThenTake(edit, s);
+    } else {
+        slipTwiceThenTake(dateField(QStringLiteral("dd.MM.yyyy"), QDate(2026, 3, 16)), s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slips, FieldAfterItsMessage,
+    testing::Values(Slip { false, "15.13.2027", "16.03.2026", "17.03.2026", Leaving::Return },
+        Slip { false, "15.13.2027", "16.03.2026", "17.03.2026", Leaving::Tab },
+        Slip { false, "15.13.2027", "16.03.2026", "17.03.2026", Leaving::ClickOnOk },
+        Slip { false, "31.04.2026", "30.04.2026", "17.03.2026", Leaving::ClickOnOk },
+        Slip { true, "10:75", "10:00", "11:30", Leaving::Tab },
+        Slip { true, "25:00", "10:00", "11:30", Leaving::ClickOnOk }));
