@@ -331,6 +331,11 @@ bool Event_Input::store()
 {
     if (!leadDaysTaken(TextDaysBefore))
         return false;
+    // Read as the record editor reads its alarm box: "99999999999" was stored as some
+    // three thousand years' warning, and the preset for the next entry fell to 0.
+    if (!settings::numberTaken(ComboAlarm->lineEdit(), alarmMinutesOf(ComboAlarm->currentText()),
+            settings::AlarmMinutes, QStringLiteral("Alarm")))
+        return false;
     // An end left before the start (Enter pressed in the end box) is put right first.
     if (timeOfDayText(ComboEndTime->currentText()))
         ComboEndTime_LostFocus();

@@ -88,3 +88,37 @@ TEST_F(QuickEntryLeadDays, ACountBeyondWhatARecordKeepsIsSaidAndNothingStored)
         CalendarRecords = QList<CalendarRecord>(1);
     }
 }
+
+// The appointment entry's alarm box, typed the same way: minutes beyond what the alarm keeps
+// are said and nothing is stored; the largest it keeps is stored with the record and stays
+// the preset of the next entry.
+TEST_F(QuickEntryLeadDays, AlarmMinutesBeyondTheRangeAreSaidAndNothingStored)
+{
+    Event_Input dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zahnarzt"));
+    auto *alarm = dialog.findChild<QComboBox *>(QStringLiteral("ComboAlarm"));
+    ASSERT_TRUE(alarm && alarm->lineEdit());
+    QTest::mouseClick(alarm->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(alarm->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("99999999999"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialogs.texts(), QStringList { "Bitte eine Zahl von 0 bis 32767 eingeben." });
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Alarm"));
+    // An editable list box keeps the focus itself and hands the keys to its line.
+    EXPECT_EQ(QApplication::focusWidget(), alarm);
+    EXPECT_EQ(alarm->lineEdit()->selectedText(), QStringLiteral("99999999999"));
+    EXPECT_EQ(records::upperBound(CalendarRecords), 0);
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("32767"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(records::upperBound(CalendarRecords), 1);
+    EXPECT_EQ(CalendarRecords.at(1).AlarmBefore, 32767);
+    EXPECT_EQ(settings::SettingEventInputAlarm, 32767);
+}
