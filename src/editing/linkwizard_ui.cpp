@@ -150,6 +150,11 @@ LinkWizard::LinkWizard(QWidget *parent)
     LinkWizardText.clear();
     platform::fitToScreen(this, buttons);
     platform::setReturnButton(this, ButtonOK);
+    // The kind comes preselected, so what is typed as the window opens is the name, day,
+    // address or file of that kind; Shift+Tab still reaches the kinds.
+    QWidget *const inputs[]
+        = { ComboAddress, ComboDiaryDate, ComboNoteDate, DTPicker1, TextWebSite, TextFile };
+    inputs[linkWizardPreselection()]->setFocus();
 }
 
 void LinkWizard::OptionTypeOfLink_Click(int kind)

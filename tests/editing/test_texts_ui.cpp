@@ -429,6 +429,30 @@ TEST_F(TextsUi, TheLinkWizardDialogBuildsAndRemembersItsKind)
     EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Kein Name!")));
 }
 
+// What is typed as the wizard opens goes into the box of the kind it preselects: a web
+// address typed at once and Return build that link, where the keys went to the kinds.
+TEST_F(TextsUi, TypingAsTheLinkWizardOpensGoesIntoTheBoxOfItsKind)
+{
+    for (int kind = 0; kind < 6; ++kind) {
+        settings::SettingLinkWizardSelection = qint16(kind);
+        LinkWizard wizard;
+        wizard.show();
+        wizard.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(wizard.FrameLink[kind]->isAncestorOf(focus)) << kind;
+        if (kind == LinkWebSite) {
+            QTest::keyClicks(focus, QStringLiteral("example.org/wetter"));
+            QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_FALSE(wizard.isVisible());
+            EXPECT_FALSE(LinkWizardCancelled);
+            EXPECT_TRUE(LinkWizardText.contains(QLatin1String("http://example.org/wetter")))
+                << LinkWizardText.toStdString();
+        }
+    }
+}
+
 TEST_F(TextsUi, TheChooserOpensTheAppointmentEntry)
 {
     settings::SettingEventEntrySelect = 2;
