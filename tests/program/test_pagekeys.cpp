@@ -415,11 +415,18 @@ TEST_F(PageKeys, TextFieldsOfThePageKeepTheKeys)
             ASSERT_TRUE(press(*k, &why)) << k->name << ": " << why.toStdString();
             EXPECT_TRUE(reported.last().typing) << k->name;
         }
-        const QString text
-            = evaluate(QStringLiteral("(function (e) { return e.value !== undefined ? e.value"
-                                      " : e.textContent; })(document.getElementById('%1'))")
-                           .arg(QLatin1String(id)))
-                  .toString();
+        // The page reports a key when it goes down; its character comes in a later event
+        // of the browser, so the field is read until it holds the last one too.
+        const QString read = QStringLiteral("(function (e) { return e.value !== undefined ? e.value"
+                                            " : e.textContent; })(document.getElementById('%1'))")
+                                 .arg(QLatin1String(id));
+        QString text;
+        testsupport::waitUntil(
+            [&] {
+                text = evaluate(read).toString();
+                return text.size() >= 5;
+            },
+            TimeoutMs);
         EXPECT_EQ(text, QStringLiteral("++--+"));
         EXPECT_EQ(shownDate(), week);
         EXPECT_EQ(view().document().serial(), serial) << "a page was drawn";
