@@ -256,6 +256,7 @@ TEST_F(ImportIntoNewCalendar, RefusedOrCancelledSourceMakesNoNewCalendar)
     const QString picture = file(
         QStringLiteral("bild.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24));
     const QString calendar = calendarWithIds(QStringLiteral("anderer.cvk"), { 1, 2 });
+    const QString older = file(QStringLiteral("alt.rmd"), "<record>\r\nJahrestag\r\n</record>\r\n");
     const struct
     {
         const char *name;
@@ -280,6 +281,15 @@ TEST_F(ImportIntoNewCalendar, RefusedOrCancelledSourceMakesNoNewCalendar)
                 EXPECT_FALSE(File_Import_Rmd_Click(nullptr));
             },
             "" },
+        // Read whole, but the new file cannot be written: said, and nothing else changes.
+        { "Corvessa Classic, neue Datei nicht schreibbar",
+            [&] {
+                chosen = older;
+                platform::setFailingWritesForTest(true);
+                EXPECT_FALSE(File_Import_Rmd_Click(nullptr));
+                platform::setFailingWritesForTest(false);
+            },
+            "Fehler beim Import" },
         { "Geburtstagsliste, ein Bild, dann Abbrechen", [&] { importBirthdays(picture); },
             "Die Datei kann nicht importiert werden: " },
         { "Geburtstagsliste, gleich Abbrechen", [&] { importBirthdays(QString()); }, "" },
