@@ -64,7 +64,7 @@ bool openImportCalendar(const QString &newFile, QList<records::CalendarRecord> *
         return true;
     if (!mainwindow::makeNewCalendarFile(newFile))
         return false;
-    // The records were numbered after the calendar open when they were read.
+    // Read while the other calendar was open, the records were numbered after its ids.
     const qint32 first = nextEventId(records::CalendarRecords);
     for (qsizetype i = 0; i < added->size(); ++i)
         (*added)[i].Id = first + qint32(i);

@@ -448,12 +448,16 @@ bool keepCopyOfReplacedFile(const QString &path)
     return true;
 }
 
+// The overwrite question of New, asked when the chosen file exists; true to go on.
+bool replacingConfirmed(const QString &path, ui::Icon icon)
+{
+    return !fileExists(path) || overwriteConfirmed(path, QStringLiteral("Neue Datei"), icon);
+}
+
 // The overwrite question and the ".bak" copy of an existing chosen file; true to go on.
 bool prepareNewFile(const QString &path, ui::Icon icon)
 {
-    if (fileExists(path) && !overwriteConfirmed(path, QStringLiteral("Neue Datei"), icon))
-        return false;
-    return keepCopyOfReplacedFile(path);
+    return replacingConfirmed(path, icon) && keepCopyOfReplacedFile(path);
 }
 
 // The diary's protection chosen for a new diary: nullopt when the user gave up.
@@ -560,9 +564,7 @@ std::optional<records::FileKindCheck> checkCalendarFileToOpen(const QString &pat
 std::optional<QString> chooseNewCalendarFile()
 {
     const std::optional<QString> path = chooseNewFile(Kind::Calendar);
-    if (!path
-        || (fileExists(*path)
-            && !overwriteConfirmed(*path, QStringLiteral("Neue Datei"), ui::Icon::None)))
+    if (!path || !replacingConfirmed(*path, ui::Icon::None))
         return std::nullopt;
     return path;
 }
