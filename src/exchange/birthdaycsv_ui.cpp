@@ -1,5 +1,6 @@
 #include "exchange/birthdaycsv_ui.h"
 
+#include "exchange/importcommands_ui.h"
 #include "exchange/importcommit.h"
 #include "exchange/importwidgets_ui.h"
 #include "platform/messages.h"
@@ -148,6 +149,12 @@ bool Import_Birthday_csv::ButtonImport_Click()
         ui::MsgBox(result.error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Import"));
         return false;
     }
+    if (!openImportCalendar(m_newCalendarFile, &result.records)) {
+        reportImportFailure(QStringLiteral("Import"));
+        return false;
+    }
+    // Made and open now: another try goes into it.
+    m_newCalendarFile.clear();
     if (!saveCalendarImport(result.records)) {
         reportImportFailure(QStringLiteral("Import"));
         return false;

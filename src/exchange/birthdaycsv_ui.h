@@ -23,6 +23,10 @@ public:
     void CommandColor_Click();
     bool ButtonImport_Click();
 
+    // The new calendar the records go into, made only when the list was read whole; empty:
+    // the open calendar.
+    void setNewCalendarFile(const QString &path) { m_newCalendarFile = path; }
+
     // What the file and colour dialogs would set.
     bool setFile(const QString &path);
     void setColor(const QColor &color);
@@ -38,6 +42,7 @@ private:
     QLineEdit *m_textDaysBefore;
     QLineEdit *m_textColor;
     QColor m_color = Qt::black;
+    QString m_newCalendarFile;
 };
 
 } // namespace exchange

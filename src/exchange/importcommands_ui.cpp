@@ -6,7 +6,7 @@
 #include "exchange/importcommit.h"
 #include "exchange/importwidgets_ui.h"
 #include "exchange/rmdimport.h"
-#include "mainwindow/commands.h"
+#include "mainwindow/filecommands.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/cp1252.h"
 #include "platform/htmldocument.h"
@@ -47,14 +47,27 @@ bool refusedAsOpenCalendar(const QString &path)
 
 } // namespace
 
-bool askNewCalendarFile()
+std::optional<QString> askNewCalendarFile()
 {
     const ui::Answer answer = ui::MsgBox(QStringLiteral("Neue Datei anlegen?"),
         ui::Buttons::YesNoCancel, ui::Icon::Question, QStringLiteral("Import"));
     if (answer == ui::Answer::Cancel)
-        return false;
+        return std::nullopt;
     if (answer == ui::Answer::Yes)
-        mainwindow::runCommand(QStringLiteral("File_New_Calendar"));
+        return mainwindow::chooseNewCalendarFile().value_or(QString());
+    return QString();
+}
+
+bool openImportCalendar(const QString &newFile, QList<records::CalendarRecord> *added)
+{
+    if (newFile.isEmpty())
+        return true;
+    if (!mainwindow::makeNewCalendarFile(newFile))
+        return false;
+    // Read while the other calendar was open, the records were numbered after its ids.
+    const qint32 first = nextEventId(records::CalendarRecords);
+    for (qsizetype i = 0; i < added->size(); ++i)
+        (*added)[i].Id = first + qint32(i);
     return true;
 }
 
@@ -92,7 +105,8 @@ bool File_import_ZT_Click(QWidget *parent)
 
 bool File_Import_Rmd_Click(QWidget *parent)
 {
-    if (!askNewCalendarFile())
+    const std::optional<QString> newFile = askNewCalendarFile();
+    if (!newFile)
         return false;
     const std::optional<QString> path = chooseFile(parent,
         { QStringLiteral("Datei importieren"), settings::SettingDefaultFilename,
@@ -104,7 +118,8 @@ bool File_Import_Rmd_Click(QWidget *parent)
             ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         return false;
     }
-    if (refusedAsOpenCalendar(*path))
+    // Into a new calendar, the open one is a source like any other.
+    if (newFile->isEmpty() && refusedAsOpenCalendar(*path))
         return false;
     const auto refuse = [&path](const QString &reason) {
         ui::MsgBox(importFailedText(*path, reason), ui::Buttons::Ok, ui::Icon::Critical,
@@ -127,7 +142,7 @@ bool File_Import_Rmd_Click(QWidget *parent)
             decodeImportBytes(bytes, nullptr), nextEventId(records::CalendarRecords));
         if (!result.error.isEmpty())
             return refuse(result.error);
-        if (!saveCalendarImport(result.records)) {
+        if (!openImportCalendar(*newFile, &result.records) || !saveCalendarImport(result.records)) {
             reportImportFailure(QStringLiteral("Import"));
             return false;
         }
@@ -140,9 +155,11 @@ bool File_Import_Rmd_Click(QWidget *parent)
 
 void File_Import_Birhtday_Csv_Click(QWidget *parent)
 {
-    if (!askNewCalendarFile())
+    const std::optional<QString> newFile = askNewCalendarFile();
+    if (!newFile)
         return;
     Import_Birthday_csv dialog(parent);
+    dialog.setNewCalendarFile(*newFile);
     dialog.exec();
     mainwindow::showView(11);
 }

@@ -2,8 +2,12 @@
 
 // The file commands that import calendars, export the shown page as HTML and print it.
 
+#include "records/calendarrecord.h"
+
+#include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QPrinter;
 class QWidget;
@@ -21,8 +25,14 @@ bool File_import_ZT_Click(QWidget *parent);
 bool File_Import_Rmd_Click(QWidget *parent);
 // The birthday list dialog, then the event list.
 void File_Import_Birhtday_Csv_Click(QWidget *parent);
-// "Neue Datei anlegen?": false when the user cancelled; Yes creates a new calendar first.
-bool askNewCalendarFile();
+// "Neue Datei anlegen?": nullopt when the user cancelled. Yes asks for the new calendar file
+// and gives its path; No, or that dialog cancelled, gives an empty path: the open calendar.
+// The new file is not made here but by openImportCalendar, once the source was read whole, so
+// that a source refused or given up leaves the open calendar as it was.
+std::optional<QString> askNewCalendarFile();
+// Makes the new calendar chosen for the import (none: empty path) and opens it, and gives the
+// records read for the import ids that follow its own. False when it could not be made (told).
+bool openImportCalendar(const QString &newFile, QList<records::CalendarRecord> *added);
 
 // The shown page as an HTML file. True when it was written.
 bool File_Export_HTML_Click(QWidget *parent, const platform::HtmlDocument &document);

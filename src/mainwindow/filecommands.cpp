@@ -357,8 +357,9 @@ void calendarChanged(const QString &path, Kind kindOfCommand)
     setCaption();
 }
 
-// New and Open of one kind after the file was chosen (and, for New, written).
-void takeCalendar(const QString &path, bool opened, const records::FileKindCheck *check = nullptr)
+// New and Open of one kind after the file was chosen (and, for New, written). True when the
+// calendar is the open one.
+bool takeCalendar(const QString &path, bool opened, const records::FileKindCheck *check = nullptr)
 {
     const CalendarState before = CalendarState::take();
     // Protection follows the file: the password the kind test accepted opens it, so it is
@@ -370,7 +371,7 @@ void takeCalendar(const QString &path, bool opened, const records::FileKindCheck
         records::clearCalendarProtection();
     }
     if (!readCalendarWhole(path, before))
-        return;
+        return false;
     calendarChanged(path, Kind::Calendar);
     if (opened) {
         DisplayDate = platform::Date();
@@ -378,6 +379,7 @@ void takeCalendar(const QString &path, bool opened, const records::FileKindCheck
             DisplayMode = settings::SettingSelectedDisplay;
     }
     showView(DisplayMode, 0);
+    return true;
 }
 
 void takeAddresses(const QString &path)
@@ -431,13 +433,12 @@ std::optional<QString> chooseNewFile(Kind kind)
     return path;
 }
 
-// The overwrite question and the ".bak" copy of an existing chosen file; true to go on.
-bool prepareNewFile(const QString &path, ui::Icon icon)
+// The ".bak" copy of an existing chosen file, made just before the new file replaces it;
+// true to go on.
+bool keepCopyOfReplacedFile(const QString &path)
 {
     if (!fileExists(path))
         return true;
-    if (!overwriteConfirmed(path, QStringLiteral("Neue Datei"), icon))
-        return false;
     QString error;
     if (!platform::makeBackupCopy(platform::programPath(path), &error)) {
         ui::MsgBox(platform::saveFailedText(path + QStringLiteral(".bak"), error), ui::Buttons::Ok,
@@ -445,6 +446,18 @@ bool prepareNewFile(const QString &path, ui::Icon icon)
         return false;
     }
     return true;
+}
+
+// The overwrite question of New, asked when the chosen file exists; true to go on.
+bool replacingConfirmed(const QString &path, ui::Icon icon)
+{
+    return !fileExists(path) || overwriteConfirmed(path, QStringLiteral("Neue Datei"), icon);
+}
+
+// The overwrite question and the ".bak" copy of an existing chosen file; true to go on.
+bool prepareNewFile(const QString &path, ui::Icon icon)
+{
+    return replacingConfirmed(path, icon) && keepCopyOfReplacedFile(path);
 }
 
 // The diary's protection chosen for a new diary: nullopt when the user gave up.
@@ -548,14 +561,25 @@ std::optional<records::FileKindCheck> checkCalendarFileToOpen(const QString &pat
     return check;
 }
 
-void File_New_Calendar_Click()
+std::optional<QString> chooseNewCalendarFile()
 {
     const std::optional<QString> path = chooseNewFile(Kind::Calendar);
-    if (!path || !prepareNewFile(*path, ui::Icon::None))
-        return;
-    if (!records::NewCalendarFile(*path))
-        return;
-    takeCalendar(*path, false);
+    if (!path || !replacingConfirmed(*path, ui::Icon::None))
+        return std::nullopt;
+    return path;
+}
+
+bool makeNewCalendarFile(const QString &path)
+{
+    if (!keepCopyOfReplacedFile(path) || !records::NewCalendarFile(path))
+        return false;
+    return takeCalendar(path, false);
+}
+
+void File_New_Calendar_Click()
+{
+    if (const std::optional<QString> path = chooseNewCalendarFile())
+        makeNewCalendarFile(*path);
 }
 
 void File_New_Address_Click()

@@ -40,6 +40,15 @@ void File_Saveas_Address_Click();
 void File_Saveas_Diary_Click();
 void File_Saveas_Notes_Click();
 
+// "Neue Kalenderdatei" in its two steps, for the imports that offer a new file: the file is
+// chosen (an existing one only after "Überschreiben?"), and made only once the import's source
+// was read, so that a source refused or given up leaves the open calendar as it was.
+// chooseNewCalendarFile: nullopt when the dialog or the question was cancelled.
+std::optional<QString> chooseNewCalendarFile();
+// Writes the empty calendar (an existing file kept as ".bak") and opens it as the command
+// does; true when it is the open calendar.
+bool makeNewCalendarFile(const QString &path);
+
 // The kind test of "Kalenderdatei öffnen" for a calendar file the user picked: a protected
 // one is asked its password ("Falsches Passwort" ends it), any other file is refused with
 // "Keine Corvessa Kalender-Datei". nullopt when the file is not taken.

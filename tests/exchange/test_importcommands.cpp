@@ -1,12 +1,17 @@
+#include "exchange/birthdaycsv_ui.h"
 #include "exchange/importcommands_ui.h"
 #include "exchange/importwidgets_ui.h"
 #include "importtesting.h"
+#include "mainwindow/filecommands.h"
+#include "modalanswers.h"
 #include "platform/htmldocument.h"
 #include "platform/htmlview_ui.h"
 #include "platform/oledate.h"
 #include "records/passwordprompt.h"
 
 #include <QPrinter>
+#include <QPushButton>
+#include <QTest>
 
 using namespace exchange;
 using records::CalendarRecord;
@@ -179,6 +184,215 @@ TEST_F(ImportCommands, OlderFormatImportIsAllOrNothing)
     ASSERT_EQ(records::upperBound(CalendarRecords), 2);
     EXPECT_EQ(CalendarRecords.at(1).Text, QStringLiteral("Jahrestag"));
     EXPECT_EQ(birthdayRuns, 1);
+}
+
+namespace {
+
+// "Neue Datei anlegen?" answered Yes: the new calendar's file dialog answers newFile (nothing:
+// cancelled); start files follow the open files.
+class ImportIntoNewCalendar : public ImportCommands
+{
+protected:
+    void SetUp() override
+    {
+        ImportCommands::SetUp();
+        storeCalendarWithLargestId(10);
+        openCalendar = records::CurrentCalendarFile;
+        openBytes = testsupport::readBytes(openCalendar);
+        settings::SettingChangeDefaultFilenameOnOpen = QStringLiteral("true");
+        settings::SettingDefaultFilename = openCalendar;
+        newFile = folder + QStringLiteral("/neu-import.cvk");
+        mainwindow::FileCommandHost &host = mainwindow::fileCommandHost();
+        host.saveDialog = [this](const platform::FileDialogRequest &request) {
+            requests.append(request.title);
+            return newFile.isEmpty() ? std::nullopt : std::optional<QString>(newFile);
+        };
+        host.setCaption = [this] { ++captions; };
+    }
+    void TearDown() override
+    {
+        mainwindow::fileCommandHost() = mainwindow::FileCommandHost();
+        settings::SettingChangeDefaultFilenameOnOpen = QStringLiteral("false");
+        ImportCommands::TearDown();
+    }
+
+    // The birthday list command with its window answered: the file set as its "..." would
+    // set it, then clicks on "Import" (none for an empty file) and, while it is still open,
+    // on "Abbrechen".
+    void importBirthdays(const QString &list)
+    {
+        testsupport::ModalAnswers answer([list](QWidget *window) {
+            auto *dialog = qobject_cast<Import_Birthday_csv *>(window);
+            ASSERT_NE(dialog, nullptr);
+            const auto click = [dialog](const QString &text) {
+                for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                    if (button->text() == text)
+                        QTest::mouseClick(button, Qt::LeftButton);
+                }
+            };
+            if (!list.isEmpty()) {
+                dialog->setFile(list);
+                click(QStringLiteral("Import"));
+            }
+            if (dialog->isVisible())
+                click(QStringLiteral("Abbrechen"));
+        });
+        File_Import_Birhtday_Csv_Click(nullptr);
+    }
+
+    QString openCalendar;
+    QByteArray openBytes;
+    QString newFile;
+    int captions = 0;
+};
+
+} // namespace
+
+// A new calendar is made for the import only once its source was read whole: a source that
+// is refused or given up leaves the open calendar, its start file and the file chosen for the
+// new one (even one the user agreed to overwrite) as they were.
+TEST_F(ImportIntoNewCalendar, RefusedOrCancelledSourceMakesNoNewCalendar)
+{
+    const QString picture = file(
+        QStringLiteral("bild.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24));
+    const QString calendar = calendarWithIds(QStringLiteral("anderer.cvk"), { 1, 2 });
+    const QString older = file(QStringLiteral("alt.rmd"), "<record>\r\nJahrestag\r\n</record>\r\n");
+    const struct
+    {
+        const char *name;
+        std::function<void()> run;
+        const char *told; // the start of the last message; empty: none after the question
+    } cases[] = {
+        { "Corvessa Classic, ein Bild",
+            [&] {
+                chosen = picture;
+                EXPECT_FALSE(File_Import_Rmd_Click(nullptr));
+            },
+            "Die Datei kann nicht importiert werden: " },
+        { "Corvessa Classic, ein Kalender",
+            [&] {
+                chosen = calendar;
+                EXPECT_FALSE(File_Import_Rmd_Click(nullptr));
+            },
+            "Die Datei kann nicht importiert werden: " },
+        { "Corvessa Classic, Dateiauswahl abgebrochen",
+            [&] {
+                chosen.clear();
+                EXPECT_FALSE(File_Import_Rmd_Click(nullptr));
+            },
+            "" },
+        // Read whole, but the new file cannot be written: said, and nothing else changes.
+        { "Corvessa Classic, neue Datei nicht schreibbar",
+            [&] {
+                chosen = older;
+                platform::setFailingWritesForTest(true);
+                EXPECT_FALSE(File_Import_Rmd_Click(nullptr));
+                platform::setFailingWritesForTest(false);
+            },
+            "Fehler beim Import" },
+        { "Geburtstagsliste, ein Bild, dann Abbrechen", [&] { importBirthdays(picture); },
+            "Die Datei kann nicht importiert werden: " },
+        { "Geburtstagsliste, gleich Abbrechen", [&] { importBirthdays(QString()); }, "" },
+    };
+    for (const auto &c : cases) {
+        for (const bool exists : { false, true }) {
+            SCOPED_TRACE(std::string(c.name) + (exists ? ", über eine Datei" : ", neue Datei"));
+            QFile::remove(newFile);
+            if (exists)
+                testsupport::writeBytes(newFile, "bisher");
+            dialogs.clear();
+            requests.clear();
+            captions = 0;
+            dialogs.answers = { ui::Answer::Yes, ui::Answer::Ok };
+            c.run();
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            EXPECT_EQ(dialogs.messages.constFirst().text, QStringLiteral("Neue Datei anlegen?"));
+            EXPECT_EQ(requests.constFirst(), QStringLiteral("Neue Kalenderatei"));
+            const QString told = QString::fromUtf8(c.told);
+            if (told.isEmpty()) {
+                EXPECT_EQ(dialogs.texts().size(), exists ? 2 : 1)
+                    << dialogs.texts().join(u'|').toStdString();
+            } else {
+                EXPECT_TRUE(dialogs.texts().constLast().startsWith(told))
+                    << dialogs.texts().constLast().toStdString();
+            }
+            const QString all = dialogs.texts().join(u'|');
+            EXPECT_FALSE(all.contains(QStringLiteral("Datensätze importiert"))
+                || all.contains(QStringLiteral("Geburtstage importiert")));
+            EXPECT_EQ(records::CurrentCalendarFile, openCalendar);
+            EXPECT_EQ(settings::SettingDefaultFilename, openCalendar);
+            EXPECT_EQ(captions, 0);
+            EXPECT_EQ(idsOf(CalendarRecords), QList<qint32>({ 10 }));
+            EXPECT_EQ(testsupport::readBytes(openCalendar), openBytes);
+            EXPECT_EQ(QFile::exists(newFile), exists);
+            if (exists) {
+                EXPECT_EQ(testsupport::readBytes(newFile), QByteArray("bisher"));
+            }
+            EXPECT_FALSE(QFile::exists(newFile + QStringLiteral(".bak")));
+            EXPECT_EQ(birthdayRuns, 0);
+        }
+    }
+}
+
+// A source read whole goes into the new calendar, which is then the open one and the start
+// file, with its records numbered from its own; the calendar open before is not touched. The
+// new file's dialog cancelled, the records go into the open calendar.
+TEST_F(ImportIntoNewCalendar, SourceReadWholeGoesIntoTheNewCalendar)
+{
+    const QString older = file(QStringLiteral("alt.rmd"),
+        "<record>\r\nJahrestag\r\n</record>\r\n<record>\r\nzwei\r\n</record>\r\n");
+    const QString list = file(QStringLiteral("geburtstage.csv"), "Anna,24.12.1970\r\n");
+    const struct
+    {
+        const char *name;
+        std::function<void()> run;
+        const char *count;
+        QStringList texts;
+    } cases[] = {
+        { "Corvessa Classic",
+            [&] {
+                chosen = older;
+                EXPECT_TRUE(File_Import_Rmd_Click(nullptr));
+            },
+            " 2 Datensätze importiert", { "Jahrestag", "zwei" } },
+        { "Geburtstagsliste", [&] { importBirthdays(list); }, " 1 Geburtstage importiert",
+            { QString(settings::BirthdayTexts[0])
+                    .replace(QStringLiteral("%1"), QStringLiteral("Anna")) } },
+    };
+    for (const auto &c : cases) {
+        for (const bool cancelled : { false, true }) {
+            SCOPED_TRACE(std::string(c.name) + (cancelled ? ", neue Datei abgebrochen" : ""));
+            records::CurrentCalendarFile = openCalendar;
+            storeCalendarWithLargestId(10);
+            settings::SettingDefaultFilename = openCalendar;
+            const QString target = folder + QStringLiteral("/neu-import.cvk");
+            QFile::remove(target);
+            newFile = cancelled ? QString() : target;
+            dialogs.clear();
+            dialogs.answers = { ui::Answer::Yes };
+            c.run();
+            EXPECT_TRUE(dialogs.texts().constLast().startsWith(QString::fromUtf8(c.count)))
+                << dialogs.texts().constLast().toStdString();
+            QStringList texts;
+            for (int i = 1; i <= records::upperBound(CalendarRecords); ++i)
+                texts.append(CalendarRecords.at(i).Text);
+            if (cancelled) {
+                EXPECT_EQ(records::CurrentCalendarFile, openCalendar);
+                EXPECT_EQ(texts, QStringList({ QStringLiteral("Eintrag 10") }) + c.texts);
+                continue;
+            }
+            EXPECT_EQ(records::CurrentCalendarFile, newFile);
+            EXPECT_EQ(settings::SettingDefaultFilename, newFile);
+            EXPECT_EQ(texts, c.texts);
+            QList<qint32> numbered;
+            for (int i = 1; i <= int(c.texts.size()); ++i)
+                numbered.append(i);
+            EXPECT_EQ(idsOf(CalendarRecords), numbered);
+            EXPECT_EQ(testsupport::readBytes(openCalendar), openBytes);
+            records::ReadCalendarFile(newFile);
+            EXPECT_EQ(records::upperBound(CalendarRecords), c.texts.size());
+        }
+    }
 }
 
 TEST_F(ImportCommands, ShownPageExportedAsHtml)

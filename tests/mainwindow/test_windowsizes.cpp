@@ -58,6 +58,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
@@ -120,6 +121,19 @@ void expectFits(QWidget *window, const QString &name, bool answered = true)
     if (title > 0) {
         EXPECT_GE(frame.width(), std::min(title + TitleButtonsAllowance, area.width()))
             << window->windowTitle().toStdString();
+    }
+
+    // Content that does not fit scrolls: it opens at its start, the field with the focus in
+    // sight, so that what is typed as it opens goes where the user sees it.
+    if (auto *scroll = window->findChild<QScrollArea *>(QStringLiteral("ScreenFitScrollArea"))) {
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+        QWidget *focus = window->focusWidget();
+        if (focus && scroll->widget()->isAncestorOf(focus)) {
+            const QRect field(focus->mapTo(scroll->viewport(), QPoint(0, 0)), focus->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(field.topLeft()))
+                << focus->metaObject()->className() << " at " << describe(field).toStdString();
+        }
     }
 
     int answers = 0;
