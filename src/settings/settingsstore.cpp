@@ -116,6 +116,11 @@ QString UserSettingsStore::fileName() const
     return m_settings->fileName();
 }
 
+QStringList UserSettingsStore::names() const
+{
+    return m_names.values();
+}
+
 QString UserSettingsStore::storedName(const QString &name) const
 {
     return m_names.value(name.toCaseFolded());
@@ -182,10 +187,6 @@ bool SettingsFileStore::load()
     return !QFileInfo::exists(m_path);
 }
 
-namespace {
-
-} // namespace
-
 std::optional<QString> SettingsFileStore::value(const QString &name) const
 {
     // The file is Windows-1252: characters outside it were written as numeric character
@@ -216,6 +217,38 @@ void SettingsFileStore::remove(const QString &name)
 bool SettingsFileStore::commit(QString *error)
 {
     return m_file.save(m_path, error);
+}
+
+QStringList SettingsFileStore::names() const
+{
+    return m_file.keys(FileSection);
+}
+
+std::optional<QString> MemorySettingsStore::value(const QString &name) const
+{
+    const auto found = m_values.constFind(name.toCaseFolded());
+    // Read back as the user's store reads it.
+    return found == m_values.cend() ? std::nullopt : std::optional<QString>(trimmedValue(*found));
+}
+
+void MemorySettingsStore::setValue(const QString &name, const QString &text)
+{
+    m_values.insert(name.toCaseFolded(), text);
+}
+
+void MemorySettingsStore::remove(const QString &name)
+{
+    m_values.remove(name.toCaseFolded());
+}
+
+bool MemorySettingsStore::commit(QString *)
+{
+    return true;
+}
+
+QStringList MemorySettingsStore::names() const
+{
+    return m_values.keys();
 }
 
 } // namespace settings

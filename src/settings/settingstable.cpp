@@ -582,13 +582,16 @@ void loadEntry(const Entry &entry, const SettingsStore &store, const QString &da
     }
 }
 
-void saveEntry(const Entry &entry, SettingsStore &store, const QString &dataFolder)
+// With unsaved set, the values a save leaves out are written as well: the whole set as it
+// stands in memory.
+void saveEntry(
+    const Entry &entry, SettingsStore &store, const QString &dataFolder, bool unsaved = false)
 {
     if (entry.saveGroup) {
         entry.saveGroup(store);
         return;
     }
-    if (entry.flags & NotSaved)
+    if ((entry.flags & NotSaved) && !unsaved)
         return;
     const QString name = QString::fromLatin1(entry.name);
     if (auto *v = std::get_if<qint16 *>(&entry.variable)) {
@@ -681,6 +684,16 @@ void SaveSettings(SettingsStore &store)
     const QString dataFolder = platform::userDataFolder();
     for (const Entry &entry : table())
         saveEntry(entry, store, dataFolder);
+}
+
+void LoadSettingsHeldBy(const SettingsStore &store)
+{
+    const QString dataFolder = platform::userDataFolder();
+    MemorySettingsStore settings;
+    for (const Entry &entry : table())
+        saveEntry(entry, settings, dataFolder, true);
+    internal::takeHeldValues(store, settings);
+    LoadSettings(settings);
 }
 
 bool holdsAnySetting(const SettingsStore &store)
