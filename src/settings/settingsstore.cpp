@@ -102,9 +102,23 @@ QString realText(double value, int significantDigits)
     return text;
 }
 
+namespace {
+
+std::unique_ptr<QSettings> userSettings()
+{
+    return std::make_unique<QSettings>(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT"));
+}
+
+} // namespace
+
+QString userSettingsFileName()
+{
+    return userSettings()->fileName();
+}
+
 UserSettingsStore::UserSettingsStore()
-    : m_settings(std::make_unique<QSettings>(
-        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT")))
+    : m_settings(userSettings())
 {
     const QStringList keys = m_settings->allKeys();
     for (const QString &key : keys)

@@ -84,6 +84,10 @@ private:
     QHash<QString, QString> m_values; // case-folded name -> text
 };
 
+// The file of the user's settings store (~/.config/CorvessaZT.ini), whether it exists yet or
+// not.
+QString userSettingsFileName();
+
 // The text before the first NUL, without blanks at both ends.
 QString trimmedValue(const QString &text);
 // The number at the start of a stored text: a sign, digits, "." or "," as decimal point and
