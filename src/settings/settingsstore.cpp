@@ -1,5 +1,6 @@
 #include "settings/settingsstore.h"
 
+#include "platform/safefile.h"
 #include "platform/textutils.h"
 
 #include <QFile>
@@ -175,6 +176,9 @@ void UserSettingsStore::remove(const QString &name)
 
 bool UserSettingsStore::commit(QString *error)
 {
+    // QSettings would make a missing configuration folder open to all; one that is there
+    // stays as the user keeps it.
+    platform::makePrivateFolder(QFileInfo(m_settings->fileName()).absolutePath());
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError) {
         // The settings name the user's files and hold the diary's protection: private.

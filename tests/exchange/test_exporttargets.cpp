@@ -197,3 +197,31 @@ TEST_F(ExportTargets, TemplateAsksBeforeItReplacesAnotherFile)
     EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Vorlage gespeichert") });
     EXPECT_EQ(testsupport::readBytes(chosen).count("\r\n"), 23);
 }
+
+// The folder of the user's templates lies in the private data folder and is private itself:
+// it was made open to all users (0755), and one an earlier version made so stayed so.
+TEST_F(ExportTargets, TheTemplateFolderIsTheUsersAlone)
+{
+    const QString templates = platform::userDataFolder() + QStringLiteral("/templates");
+    for (const bool foundOpen : { false, true }) {
+        SCOPED_TRACE(foundOpen ? "found open to others" : "made anew");
+        ASSERT_TRUE(QDir(templates).removeRecursively());
+        if (foundOpen) {
+            ASSERT_TRUE(QDir().mkpath(templates));
+            ASSERT_EQ(::chmod(QFile::encodeName(templates).constData(), 0755), 0);
+        }
+        // The file dialog starts in the folder, and the template is saved there.
+        chosen = templates + QStringLiteral("/meine.ct2");
+        dialogs.clear();
+        CSV_Import dialog;
+        click(dialog, QStringLiteral("Vorlage speichern"));
+        EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Vorlage gespeichert") });
+        EXPECT_TRUE(QFileInfo(chosen).isFile());
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(templates).constData(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+}

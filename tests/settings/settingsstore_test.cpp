@@ -528,6 +528,33 @@ TEST_F(SettingsTest, ShippedFilesAreStoredRelativeToTheProgramFolder)
         SettingClockFilename, platform::programPath(QStringLiteral("graphics/uhr-glas-blau.gif")));
 }
 
+// The folder of the settings store, made when the settings are first saved, is the user's
+// alone: it was made open to all (0755). One found there is the user's own, and its rights
+// stay as they are.
+TEST_F(SettingsTest, SettingsFolderMadeForTheStoreIsPrivate)
+{
+    const QString folder = QFileInfo(userSettingsFileName()).absolutePath();
+    for (const bool found : { false, true }) {
+        SCOPED_TRACE(found ? "found" : "made anew");
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        if (found) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(QFile::setPermissions(folder,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                    | QFileDevice::ExeOther));
+        }
+        LoadSettings();
+        SaveSettings();
+        ASSERT_TRUE(QFileInfo::exists(userSettingsFileName()));
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, found ? 0755u : 0700u);
+    }
+}
+
 // The background picture and the picture folder are shipped with the program like the style
 // sheets: stored relative to its folder, so that a moved program finds its own, and one
 // elsewhere stays as the user chose it.
