@@ -291,7 +291,9 @@ void BirthdayOptions::setDefault()
     if (!daysBeforeTaken())
         return;
     settings::SettingBirthdayColor = platform::ColorToHTML(shownColor);
-    settings::SettingBirthdayDaysBefore = qint16(daysBeforeFromText(TextDaysBefore->text()));
+    // Read as OK reads it for the address: fewer than none are none.
+    settings::SettingBirthdayDaysBefore
+        = qint16(std::max(0, daysBeforeFromText(TextDaysBefore->text())));
     settings::SettingBirthdayLong = qint16(ComboExample->currentIndex());
     settings::SettingBirthdayShort = qint16(ComboExampleShort->currentIndex());
     settings::SaveSettings();

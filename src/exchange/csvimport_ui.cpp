@@ -44,9 +44,7 @@ QString templateFilter()
 // loaded as well.
 QString userTemplateFolder()
 {
-    const QString folder = platform::userDataFolder() + QStringLiteral("/templates");
-    QDir().mkpath(folder);
-    return folder;
+    return platform::userDataSubfolder(QStringLiteral("templates"));
 }
 
 } // namespace

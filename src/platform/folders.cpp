@@ -48,6 +48,16 @@ QString canonicalPath(const QString &cleanAbsolute)
     }
 }
 
+// Makes the folder private to the user, and takes every right of others from one found
+// there, as an earlier version may have left it.
+void makeDataFolderPrivate(const QString &folder)
+{
+    makePrivateFolder(folder);
+    QFile::setPermissions(folder,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
 } // namespace
 
 QString programFolder()
@@ -68,10 +78,14 @@ QString userDataFolder()
     if (folder.isEmpty())
         folder = QDir::home().filePath(QStringLiteral(".local/share/CorvessaZT"));
     // The user's diary and addresses live here: only the user may enter it.
-    makePrivateFolder(folder);
-    QFile::setPermissions(folder,
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-            | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    makeDataFolderPrivate(folder);
+    return folder;
+}
+
+QString userDataSubfolder(const QString &name)
+{
+    const QString folder = QDir(userDataFolder()).filePath(name);
+    makeDataFolderPrivate(folder);
     return folder;
 }
 

@@ -16,7 +16,10 @@ namespace platform {
 QString programFolder();
 // Tests and tools: use another program folder.
 void setProgramFolder(const QString &folder);
+// The user's data folder, private to the user (0700), also when it was found open to others.
 QString userDataFolder();
+// A folder of that name in the user's data folder, made and kept private as it is.
+QString userDataSubfolder(const QString &name);
 QString userConfigFolder();
 
 // A relative path resolved against the program folder; an absolute path stays as it is.

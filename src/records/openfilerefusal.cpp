@@ -1,6 +1,7 @@
 #include "records/openfilerefusal.h"
 
 #include "platform/messages.h"
+#include "settings/settingsstore.h"
 
 #include <QDir>
 
@@ -15,8 +16,21 @@ QString openDataFileRefusalText(const QString &path, OpenDataFile role)
                          "Sie eine andere Datei.");
 }
 
+QString settingsFileRefusalText(const QString &path)
+{
+    return QStringLiteral("Die Datei ") + QDir::cleanPath(path)
+        + QStringLiteral(" ist die Einstellungsdatei von Corvessa ZT und kann hier nicht "
+                         "überschrieben werden.\r\nBitte wählen Sie eine andere Datei.");
+}
+
 bool refuseOpenDataFile(const QString &path, const QString &title, OpenDataFile own)
 {
+    // The program keeps its settings in that file and writes it whole at its next save: what
+    // a command wrote there would be lost, and the settings with it.
+    if (sameDataFile(path, settings::userSettingsFileName())) {
+        ui::MsgBox(settingsFileRefusalText(path), ui::Buttons::Ok, ui::Icon::Critical, title);
+        return true;
+    }
     const OpenDataFile role = openDataFile(path);
     if (role == OpenDataFile::None || role == own)
         return false;

@@ -1,9 +1,10 @@
 #pragma once
 
 // The one refusal of every command that writes a file the user picked (an export, a template,
-// a new file, a save under another name): a file the program has open as its data is never
-// replaced by it. The window would go on showing the records from memory while the file on
-// disk holds something else, and the next start would find no data of its kind there.
+// a new file, a save under another name): a file the program has open as its data, or its
+// settings file, is never replaced by it. The window would go on showing the records from
+// memory while the file on disk holds something else, and the next start would find no data
+// of its kind there.
 // Imports have theirs here too: an open file is never read into itself.
 
 #include "records/openfiles.h"
@@ -16,10 +17,14 @@ namespace records {
 // the role's name (openDataFileName).
 QString openDataFileRefusalText(const QString &path, OpenDataFile role);
 
-// When the path names an open data file, shows the refusal (error icon, the command's title)
-// and returns true: the command then stops before it asks or writes anything. A file open in
-// the role `own` is the command's own to replace (a new calendar over the open calendar file)
-// and passes.
+// "Die Datei … ist die Einstellungsdatei von Corvessa ZT und kann hier nicht überschrieben
+// werden.": the user's settings store, which the program writes whole at every save.
+QString settingsFileRefusalText(const QString &path);
+
+// When the path names an open data file or the user's settings store, shows the refusal
+// (error icon, the command's title) and returns true: the command then stops before it asks
+// or writes anything. A file open in the role `own` is the command's own to replace (a new
+// calendar over the open calendar file) and passes.
 bool refuseOpenDataFile(
     const QString &path, const QString &title, OpenDataFile own = OpenDataFile::None);
 

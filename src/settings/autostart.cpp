@@ -83,7 +83,8 @@ void SetAutostart()
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(escapedValue(exec));
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // A folder the program makes is the user's alone.
+    platform::makePrivateFolder(QFileInfo(path).absolutePath());
     platform::writeFileSafely(path, entry.toUtf8());
 }
 

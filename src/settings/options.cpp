@@ -229,6 +229,15 @@ std::optional<OptionsRefusal> checkOptionsValues(const OptionsValues &v)
             QStringLiteral("Bitte eine volle Stunde von 0 bis 23 eingeben, zum Beispiel 20 oder "
                            "20:00."),
             QStringLiteral("Tagesansicht") };
+    // The grid runs from the start's hour to the end's; an end before the start is refused
+    // rather than moved behind the start without a word.
+    const int dayStart = v.ComboDayStart >= 0 ? v.ComboDayStart : SettingDayStart;
+    if (v.ComboDayEnd < dayStart)
+        return OptionsRefusal { QStringLiteral("ComboDayEnd"),
+            QStringLiteral("Das Ende der Tagesansicht liegt vor ihrem Start. Bitte eine volle "
+                           "Stunde von %1 bis 23:00 eingeben.")
+                .arg(hourEntries().value(dayStart)),
+            QStringLiteral("Tagesansicht") };
     // A box that holds no number is said, not stored as 0 (0 degrees of latitude is the
     // equator).
     const struct
@@ -259,10 +268,15 @@ std::optional<OptionsRefusal> checkOptionsValues(const OptionsValues &v)
     if (!height || !HeightMetres.contains(std::floor(*height)))
         return OptionsRefusal { QStringLiteral("TextNN"), rangeMessage(HeightMetres),
             QStringLiteral("Höhe über NN") };
-    // Fewer than none are kept as typed; more than a record holds are said.
-    if (std::nearbyint(optionNumber(v.TextDefaultDaysBefore).value_or(0)) > LeadDays.maximum)
+    // Read as OK reads them: the lead days rounded, the minutes rounded down. Fewer lead days
+    // than none would be every new record's, and a negative length would end a new
+    // appointment before it starts.
+    if (!LeadDays.contains(std::nearbyint(optionNumber(v.TextDefaultDaysBefore).value_or(0))))
         return OptionsRefusal { QStringLiteral("TextDefaultDaysBefore"), rangeMessage(LeadDays),
             QStringLiteral("Standard Vorlauf (Tage)") };
+    if (!AppointmentMinutes.contains(std::floor(optionNumber(v.TextDefaultDuration).value_or(0))))
+        return OptionsRefusal { QStringLiteral("TextDefaultDuration"),
+            rangeMessage(AppointmentMinutes), QStringLiteral("Standard Termin Dauer") };
     return std::nullopt;
 }
 
@@ -317,11 +331,10 @@ void storeOptionsValues(const OptionsValues &v)
 
     if (v.ComboDayStart >= 0)
         SettingDayStart = qint16(v.ComboDayStart);
-    SettingDayEnd = qint16(v.ComboDayEnd);
-    if (SettingDayEnd <= SettingDayStart)
-        SettingDayEnd = qint16(SettingDayStart + 1);
-    if (SettingDayEnd > 23)
-        SettingDayEnd = 23;
+    // The end as typed: checkOptionsValues refuses one that is no hour or lies before the
+    // start, and an end at the start's hour is a grid of that hour.
+    if (v.ComboDayEnd >= SettingDayStart)
+        SettingDayEnd = qint16(v.ComboDayEnd);
 
     SettingNavigationColor = v.TextNavigationColor;
     if (fx.setNavigationColor)

@@ -395,6 +395,7 @@ QWidget *OptionsForm::buildMisc()
         = fileRow(grid, 4, QStringLiteral("Grafik für Uhr:"), OptionsFileChooser::Clock, false);
 
     m_textDefaultDuration = new QLineEdit;
+    m_textDefaultDuration->setObjectName(QStringLiteral("TextDefaultDuration"));
     grid->addWidget(label(QStringLiteral("Standard Termin Dauer:"), true), 5, 0);
     grid->addWidget(m_textDefaultDuration, 5, 1);
     grid->addWidget(new QLabel(QStringLiteral("Minuten")), 5, 2);

@@ -3,7 +3,8 @@
 // The ranges of the numbers a user types into a box and the settings keep. Each range is held
 // here once and read in both places: where the number is typed (a number beyond it is refused
 // with rangeMessage, and nothing changes) and where the setting is loaded (a stored number
-// beyond it takes the nearest end), so that no stored setting can stop a page or a start.
+// beyond it takes the nearest end, also one beyond what the setting's type holds), so that no
+// stored setting can stop a page or a start.
 // A range is what the pages and computations that run over the number can serve.
 
 #include <QString>
@@ -38,6 +39,9 @@ inline constexpr NumberRange RecurrenceCount { 1, 9999 };
 // The minutes an alarm rings before its occurrence: over three weeks, as many as the 16-bit
 // setting of the appointment entry's alarm holds.
 inline constexpr NumberRange AlarmMinutes { 0, 32767 };
+// The length of a new appointment in minutes: at most a day, as an appointment ends on the
+// day it starts. Fewer than none would end it before it starts.
+inline constexpr NumberRange AppointmentMinutes { 0, 1440 };
 // The days between two automatic backups.
 inline constexpr NumberRange BackupDays { 1, 32767 };
 // The home location's hours ahead of universal time and its height above sea level in

@@ -6,6 +6,9 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
+#include <vector>
+
 namespace settings {
 
 QList<qint32> SpecialDaysBackColors { 0 };
@@ -43,8 +46,8 @@ bool hasMember(const SettingsStore &store, const char *probe, int index)
 
 // Removes the stored members behind a group's end, as long as their probe value is there,
 // so that the next load ends where the group ends now.
-void removeStale(SettingsStore &store, int firstStale, const char *probe,
-    std::initializer_list<const char *> names)
+void removeStale(
+    SettingsStore &store, int firstStale, const char *probe, const std::vector<const char *> &names)
 {
     for (int i = firstStale; hasMember(store, probe, i); ++i) {
         for (const char *name : names)
@@ -69,7 +72,70 @@ QStringList readTextGroup(
     return list;
 }
 
+// A group whose length the user changes: the names of each member's values, the one whose
+// presence makes the member, and the first member's index.
+struct VariableGroup
+{
+    const char *probe;
+    int first;
+    std::vector<const char *> values;
+};
+
+const std::vector<VariableGroup> &variableGroups()
+{
+    static const std::vector<VariableGroup> groups = {
+        { "SpecialDaysBackColor", 1,
+            { "SpecialDaysBackColor", "SpecialDaysTextColor", "SpecialDaysString" } },
+        { "AddressListColumns", 1, { "AddressListColumns" } },
+        { "NoteCategory", 0, { "NoteCategory" } },
+        { "EventCategory", 0,
+            { "EventCategory", "EventCategoryColor", "EventCategoryDisplay", "EventCategoryIcon",
+                "EventCategoryAdd" } },
+        { "AddressCategory", 1, { "AddressCategory" } },
+    };
+    return groups;
+}
+
+// The group whose member the value name is (one of its values' names followed by an index),
+// or none.
+const VariableGroup *groupOf(const QString &name)
+{
+    for (const VariableGroup &group : variableGroups()) {
+        for (const char *value : group.values) {
+            const QLatin1String prefix(value);
+            if (name.size() <= prefix.size() || !name.startsWith(prefix, Qt::CaseInsensitive))
+                continue;
+            const QStringView index = QStringView(name).mid(prefix.size());
+            if (std::all_of(index.begin(), index.end(), [](QChar c) { return c.isDigit(); }))
+                return &group;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
+
+void takeHeldValues(const SettingsStore &file, SettingsStore &settings)
+{
+    // A group the file holds replaces the group: it is read from the file alone.
+    QList<const VariableGroup *> held;
+    for (const VariableGroup &group : variableGroups()) {
+        if (hasMember(file, group.probe, group.first)) {
+            held.append(&group);
+            removeStale(settings, group.first, group.probe, group.values);
+        }
+    }
+    for (const QString &name : file.names()) {
+        // Members of a group the file does not hold would be mixed into the group as it stands.
+        const VariableGroup *group = groupOf(name);
+        if (group && !held.contains(group))
+            continue;
+        if (const std::optional<QString> text = file.value(name))
+            settings.setValue(name, *text);
+        else
+            settings.remove(name);
+    }
+}
 
 void loadSpecialDays(const SettingsStore &store)
 {

@@ -30,6 +30,11 @@ void SaveSettings();
 // The same with another store (the settings file of an export or import).
 void LoadSettings(const SettingsStore &store);
 void SaveSettings(SettingsStore &store);
+// Reads the settings the store holds over the settings as they stand, as a settings file that
+// may hold only some of them is imported: a value it does not hold keeps its current value,
+// one it holds empty takes its default. A numbered group that it holds replaces the group
+// whole; one that it does not hold stays as it is.
+void LoadSettingsHeldBy(const SettingsStore &store);
 // Whether the store holds a value of any setting; a settings file without one holds no
 // settings set (a load would give every default).
 bool holdsAnySetting(const SettingsStore &store);

@@ -41,7 +41,9 @@ bool ImportSettingsFile(const QString &path, QString *error)
                                  "„Diverses“) angelegt.\r\nEs wurde nichts geändert.");
         return false;
     }
-    LoadSettings(file);
+    // A file made by hand or by an earlier version may hold only some settings: the others
+    // stay as they are.
+    LoadSettingsHeldBy(file);
     return true;
 }
 

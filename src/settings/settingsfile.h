@@ -13,10 +13,11 @@ namespace settings {
 // members of each numbered group behind the group's end from it. False with the reason when
 // the file could not be written.
 bool ExportSettingsFile(const QString &path, QString *error = nullptr);
-// Reads every setting from the file (a missing or empty value takes its default). False,
-// with the German message that names the file, when the file cannot be read or holds no
-// exported settings (no "CorvessaZT" section with a setting in it: an empty file, the
-// user's own settings store, a file of another kind); the settings then stay as they were.
+// Reads the settings the file holds (LoadSettingsHeldBy: a setting it does not hold stays as
+// it is, one it holds empty takes its default). False, with the German message that names the
+// file, when the file cannot be read or holds no exported settings (no "CorvessaZT" section
+// with a setting in it: an empty file, the user's own settings store, a file of another
+// kind); the settings then stay as they were.
 bool ImportSettingsFile(const QString &path, QString *error = nullptr);
 
 // The menu commands "Einstellungen exportieren" and "Einstellungen importieren" after their

@@ -19,6 +19,11 @@ qint16 readCheckBox(const SettingsStore &store, const QString &name, qint16 defa
 
 void writeNumber(SettingsStore &store, const QString &name, qint64 value);
 
+// Puts what the file holds into the settings: every value it holds, a value held empty removed
+// (it takes its default); a numbered group that it holds replaces the group whole, and the
+// members of one it does not hold are passed by.
+void takeHeldValues(const SettingsStore &file, SettingsStore &settings);
+
 // The numbered groups and the home location, read and written in their places of the
 // settings table.
 void loadSpecialDays(const SettingsStore &store);

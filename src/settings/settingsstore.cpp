@@ -1,5 +1,6 @@
 #include "settings/settingsstore.h"
 
+#include "platform/safefile.h"
 #include "platform/textutils.h"
 
 #include <QFile>
@@ -102,9 +103,23 @@ QString realText(double value, int significantDigits)
     return text;
 }
 
+namespace {
+
+std::unique_ptr<QSettings> userSettings()
+{
+    return std::make_unique<QSettings>(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT"));
+}
+
+} // namespace
+
+QString userSettingsFileName()
+{
+    return userSettings()->fileName();
+}
+
 UserSettingsStore::UserSettingsStore()
-    : m_settings(std::make_unique<QSettings>(
-        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT")))
+    : m_settings(userSettings())
 {
     const QStringList keys = m_settings->allKeys();
     for (const QString &key : keys)
@@ -114,6 +129,11 @@ UserSettingsStore::UserSettingsStore()
 QString UserSettingsStore::fileName() const
 {
     return m_settings->fileName();
+}
+
+QStringList UserSettingsStore::names() const
+{
+    return m_names.values();
 }
 
 QString UserSettingsStore::storedName(const QString &name) const
@@ -156,6 +176,9 @@ void UserSettingsStore::remove(const QString &name)
 
 bool UserSettingsStore::commit(QString *error)
 {
+    // QSettings would make a missing configuration folder open to all; one that is there
+    // stays as the user keeps it.
+    platform::makePrivateFolder(QFileInfo(m_settings->fileName()).absolutePath());
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError) {
         // The settings name the user's files and hold the diary's protection: private.
@@ -181,10 +204,6 @@ bool SettingsFileStore::load()
         return true;
     return !QFileInfo::exists(m_path);
 }
-
-namespace {
-
-} // namespace
 
 std::optional<QString> SettingsFileStore::value(const QString &name) const
 {
@@ -216,6 +235,38 @@ void SettingsFileStore::remove(const QString &name)
 bool SettingsFileStore::commit(QString *error)
 {
     return m_file.save(m_path, error);
+}
+
+QStringList SettingsFileStore::names() const
+{
+    return m_file.keys(FileSection);
+}
+
+std::optional<QString> MemorySettingsStore::value(const QString &name) const
+{
+    const auto found = m_values.constFind(name.toCaseFolded());
+    // Read back as the user's store reads it.
+    return found == m_values.cend() ? std::nullopt : std::optional<QString>(trimmedValue(*found));
+}
+
+void MemorySettingsStore::setValue(const QString &name, const QString &text)
+{
+    m_values.insert(name.toCaseFolded(), text);
+}
+
+void MemorySettingsStore::remove(const QString &name)
+{
+    m_values.remove(name.toCaseFolded());
+}
+
+bool MemorySettingsStore::commit(QString *)
+{
+    return true;
+}
+
+QStringList MemorySettingsStore::names() const
+{
+    return m_values.keys();
 }
 
 } // namespace settings

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,8 @@ public:
     virtual void remove(const QString &name) = 0;
     // Makes the writes lasting; false with the reason when they could not be stored.
     virtual bool commit(QString *error = nullptr) = 0;
+    // The names of the values stored, also of those stored empty.
+    virtual QStringList names() const = 0;
 };
 
 // The user's settings: ~/.config/CorvessaZT.conf (under XDG_CONFIG_HOME when set).
@@ -38,6 +41,7 @@ public:
     void setValue(const QString &name, const QString &text) override;
     void remove(const QString &name) override;
     bool commit(QString *error = nullptr) override;
+    QStringList names() const override;
     QString fileName() const;
 
 private:
@@ -58,11 +62,31 @@ public:
     void setValue(const QString &name, const QString &text) override;
     void remove(const QString &name) override;
     bool commit(QString *error = nullptr) override;
+    QStringList names() const override;
 
 private:
     QString m_path;
     platform::IniFile m_file;
 };
+
+// A settings set held in memory only: the settings as they stand, taken with SaveSettings,
+// or a set a test starts from. Empty, it gives every default.
+class MemorySettingsStore : public SettingsStore
+{
+public:
+    std::optional<QString> value(const QString &name) const override;
+    void setValue(const QString &name, const QString &text) override;
+    void remove(const QString &name) override;
+    bool commit(QString *error = nullptr) override;
+    QStringList names() const override;
+
+private:
+    QHash<QString, QString> m_values; // case-folded name -> text
+};
+
+// The file of the user's settings store (~/.config/CorvessaZT.ini), whether it exists yet or
+// not.
+QString userSettingsFileName();
 
 // The text before the first NUL, without blanks at both ends.
 QString trimmedValue(const QString &text);

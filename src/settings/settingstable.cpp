@@ -355,13 +355,13 @@ const std::vector<Entry> &table()
         checkBox("ShowTimer", SettingShowTimer, 1),
         ranged("LastTimerValue", SettingLastTimerValue, 300, 0, 2147483647),
         checkBox("ShowWeekNumbers", SettingShowWeekNumbers, 0),
-        value("DefaultDuration", SettingDefaultDuration, 60),
+        ranged("DefaultDuration", SettingDefaultDuration, 60, AppointmentMinutes),
         group(loadToolbarFlags, saveToolbarFlags),
         computed(
             "ClockFilename", SettingClockFilename,
             [] { return QVariant(programFile("graphics/uhr-glas-blau.gif")); },
             TestedPath | FilePath),
-        value("DefaultDaysBefore", SettingDefaultDaysBefore, 3),
+        ranged("DefaultDaysBefore", SettingDefaultDaysBefore, 3, LeadDays),
         computed("PicturePath", SettingPicturePath, programFolderDefault, FilePath | Shipped),
         value("DiaryTitle", SettingDiaryTitle, QStringLiteral("Mein Tagebuch")),
         value("UsePrimaryNumber", SettingUsePrimaryNumber, false),
@@ -377,7 +377,7 @@ const std::vector<Entry> &table()
         checkBox("ShowDayInTaskbar", SettingShowDayInTaskbar, 1),
         checkBox("BirthdayAsAddress", SettingBirthdayAsAddress, 0),
         value("BirthdayColor", SettingBirthdayColor, QStringLiteral("#000000")),
-        value("BirthdayDaysBefore", SettingBirthdayDaysBefore, 3),
+        ranged("BirthdayDaysBefore", SettingBirthdayDaysBefore, 3, LeadDays),
         ranged("BirthdayLong", SettingBirthdayLong, 0, 0, 20),
         ranged("BirthdayShort", SettingBirthdayShort, 0, 0, 20),
         // Backups go to the user's data folder: the program's folder is not the user's.
@@ -519,9 +519,14 @@ T readInteger(
     const std::optional<QString> text = store.value(name);
     if (!text)
         return defaultValue;
-    const std::optional<double> number = settingNumber(*text);
+    std::optional<double> number = settingNumber(*text);
     if (!number)
         return defaultValue;
+    // A number beyond the setting's type is out of range, not unreadable: a setting with a
+    // range takes its nearest end. One without a range has no end that would serve, and takes
+    // its default.
+    if (std::isfinite(minimum) && std::isfinite(maximum))
+        number = std::clamp(*number, minimum, maximum);
     bool ok = false;
     const qint32 whole
         = sizeof(T) == 2 ? platform::CInt(*number, &ok) : platform::CLng(*number, &ok);
@@ -577,13 +582,16 @@ void loadEntry(const Entry &entry, const SettingsStore &store, const QString &da
     }
 }
 
-void saveEntry(const Entry &entry, SettingsStore &store, const QString &dataFolder)
+// With unsaved set, the values a save leaves out are written as well: the whole set as it
+// stands in memory.
+void saveEntry(
+    const Entry &entry, SettingsStore &store, const QString &dataFolder, bool unsaved = false)
 {
     if (entry.saveGroup) {
         entry.saveGroup(store);
         return;
     }
-    if (entry.flags & NotSaved)
+    if ((entry.flags & NotSaved) && !unsaved)
         return;
     const QString name = QString::fromLatin1(entry.name);
     if (auto *v = std::get_if<qint16 *>(&entry.variable)) {
@@ -676,6 +684,16 @@ void SaveSettings(SettingsStore &store)
     const QString dataFolder = platform::userDataFolder();
     for (const Entry &entry : table())
         saveEntry(entry, store, dataFolder);
+}
+
+void LoadSettingsHeldBy(const SettingsStore &store)
+{
+    const QString dataFolder = platform::userDataFolder();
+    MemorySettingsStore settings;
+    for (const Entry &entry : table())
+        saveEntry(entry, settings, dataFolder, true);
+    internal::takeHeldValues(store, settings);
+    LoadSettings(settings);
 }
 
 bool holdsAnySetting(const SettingsStore &store)

@@ -241,7 +241,9 @@ TEST_F(AddressWindow, ColumnChooserAndBirthdayOptions)
     EXPECT_EQ(options.shownColor, 0x10 + 256 * 0x20 + 65536 * 0x30);
     child<QLineEdit>(&options, "TextDaysBefore")->setText(QStringLiteral("-1"));
     child<QPushButton>(&options, "ButtonSetDefault")->click();
-    EXPECT_EQ(settings::SettingBirthdayDaysBefore, -1);
+    // Read as the address's own days are read: a negative preset was stored for every new
+    // address.
+    EXPECT_EQ(settings::SettingBirthdayDaysBefore, 0);
     EXPECT_EQ(settings::SettingBirthdayColor, QStringLiteral("#102030"));
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Als Standard festgelegt"));
     child<QLineEdit>(&options, "TextDaysBefore")->setText(QStringLiteral("4.7 Tage"));

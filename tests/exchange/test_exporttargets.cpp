@@ -7,13 +7,19 @@
 #include "exchange/importcommands_ui.h"
 #include "exchange/importwidgets_ui.h"
 #include "importtesting.h"
+#include "platform/folders.h"
 #include "platform/htmldocument.h"
+#include "settings/settingsstore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace exchange;
 
@@ -58,6 +64,8 @@ protected:
             { added, QStringLiteral("zusätzliche Kalenderdatei") },
             // Another name of the calendar file is the calendar file.
             { link, QStringLiteral("Kalenderdatei") },
+            // The settings store, which the program writes whole at its next save.
+            { settings::userSettingsFileName(), QString() },
         };
         setFileChooser([this](const FileRequest &) -> std::optional<QString> { return chosen; });
         setSaveFileChooser([this](QWidget *, const QString &, const QString &, const QString &,
@@ -92,6 +100,13 @@ TEST_F(ExportTargets, EveryExportAndTheTemplateRefuseTheOpenDataFiles)
     page.open();
     page.writeln(u"<html><head></head><body><p>Woche</p></body></html>");
     page.close();
+    // The settings store as another test may have left it; one is made for the test if none.
+    const QString settingsFile = settings::userSettingsFileName();
+    const bool settingsFileMade = !QFile::exists(settingsFile);
+    if (settingsFileMade) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile).absolutePath()));
+        testsupport::writeBytes(settingsFile, "[General]\nDiaryTitle=Mein Tagebuch\n");
+    }
     const struct
     {
         const char *command;
@@ -136,8 +151,11 @@ TEST_F(ExportTargets, EveryExportAndTheTemplateRefuseTheOpenDataFiles)
             ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
             const ui::Message &message = dialogs.messages.constFirst();
             EXPECT_EQ(message.text,
-                QStringLiteral("Die Datei ") + open.path + QStringLiteral(" ist als ") + open.role
-                    + QStringLiteral(" geöffnet und kann hier nicht überschrieben werden.\r\n"
+                QStringLiteral("Die Datei ") + open.path
+                    + (open.role.isEmpty()
+                            ? QStringLiteral(" ist die Einstellungsdatei von Corvessa ZT")
+                            : QStringLiteral(" ist als ") + open.role + QStringLiteral(" geöffnet"))
+                    + QStringLiteral(" und kann hier nicht überschrieben werden.\r\n"
                                      "Bitte wählen Sie eine andere Datei."));
             EXPECT_EQ(message.title, QLatin1String(command.title));
             EXPECT_EQ(message.icon, ui::Icon::Critical);
@@ -145,7 +163,9 @@ TEST_F(ExportTargets, EveryExportAndTheTemplateRefuseTheOpenDataFiles)
             EXPECT_FALSE(QFile::exists(open.path + QStringLiteral(".bak")));
         }
     }
-    EXPECT_TRUE(testsupport::isSymbolicLink(openFiles.constLast().path));
+    EXPECT_TRUE(testsupport::isSymbolicLink(openFiles.at(openFiles.size() - 2).path));
+    if (settingsFileMade)
+        QFile::remove(settingsFile);
 }
 
 TEST_F(ExportTargets, TemplateAsksBeforeItReplacesAnotherFile)
@@ -176,4 +196,32 @@ TEST_F(ExportTargets, TemplateAsksBeforeItReplacesAnotherFile)
     click(dialog, QStringLiteral("Vorlage speichern"));
     EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Vorlage gespeichert") });
     EXPECT_EQ(testsupport::readBytes(chosen).count("\r\n"), 23);
+}
+
+// The folder of the user's templates lies in the private data folder and is private itself:
+// it was made open to all users (0755), and one an earlier version made so stayed so.
+TEST_F(ExportTargets, TheTemplateFolderIsTheUsersAlone)
+{
+    const QString templates = platform::userDataFolder() + QStringLiteral("/templates");
+    for (const bool foundOpen : { false, true }) {
+        SCOPED_TRACE(foundOpen ? "found open to others" : "made anew");
+        ASSERT_TRUE(QDir(templates).removeRecursively());
+        if (foundOpen) {
+            ASSERT_TRUE(QDir().mkpath(templates));
+            ASSERT_EQ(::chmod(QFile::encodeName(templates).constData(), 0755), 0);
+        }
+        // The file dialog starts in the folder, and the template is saved there.
+        chosen = templates + QStringLiteral("/meine.ct2");
+        dialogs.clear();
+        CSV_Import dialog;
+        click(dialog, QStringLiteral("Vorlage speichern"));
+        EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Vorlage gespeichert") });
+        EXPECT_TRUE(QFileInfo(chosen).isFile());
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(templates).constData(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
 }

@@ -21,6 +21,7 @@
 
 #include "settings/options.h"
 #include "settings/settings.h"
+#include "settings/settingsstore.h"
 
 #include "modalanswers.h"
 #include "platform/messages.h"
@@ -404,8 +405,10 @@ TEST_F(FileTargets, CalendarThatListsItselfOrAnotherKindStillOpens)
 }
 
 // "Einstellungen exportieren" into the open calendar file, typed into its file dialog: refused
-// as the exports refuse it; a new file takes the settings.
-TEST_F(FileTargets, SettingsExportRefusesTheOpenDataFiles)
+// as the exports refuse it; so is the program's own settings file, where the export asked
+// "Überschreiben?" and then wrote a section of exported settings into the settings store
+// itself. A new file takes the settings.
+TEST_F(FileTargets, SettingsExportRefusesTheOpenDataFilesAndTheSettingsFile)
 {
     MainForm window;
     registerFileCommands(window);
@@ -419,6 +422,24 @@ TEST_F(FileTargets, SettingsExportRefusesTheOpenDataFiles)
         EXPECT_EQ(dialogs.messages[0].text, refusal(calendar, QStringLiteral("Kalenderdatei")));
         EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Speichern unter"));
         EXPECT_EQ(testsupport::readBytes(calendar), before);
+
+        settings::SaveSettings();
+        const QString settingsFile = settings::userSettingsFileName();
+        const QByteArray settingsBefore = testsupport::readBytes(settingsFile);
+        ASSERT_FALSE(settingsBefore.isEmpty());
+        dialogs.clear();
+        // Were the overwrite question asked, OK would write into the file.
+        dialogs.defaultAnswer = ui::Answer::Ok;
+        target = settingsFile;
+        runCommand(QStringLiteral("Tools_Options_Export"));
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.messages[0].text,
+            QStringLiteral("Die Datei ") + settingsFile
+                + QStringLiteral(" ist die Einstellungsdatei von Corvessa ZT und kann hier nicht "
+                                 "überschrieben werden.\r\nBitte wählen Sie eine andere Datei."));
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Speichern unter"));
+        EXPECT_EQ(dialogs.messages[0].icon, ui::Icon::Critical);
+        EXPECT_EQ(testsupport::readBytes(settingsFile), settingsBefore);
 
         dialogs.clear();
         target = folder + QStringLiteral("/einstellungen.ini");

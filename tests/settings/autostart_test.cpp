@@ -3,9 +3,12 @@
 #include "platform/folders.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 using namespace settings;
 using settingstest::SettingsTest;
@@ -90,4 +93,27 @@ TEST_F(AutostartTest, ExecLineIsQuotedAndEscaped)
     SettingStartAtStartUp = "false";
     SetAutostart();
     EXPECT_FALSE(QFileInfo::exists(autostartFilePath()));
+}
+
+// The autostart folder, made when the entry is first written, is the user's alone: it was made
+// open to all (0755). One found there is the desktop's, and its rights stay as they are.
+TEST_F(AutostartTest, AutostartFolderMadeForTheEntryIsPrivate)
+{
+    const QString folder = QFileInfo(autostartFilePath()).absolutePath();
+    for (const bool found : { false, true }) {
+        SCOPED_TRACE(found ? "found" : "made anew");
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        if (found) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        }
+        SettingStartAtStartUp = "true";
+        SetAutostart();
+        ASSERT_TRUE(QFileInfo::exists(autostartFilePath()));
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, found ? 0755u : 0700u);
+    }
 }

@@ -47,8 +47,8 @@ class StoredFontSize : public settingstest::SettingsTest,
 };
 
 // A page font size above 512 points becomes 512; one of zero or less, or a text that is no
-// finite number, gives the default. A whole-number size is kept within its sizes; one that
-// does not fit 16 bits gives the default.
+// finite number, gives the default. A whole-number size is kept within its sizes, also one
+// beyond 16 bits: a number all the same, too large.
 const StoredSize storedSizes[] = {
     { "HTMLFontSize", "1e17", MaxFontSize },
     { "HTMLFontSize", "1e16", MaxFontSize },
@@ -69,14 +69,14 @@ const StoredSize storedSizes[] = {
     { "HTMLYearFontSize", "inf", 8 },
     { "HTMLYearFontSize", "7.5", 7.5 },
     { "HTMLYearFontSize", "512", 512 },
-    { "NavigationFontSize", "1e17", 9 },
+    { "NavigationFontSize", "1e17", 512 },
     { "NavigationFontSize", "-5", 8 },
     { "NavigationFontSize", "nan", 9 },
     { "NavigationFontSize", "inf", 9 },
     { "NavigationFontSize", "12", 12 },
     { "NavigationFontSize", "512", 512 },
     { "NavigationFontSize", "30000", 512 },
-    { "TimerFontSize", "1e17", 24 },
+    { "TimerFontSize", "1e17", 999 },
     { "TimerFontSize", "-5", 1 },
     { "TimerFontSize", "nan", 24 },
     { "TimerFontSize", "36", 36 },

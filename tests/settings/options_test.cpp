@@ -94,19 +94,19 @@ TEST_F(OptionsTest, OkStoresEveryTabWithItsConversions)
         // Anzeige
         { "start view button", [](OptionsValues &v) { v.OptionDisplay = 5; },
             [] { EXPECT_EQ(SettingSelectedDisplay, 24); } },
-        { "end before start",
+        { "end at the start's hour",
             [](OptionsValues &v) {
                 v.ComboDayStart = 10;
-                v.ComboDayEnd = 9;
+                v.ComboDayEnd = 10;
             },
             [] {
                 EXPECT_EQ(SettingDayStart, 10);
-                EXPECT_EQ(SettingDayEnd, 11);
+                EXPECT_EQ(SettingDayEnd, 10);
             } },
-        { "start 23",
+        { "start and end 23",
             [](OptionsValues &v) {
                 v.ComboDayStart = 23;
-                v.ComboDayEnd = 5;
+                v.ComboDayEnd = 23;
             },
             [] {
                 EXPECT_EQ(SettingDayStart, 23);
@@ -152,13 +152,14 @@ TEST_F(OptionsTest, OkStoresEveryTabWithItsConversions)
             [] { EXPECT_EQ(SettingDefaultDaysBefore, 2); } },
         { "lead 3.5", [](OptionsValues &v) { v.TextDefaultDaysBefore = QStringLiteral("3.5"); },
             [] { EXPECT_EQ(SettingDefaultDaysBefore, 4); } },
-        { "lead -1", [](OptionsValues &v) { v.TextDefaultDaysBefore = QStringLiteral("-1"); },
-            [] { EXPECT_EQ(SettingDefaultDaysBefore, -1); } },
+        { "lead -0.4 rounds to none",
+            [](OptionsValues &v) { v.TextDefaultDaysBefore = QStringLiteral("-0.4"); },
+            [] { EXPECT_EQ(SettingDefaultDaysBefore, 0); } },
         { "duration 90.9", [](OptionsValues &v) { v.TextDefaultDuration = QStringLiteral("90.9"); },
             [] { EXPECT_EQ(SettingDefaultDuration, 90); } },
-        { "duration too large",
-            [](OptionsValues &v) { v.TextDefaultDuration = QStringLiteral("70000"); },
-            [] { EXPECT_EQ(SettingDefaultDuration, 60); } },
+        { "duration of a whole day",
+            [](OptionsValues &v) { v.TextDefaultDuration = QStringLiteral("1440"); },
+            [] { EXPECT_EQ(SettingDefaultDuration, 1440); } },
         { "empty background", [](OptionsValues &v) { v.TextBackgroundGraphic.clear(); },
             [] { EXPECT_EQ(SettingHTMLBackgroundGraphic, QStringLiteral(" ")); }, false },
         { "blank background kept",
@@ -265,8 +266,9 @@ TEST_F(OptionsTest, OkStoresEveryTabWithItsConversions)
 // OK stores nothing while a box holds what it cannot store as typed: it says why, with the
 // range where there is one, and shows the box on its tab with its text chosen. Before, "abc"
 // in a degrees box became 0 degrees, a difference to GMT of 99999999999 was stored as
-// 99999997952 hours, a height of -99999999999 as -1E+11 metres, and an end hour that matched
-// no entry became the start's next hour.
+// 99999997952 hours, a height of -99999999999 as -1E+11 metres, an end hour that matched
+// no entry or lay before the start became the start's next hour, lead days of -7 were stored
+// for every new record, and a length of -30 minutes ended new appointments before they began.
 TEST_F(OptionsTest, OkRefusesABoxItCannotStoreAsTypedAndSaysWhy)
 {
     struct Case
@@ -281,6 +283,24 @@ TEST_F(OptionsTest, OkRefusesABoxItCannotStoreAsTypedAndSaysWhy)
     const Case cases[] = {
         { "end hour that is none", [](OptionsValues &v) { v.ComboDayEnd = -1; }, "ComboDayEnd",
             "Anzeige", "Bitte eine volle Stunde von 0 bis 23 eingeben, zum Beispiel 20 oder 20:00.",
+            "Tagesansicht" },
+        { "end before start",
+            [](OptionsValues &v) {
+                v.ComboDayStart = 10;
+                v.ComboDayEnd = 9;
+            },
+            "ComboDayEnd", "Anzeige",
+            "Das Ende der Tagesansicht liegt vor ihrem Start. Bitte eine volle Stunde von 10:00 "
+            "bis 23:00 eingeben.",
+            "Tagesansicht" },
+        { "end before a start of 23",
+            [](OptionsValues &v) {
+                v.ComboDayStart = 23;
+                v.ComboDayEnd = 5;
+            },
+            "ComboDayEnd", "Anzeige",
+            "Das Ende der Tagesansicht liegt vor ihrem Start. Bitte eine volle Stunde von 23:00 "
+            "bis 23:00 eingeben.",
             "Tagesansicht" },
         { "longitude letters", [](OptionsValues &v) { v.TextLongDeg = QStringLiteral("abc"); },
             "TextLongDeg", "Astronomisches", "Falscher Längengrad", "" },
@@ -309,6 +329,18 @@ TEST_F(OptionsTest, OkRefusesABoxItCannotStoreAsTypedAndSaysWhy)
             [](OptionsValues &v) { v.TextDefaultDaysBefore = QStringLiteral("99999999999"); },
             "TextDefaultDaysBefore", "Diverses", "Bitte eine Zahl von 0 bis 32767 eingeben.",
             "Standard Vorlauf (Tage)" },
+        { "lead days below none",
+            [](OptionsValues &v) { v.TextDefaultDaysBefore = QStringLiteral("-1"); },
+            "TextDefaultDaysBefore", "Diverses", "Bitte eine Zahl von 0 bis 32767 eingeben.",
+            "Standard Vorlauf (Tage)" },
+        { "length below none",
+            [](OptionsValues &v) { v.TextDefaultDuration = QStringLiteral("-0,5"); },
+            "TextDefaultDuration", "Diverses", "Bitte eine Zahl von 0 bis 1440 eingeben.",
+            "Standard Termin Dauer" },
+        { "length beyond a day",
+            [](OptionsValues &v) { v.TextDefaultDuration = QStringLiteral("70000"); },
+            "TextDefaultDuration", "Diverses", "Bitte eine Zahl von 0 bis 1440 eingeben.",
+            "Standard Termin Dauer" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -316,8 +348,10 @@ TEST_F(OptionsTest, OkRefusesABoxItCannotStoreAsTypedAndSaysWhy)
         SaveSettings();
         const QByteArray stored = testsupport::readBytes(settingstest::userStore().fileName());
         const LocationRecord home = Locations[0];
+        const qint16 dayStart = SettingDayStart;
         const qint16 dayEnd = SettingDayEnd;
         const qint16 leadDays = SettingDefaultDaysBefore;
+        const qint16 duration = SettingDefaultDuration;
         ui::ScopedScriptedDialogs messages;
         OptionsForm form;
         form.show();
@@ -335,8 +369,10 @@ TEST_F(OptionsTest, OkRefusesABoxItCannotStoreAsTypedAndSaysWhy)
         EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QString::fromUtf8(c.tab));
         ASSERT_NE(form.focusWidget(), nullptr);
         EXPECT_EQ(form.focusWidget()->objectName(), QLatin1String(c.box));
+        EXPECT_EQ(SettingDayStart, dayStart);
         EXPECT_EQ(SettingDayEnd, dayEnd);
         EXPECT_EQ(SettingDefaultDaysBefore, leadDays);
+        EXPECT_EQ(SettingDefaultDuration, duration);
         EXPECT_EQ(Locations[0].LongitudeDegrees, home.LongitudeDegrees);
         EXPECT_EQ(Locations[0].LatitudeDegrees, home.LatitudeDegrees);
         EXPECT_EQ(Locations[0].DifferenceToGMT, home.DifferenceToGMT);
@@ -348,24 +384,34 @@ TEST_F(OptionsTest, OkRefusesABoxItCannotStoreAsTypedAndSaysWhy)
 
 // The end hour of the day view, typed as a user types it: "20" was stored as 09:00 when the
 // box was left with Tab and OK clicked, and as 23:00 with Return, which added "20" to the
-// list; "abc" with Return became 23:00 as well. A typed hour is that hour whichever way OK is
-// reached, and a text that is no hour is said.
+// list; "abc" with Return became 23:00 as well; "7" with the start at 08:00 became 09:00. A
+// typed hour is that hour whichever way OK is reached, and a text that is no hour, or an hour
+// before the start, is said.
 TEST_F(OptionsTest, TypedEndHourIsThatHourWithTabAndOkAsWithReturn)
 {
+    const char *const noHour
+        = "Bitte eine volle Stunde von 0 bis 23 eingeben, zum Beispiel 20 oder 20:00.";
+    const char *const beforeStart = "Das Ende der Tagesansicht liegt vor ihrem Start. Bitte eine "
+                                    "volle Stunde von 08:00 bis 23:00 eingeben.";
     struct Case
     {
         const char *typed;
         bool withReturn;
         int stored; // -1: refused
+        const char *message = nullptr; // of a refusal
     };
     const Case cases[] = {
         { "20", false, 20 },
         { "20", true, 20 },
         { "20:00", true, 20 },
         { "9", false, 9 },
-        { "abc", true, -1 },
-        { "24", false, -1 },
-        { "20:30", true, -1 },
+        { "8", true, 8 },
+        { "abc", true, -1, noHour },
+        { "24", false, -1, noHour },
+        { "20:30", true, -1, noHour },
+        { "7", true, -1, beforeStart },
+        { "7", false, -1, beforeStart },
+        { "00:00", true, -1, beforeStart },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.withReturn ? " Return" : " Tab OK"));
@@ -399,16 +445,106 @@ TEST_F(OptionsTest, TypedEndHourIsThatHourWithTabAndOkAsWithReturn)
         if (c.stored < 0) {
             EXPECT_TRUE(form.isVisible());
             ASSERT_EQ(messages.messages.size(), 1);
+            EXPECT_EQ(messages.messages[0].text, QString::fromUtf8(c.message));
             EXPECT_EQ(messages.messages[0].title, QStringLiteral("Tagesansicht"));
             EXPECT_EQ(QApplication::focusWidget(), end);
+            EXPECT_EQ(end->lineEdit()->selectedText(), end->currentText());
             EXPECT_EQ(SettingDayEnd, 18);
             form.reject();
+            LoadSettings();
+            EXPECT_EQ(SettingDayEnd, 18);
         } else {
             EXPECT_FALSE(form.isVisible());
             EXPECT_TRUE(messages.messages.isEmpty());
             EXPECT_EQ(SettingDayEnd, c.stored);
             LoadSettings();
             EXPECT_EQ(SettingDayEnd, c.stored);
+        }
+    }
+}
+
+// The lead days and the length of new records, typed as a user types them: "-7" lead days
+// were stored for every new record, and "-30" minutes ended every new appointment half an
+// hour before it began. A number beyond what the box can mean is said, whether OK is reached
+// with Return or with a click, and nothing is stored; one in range is stored as typed.
+TEST_F(OptionsTest, TypedLeadDaysAndLengthBeyondTheirRangeAreSaidWithReturnAsWithOk)
+{
+    struct Case
+    {
+        const char *box;
+        const char *typed;
+        bool withReturn;
+        int stored; // -1: refused
+        const char *message = nullptr;
+        const char *title = nullptr;
+    };
+    const char *const leadDays = "Bitte eine Zahl von 0 bis 32767 eingeben.";
+    const char *const length = "Bitte eine Zahl von 0 bis 1440 eingeben.";
+    const Case cases[] = {
+        { "TextDefaultDaysBefore", "-7", true, -1, leadDays, "Standard Vorlauf (Tage)" },
+        { "TextDefaultDaysBefore", "-7", false, -1, leadDays, "Standard Vorlauf (Tage)" },
+        { "TextDefaultDaysBefore", "32768", true, -1, leadDays, "Standard Vorlauf (Tage)" },
+        { "TextDefaultDaysBefore", "0", true, 0 },
+        { "TextDefaultDaysBefore", "14", false, 14 },
+        { "TextDefaultDuration", "-30", true, -1, length, "Standard Termin Dauer" },
+        { "TextDefaultDuration", "-30", false, -1, length, "Standard Termin Dauer" },
+        { "TextDefaultDuration", "1441", true, -1, length, "Standard Termin Dauer" },
+        { "TextDefaultDuration", "0", false, 0 },
+        { "TextDefaultDuration", "45", true, 45 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed + (c.withReturn ? " Return" : " OK"));
+        LoadSettings();
+        SettingDefaultDaysBefore = 3;
+        SettingDefaultDuration = 60;
+        SaveSettings();
+        const QString box = QString::fromLatin1(c.box);
+        qint16 &setting = box == QLatin1String("TextDefaultDaysBefore") ? SettingDefaultDaysBefore
+                                                                        : SettingDefaultDuration;
+        const qint16 before = setting;
+        ui::ScopedScriptedDialogs messages;
+        OptionsForm form;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        auto *line = form.findChild<QLineEdit *>(box);
+        ASSERT_NE(line, nullptr);
+        for (int i = 0; i < form.tabs()->count(); ++i) {
+            if (form.tabs()->widget(i)->isAncestorOf(line))
+                form.tabs()->setCurrentIndex(i);
+        }
+        ASSERT_TRUE(line->isVisible());
+        QTest::mouseClick(line, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), line);
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, QString::fromLatin1(c.typed));
+        if (c.withReturn) {
+            QTest::keyClick(line, Qt::Key_Return);
+        } else {
+            QPushButton *ok = nullptr;
+            for (QPushButton *button : form.findChildren<QPushButton *>())
+                if (button->text() == QLatin1String("OK"))
+                    ok = button;
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        }
+        if (c.stored < 0) {
+            EXPECT_TRUE(form.isVisible());
+            ASSERT_EQ(messages.messages.size(), 1);
+            EXPECT_EQ(messages.messages[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(messages.messages[0].title, QString::fromUtf8(c.title));
+            EXPECT_EQ(QApplication::focusWidget(), line);
+            EXPECT_EQ(line->selectedText(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(setting, before);
+            form.reject();
+            LoadSettings();
+            EXPECT_EQ(setting, before);
+        } else {
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_TRUE(messages.messages.isEmpty());
+            EXPECT_EQ(setting, c.stored);
+            LoadSettings();
+            EXPECT_EQ(setting, c.stored);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <functional>
 
 using namespace settings;
 using settingstest::SettingsTest;
@@ -264,7 +265,9 @@ TEST_F(SettingsFileTest, ExportKeepsOtherContentAndDropsStaleGroupMembers)
     EXPECT_EQ(EventCategories.size(), 6);
 }
 
-TEST_F(SettingsFileTest, ImportGivesDefaultsForMissingAndEmptyValues)
+// A value the file holds empty takes its default, as in a file an export wrote; one it does
+// not hold at all keeps what it is.
+TEST_F(SettingsFileTest, ImportGivesDefaultsForEmptyValuesAndKeepsMissingOnes)
 {
     const QString file = path("teil.ini");
     testsupport::writeBytes(file,
@@ -276,9 +279,97 @@ TEST_F(SettingsFileTest, ImportGivesDefaultsForMissingAndEmptyValues)
     ASSERT_TRUE(ImportSettingsFile(file));
     EXPECT_EQ(SettingDiaryTitle, "Mein Tagebuch");
     EXPECT_EQ(SettingTreeviewWidth, 2100);
-    EXPECT_EQ(SettingListViewAfter, 7);
+    EXPECT_EQ(SettingListViewAfter, 99);
     EXPECT_EQ(SettingDayStart, 7);
     EXPECT_DOUBLE_EQ(SettingHTMLFontSize, 11.5);
+}
+
+// A file that holds only some settings (made by hand, or by an earlier version) said
+// "Einstellungen erfolgreich importiert" and put everything it did not hold back to its
+// default: the categories, the start files, the recent texts, the list counts. What it does
+// not hold stays; a numbered group it holds replaces the group whole, one it does not hold
+// stays whole, and stray members of such a group are not mixed into it.
+TEST_F(SettingsFileTest, ImportOfAPartialFileKeepsWhatItDoesNotHold)
+{
+    const QString calendar = path("mein-kalender.cvk");
+    testsupport::writeBytes(calendar, "<corvessa/>");
+    const auto setUp = [&calendar] {
+        settingstest::clearUserStore();
+        LoadSettings();
+        SettingDiaryTitle = "Reisetagebuch";
+        SettingDefaultFilename = calendar;
+        SettingEventRecentTexts = "Zahnarzt|Friseur|";
+        SettingListViewBefore = 10;
+        SettingListViewAfter = 30;
+        SettingBackupDays = 3;
+        Locations[0].LocationName = "Hamburg";
+        Locations[0].LatitudeDegrees = 53;
+        CustomLabels[1] = "Hobby";
+        EventCategories.append(EventCategories.at(1));
+        EventCategories.last().Name = "Verein";
+        NoteCategories.append(NoteCategoryEntry { "Rezepte" });
+        AddressCategories.insert(1, "Nachbarn");
+        SpecialDaysStrings[1] = "20260101|";
+        SaveSettings();
+    };
+    const QList<CategoryEntry> eventCategoriesOf = [&] {
+        setUp();
+        return EventCategories;
+    }();
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        std::function<void()> expect;
+    } cases[] = {
+        { "nur-titel.ini", "[CorvessaZT]\r\nDiaryTitle=Mein Jahr\r\n",
+            [] { EXPECT_EQ(SettingDiaryTitle, "Mein Jahr"); } },
+        { "zwei-kategorien.ini",
+            "[CorvessaZT]\r\nEventCategory0=Ohne\r\nEventCategory1=Feste\r\n"
+            "EventCategoryColor1=255\r\nListViewAfter=14\r\n",
+            [] {
+                ASSERT_EQ(EventCategories.size(), 2);
+                EXPECT_EQ(EventCategories[0].Name, "Ohne");
+                EXPECT_EQ(EventCategories[1].Name, "Feste");
+                EXPECT_EQ(EventCategories[1].Color, 255);
+                // Its other values take their member defaults, not those of the group before.
+                EXPECT_EQ(EventCategories[1].AddCategory, 1);
+                EXPECT_EQ(SettingListViewAfter, 14);
+            } },
+        { "reste.ini",
+            "[CorvessaZT]\r\nDiaryTitle=Mein Jahr\r\nAddressCategory9=Alt\r\n"
+            "EventCategoryColor2=255\r\nNoteCategory0=\r\n",
+            [] { EXPECT_EQ(SettingDiaryTitle, "Mein Jahr"); } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setUp();
+        const QString file = path(c.name);
+        testsupport::writeBytes(file, c.bytes);
+        m_dialogs.clear();
+        ImportSettingsCommand(file);
+        EXPECT_EQ(m_dialogs.texts(), QStringList { "Einstellungen erfolgreich importiert" });
+        c.expect();
+        if (QLatin1String(c.name) != QLatin1String("zwei-kategorien.ini")) {
+            ASSERT_EQ(EventCategories.size(), eventCategoriesOf.size());
+            for (int i = 0; i < EventCategories.size(); ++i) {
+                EXPECT_EQ(EventCategories[i].Name, eventCategoriesOf[i].Name) << i;
+                EXPECT_EQ(EventCategories[i].Color, eventCategoriesOf[i].Color) << i;
+            }
+            EXPECT_EQ(SettingListViewAfter, 30);
+        }
+        EXPECT_EQ(SettingDefaultFilename, calendar);
+        EXPECT_EQ(SettingEventRecentTexts, "Zahnarzt|Friseur|");
+        EXPECT_EQ(SettingListViewBefore, 10);
+        EXPECT_EQ(SettingBackupDays, 3);
+        EXPECT_EQ(Locations[0].LocationName, "Hamburg");
+        EXPECT_EQ(Locations[0].LatitudeDegrees, 53);
+        EXPECT_EQ(CustomLabels[1], "Hobby");
+        EXPECT_EQ(NoteCategories.last().Name, "Rezepte");
+        EXPECT_EQ(AddressCategories.at(1), "Nachbarn");
+        EXPECT_EQ(AddressCategories.size(), 10);
+        EXPECT_EQ(SpecialDaysStrings.value(1), "20260101|");
+    }
 }
 
 // A file that holds no exported settings would put every setting back to its default: it is

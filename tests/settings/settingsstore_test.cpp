@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace settings;
 using settingstest::SettingsTest;
@@ -304,7 +308,7 @@ TEST_F(SettingsTest, StoredTextsConvertLikeTheStore)
 TEST_F(SettingsTest, FailedOrOutOfRangeValuesTakeDefaultsOrLimits)
 {
     settingstest::storeValues({
-        { "DayStart", "40000" }, // not a 16-bit number: default 8
+        { "DayStart", "40000" }, // beyond 16 bits, a number all the same: the last hour
         { "DayEnd", "30" }, // clamped to 23
         { "NavigationFontSize", "5" }, // the options dialog's minimum is 8
         { "BackupDays", "0" }, // at least one day
@@ -318,7 +322,7 @@ TEST_F(SettingsTest, FailedOrOutOfRangeValuesTakeDefaultsOrLimits)
         { "DiaryTitle", "  Tagebuch  " },
     });
     LoadSettings();
-    EXPECT_EQ(SettingDayStart, 8);
+    EXPECT_EQ(SettingDayStart, 23);
     EXPECT_EQ(SettingDayEnd, 23);
     EXPECT_EQ(SettingNavigationFontSize, 8);
     EXPECT_EQ(SettingBackupDays, 1);
@@ -339,10 +343,24 @@ TEST_F(SettingsTest, FailedOrOutOfRangeValuesTakeDefaultsOrLimits)
 
 // A stored number beyond what the pages and computations can serve takes the nearest end of
 // its range, so that no settings file, hand-written or imported, stops a start: a list of
-// 2147483647 days ran out of memory while the first page was drawn. A number beyond its
-// type does not convert and takes the default.
+// 2147483647 days ran out of memory while the first page was drawn. A number beyond the
+// setting's type is out of range all the same (it took the default: 40000 lead days of the
+// standard view became each record's own, 99999999999 days between backups became 7); a
+// negative lead-days preset was kept and given to every new record. A text that is no number
+// takes the default.
 TEST_F(SettingsTest, StoredCountsAndPlacesBeyondTheirRangeTakeTheNearestEnd)
 {
+    const QHash<QString, std::function<double()>> loadedValue = {
+        { "ListViewAfter", [] { return SettingListViewAfter; } },
+        { "ListViewBefore", [] { return SettingListViewBefore; } },
+        { "GlobalDaysBefore", [] { return SettingGlobalDaysBefore; } },
+        { "BackupDays", [] { return SettingBackupDays; } },
+        { "DefaultDaysBefore", [] { return SettingDefaultDaysBefore; } },
+        { "BirthdayDaysBefore", [] { return SettingBirthdayDaysBefore; } },
+        { "DefaultDuration", [] { return SettingDefaultDuration; } },
+        { "DifferenceToGMT", [] { return Locations.at(0).DifferenceToGMT; } },
+        { "HeightAboutSeaLevel", [] { return Locations.at(0).HeightAboutSeaLevel; } },
+    };
     struct Case
     {
         const char *name;
@@ -354,9 +372,24 @@ TEST_F(SettingsTest, StoredCountsAndPlacesBeyondTheirRangeTakeTheNearestEnd)
         { "ListViewBefore", "2000000", 3660 },
         { "ListViewAfter", "3660", 3660 },
         { "ListViewBefore", "-4", 0 },
-        { "ListViewAfter", "99999999999", 7 }, // no 32-bit number: the default
+        { "ListViewAfter", "99999999999", 3660 },
+        { "ListViewBefore", "-99999999999", 0 },
+        { "ListViewAfter", "viele", 7 }, // no number: the default
         { "GlobalDaysBefore", "32767", 32767 },
+        { "GlobalDaysBefore", "40000", 32767 },
+        { "GlobalDaysBefore", "2147483647", 32767 },
+        { "GlobalDaysBefore", "-40000", -1 },
         { "BackupDays", "2147483647", 32767 },
+        { "BackupDays", "99999999999", 32767 },
+        { "BackupDays", "1e300", 32767 },
+        { "DefaultDaysBefore", "-7", 0 },
+        { "DefaultDaysBefore", "40000", 32767 },
+        { "DefaultDaysBefore", "x", 3 },
+        { "BirthdayDaysBefore", "40000", 32767 },
+        { "BirthdayDaysBefore", "-1", 0 },
+        { "DefaultDuration", "-30", 0 },
+        { "DefaultDuration", "99999", 1440 },
+        { "DefaultDuration", "90", 90 },
         { "DifferenceToGMT", "99999999999", 14 },
         { "DifferenceToGMT", "-13", -12 },
         { "DifferenceToGMT", "5.5", 5.5 },
@@ -367,14 +400,9 @@ TEST_F(SettingsTest, StoredCountsAndPlacesBeyondTheirRangeTakeTheNearestEnd)
         settingstest::clearUserStore();
         settingstest::storeValues({ { QLatin1String(c.name), QLatin1String(c.stored) } });
         LoadSettings();
-        const QString name = QLatin1String(c.name);
-        const double loaded = name == QLatin1String("ListViewAfter") ? SettingListViewAfter
-            : name == QLatin1String("ListViewBefore")                ? SettingListViewBefore
-            : name == QLatin1String("GlobalDaysBefore")              ? SettingGlobalDaysBefore
-            : name == QLatin1String("BackupDays")                    ? SettingBackupDays
-            : name == QLatin1String("DifferenceToGMT") ? Locations.at(0).DifferenceToGMT
-                                                       : Locations.at(0).HeightAboutSeaLevel;
-        EXPECT_EQ(loaded, c.loaded) << c.name << "=" << c.stored;
+        ASSERT_TRUE(loadedValue.contains(QLatin1String(c.name))) << c.name;
+        EXPECT_EQ(loadedValue.value(QLatin1String(c.name))(), c.loaded)
+            << c.name << "=" << c.stored;
     }
 }
 
@@ -498,6 +526,33 @@ TEST_F(SettingsTest, ShippedFilesAreStoredRelativeToTheProgramFolder)
     EXPECT_EQ(SettingCSSDayFile, ownSheet);
     EXPECT_EQ(
         SettingClockFilename, platform::programPath(QStringLiteral("graphics/uhr-glas-blau.gif")));
+}
+
+// The folder of the settings store, made when the settings are first saved, is the user's
+// alone: it was made open to all (0755). One found there is the user's own, and its rights
+// stay as they are.
+TEST_F(SettingsTest, SettingsFolderMadeForTheStoreIsPrivate)
+{
+    const QString folder = QFileInfo(userSettingsFileName()).absolutePath();
+    for (const bool found : { false, true }) {
+        SCOPED_TRACE(found ? "found" : "made anew");
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        if (found) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(QFile::setPermissions(folder,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                    | QFileDevice::ExeOther));
+        }
+        LoadSettings();
+        SaveSettings();
+        ASSERT_TRUE(QFileInfo::exists(userSettingsFileName()));
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, found ? 0755u : 0700u);
+    }
 }
 
 // The background picture and the picture folder are shipped with the program like the style
