@@ -179,6 +179,18 @@ void EventTimeRules::endLeft()
     m_endText = timeText(m_end);
 }
 
+void EventTimeRules::startRefused()
+{
+    m_message.clear();
+    m_startText = timeText(m_start);
+}
+
+void EventTimeRules::endRefused()
+{
+    m_message.clear();
+    m_endText = timeText(m_end);
+}
+
 QStringList recentEventTexts()
 {
     const QString &list = settings::SettingEventRecentTexts;

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/messages.h"
+#include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/vbnum.h"
@@ -279,10 +280,11 @@ Event_Input::Event_Input(QWidget *parent)
             accept();
     });
     connect(CommandNext, &QPushButton::clicked, this, [this] {
+        // A refusal has put the focus where the slip is.
         if (store()) {
             SetEventTexts();
+            TextEvent->setFocus();
         }
-        TextEvent->setFocus();
     });
     TextEvent->setFocus();
 }
@@ -353,9 +355,23 @@ bool Event_Input::store()
     entry.format = ComboExample->currentIndex();
     entry.daysBeforeText = TextDaysBefore->text();
     const EntryResult result = AddEventRecord(entry);
-    if (result == EntryResult::Refused && entry.text.trimmed().isEmpty())
+    if (result != EntryResult::Refused)
+        return result == EntryResult::Stored;
+    // Met as the record editor meets a time refused: the user is back in the box, which
+    // shows the time it held last, chosen whole; the Return or click that led to the message
+    // goes no further.
+    if (entry.text.trimmed().isEmpty()) {
         TextEvent->setFocus();
-    return result == EntryResult::Stored;
+    } else if (!timeOfDayText(entry.startText)) {
+        m_times.startRefused();
+        showTimes(nullptr);
+        platform::backToField(ComboStartTime->lineEdit());
+    } else if (!timeOfDayText(entry.endText)) {
+        m_times.endRefused();
+        showTimes(nullptr);
+        platform::backToField(ComboEndTime->lineEdit());
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "editing/quickentry_ui.h"
 #include "editing/recordactions.h"
 #include "editing/recorddetails_ui.h"
+#include "editing/typeahead_ui.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/filecommands.h"
 #include "mainwindow/mainform_ui.h"
@@ -46,7 +47,10 @@ template <typename Dialog> void showModal()
             mainwindow::DiscardNewEvent = true;
         return;
     }
+    // Keys typed while the dialog is built are typed into it (Ctrl+N, then the text).
+    TypeAhead typeAhead;
     Dialog dialog(QApplication::activeWindow());
+    typeAhead.handTo(&dialog);
     dialog.exec();
 }
 

@@ -103,26 +103,33 @@ struct TypedDate
     int day = 0;
     int month = 0;
     int year = 0;
+    QString yearDigits; // as typed
+    // The year typed is none by the date fields' reading (one or three digits).
+    bool yearSlip() const { return !platform::typedYear(yearDigits); }
 };
 
 // The day, month and year of a text in one of Date_input's forms; nothing for another text.
+// The year is read as the date fields read it.
 std::optional<TypedDate> typedDate(const QString &text)
 {
     static const QRegularExpression german(
-        QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4,9})\\s*$"));
+        QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,9})\\s*$"));
     static const QRegularExpression iso(
-        QStringLiteral("^\\s*(\\d{4,9})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+        QStringLiteral("^\\s*(\\d{1,9})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+    TypedDate t;
     if (const QRegularExpressionMatch match = german.match(text); match.hasMatch()) {
-        TypedDate t { match.captured(1).toInt(), match.captured(2).toInt(),
-            match.captured(3).toInt() };
-        if (match.capturedLength(3) == 2)
-            t.year = platform::yearOfTwoDigits(t.year);
-        return t;
+        t.day = match.captured(1).toInt();
+        t.month = match.captured(2).toInt();
+        t.yearDigits = match.captured(3);
+    } else if (const QRegularExpressionMatch match = iso.match(text); match.hasMatch()) {
+        t.day = match.captured(3).toInt();
+        t.month = match.captured(2).toInt();
+        t.yearDigits = match.captured(1);
+    } else {
+        return std::nullopt;
     }
-    if (const QRegularExpressionMatch match = iso.match(text); match.hasMatch())
-        return TypedDate { match.captured(3).toInt(), match.captured(2).toInt(),
-            match.captured(1).toInt() };
-    return std::nullopt;
+    t.year = platform::typedYear(t.yearDigits).value_or(0);
+    return t;
 }
 
 } // namespace
@@ -130,7 +137,7 @@ std::optional<TypedDate> typedDate(const QString &text)
 std::optional<QDate> dateInputTextDate(const QString &text)
 {
     const std::optional<TypedDate> t = typedDate(text);
-    if (!t)
+    if (!t || t->yearSlip())
         return std::nullopt;
     const QDate date(t->year, t->month, t->day);
     if (!date.isValid() || date <= DateInputMinimum || date >= DateInputMaximum)
@@ -151,6 +158,8 @@ QString dateInputError(const QString &text)
         return QStringLiteral("„%1“ ist kein Datum. Bitte ein Datum wie 24.12.2027 eingeben.")
             .arg(shown);
     }
+    if (t->yearSlip())
+        return platform::yearDigitsMessage(t->day, t->month, t->yearDigits);
     const QString typed = platform::typedDateText(t->day, t->month, t->year);
     if (t->month < 1 || t->month > 12 || t->day < 1 || t->day > 31)
         return platform::noSuchDateMessage(t->day, t->month, t->year);

@@ -112,8 +112,8 @@ QString listDaysRangeMessage();
 inline const QDate DateInputMinimum = QDate(1753, 1, 1);
 inline const QDate DateInputMaximum = QDate(9999, 12, 31);
 // The date a text typed into Date_input's text box means ("5.3.2026", "05.03.26",
-// "2026-03-05"), when it is a valid date strictly inside the calendar's range; nullopt
-// otherwise (the text then turns red).
+// "2026-03-05", the year read as the date fields read it), when it is a valid date strictly
+// inside the calendar's range; nullopt otherwise (the text then turns red).
 std::optional<QDate> dateInputTextDate(const QString &text);
 // Why such a text is no date to go to, as the date fields say it ("Den 29.02.2027 gibt es
 // nicht. ..."); empty when it is one.

@@ -134,7 +134,8 @@ Date_input::Date_input(QWidget *parent)
         if (m_followingText)
             return;
         m_typedLast = false;
-        Text1->setText(dateInputText(platform::fromQDate(MonthView1->selectedDate())));
+        m_chosenDate = MonthView1->selectedDate();
+        Text1->setText(dateInputText(platform::fromQDate(m_chosenDate)));
     });
     connect(MonthView1, &QCalendarWidget::clicked, this, [this](QDate date) {
         DateInputValue = platform::fromQDate(date);
@@ -166,6 +167,7 @@ Date_input::Date_input(QWidget *parent)
     const QDate shown = platform::toQDate(DateInputValue);
     if (shown.isValid())
         MonthView1->setSelectedDate(shown);
+    m_chosenDate = MonthView1->selectedDate();
     Text1->setText(dateInputText(DateInputValue));
     textChanged(Text1->text());
     // A date typed as the window opens replaces the one shown.
@@ -215,11 +217,12 @@ void Date_input::textChanged(const QString &text)
     QPalette palette = Text1->palette();
     palette.setColor(QPalette::Text, date ? QColor(0, 0, 0) : QColor(255, 0, 0));
     Text1->setPalette(palette);
-    if (date) {
-        m_followingText = true;
-        MonthView1->setSelectedDate(*date);
-        m_followingText = false;
-    }
+    // The calendar shows the date the text holds whole, and while it holds none the day
+    // chosen before it was typed: never a date that only a part of the typing made
+    // ("29.02.20" of "29.02.2027").
+    m_followingText = true;
+    MonthView1->setSelectedDate(date ? *date : m_chosenDate);
+    m_followingText = false;
 }
 
 Select_Date_Sort::Select_Date_Sort(QWidget *parent)

@@ -8,6 +8,7 @@
 
 #include "mainwindow/prompts.h"
 
+#include <QDate>
 #include <QDialog>
 
 class QAbstractItemView;
@@ -65,6 +66,7 @@ private:
     // The user typed into the text after the calendar's day was last chosen in the calendar.
     bool m_typedLast = false;
     bool m_followingText = false; // the calendar is set to the text's date
+    QDate m_chosenDate; // the day last chosen in the calendar, or the one shown at opening
     QAbstractItemView *m_calendarView = nullptr; // the calendar's grid of days
 };
 

@@ -165,31 +165,29 @@ typename TypedDateTimeEdit<Edit>::Value TypedDateTimeEdit<Edit>::endDate(const D
         + endingWith(QStringLiteral("Das Datum bleibt der"),
             typedDateText(before.date.day(), before.date.month(), before.date.year(), withYear));
     const DateTyping::Typed t = typing.parts();
-    // A day or month that is none is said as typed, never read as another date.
-    if (typing.impossiblePart()) {
+    // A year of one or three digits is said as typed; read, it would be a date never meant.
+    if (typing.yearSlip()) {
+        m_message = yearDigitsMessage(t.day, t.month, t.yearDigits) + kept;
+        return before;
+    }
+    // A day or month that is none, or a day the month lacks, is said as typed, never read as
+    // another date.
+    if (typing.impossiblePart() || (t.year >= 1 && !QDate(t.year, t.month, t.day).isValid())) {
         m_message = noSuchDateMessage(t.day, t.month, t.year, withYear) + kept;
         return before;
     }
     const QString typed = typedDateText(t.day, t.month, t.year, withYear);
     // There is no year 0.
-    if (t.year < 1) {
+    const QDate date(t.year, t.month, t.day);
+    if (t.year < 1 || date < this->minimumDate()) {
         m_message = beforeEarliestMessage(typed, this->minimumDate()) + kept;
         return before;
     }
-    // A day the month lacks becomes its last day.
-    const QDate first(t.year, t.month, 1);
-    const QDate fitted = first.addDays(std::min(t.day, first.daysInMonth()) - 1);
-    if (fitted < this->minimumDate()) {
-        m_message = beforeEarliestMessage(typed, this->minimumDate()) + kept;
-        return before;
-    }
-    if (fitted > this->maximumDate()) {
+    if (date > this->maximumDate()) {
         m_message = afterLatestMessage(typed, this->maximumDate()) + kept;
         return before;
     }
-    if (fitted.day() != t.day)
-        m_message = DateEdit::lostDayMessage(t.day, fitted, withYear);
-    return { fitted, before.time };
+    return { date, before.time };
 }
 
 template <class Edit>
@@ -352,14 +350,6 @@ void DateEdit::mousePressEvent(QMouseEvent *event)
     if (QCalendarWidget *calendar = calendarPopup() ? calendarWidget() : nullptr)
         setUpMonthCalendar(calendar);
     TypedDateTimeEdit<QDateEdit>::mousePressEvent(event);
-}
-
-QString DateEdit::lostDayMessage(int typedDay, QDate shown, bool withYear)
-{
-    return noSuchDateMessage(typedDay, shown.month(), shown.year(), withYear)
-        + QStringLiteral("\r\n")
-        + endingWith(QStringLiteral("Das Datum ist jetzt der"),
-            typedDateText(shown.day(), shown.month(), shown.year(), withYear));
 }
 
 TimeEdit::TimeEdit(QWidget *parent)

@@ -11,13 +11,13 @@
 // what is typed as a whole (DateTyping), from the part the cursor stands in, or from the first
 // part when a whole date or time is typed. While typing the field shows what is typed; the
 // value is taken as soon as the parts typed make one, and when the typing ends (the field
-// left, Enter, an arrow key, a click). A typed day that the month lacks (31 April, 29
-// February of a common year) becomes the month's last day; a date or time that cannot be
-// ("15.13.2027", "10:75"), or lies outside the field's range, leaves the field's value as it
-// was. Both are reported when the field is left or Enter is pressed, naming the value the
-// field holds; the Enter, Tab or click that showed such a message goes no further (to the
-// dialog's default button, the next field, the button clicked): the user is back in the field,
-// its text chosen whole.
+// left, Enter, an arrow key, a click). A date or time that cannot be ("15.13.2027", "10:75",
+// a day the month lacks as 31 April or 29 February of a common year), a year of one or three
+// digits ("15.5.202", almost always a year half typed), or a date outside the field's range
+// leaves the field's value as it was; the date prompt reads what is typed alike. This is said
+// when the field is left or Enter is pressed, naming the value the field holds; the Enter,
+// Tab or click that showed such a message goes no further (to the dialog's default button,
+// the next field, the button clicked): the user is back in the field, its text chosen whole.
 //
 // A date field's drop-down calendar keeps to the field's range and takes a day by a click,
 // the arrow keys and Enter; its own reading of digits is off (monthcalendar_ui.h), and a date
@@ -98,10 +98,6 @@ class DateEdit : public TypedDateTimeEdit<QDateEdit>
 public:
     explicit DateEdit(QWidget *parent = nullptr);
     explicit DateEdit(QDate date, QWidget *parent = nullptr);
-
-    // The message that a typed day does not exist in the month shown; shown is what the field
-    // holds instead, withYear whether the field shows years.
-    static QString lostDayMessage(int typedDay, QDate shown, bool withYear);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

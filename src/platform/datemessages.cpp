@@ -46,6 +46,16 @@ QString noSuchDateMessage(int day, int month, int year, bool withYear)
         + reason;
 }
 
+QString yearDigitsMessage(int day, int month, const QString &yearDigits)
+{
+    // Only one or three digits are no year.
+    const QString count
+        = yearDigits.size() == 1 ? QStringLiteral("eine Ziffer") : QStringLiteral("drei Ziffern");
+    return QStringLiteral("Im Datum %1%2 hat das Jahr %3. Ein Jahr wird mit vier Ziffern (2027) "
+                          "oder mit zwei (27) eingegeben.")
+        .arg(typedDateText(day, month, 0, false), yearDigits, count);
+}
+
 QString beforeEarliestMessage(const QString &typed, QDate earliest)
 {
     return QStringLiteral("Der %1 liegt vor dem %2, dem frühesten möglichen Datum.")

@@ -20,6 +20,10 @@ QString typedDateText(int day, int month, int year, bool withYear = true);
 // day that the month lacks. A 29 February in the year that stands for no year says why.
 QString noSuchDateMessage(int day, int month, int year, bool withYear = true);
 
+// "Im Datum 15.05.202 hat das Jahr drei Ziffern. ..." for a date typed whose year is no year
+// by typedYear(): one or three digits, named as typed (yearDigits).
+QString yearDigitsMessage(int day, int month, const QString &yearDigits);
+
 // "Der 01.05.0027 liegt vor dem 01.01.0100, dem frühesten möglichen Datum." and its
 // counterpart for a date after the latest; typed is the date as typedDateText shows it.
 QString beforeEarliestMessage(const QString &typed, QDate earliest);
@@ -35,7 +39,7 @@ QString beforeEarliestTimeMessage(const QString &typed, const QString &earliest)
 QString afterLatestTimeMessage(const QString &typed, const QString &latest);
 
 // A sentence that ends with a date: its full stop is the date's own where that ends with one
-// ("Das Datum ist jetzt der 30.04.").
+// ("Das Datum bleibt der 15.06.").
 QString endingWith(const QString &sentence, const QString &date);
 
 } // namespace platform

@@ -47,6 +47,23 @@ bool isValue(DateTyping::Part part, int value)
 
 } // namespace
 
+std::optional<int> typedYear(QStringView digits)
+{
+    bool ok = false;
+    const int value = digits.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    switch (digits.size()) {
+    case 2:
+        return yearOfTwoDigits(value);
+    case 1:
+    case 3:
+        return std::nullopt;
+    default:
+        return value;
+    }
+}
+
 bool DateTyping::isSeparator(QChar c)
 {
     // Whatever separates the parts of a date or a time in the forms people type, the numeric
@@ -338,9 +355,15 @@ int DateTyping::valueOf(int section, const QDateTime &base) const
 int DateTyping::valueOf(int section, const Field &field) const
 {
     const int value = field.digits.toInt();
-    if (m_sections.at(section).part == Part::Year && field.digits.size() == 2)
-        return yearOfTwoDigits(value);
+    if (m_sections.at(section).part == Part::Year)
+        return typedYear(field.digits).value_or(value);
     return value;
+}
+
+bool DateTyping::isYearSlip(int section, const Field &field) const
+{
+    return m_sections.at(section).part == Part::Year && !field.digits.isEmpty()
+        && !typedYear(field.digits);
 }
 
 QString DateTyping::shown(int section, int value) const
@@ -363,7 +386,8 @@ QString DateTyping::textOf(bool halfTypedInFull) const
     QString text = m_before;
     for (int s = 0; s < int(m_sections.size()); ++s) {
         const Field *field = fieldOf(s);
-        if (field && !field->done && !halfTypedInFull)
+        // A year that is none is shown as typed, never as a year the field would read.
+        if (field && ((!field->done && !halfTypedInFull) || isYearSlip(s, *field)))
             text += field->digits;
         else if (field && !field->digits.isEmpty())
             text += shown(s, valueOf(s, *field));
@@ -426,16 +450,26 @@ std::optional<DateTyping::Part> DateTyping::impossiblePart() const
 
 std::optional<DateTyping::Typed> DateTyping::typed() const
 {
-    if (impossiblePart())
+    if (impossiblePart() || yearSlip())
         return std::nullopt;
     return parts();
+}
+
+bool DateTyping::yearSlip() const
+{
+    for (int s = 0; s < int(m_sections.size()); ++s) {
+        if (const Field *field = fieldOf(s); field && isYearSlip(s, *field))
+            return true;
+    }
+    return false;
 }
 
 DateTyping::Typed DateTyping::parts() const
 {
     const QDate date = m_base.date();
     const QTime time = m_base.time();
-    Typed t { date.day(), date.month(), date.year(), time.hour(), time.minute(), time.second() };
+    Typed t { date.day(), date.month(), date.year(), time.hour(), time.minute(), time.second(),
+        QString() };
     for (int s = 0; s < int(m_sections.size()); ++s) {
         const Field *field = fieldOf(s);
         if (!field || field->digits.isEmpty())
@@ -450,6 +484,7 @@ DateTyping::Typed DateTyping::parts() const
             break;
         case Part::Year:
             t.year = value;
+            t.yearDigits = field->digits;
             break;
         case Part::Hour:
             t.hour = value;

@@ -14,8 +14,9 @@
 //
 // Days, months, hours, minutes and seconds take two digits whatever they make: "15.13.2027"
 // and "10:75" are read as typed, a month or minute that does not exist, so that the field can
-// say so instead of dropping a key and reading another date or time. A year of two digits is
-// the year they stand for ("27" is 2027), as everywhere in the program.
+// say so instead of dropping a key and reading another date or time. A year is read by
+// typedYear(): two digits are the year they stand for ("27" is 2027), as everywhere in the
+// program; one or three are no year to take, only the field's last word on them counts.
 //
 // A part the user has begun to edit (digits taken away with Backspace, a selection inside
 // it) keeps the digits before the cursor, and typing goes on after them. Backspace takes back
@@ -29,6 +30,11 @@
 #include <vector>
 
 namespace platform {
+
+// The year that the digits typed for a year stand for, in every field and prompt: two digits
+// the year they stand for ("27" is 2027), four or more as typed ("0202" is the year 202); none
+// for one or three digits, which are almost always a four-digit year half typed ("202").
+std::optional<int> typedYear(QStringView digits);
 
 class DateTyping
 {
@@ -86,11 +92,15 @@ public:
         int hour = 0;
         int minute = 0;
         int second = 0;
+        QString yearDigits; // the digits typed for the year; empty when it was not typed
     };
     Typed parts() const;
     // The same; nothing when a part typed is none (a day "0" left half typed, a month "13", a
-    // minute "75").
+    // minute "75") or the year typed is no year (yearSlip()).
     std::optional<Typed> typed() const;
+    // True when the digits typed for the year make no year by typedYear(): while they are
+    // typed the field takes no date, and when the typing ends it says so.
+    bool yearSlip() const;
     // The part typed that is none, as in typed(); nothing when every part typed is one. A year
     // is never none: one before the first or after the last a field holds is out of its range.
     std::optional<Part> impossiblePart() const;
@@ -121,8 +131,10 @@ private:
     std::optional<Reading> readBest(const QString &keys) const;
     int maxDigits(int section) const;
     int valueOf(int section, const QDateTime &base) const;
-    // The value of a part typed: its digits, a year of two of them as the year they stand for.
+    // The value of a part typed: its digits, a year as typedYear() reads them.
     int valueOf(int section, const Field &field) const;
+    // True for the year typed in digits that make no year.
+    bool isYearSlip(int section, const Field &field) const;
     std::optional<Part> impossibleIn(const Reading &reading) const;
     QString shown(int section, int value) const;
     QString textOf(bool halfTypedInFull) const;

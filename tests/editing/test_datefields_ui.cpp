@@ -315,8 +315,10 @@ TEST_F(Fixture, BirthdayOnTheTwentyNinthWithAYearIsKeptThroughTheFile)
             "2028-02-29 Bea hat Geburtstag" }));
 }
 
-// The year 100 that marks a birthday without a year has no 29 February: each editor says why
-// and shows the day it keeps instead, which is the day stored.
+// The year 100 that marks a birthday without a year has no 29 February: each editor says why.
+// A date typed keeps the date the field held, as every day a month lacks does, and the yearly
+// rule's day the day it held; February chosen for the 29th keeps the 28th. What the editor
+// shows is the day stored.
 TEST_F(Fixture, BirthdayWithoutAYearOnTheTwentyNinthIsRefusedWithItsReason)
 {
     auto saidWhy = [this] {
@@ -331,13 +333,11 @@ TEST_F(Fixture, BirthdayWithoutAYearOnTheTwentyNinthIsRefusedWithItsReason)
         input.TextName->setText(QStringLiteral("Bea"));
         typeDate(&input, input.DTPicker1, QStringLiteral("29.02.0100"));
         EXPECT_TRUE(saidWhy());
-        EXPECT_EQ(input.DTPicker1->date(), QDate(100, 2, 28));
-        input.ButtonOK->click();
+        EXPECT_EQ(input.DTPicker1->date(), QDate(2025, 6, 15));
     }
-    EXPECT_EQ(iso(reloaded(QStringLiteral("Bea")).StartDate), QStringLiteral("0100-02-28"));
 
     // The record editor on the stored birthday without a year (1 March): the start typed,
-    // the yearly rule's day typed, and February chosen for the 29th.
+    // the yearly rule's day typed in February, and February chosen for the 29th.
     for (int variant = 0; variant < 3; ++variant) {
         mainwindow::CurrentEventIndex = 2;
         Record_Details editor;
@@ -351,7 +351,8 @@ TEST_F(Fixture, BirthdayWithoutAYearOnTheTwentyNinthIsRefusedWithItsReason)
         if (variant == 0) {
             typeDate(&editor, editor.DTPicker1, QStringLiteral("29020100"));
         } else if (variant == 1) {
-            ASSERT_EQ(monthList->currentIndex(), 1);
+            chooseMonth(1);
+            EXPECT_TRUE(dialogs.messages.isEmpty());
             dayBox->setText(QStringLiteral("29"));
             emit dayBox->editingFinished();
         } else {
@@ -362,12 +363,32 @@ TEST_F(Fixture, BirthdayWithoutAYearOnTheTwentyNinthIsRefusedWithItsReason)
             chooseMonth(1);
         }
         EXPECT_TRUE(saidWhy()) << variant;
-        EXPECT_EQ(editor.DTPicker1->date(), QDate(100, 2, 28)) << variant;
-        EXPECT_EQ(dayBox->text(), QStringLiteral("28")) << variant;
+        const QDate kept[] = { QDate(100, 3, 1), QDate(100, 2, 1), QDate(100, 2, 28) };
+        EXPECT_EQ(editor.DTPicker1->date(), kept[variant]) << variant;
+        EXPECT_EQ(dayBox->text(), QString::number(kept[variant].day())) << variant;
+        // The user clicks "Speichern" once the message is done with.
+        QCoreApplication::processEvents();
         editor.ButtonOK->click();
-        EXPECT_EQ(iso(reloaded(QStringLiteral("Anna")).StartDate), QStringLiteral("0100-02-28"))
+        EXPECT_EQ(iso(reloaded(QStringLiteral("Anna")).StartDate),
+            kept[variant].toString(QStringLiteral("yyyy-MM-dd")))
             << variant;
     }
+}
+
+// A year typed with three digits or one, almost always a year half typed, is said as typed in
+// every date field, and the date stays: "15.5.202" was stored as 15.05.0202 without a word.
+TEST_P(TypedDayFirst, SaysAYearOfThreeDigitsAndKeepsTheDate)
+{
+    const std::unique_ptr<QWidget> dialog = GetParam().make();
+    auto *field = child<QDateEdit>(dialog.get(), GetParam().field);
+    ASSERT_NE(field, nullptr);
+    field->setDate(QDate(2026, 3, 16));
+    typeDate(dialog.get(), field, QStringLiteral("15.5.202"));
+    EXPECT_EQ(field->date(), QDate(2026, 3, 16));
+    EXPECT_EQ(dialogs.texts(),
+        QStringList(QStringLiteral("Im Datum 15.05.202 hat das Jahr drei Ziffern. Ein Jahr wird "
+                                   "mit vier Ziffern (2027) oder mit zwei (27) eingegeben.\r\n"
+                                   "Das Datum bleibt der 16.03.2026.")));
 }
 
 namespace {

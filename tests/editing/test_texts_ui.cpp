@@ -698,6 +698,102 @@ INSTANTIATE_TEST_SUITE_P(Typings, AppointmentEnd,
         EndTyping { "a time in another form over the whole text", -1, "12:5", "12:5", "60", "12:05",
             "125", false }));
 
+namespace {
+
+enum class Leaving { Return, ClickOnOk, ClickOnNext };
+
+// A start or end that is no time, typed twice in a row and each time left the case's way.
+struct RefusedTime
+{
+    const char *box;
+    const char *typed;
+    const char *message;
+    const char *kept; // what the box shows after the message
+    const char *accepted; // then typed and stored
+    Leaving leaving;
+};
+
+void PrintTo(const RefusedTime &r, std::ostream *os)
+{
+    static const char *ways[] = { "Return", "a click on OK", "a click on Nächster" };
+    *os << '"' << r.typed << "\" in " << r.box << ", then " << ways[int(r.leaving)];
+}
+
+class AppointmentRefusedTime : public TextsUi, public testing::WithParamInterface<RefusedTime>
+{
+};
+
+} // namespace
+
+// After "Falsche Startzeit" or "Falsche Endzeit" the entry stays open with the focus back in
+// the box, which shows the time it held last, chosen whole, as in the record editor: the box
+// kept "25:00" and the focus stayed on "OK", so that what was typed next went nowhere. A
+// second slip is met alike, and the time typed then is stored.
+TEST_P(AppointmentRefusedTime, IsMetWithTheFocusBackInTheBox)
+{
+    const RefusedTime r = GetParam();
+    settings::SettingEventEntrySelect = 2;
+    mainwindow::NewEntryDate = day("2026-05-04");
+    mainwindow::NewEntryTime = platform::TimeSerial(10, 0, 0);
+    whenShown("Select_new_record_type", [this, &r](QWidget *chooser) {
+        whenShown("Event_Input", [this, &r](QWidget *dialog) {
+            auto *input = static_cast<Event_Input *>(dialog);
+            [&] {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+                QTest::keyClicks(input->TextEvent->lineEdit(), QStringLiteral("Zahnarzt"));
+                QLineEdit *box = child<QComboBox>(dialog, r.box)->lineEdit();
+                QTest::mouseClick(box, Qt::LeftButton);
+                ASSERT_TRUE(box->hasFocus());
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                for (int attempt = 1; attempt <= 2; ++attempt) {
+                    SCOPED_TRACE(attempt);
+                    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(r.typed));
+                    ASSERT_EQ(box->text().toStdString(), r.typed);
+                    if (r.leaving == Leaving::Return)
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    else
+                        QTest::mouseClick(
+                            r.leaving == Leaving::ClickOnOk ? input->ButtonOK : input->CommandNext,
+                            Qt::LeftButton);
+                    ASSERT_TRUE(dialog->isVisible());
+                    EXPECT_EQ(dialogs.texts(), QStringList(QString::fromLatin1(r.message)));
+                    dialogs.clear();
+                    EXPECT_EQ(box->text().toStdString(), r.kept);
+                    ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 30000));
+                    ASSERT_TRUE(QTest::qWaitFor(
+                        [box, &r] { return box->selectedText() == QLatin1String(r.kept); }, 30000))
+                        << box->selectedText().toStdString();
+                    EXPECT_EQ(records::upperBound(CalendarRecords), 1);
+                }
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(r.accepted));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EXPECT_FALSE(dialog->isVisible());
+            }();
+            if (dialog->isVisible())
+                click(dialog, "ButtonCancel");
+        });
+        click(chooser, "ButtonOK");
+    });
+    EXPECT_TRUE(chooseNewEntry());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    ASSERT_EQ(records::upperBound(CalendarRecords), 2);
+    const bool start = QLatin1String(r.box) == u"ComboStartTime";
+    EXPECT_EQ(CalendarRecords.at(2).StartTime,
+        start ? platform::TimeSerial(9, 30, 0) : platform::TimeSerial(10, 0, 0));
+    EXPECT_EQ(CalendarRecords.at(2).EndTime,
+        start ? platform::TimeSerial(10, 30, 0) : platform::TimeSerial(12, 30, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Slips, AppointmentRefusedTime,
+    testing::Values(RefusedTime { "ComboStartTime", "25:00", "Falsche Startzeit", "10:00", "09:30",
+                        Leaving::ClickOnOk },
+        RefusedTime {
+            "ComboStartTime", "10:75", "Falsche Startzeit", "10:00", "09:30", Leaving::Return },
+        RefusedTime {
+            "ComboEndTime", "25:00", "Falsche Endzeit", "11:00", "12:30", Leaving::ClickOnNext },
+        RefusedTime {
+            "ComboEndTime", "11:75", "Falsche Endzeit", "11:00", "12:30", Leaving::Return }));
+
 TEST_F(TextsUi, MenuCommandsAndTrayOpenTheirEntries)
 {
     // "Geburtstage eingeben" presets the navigation calendar's day.

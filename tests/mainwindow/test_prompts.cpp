@@ -228,7 +228,16 @@ TEST(DateInputRule, SaysWhyATextIsNoDate)
         { "1.1.1753", "Der 01.01.1753 liegt vor dem 02.01.1753, dem frühesten möglichen Datum." },
         { "1.1.0000", "Der 01.01.0000 liegt vor dem 02.01.1753, dem frühesten möglichen Datum." },
         { "29.02.20", "" },
-        { "29.02.202", "„29.02.202“ ist kein Datum. Bitte ein Datum wie 24.12.2027 eingeben." },
+        // A year of one or three digits is a year half typed, said as the date fields say it.
+        { "29.02.202",
+            "Im Datum 29.02.202 hat das Jahr drei Ziffern. Ein Jahr wird mit vier Ziffern "
+            "(2027) oder mit zwei (27) eingegeben." },
+        { "1.1.5",
+            "Im Datum 01.01.5 hat das Jahr eine Ziffer. Ein Jahr wird mit vier Ziffern (2027) "
+            "oder mit zwei (27) eingegeben." },
+        { "202-5-15",
+            "Im Datum 15.05.202 hat das Jahr drei Ziffern. Ein Jahr wird mit vier "
+            "Ziffern (2027) oder mit zwei (27) eingegeben." },
         { "morgen", "„morgen“ ist kein Datum. Bitte ein Datum wie 24.12.2027 eingeben." },
         { "Termin beim Zahnarzt am Montag, den 3. Mai",
             "„Termin beim Zahnarzt am Montag…“ ist kein Datum. Bitte ein Datum wie 24.12.2027 "
@@ -344,8 +353,10 @@ TEST_F(PromptWindows, DateInputTypedDateBecomesTheResultOnlyByOk)
 }
 
 // As a user types: a click into the middle of the text, Ctrl+A, the date, Return. While the
-// date is typed its start ("29.02.20") is a date the calendar goes to; Return with a text
-// that is no date says why and leaves the prompt open with the text as typed.
+// date is typed its start ("29.02.20") is a date the calendar goes to, and once the text is
+// no date the calendar shows the day it showed before the typing, never the date of a part
+// typed (it stayed on 29.02.2020); Return with a text that is no date says why and leaves the
+// prompt open with the text as typed.
 TEST_F(PromptWindows, DateInputSaysWhyATypedTextIsNoDateAndStaysOpen)
 {
     DateInputValue = DateSerial(2026, 3, 5);
@@ -356,8 +367,11 @@ TEST_F(PromptWindows, DateInputSaysWhyATypedTextIsNoDateAndStaysOpen)
     QTest::keyClick(dialog.Text1, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(dialog.Text1, QStringLiteral("29.02.20"));
     EXPECT_EQ(dialog.MonthView1->selectedDate(), QDate(2020, 2, 29));
-    QTest::keyClicks(dialog.Text1, QStringLiteral("27"));
+    QTest::keyClicks(dialog.Text1, QStringLiteral("2"));
+    EXPECT_EQ(dialog.MonthView1->selectedDate(), QDate(2026, 3, 5));
+    QTest::keyClicks(dialog.Text1, QStringLiteral("7"));
     EXPECT_TRUE(dialog.textIsRed());
+    EXPECT_EQ(dialog.MonthView1->selectedDate(), QDate(2026, 3, 5));
     QTest::keyClick(dialog.Text1, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(DateInputCancelled);
@@ -452,7 +466,8 @@ TEST_F(PromptWindows, DateInputReturnInTheCalendarsYearBoxKeepsThePromptOpen)
 // A text typed into a date field and the same text typed into the date prompt are the same
 // date, or the same first words about why there is none: the field read "3.6.27" as the year
 // 27 and "15.13.2027" as 15 January, where the prompt took 2027 and said "Den 15.13.2027 gibt
-// es nicht.". The field then says which date it keeps; the prompt stays open.
+// es nicht.", and a year of three digits ("15.5.202") was stored by the field as the year 202.
+// The field then says which date it keeps; the prompt stays open.
 TEST_F(PromptWindows, DateFieldsAndThePromptReadATypedDateAlike)
 {
     const struct
@@ -468,6 +483,11 @@ TEST_F(PromptWindows, DateFieldsAndThePromptReadATypedDateAlike)
         { "32.01.2027", QDate() },
         { "00.05.2027", QDate() },
         { "15.0.2027", QDate() },
+        { "31.04.2027", QDate() },
+        { "29.02.2027", QDate() },
+        { "15.5.202", QDate() },
+        { "1.1.5", QDate() },
+        { "1.1.0", QDate() },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -503,7 +523,7 @@ TEST_F(PromptWindows, DateFieldsAndThePromptReadATypedDateAlike)
             EXPECT_TRUE(promptSaid.isEmpty()) << promptSaid.toStdString();
             EXPECT_TRUE(fieldSaid.isEmpty()) << fieldSaid.toStdString();
         } else {
-            EXPECT_TRUE(promptSaid.startsWith(QStringLiteral("Den "))) << promptSaid.toStdString();
+            EXPECT_FALSE(promptSaid.isEmpty());
             EXPECT_EQ(fieldSaid.toStdString(),
                 (promptSaid + QStringLiteral("\r\nDas Datum bleibt der 05.03.2026."))
                     .toStdString());

@@ -108,22 +108,26 @@ INSTANTIATE_TEST_SUITE_P(Typed, DateEditTyping,
         // Month first and year first.
         TypedDate { "MM/dd/yyyy", QDate(2025, 6, 15), "02/29/2000", QDate(2000, 2, 29), nullptr },
         TypedDate { "yyyy-MM-dd", QDate(2025, 6, 15), "2000-02-29", QDate(2000, 2, 29), nullptr },
-        // Days the month typed does not have: the last day, and a message naming the reason.
-        TypedDate { "dd.MM.yyyy", QDate(2024, 1, 10), "29022025", QDate(2025, 2, 28),
+        // Days the month typed does not have are said with the reason, and the date stays, as
+        // the date prompt refuses them: 31.04.2000 became 30.04.2000.
+        TypedDate { "dd.MM.yyyy", QDate(2024, 1, 10), "29022025", QDate(2024, 1, 10),
             "Der Februar 2025 hat nur 28 Tage" },
-        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "31.04.2000", QDate(2000, 4, 30),
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "31.04.2000", QDate(2025, 6, 15),
             "Den 31.04.2000 gibt es nicht" },
-        TypedDate { "dd.MM.yyyy", QDate(2000, 2, 15), "31.04.2000", QDate(2000, 4, 30),
-            "Das Datum ist jetzt der 30.04.2000" },
-        TypedDate { "yyyy-MM-dd", QDate(2025, 6, 15), "2023-02-29", QDate(2023, 2, 28),
-            "Das Datum ist jetzt der 28.02.2023" },
+        TypedDate { "dd.MM.yyyy", QDate(2000, 2, 15), "31.04.2000", QDate(2000, 2, 15),
+            "Den 31.04.2000 gibt es nicht. Der April 2000 hat nur 30 Tage.\r\n"
+            "Das Datum bleibt der 15.02.2000." },
+        TypedDate { "yyyy-MM-dd", QDate(2025, 6, 15), "2023-02-29", QDate(2025, 6, 15),
+            "Den 29.02.2023 gibt es nicht. Der Februar 2023 hat nur 28 Tage.\r\n"
+            "Das Datum bleibt der 15.06.2025." },
         // The year 100 stands for a birthday without a year.
-        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "29.02.0100", QDate(100, 2, 28),
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "29.02.0100", QDate(2025, 6, 15),
             "Geburtstag ohne Jahr" },
-        TypedDate { "dd.MM.", QDate(2000, 6, 15), "31.04.", QDate(2000, 4, 30),
+        TypedDate { "dd.MM.", QDate(2000, 6, 15), "31.04.", QDate(2000, 6, 15),
             "Der April hat nur 30 Tage" },
-        TypedDate { "dd.MM.", QDate(2000, 6, 15), "31.4.", QDate(2000, 4, 30),
-            "Das Datum ist jetzt der 30.04." },
+        TypedDate { "dd.MM.", QDate(2000, 6, 15), "31.4.", QDate(2000, 6, 15),
+            "Den 31.04. gibt es nicht. Der April hat nur 30 Tage.\r\n"
+            "Das Datum bleibt der 15.06." },
         // A year of five digits is outside the field's range, not a year of four.
         TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "1.1.10000", QDate(2025, 6, 15),
             "Der 01.01.10000 liegt nach dem 31.12.9999, dem spätesten möglichen Datum.\r\n"
@@ -146,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, DateEditTyping,
         TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "15.0.2027", QDate(2025, 6, 15),
             "Den 15.00.2027 gibt es nicht." },
         TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "0.0.0", QDate(2025, 6, 15),
-            "Den 00.00.0000 gibt es nicht." },
+            "Im Datum 00.00.0 hat das Jahr eine Ziffer." },
         TypedDate { "dd.MM.", QDate(2000, 6, 15), "31.13.", QDate(2000, 6, 15),
             "Den 31.13. gibt es nicht. Die Monate gehen nur von 01 bis 12.\r\n"
             "Das Datum bleibt der 15.06." },
@@ -160,7 +164,24 @@ INSTANTIATE_TEST_SUITE_P(Typed, DateEditTyping,
         TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "15.13.27", QDate(2025, 6, 15),
             "Den 15.13.2027 gibt es nicht." },
         TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "1.5.0027", QDate(2025, 6, 15),
-            "Der 01.05.0027 liegt vor dem 01.01.0100" }));
+            "Der 01.05.0027 liegt vor dem 01.01.0100" },
+        // One or three digits of a year are a year half typed, said as typed, as the date
+        // prompt says them: "15.5.202" was stored as 15.05.0202 without a word, and "1.1.0"
+        // said "Der 01.01.0000 liegt vor dem 01.01.0100". Four digits are the year typed.
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "15.5.202", QDate(2025, 6, 15),
+            "Im Datum 15.05.202 hat das Jahr drei Ziffern. Ein Jahr wird mit vier Ziffern "
+            "(2027) oder mit zwei (27) eingegeben.\r\nDas Datum bleibt der 15.06.2025." },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "15.5.202.", QDate(2025, 6, 15),
+            "Im Datum 15.05.202 hat das Jahr drei Ziffern." },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "1.1.0", QDate(2025, 6, 15),
+            "Im Datum 01.01.0 hat das Jahr eine Ziffer." },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "1.1.5", QDate(2025, 6, 15),
+            "Im Datum 01.01.5 hat das Jahr eine Ziffer." },
+        TypedDate { "yyyy-MM-dd", QDate(2025, 6, 15), "202-05-15", QDate(2025, 6, 15),
+            "Im Datum 15.05.202 hat das Jahr drei Ziffern." },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "15.13.202", QDate(2025, 6, 15),
+            "Im Datum 15.13.202 hat das Jahr drei Ziffern." },
+        TypedDate { "dd.MM.yyyy", QDate(2025, 6, 15), "15.5.0202", QDate(202, 5, 15), nullptr }));
 
 TEST(DateEdit, EnterAfterALostDayKeepsTheDialogOpenAndShowsTheDate)
 {
@@ -169,7 +190,7 @@ TEST(DateEdit, EnterAfterALostDayKeepsTheDialogOpenAndShowsTheDate)
     QTest::keyClicks(field.edit, QStringLiteral("31.06.2025"));
     QTest::keyClick(field.edit, Qt::Key_Return);
     EXPECT_TRUE(field.dialog.isVisible());
-    EXPECT_EQ(field.edit->date(), QDate(2025, 6, 30));
+    EXPECT_EQ(field.edit->date(), QDate(2025, 6, 15));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages.first().text.startsWith(QStringLiteral("Den 31.06.2025 gibt")));
 
@@ -187,11 +208,12 @@ TEST(DateEdit, ADayChosenOtherwiseAfterTypingIsKept)
     ui::ScopedScriptedDialogs dialogs;
     Field field(QStringLiteral("dd.MM.yyyy"), QDate(2025, 6, 15));
     QTest::keyClicks(field.edit, QStringLiteral("31.04."));
-    // The arrow key steps from the day shown; the day typed no longer counts.
+    // The arrow key steps the date the field kept, in the part typing stood in; the day
+    // typed, which April does not have, is no longer spoken of.
     QTest::keyClick(field.edit, Qt::Key_Up);
     field.leave();
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(field.edit->date().month(), 4);
+    EXPECT_EQ(field.edit->date(), QDate(2026, 6, 15));
 
     // A date set by the dialog after typing is kept as well.
     field.edit->setFocus(Qt::TabFocusReason);
@@ -225,7 +247,7 @@ TEST(DateEdit, DropDownCalendarPassesATypedDateToTheFieldAndKeepsToItsRange)
     } cases[] = {
         { "15.05.2027", "15.05.2027", QDate(2027, 5, 15), "" },
         { "1.3.2026", "01.03.2026", QDate(2026, 3, 1), "" },
-        { "29.02.2027", "29.02.2027", QDate(2027, 2, 28),
+        { "29.02.2027", "29.02.2027", QDate(2025, 6, 15),
             "Den 29.02.2027 gibt es nicht. Der Februar 2027 hat nur 28 Tage." },
     };
     for (const auto &c : cases) {
@@ -466,15 +488,15 @@ INSTANTIATE_TEST_SUITE_P(OnePart, DateEditTypedFrom,
             QDate(2000, 4, 16), nullptr },
         TypedFrom { "yyyy-MM-dd", QDate(2025, 12, 16), WayIn::ClickDay, "20", Keys::Main,
             QDate(2025, 12, 20), nullptr },
-        // A day the month lacks, typed from anywhere, keeps its message.
+        // A day the month lacks, typed from anywhere, is said, and the date stays.
         TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickYear, "31.04.2027", Keys::Main,
-            QDate(2027, 4, 30), "Den 31.04.2027 gibt es nicht" },
+            QDate(2025, 12, 16), "Den 31.04.2027 gibt es nicht" },
         TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::SelectAll, "29.2.2027", Keys::Main,
-            QDate(2027, 2, 28), "Der Februar 2027 hat nur 28 Tage" },
+            QDate(2025, 12, 16), "Der Februar 2027 hat nur 28 Tage" },
         TypedFrom { "dd.MM.yyyy", QDate(2025, 4, 16), WayIn::ClickDay, "31", Keys::Main,
-            QDate(2025, 4, 30), "Den 31.04.2025 gibt es nicht" },
+            QDate(2025, 4, 16), "Den 31.04.2025 gibt es nicht" },
         TypedFrom { "dd.MM.", QDate(2000, 12, 16), WayIn::ClickMonth, "31.04.", Keys::Main,
-            QDate(2000, 4, 30), "Der April hat nur 30 Tage" },
+            QDate(2000, 12, 16), "Der April hat nur 30 Tage" },
         // What is no date, or none the field can hold, leaves the date as it was, and says so.
         TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::Tab, "1.5.0027", Keys::Main,
             QDate(2025, 12, 16), "Der 01.05.0027 liegt vor dem 01.01.0100" },
@@ -499,7 +521,12 @@ INSTANTIATE_TEST_SUITE_P(OnePart, DateEditTypedFrom,
         TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickYear, "1.5.27", Keys::Main,
             QDate(2027, 5, 1), nullptr },
         TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::SelectAll, "3.6.27", Keys::Main,
-            QDate(2027, 6, 3), nullptr }));
+            QDate(2027, 6, 3), nullptr },
+        // Three digits typed into the year, from anywhere, are said as typed.
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::ClickYear, "202", Keys::Main,
+            QDate(2025, 12, 16), "Im Datum 16.12.202 hat das Jahr drei Ziffern." },
+        TypedFrom { "dd.MM.yyyy", QDate(2025, 12, 16), WayIn::Tab, "15.5.202", Keys::Keypad,
+            QDate(2025, 12, 16), "Im Datum 15.05.202 hat das Jahr drei Ziffern." }));
 
 // While typing the field shows what is typed; a key that no date can go on with is not taken,
 // and Backspace takes back the last key.
@@ -552,6 +579,35 @@ TEST(DateEdit, BackspaceTakesBackWhatTheFieldShows)
     field.leave();
     EXPECT_EQ(field.edit->date(), QDate(2027, 7, 16));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
+// While a year is typed, its first digits are no year: the field takes no date from them and
+// says nothing ("202" of "2027" is not the year 202). Only when the typing ends is a year of
+// three digits said, also one that Backspace left, and the date the field held stays.
+TEST(DateEdit, AYearHalfTypedIsNoYear)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    Field field(QStringLiteral("dd.MM.yyyy"), QDate(2025, 6, 15));
+    QLineEdit *line = datefieldinput::lineOf(field.edit);
+    // Day and month are taken with the year the field holds.
+    QTest::keyClicks(field.edit, QStringLiteral("15.5.2"));
+    EXPECT_EQ(field.edit->date(), QDate(2025, 5, 15));
+    for (const char *digit : { "0", "2" }) {
+        QTest::keyClicks(field.edit, QLatin1String(digit));
+        EXPECT_EQ(field.edit->date(), QDate(2025, 5, 15)) << line->text().toStdString();
+    }
+    EXPECT_EQ(line->text(), QStringLiteral("15.05.202"));
+    QTest::keyClicks(field.edit, QStringLiteral("7"));
+    EXPECT_EQ(field.edit->date(), QDate(2027, 5, 15));
+    QTest::keyClick(field.edit, Qt::Key_Backspace);
+    EXPECT_EQ(line->text(), QStringLiteral("15.05.202"));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    field.leave();
+    EXPECT_EQ(field.edit->date(), QDate(2025, 6, 15));
+    EXPECT_EQ(dialogs.texts(),
+        QStringList(QStringLiteral("Im Datum 15.05.202 hat das Jahr drei Ziffern. Ein Jahr wird "
+                                   "mit vier Ziffern (2027) oder mit zwei (27) eingegeben.\r\n"
+                                   "Das Datum bleibt der 15.06.2025.")));
 }
 
 // The arrow keys step the part the typing stood in, from the date typed.
@@ -673,10 +729,11 @@ class FieldAfterItsMessage : public testing::TestWithParam<Slip>
 
 } // namespace
 
-// A date or time the field cannot take ("15.13.2027", "10:75"), or a day the month lacks: after
-// the message, the Return, Tab or click on "OK" that led to it goes no further. The click went
-// on to "OK", which closed the dialog on the date kept, and Tab to the next field. The user is
-// back in the field, which shows the value it kept chosen whole, and a second slip is met alike.
+// A date or time the field cannot take ("15.13.2027", "10:75", "15.5.202"), or a day the month
+// lacks: after the message, the Return, Tab or click on "OK" that led to it goes no further.
+// The click went on to "OK", which closed the dialog on the date kept, and Tab to the next
+// field. The user is back in the field, which shows the value it kept chosen whole, and a
+// second slip is met alike.
 TEST_P(FieldAfterItsMessage, KeepsTheDialogOpenWithTheFocusBackInTheField)
 {
     const Slip &s = GetParam();
@@ -693,6 +750,8 @@ INSTANTIATE_TEST_SUITE_P(Slips, FieldAfterItsMessage,
     testing::Values(Slip { false, "15.13.2027", "16.03.2026", "17.03.2026", Leaving::Return },
         Slip { false, "15.13.2027", "16.03.2026", "17.03.2026", Leaving::Tab },
         Slip { false, "15.13.2027", "16.03.2026", "17.03.2026", Leaving::ClickOnOk },
-        Slip { false, "31.04.2026", "30.04.2026", "17.03.2026", Leaving::ClickOnOk },
+        Slip { false, "31.04.2026", "16.03.2026", "17.03.2026", Leaving::ClickOnOk },
+        Slip { false, "15.5.202", "16.03.2026", "17.03.2026", Leaving::ClickOnOk },
+        Slip { false, "1.1.5", "16.03.2026", "17.03.2026", Leaving::Return },
         Slip { true, "10:75", "10:00", "11:30", Leaving::Tab },
         Slip { true, "25:00", "10:00", "11:30", Leaving::ClickOnOk }));
