@@ -9,6 +9,7 @@ namespace editing {
 
 TypeAhead::TypeAhead()
     : m_opener(QApplication::activeWindow())
+    , m_heldKeys(m_opener)
 {
     if (m_opener)
         qApp->installEventFilter(this);
@@ -31,6 +32,7 @@ void TypeAhead::handTo(QWidget *dialog)
     dialog->show();
     dialog->hide();
     dialog->setAttribute(Qt::WA_DontShowOnScreen, false);
+    m_heldKeys.handTo(dialog);
     // The input typed meanwhile.
     QCoreApplication::processEvents();
     // The first turn of the dialog's own event loop, when it is shown.

@@ -12,6 +12,8 @@
 // yet blocked; once the dialog is shown, the keys held are handed to its focused control in
 // the order typed. A dialog opened without keys typed meanwhile meets nothing.
 
+#include "platform/heldkeys_ui.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -42,6 +44,8 @@ private:
     QPointer<QWidget> m_opener;
     QPointer<QWidget> m_dialog;
     std::vector<std::unique_ptr<QKeyEvent>> m_keys;
+    // The window system's keys, also those of the moment between the showing and the focus.
+    platform::HeldKeys m_heldKeys;
 };
 
 } // namespace editing
