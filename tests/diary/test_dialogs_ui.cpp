@@ -315,6 +315,29 @@ private:
     double m_before;
 };
 
+using SizeSteps = std::function<void(QDialog *, diary::RichTextBox *, QComboBox *)>;
+
+// Runs the steps in the shown editor (they end with "OK"; an editor that a failed step left
+// open is cancelled) and answers the RTF of the one entry stored, empty when there is none.
+QString entryAfter(const SizeSteps &steps)
+{
+    whenShown([&steps](QDialog *dialog) {
+        [&] {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            auto *text = dialog->findChild<diary::RichTextBox *>();
+            auto *size = dialog->findChild<QComboBox *>(QStringLiteral("ComboFontSize"));
+            ASSERT_TRUE(text && size && size->lineEdit());
+            steps(dialog, text, size);
+        }();
+        if (dialog->isVisible())
+            button(dialog, QStringLiteral("Abbrechen"))->click();
+    });
+    diary::showDiaryNoteInput(nullptr);
+    if (records::upperBound(records::DiaryRecords) != 1)
+        return QString();
+    return records::DiaryRecords[1].RTFText;
+}
+
 } // namespace
 
 // The size box takes the sizes its list offers, 6 to 80 points, whole as the font chooser's:
@@ -330,49 +353,37 @@ TEST(DiaryWindows, TheSizeBoxTakesTheSizesItsListOffers)
     const QStringList refused { QStringLiteral("2000"), QStringLiteral("0"), QStringLiteral("-1"),
         QStringLiteral("abc"), QStringLiteral("99999999999"), QStringLiteral("81"),
         QStringLiteral("5"), QStringLiteral("10,5") };
-    whenShown([&](QDialog *dialog) {
-        [&] {
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-            auto *text = dialog->findChild<diary::RichTextBox *>();
-            auto *size = dialog->findChild<QComboBox *>(QStringLiteral("ComboFontSize"));
-            ASSERT_TRUE(text && size && size->lineEdit());
-            ASSERT_TRUE(text->hasFocus());
-            QTest::keyClicks(text, QStringLiteral("Hallo "));
-            EXPECT_EQ(size->currentText(), QStringLiteral("10"));
-            for (const QString &typed : refused) {
-                SCOPED_TRACE(typed.toStdString());
-                typeSize(size, typed);
-                EXPECT_EQ(dialogs.texts(),
-                    QStringList { QStringLiteral("Bitte eine Zahl von 6 bis 80 eingeben.") });
-                if (!dialogs.messages.isEmpty()) {
-                    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Schriftgröße"));
-                }
-                dialogs.clear();
-                EXPECT_EQ(size->currentText(), QStringLiteral("10"));
-                ASSERT_TRUE(
-                    QTest::qWaitFor([size] { return QApplication::focusWidget() == size; }, 30000));
-                ASSERT_TRUE(QTest::qWaitFor(
-                    [size] { return size->lineEdit()->selectedText() == QLatin1String("10"); },
-                    30000))
-                    << size->lineEdit()->selectedText().toStdString();
-                EXPECT_EQ(size->count(), 38); // nothing typed joins the list
+    const QString rtf = entryAfter([&](QDialog *dialog, diary::RichTextBox *text, QComboBox *size) {
+        ASSERT_TRUE(text->hasFocus());
+        QTest::keyClicks(text, QStringLiteral("Hallo "));
+        EXPECT_EQ(size->currentText(), QStringLiteral("10"));
+        for (const QString &typed : refused) {
+            SCOPED_TRACE(typed.toStdString());
+            typeSize(size, typed);
+            EXPECT_EQ(dialogs.texts(),
+                QStringList { QStringLiteral("Bitte eine Zahl von 6 bis 80 eingeben.") });
+            if (!dialogs.messages.isEmpty()) {
+                EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Schriftgröße"));
             }
-            typeSize(size, QStringLiteral("13"));
-            EXPECT_TRUE(dialogs.messages.isEmpty());
-            ASSERT_TRUE(QTest::qWaitFor([text] { return text->hasFocus(); }, 30000));
-            QTest::keyClicks(text, QStringLiteral("Welt"));
-            EXPECT_EQ(size->currentText(), QStringLiteral("13"));
-            // Back in the first word, the box shows that word's size.
-            QTest::keyClick(text, Qt::Key_Home);
+            dialogs.clear();
             EXPECT_EQ(size->currentText(), QStringLiteral("10"));
-            button(dialog, QStringLiteral("OK"))->click();
-        }();
-        if (dialog->isVisible())
-            button(dialog, QStringLiteral("Abbrechen"))->click();
+            ASSERT_TRUE(
+                QTest::qWaitFor([size] { return QApplication::focusWidget() == size; }, 30000));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [size] { return size->lineEdit()->selectedText() == QLatin1String("10"); }, 30000))
+                << size->lineEdit()->selectedText().toStdString();
+            EXPECT_EQ(size->count(), 38); // nothing typed joins the list
+        }
+        typeSize(size, QStringLiteral("13"));
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([text] { return text->hasFocus(); }, 30000));
+        QTest::keyClicks(text, QStringLiteral("Welt"));
+        EXPECT_EQ(size->currentText(), QStringLiteral("13"));
+        // Back in the first word, the box shows that word's size.
+        QTest::keyClick(text, Qt::Key_Home);
+        EXPECT_EQ(size->currentText(), QStringLiteral("10"));
+        button(dialog, QStringLiteral("OK"))->click();
     });
-    diary::showDiaryNoteInput(nullptr);
-    ASSERT_EQ(records::upperBound(records::DiaryRecords), 1);
-    const QString rtf = records::DiaryRecords[1].RTFText;
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs20 Hallo "))) << rtf.toStdString();
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs26 Welt"))) << rtf.toStdString();
 }
@@ -390,26 +401,15 @@ TEST(DiaryWindows, TheSizeBoxShowsAStoredSizeBeyondItsList)
     stored.RTFText
         = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs200 Gross\\par\r\n}");
     records::DiaryRecords.append(stored);
-    whenShown([&](QDialog *dialog) {
-        [&] {
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-            auto *text = dialog->findChild<diary::RichTextBox *>();
-            auto *size = dialog->findChild<QComboBox *>(QStringLiteral("ComboFontSize"));
-            ASSERT_TRUE(text && size);
-            QTest::keyClick(text, Qt::Key_End);
-            EXPECT_EQ(size->currentText(), QStringLiteral("100"));
-            QTest::mouseClick(size->lineEdit(), Qt::LeftButton);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
-            ASSERT_TRUE(QTest::qWaitFor([text] { return text->hasFocus(); }, 30000));
-            QTest::keyClicks(text, QStringLiteral("er"));
-            button(dialog, QStringLiteral("OK"))->click();
-        }();
-        if (dialog->isVisible())
-            button(dialog, QStringLiteral("Abbrechen"))->click();
+    const QString rtf = entryAfter([&](QDialog *dialog, diary::RichTextBox *text, QComboBox *size) {
+        QTest::keyClick(text, Qt::Key_End);
+        EXPECT_EQ(size->currentText(), QStringLiteral("100"));
+        QTest::mouseClick(size->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([text] { return text->hasFocus(); }, 30000));
+        QTest::keyClicks(text, QStringLiteral("er"));
+        button(dialog, QStringLiteral("OK"))->click();
     });
-    diary::showDiaryNoteInput(nullptr);
-    ASSERT_EQ(records::upperBound(records::DiaryRecords), 1);
-    const QString rtf = records::DiaryRecords[1].RTFText;
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs200 Grosser"))) << rtf.toStdString();
 }
