@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <optional>
 
 namespace settings {
 
@@ -54,6 +55,16 @@ inline constexpr NumberRange HeightMetres { -500, 9000 };
 inline constexpr NumberRange LongitudeDegrees { 0, 180 };
 inline constexpr NumberRange LatitudeDegrees { 0, 90 };
 inline constexpr NumberRange ArcMinutes { 0, 60 };
+
+// The sizes in points that the size box of the diary and note editor gives the text: those
+// its list offers, whole as the font chooser's sizes are (the pages show whole points). Text
+// of 2000 points stood out of sight on the page.
+inline constexpr NumberRange TextSizes { 6, 80 };
+
+// A number typed whole, blanks around it aside: digits only ("12"). Nullopt for any other
+// text ("abc", "2,5", "-1", "12 pt"), which is a slip to be said rather than read as another
+// number. The number may lie beyond every range ("99999999999").
+std::optional<double> typedWholeNumber(const QString &text);
 
 // "Bitte eine Zahl von 0 bis 3660 eingeben.": what a box says of a number beyond its range.
 QString rangeMessage(const NumberRange &range);
