@@ -211,7 +211,7 @@ void AddressEditor::open()
     form.primary = 0;
     if (CurrentAddressIndex == -1) {
         MakeNewRecord();
-        form.picker = isYearless(NewAddressBirthday) ? platform::DateSerial(2000,
+        form.picker = isYearless(NewAddressBirthday) ? platform::DateSerial(YearlessPickerYear,
                           platform::Month(NewAddressBirthday), platform::Day(NewAddressBirthday))
                                                      : NewAddressBirthday;
         form.yearless = isYearless(NewAddressBirthday);
@@ -251,6 +251,7 @@ void AddressEditor::MakeNewRecord()
     m_currentTab = 0;
     form.showBirthday = true;
     form.yearless = false;
+    form.yearBeforeYearless = 0;
     presetBirthdayOptions(scratch);
     scratch.ImagePath.clear();
     scratch.PrimaryPhoneIndex = 1;
@@ -294,10 +295,11 @@ void AddressEditor::DisplayAddress(qint32 index)
     form.primary = std::clamp<int>(a.PrimaryPhoneIndex - 1, 0, 4);
     form.category = asShown(a.Category);
     form.birthdayTicked = hasBirthday(a.Birthday);
+    form.yearBeforeYearless = 0;
     if (isYearless(a.Birthday)) {
         // Shown in a leap year, so that 29 February stays itself.
-        form.picker
-            = platform::DateSerial(2000, platform::Month(a.Birthday), platform::Day(a.Birthday));
+        form.picker = platform::DateSerial(
+            YearlessPickerYear, platform::Month(a.Birthday), platform::Day(a.Birthday));
         form.yearless = true;
     } else {
         form.yearless = false;

@@ -315,17 +315,20 @@ AdressInput::AdressInput(QWidget *parent)
         DTPicker1->setDisplayFormat(ticked ? compute::DayMonthFormat : compute::DateFormat);
         // Without a year the picker stands in a leap year, so that every day and month can
         // be typed; the year it hides never reaches the birthday. Unticked again, the picker
-        // gets back the year it had, so that ticking and unticking changes nothing.
+        // gets back the year it had, so that ticking and unticking changes nothing. (While
+        // the form is filled, the address's own picker value follows.)
         const QDate shown = DTPicker1->date();
+        int &hidden = editor.form.yearBeforeYearless;
         if (ticked && shown.isValid() && !QDate::isLeapYear(shown.year())) {
-            m_hiddenYear = shown.year();
-            DTPicker1->setDate(QDate(LeapYear, shown.month(), shown.day()));
-        } else if (!ticked && m_hiddenYear != 0 && shown.year() == LeapYear
-            && QDate::isValid(m_hiddenYear, shown.month(), shown.day())) {
-            DTPicker1->setDate(QDate(m_hiddenYear, shown.month(), shown.day()));
+            if (!m_filling)
+                hidden = shown.year();
+            DTPicker1->setDate(QDate(YearlessPickerYear, shown.month(), shown.day()));
+        } else if (!ticked && !m_filling && hidden != 0 && shown.year() == YearlessPickerYear
+            && QDate::isValid(hidden, shown.month(), shown.day())) {
+            DTPicker1->setDate(QDate(hidden, shown.month(), shown.day()));
         }
-        if (!ticked)
-            m_hiddenYear = 0;
+        if (!ticked && !m_filling)
+            hidden = 0;
     });
     connect(CheckShowBirthday, &QCheckBox::clicked, this, [this] {
         readForm();
@@ -419,7 +422,6 @@ void AdressInput::loadForm()
     CheckYear->setChecked(f.yearless);
     DTPicker1->setDisplayFormat(f.yearless ? compute::DayMonthFormat : compute::DateFormat);
     DTPicker1->setDate(platform::toQDate(f.picker));
-    m_hiddenYear = 0;
     CheckShowBirthday->setChecked(f.showBirthday);
     TextCompany->setText(f.company);
     TextAddress->setText(f.street);

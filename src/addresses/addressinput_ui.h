@@ -98,10 +98,6 @@ private:
 
     bool m_filling = false;
     bool m_closing = false;
-    // The leap year in which the picker shows a birthday without a year, and the year it
-    // showed before "ohne Jahr" was ticked (0: none to give back).
-    static constexpr int LeapYear = 2000;
-    int m_hiddenYear = 0;
 };
 
 // Shows the editor modally for CurrentAddressIndex and the presets.

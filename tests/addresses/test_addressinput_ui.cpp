@@ -441,7 +441,8 @@ TEST_F(AddressWindow, ABirthdayChangeIsAskedForAndGoesToEveryAddressOfThePerson)
 }
 
 // "Abbrechen" at the question stores nothing and leaves the editor open, its form as it was;
-// the next "Speichern" asks again.
+// the next "Speichern" asks again. "ohne Jahr" unticked then gives the date back its year, and
+// the unchanged birthday is saved without a question.
 TEST_F(AddressWindow, CancelAtTheBirthdayQuestionStoresNothing)
 {
     addresses::CurrentAddressIndex = indexOf("Anna", "Lind");
@@ -450,16 +451,19 @@ TEST_F(AddressWindow, CancelAtTheBirthdayQuestionStoresNothing)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     clickBox(window.CheckYear);
-    dialogs.answers.push_back(ui::Answer::Cancel);
-    QTest::mouseClick(window.ButtonSave, Qt::LeftButton);
-    EXPECT_EQ(dialogs.texts().count(BirthdayQuestion), 1);
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.CheckYear->isChecked());
-    EXPECT_EQ(testsupport::readBytes(records::CurrentAddressFile), before);
-    for (int i = 1; i <= records::upperBound(AddressRecords); ++i)
-        EXPECT_NE(platform::Year(AddressRecords.at(i).Birthday), 100) << i;
+    for (int round = 1; round <= 2; ++round) {
+        dialogs.answers.push_back(ui::Answer::Cancel);
+        QTest::mouseClick(window.ButtonSave, Qt::LeftButton);
+        EXPECT_EQ(dialogs.texts().count(BirthdayQuestion), round);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.CheckYear->isChecked());
+        EXPECT_EQ(testsupport::readBytes(records::CurrentAddressFile), before);
+        for (int i = 1; i <= records::upperBound(AddressRecords); ++i)
+            EXPECT_NE(platform::Year(AddressRecords.at(i).Birthday), 100) << i;
+    }
 
-    dialogs.answers.push_back(ui::Answer::Yes);
+    clickBox(window.CheckYear);
+    EXPECT_EQ(window.DTPicker1->date(), QDate(1980, 4, 2));
     QTest::mouseClick(window.ButtonSave, Qt::LeftButton);
     EXPECT_EQ(dialogs.texts().count(BirthdayQuestion), 2);
     EXPECT_FALSE(window.isVisible());
@@ -469,7 +473,7 @@ TEST_F(AddressWindow, CancelAtTheBirthdayQuestionStoresNothing)
         if (AddressRecords.at(i).FirstName == QLatin1String("Anna"))
             birthdays << platform::isoDate(AddressRecords.at(i).Birthday);
     }
-    EXPECT_EQ(birthdays, (QStringList { "0100-04-02", "0100-04-02" }));
+    EXPECT_EQ(birthdays, (QStringList { "1980-04-02", "1980-04-02" }));
 }
 
 // A new person without a birthday, saved with three addresses: nothing is asked, at the first
