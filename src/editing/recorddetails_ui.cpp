@@ -110,6 +110,35 @@ QString decimal(qint64 value)
     return QString::number(value);
 }
 
+// Hands each press of a mouse button on the window's widgets to the handler before the widget
+// acts on it; the handler's true stops the press there.
+class ClickWatch : public QObject
+{
+public:
+    ClickWatch(QWidget *window, std::function<bool(QWidget *)> pressed)
+        : QObject(window)
+        , m_window(window)
+        , m_pressed(std::move(pressed))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() != QEvent::MouseButtonPress
+                && event->type() != QEvent::MouseButtonDblClick)
+            || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        return widget->window() == m_window && m_pressed(widget);
+    }
+
+private:
+    QWidget *m_window;
+    std::function<bool(QWidget *)> m_pressed;
+};
+
 // A record's text in a text box: its stored line breaks as line breaks.
 QString boxText(QString stored)
 {
@@ -130,11 +159,14 @@ Record_Details::Record_Details(QWidget *parent)
     setModal(true);
     buildControls();
     connectControls();
+    m_clickWatch
+        = new ClickWatch(this, [this](QWidget *clicked) { return typingEndedByClick(clicked); });
     Form_Load();
 }
 
 Record_Details::~Record_Details()
 {
+    delete m_clickWatch;
     // QDialog's destructor hides the window, and a time box that loses the focus then
     // reports its text: none of this dialog's handlers may run once it is being destroyed.
     for (QObject *child : findChildren<QObject *>())
@@ -455,10 +487,7 @@ void Record_Details::connectControls()
     for (const auto &[box, rule] : boxes) {
         connect(box, &QLineEdit::textEdited, this,
             [this, rule = rule, box = box] { ruleEdited(rule, box, false); });
-        connect(box, &QLineEdit::editingFinished, this, [this, rule = rule, box = box] {
-            if (checksOnLeaving())
-                ruleEdited(rule, box, true);
-        });
+        whenLeft(box, [this, rule = rule, box = box] { ruleEdited(rule, box, true); });
     }
     const std::pair<QComboBox *, int> lists[]
         = { { ComboMonthVarCount, RuleMonthlyVariable }, { ComboMonthVarDay, RuleMonthlyVariable },
@@ -494,8 +523,8 @@ void Record_Details::connectControls()
     connect(OptionEndOccurrences, &QRadioButton::clicked, this, [this] { endRuleChosen(2); });
     connect(TextEndOccurrences, &QLineEdit::textEdited, this,
         [this] { TextEndOccurrences_Change(false); });
-    connect(TextEndOccurrences, &QLineEdit::editingFinished, this, [this] {
-        if (checksOnLeaving() && OptionEndOccurrences->isChecked())
+    whenLeft(TextEndOccurrences, [this] {
+        if (OptionEndOccurrences->isChecked())
             TextEndOccurrences_Change(true);
     });
     connect(CheckTodo, &QCheckBox::clicked, this, [this] { CheckTodo_Click(); });
@@ -504,20 +533,11 @@ void Record_Details::connectControls()
     connect(DTPicker2, &QDateEdit::dateChanged, this, [this] { DTPicker2_Change(); });
     connect(ComboStartTime, &QComboBox::activated, this, [this] { timeEntered(true); });
     connect(ComboEndTime, &QComboBox::activated, this, [this] { timeEntered(false); });
-    connect(ComboStartTime->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (checksOnLeaving())
-            timeEntered(true);
-    });
-    connect(ComboEndTime->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (checksOnLeaving())
-            timeEntered(false);
-    });
+    whenLeft(ComboStartTime->lineEdit(), [this] { timeEntered(true); });
+    whenLeft(ComboEndTime->lineEdit(), [this] { timeEntered(false); });
     connect(ComboAlarm, &QComboBox::activated, this, [this] { ComboAlarm_Change(); });
     connect(ComboAlarm->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboAlarm_Change(); });
-    connect(ComboAlarm->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (checksOnLeaving())
-            ComboAlarm_LostFocus();
-    });
+    whenLeft(ComboAlarm->lineEdit(), [this] { ComboAlarm_LostFocus(); });
     for (QLineEdit *box :
         { TextRecurrenceDaily, TextRecurrenceWeekly, TextRecurrenceMonthlyExactValue,
             TextRecurrenceMonthlyVariableValue, TextRecurrenceYearlyExactValue,
@@ -525,18 +545,53 @@ void Record_Details::connectControls()
         box->installEventFilter(this);
     // The box of a list has the focus in its place.
     ComboAlarm->installEventFilter(this);
-    connect(TextDaysBefore, &QLineEdit::editingFinished, this, [this] {
-        if (checksOnLeaving())
-            TextDaysBefore_LostFocus();
-    });
-    connect(TextPriority, &QLineEdit::editingFinished, this, [this] {
-        if (checksOnLeaving())
-            TextPriority_LostFocus();
-    });
+    whenLeft(TextDaysBefore, [this] { TextDaysBefore_LostFocus(); });
+    whenLeft(TextPriority, [this] { TextPriority_LostFocus(); });
     connect(CheckTimeAdd, &QCheckBox::clicked, this, [this] { CheckTimeAdd_Click(); });
     connect(CheckEndTimeAdd, &QCheckBox::clicked, this, [this] { CheckEndTimeAdd_Click(); });
     connect(ComboCategory, &QComboBox::activated, this, [this] { SetFromCategory(); });
     connect(ComboCategory->lineEdit(), &QLineEdit::textEdited, this, [this] { SetFromCategory(); });
+}
+
+void Record_Details::whenLeft(QLineEdit *box, std::function<void()> step)
+{
+    m_leavingSteps.emplace_back(box, step);
+    connect(box, &QLineEdit::editingFinished, this, [this, box, step = std::move(step)] {
+        if (!checksOnLeaving())
+            return;
+        box->setModified(false);
+        step();
+    });
+}
+
+bool Record_Details::typingEndedByClick(QWidget *clicked)
+{
+    // A click that moves the focus has ended the typing already, as the box was left.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !checksOnLeaving() || m_refused)
+        return false;
+    QWidget *field = focus;
+    auto *combo = qobject_cast<QComboBox *>(focus);
+    if (!combo)
+        combo = qobject_cast<QComboBox *>(focus->parentWidget());
+    QLineEdit *line = qobject_cast<QLineEdit *>(focus);
+    if (combo && (line == nullptr || combo->lineEdit() == line)) {
+        field = combo;
+        line = combo->lineEdit();
+    }
+    // A click into the box itself (its list's button included) goes on with the typing, and
+    // "Abbrechen" drops it.
+    if (!line || !line->isModified() || clicked == field || field->isAncestorOf(clicked)
+        || clicked == ButtonCancel)
+        return false;
+    for (const auto &[box, step] : m_leavingSteps) {
+        if (box == line) {
+            line->setModified(false);
+            step();
+            return m_refused;
+        }
+    }
+    return false;
 }
 
 void Record_Details::Form_Load()

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -144,6 +146,13 @@ private:
     // editor closes, whose hiding takes the focus from the field too, nor while a field's
     // message has taken the focus.
     bool checksOnLeaving() const { return !m_loading && !m_closing && !m_refusing; }
+    // The step that takes what the box holds: run when the box is left or Return is pressed
+    // in it, and when a click lands on something that takes no focus while the box was being
+    // typed into (a tab, a preview, a toolbar button), before that click acts.
+    void whenLeft(QLineEdit *box, std::function<void()> step);
+    // The click on the widget ends the typing in the box that has the focus; true when what
+    // was typed is refused and the click is to go no further.
+    bool typingEndedByClick(QWidget *clicked);
     // A value the field cannot take: say() tells the user why, the field shows the value kept
     // and gets the focus back, and the key or click that left it goes no further.
     void refuse(QLineEdit *field, const QString &kept, const std::function<void()> &say);
@@ -163,6 +172,11 @@ private:
     QString m_numberAtFocus;
     QTimer *m_previewTimer = nullptr;
     int m_recurrenceTab = 1;
+    // The boxes' steps taken when they are left (whenLeft).
+    std::vector<std::pair<QLineEdit *, std::function<void()>>> m_leavingSteps;
+    // Hands the clicks on the editor to typingEndedByClick before any widget acts on them.
+    QObject *m_clickWatch = nullptr;
+
     std::unique_ptr<mainwindow::ModalDialogGuard> m_modal;
 
 public:
