@@ -13,6 +13,7 @@
 #include "mainwindow/viewdispatcher.h"
 #include "platform/birthdayyear.h"
 #include "platform/comboboxes_ui.h"
+#include "platform/datemessages.h"
 #include "platform/messages.h"
 #include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
@@ -43,6 +44,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <climits>
 
 namespace editing {
 
@@ -682,6 +684,10 @@ void Record_Details::RefreshDisplay()
 void Record_Details::RefreshData()
 {
     RefreshDisplay();
+    // A start moved by a rule's day box or list: the other rules' controls follow it, so that
+    // the rule chosen next starts from it instead of moving it back to the day they showed.
+    if (DatePartOnly(workingCopy().StartDate) != m_defaultsFor)
+        SetRecurrenceDefaults(workingCopy().StartDate);
     LoadRecordControls();
 }
 
@@ -689,17 +695,18 @@ void Record_Details::SetRecurrenceDefaults(OleDate date)
 {
     const bool wasLoading = m_loading;
     m_loading = true;
+    m_defaultsFor = DatePartOnly(date);
     const RecurrenceDefaults defaults = recurrenceDefaults(date);
     for (int i = 0; i < 7; ++i)
         CheckWeekly[i]->setChecked(i == defaults.weekdayBox);
-    TextRecurrenceMonthlyExactDay->setText(decimal(defaults.dayOfMonth));
+    setBoxText(TextRecurrenceMonthlyExactDay, decimal(defaults.dayOfMonth));
     ComboMonthVarCount->setCurrentIndex(defaults.countIndex);
     ComboYearVarCount->setCurrentIndex(defaults.countIndex);
     ComboMonthVarDay->setCurrentIndex(defaults.dayIndex);
     ComboYearVarDay->setCurrentIndex(defaults.dayIndex);
     ComboYearVarMonth->setCurrentIndex(defaults.monthIndex);
     ComboYearExactMonth->setCurrentIndex(defaults.monthIndex);
-    TextRecurrenceYearlyExactDay->setText(decimal(defaults.dayOfMonth));
+    setBoxText(TextRecurrenceYearlyExactDay, decimal(defaults.dayOfMonth));
     for (QRadioButton *first : { OptionRecurrenceNone, OptionRecurrenceDaily,
              OptionRecurrenceWeekly, OptionRecurrenceMonthlyExact, OptionRecurrenceYearlyExact,
              OptionRecurrenceAlways, OptionTodo })
@@ -913,50 +920,56 @@ void Record_Details::ruleEdited(int rule, QLineEdit *box, bool finished)
 {
     if (m_loading)
         return;
+    const bool dayBox = box == TextRecurrenceMonthlyExactDay || box == TextRecurrenceYearlyExactDay;
     if (!finished) {
-        // While typing only values the rule can hold count.
+        // While typing only intervals the rule can hold count. A day moves the start, and is
+        // read whole when the box is left: the "3" of "31" is no day the start takes.
         qint32 value = 0;
-        if (box == TextRecurrenceMonthlyExactDay) {
-            const qint64 day = wholePart(box->text());
-            if (day < 1 || day > toQDate(workingCopy().StartDate).daysInMonth())
-                return;
-        } else if (box == TextRecurrenceYearlyExactDay) {
-            const qint64 day = wholePart(box->text());
-            const int month = ComboYearExactMonth->currentIndex() + 1;
-            if (day < 1 || day > QDate(Year(workingCopy().StartDate), month, 1).daysInMonth())
-                return;
-        } else if (!typedInterval(box->text(), &value)) {
+        if (dayBox || !typedInterval(box->text(), &value))
             return;
-        }
         activateRule(rule);
         RefreshDisplay();
         return;
     }
-    // Leaving a box puts right what no rule can hold.
-    if (box == TextRecurrenceMonthlyExactDay) {
-        const qint64 day = wholePart(box->text());
-        if (day < 1 || day > toQDate(workingCopy().StartDate).daysInMonth())
-            box->setText(decimal(Day(workingCopy().StartDate)));
-    } else if (box == TextRecurrenceYearlyExactDay) {
-        const qint64 day = wholePart(box->text());
-        const int month = ComboYearExactMonth->currentIndex() + 1;
-        const int year = Year(workingCopy().StartDate);
-        if (day < 1 || day > QDate(year, month, 1).daysInMonth()) {
-            if (year == MinYear && isYearlessLeapDay(month, int(day))) {
-                // A birthday without a year cannot lie on 29 February: the day stays as it was,
-                // and the user learns why.
-                refuse(box, decimal(Day(workingCopy().StartDate)),
-                    [this] { yearlessLeapDayRefused(); });
-            } else {
-                box->setText(QStringLiteral("1"));
-            }
-        }
+    if (dayBox) {
+        if (!dayLeft(box))
+            return;
     } else if (!refusedBeyond(box, double(wholePart(box->text())), settings::RecurrenceInterval,
                    m_numberAtFocus, QStringLiteral("Wiederholung"))) {
+        // Leaving a box puts right what no rule can hold.
         box->setText(decimal(leftInterval(box->text())));
     }
     activateRule(rule);
     RefreshData();
+}
+
+bool Record_Details::dayLeft(QLineEdit *box)
+{
+    const OleDate start = workingCopy().StartDate;
+    const int year = Year(start);
+    const int month = box == TextRecurrenceYearlyExactDay ? ComboYearExactMonth->currentIndex() + 1
+                                                          : Month(start);
+    const qint64 day = wholePart(box->text());
+    if (day >= 1 && day <= QDate(year, month, 1).daysInMonth())
+        return true;
+    // The record keeps its day, which the box shows again.
+    const QString kept = decimal(Day(start));
+    if (box->text().trimmed().isEmpty()) {
+        box->setText(kept);
+        return false;
+    }
+    if (year == MinYear && isYearlessLeapDay(month, int(day))) {
+        // A birthday without a year cannot lie on 29 February, and the user learns why.
+        refuse(box, kept, [this] { yearlessLeapDayRefused(); });
+        return false;
+    }
+    // A day the month lacks is said as the date fields say it, never taken as another day.
+    const int typed = int(std::clamp<qint64>(day, INT_MIN, INT_MAX));
+    refuse(box, kept, [typed, month, year] {
+        MsgBox(noSuchDateMessage(typed, month, year), Buttons::Ok, Icon::Exclamation,
+            QStringLiteral("Datum"));
+    });
+    return false;
 }
 
 void Record_Details::yearlessLeapDayRefused()

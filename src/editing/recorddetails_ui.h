@@ -113,6 +113,9 @@ private:
     void applyDateScopes();
     int selectedRule() const;
     void ruleEdited(int rule, QLineEdit *box, bool finished);
+    // A day box of the exact rules left: true when the day typed is one of the month and the
+    // rule has taken it, false when the box was put back to the start's day.
+    bool dayLeft(QLineEdit *box);
     // The year 100 of a birthday without a year has no 29 February.
     void yearlessLeapDayRefused();
 
@@ -176,7 +179,8 @@ private:
     std::vector<std::pair<QLineEdit *, std::function<void()>>> m_leavingSteps;
     // Hands the clicks on the editor to typingEndedByClick before any widget acts on them.
     QObject *m_clickWatch = nullptr;
-
+    // The start date the rules' controls were preset from.
+    OleDate m_defaultsFor = 0;
     std::unique_ptr<mainwindow::ModalDialogGuard> m_modal;
 
 public:
