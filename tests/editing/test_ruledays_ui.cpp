@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -215,3 +216,41 @@ INSTANTIATE_TEST_SUITE_P(Days, RuleDayBox,
             "yearly_exact" },
         DayTyped { "Jährlich", 1, "31", Way::ClickOnOtherTab, nullptr, "31", "2027-05-31",
             "monthly_exact" }));
+
+// A variable rule's list moves the start to the rule's day (the second Friday, 9 April); the
+// yearly rule's day and month then follow the start, and its tab chosen next keeps it.
+TEST_F(CalendarFixture, TheStartAVariableRuleMovedStaysWhenTheYearlyTabIsChosenNext)
+{
+    registerEditing([] { return day("2027-03-01"); });
+    mainwindow::DisplayMode = 3;
+    store({ record(
+        QStringLiteral("none"), "2027-04-10", QStringLiteral("none"), QStringLiteral("Termin")) });
+    mainwindow::CurrentEventIndex = 1;
+    mainwindow::CurrentEventDay = platform::NoDate;
+    Record_Details editor;
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    const CalendarRecord &copy = CalendarRecords.at(0);
+    clickTab(editor.TabStripRecurrence, QStringLiteral("Monatlich"));
+    QTest::mouseClick(editor.OptionRecurrenceMonthlyVariable, Qt::LeftButton);
+    ASSERT_EQ(editor.ComboMonthVarCount->currentText(), QStringLiteral("zweiten"));
+    ASSERT_EQ(editor.ComboMonthVarDay->currentText(), QStringLiteral("Samstag"));
+    editor.ComboMonthVarDay->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(editor.ComboMonthVarDay, Qt::Key_Up);
+    ASSERT_EQ(editor.ComboMonthVarDay->currentText(), QStringLiteral("Freitag"));
+    EXPECT_EQ(copy.RecurrenceKind, QStringLiteral("monthly_variable"));
+    EXPECT_EQ(iso(copy.StartDate).toStdString(), "2027-04-09");
+
+    clickTab(editor.TabStripRecurrence, QStringLiteral("Jährlich"));
+    EXPECT_EQ(copy.RecurrenceKind, QStringLiteral("yearly_exact"));
+    EXPECT_EQ(iso(copy.StartDate).toStdString(), "2027-04-09");
+    EXPECT_EQ(editor.TextRecurrenceYearlyExactDay->text().toStdString(), "9");
+    EXPECT_EQ(editor.DTPicker1->date(), QDate(2027, 4, 9));
+    QTest::mouseClick(editor.ButtonOK, Qt::LeftButton);
+    ASSERT_FALSE(editor.isVisible());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    records::ReadCalendarFile(records::CurrentCalendarFile);
+    ASSERT_EQ(records::upperBound(CalendarRecords), 1);
+    EXPECT_EQ(iso(CalendarRecords.at(1).StartDate).toStdString(), "2027-04-09");
+}
