@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <string_view>
@@ -24,11 +23,6 @@
 using namespace editing;
 using namespace editingtesting;
 using namespace dialogtesting;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -54,30 +48,13 @@ void PrintTo(const DayTyped &d, std::ostream *os)
     *os << '"' << d.typed << "\" on " << d.tab << ", then " << ways[int(d.way)];
 }
 
-QTabBar *tabBarOf(QTabWidget *tabs)
-{
-    return tabs->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-// A click on the tab with that caption, where the user clicks it.
-void clickTab(QTabWidget *tabs, const QString &caption)
-{
-    QTabBar *bar = tabBarOf(tabs);
-    for (int i = 0; i < bar->count(); ++i) {
-        if (bar->tabText(i) == caption) {
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-            return;
-        }
-    }
-    ADD_FAILURE() << "no tab " << caption.toStdString();
-}
-
 QString otherTab(const QString &tab)
 {
     return tab == u"Monatlich" ? QStringLiteral("Jährlich") : QStringLiteral("Monatlich");
 }
 
-class RuleDayBox : public CalendarFixture, public testing::WithParamInterface<DayTyped>
+// A single record on Saturday, 10 April 2027, opened in the editor.
+class RuleDays : public CalendarFixture
 {
 protected:
     void SetUp() override
@@ -90,6 +67,10 @@ protected:
         mainwindow::CurrentEventIndex = 1;
         mainwindow::CurrentEventDay = platform::NoDate;
     }
+};
+
+class RuleDayBox : public RuleDays, public testing::WithParamInterface<DayTyped>
+{
 };
 
 } // namespace
@@ -105,7 +86,7 @@ TEST_P(RuleDayBox, ReadsTheWholeDayAndKeepsTheStartForADayTheMonthLacks)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     const CalendarRecord &copy = CalendarRecords.at(0);
     clickTab(editor.TabStripRecurrence, tab);
-    ASSERT_EQ(iso(copy.StartDate), QStringLiteral("2027-04-10"));
+    ASSERT_EQ(iso(copy.StartDate).toStdString(), "2027-04-10");
     if (d.monthsOn != 0) {
         // The month chosen with the arrow keys, the list reached by Tab.
         editor.ComboYearExactMonth->setFocus(Qt::TabFocusReason);
@@ -124,11 +105,11 @@ TEST_P(RuleDayBox, ReadsTheWholeDayAndKeepsTheStartForADayTheMonthLacks)
     // follow it.
     const QString typed = QString::fromLatin1(d.typed);
     QTest::keyClicks(box, typed.left(1));
-    EXPECT_EQ(iso(copy.StartDate), before);
+    EXPECT_EQ(iso(copy.StartDate).toStdString(), before.toStdString());
     EXPECT_EQ(editor.DTPicker1->date(), platform::toQDate(copy.StartDate));
     QTest::keyClicks(box, typed.mid(1));
     ASSERT_EQ(box->text(), typed);
-    EXPECT_EQ(iso(copy.StartDate), before);
+    EXPECT_EQ(iso(copy.StartDate).toStdString(), before.toStdString());
 
     switch (d.way) {
     case Way::Tab:
@@ -152,9 +133,10 @@ TEST_P(RuleDayBox, ReadsTheWholeDayAndKeepsTheStartForADayTheMonthLacks)
         dialogs.clear();
         EXPECT_FALSE(saved);
         // The tab clicked stayed where it was, and the user is back in the box.
-        EXPECT_EQ(
-            editor.TabStripRecurrence->tabText(editor.TabStripRecurrence->currentIndex()), tab);
-        EXPECT_EQ(box->text(), dayBefore);
+        EXPECT_EQ(editor.TabStripRecurrence->tabText(editor.TabStripRecurrence->currentIndex())
+                      .toStdString(),
+            tab.toStdString());
+        EXPECT_EQ(box->text().toStdString(), dayBefore.toStdString());
         ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 30000));
         ASSERT_TRUE(QTest::qWaitFor([box] { return box->selectedText() == box->text(); }, 30000));
     } else {
@@ -163,8 +145,9 @@ TEST_P(RuleDayBox, ReadsTheWholeDayAndKeepsTheStartForADayTheMonthLacks)
     if (!saved) {
         // The tab shown is the rule's, the one clicked where the day was taken.
         const QString shownTab = d.way == Way::ClickOnOtherTab && !d.message ? otherTab(tab) : tab;
-        EXPECT_EQ(editor.TabStripRecurrence->tabText(editor.TabStripRecurrence->currentIndex()),
-            shownTab);
+        EXPECT_EQ(editor.TabStripRecurrence->tabText(editor.TabStripRecurrence->currentIndex())
+                      .toStdString(),
+            shownTab.toStdString());
         EXPECT_TRUE(editor.TabStripRecurrence->currentWidget()->isAncestorOf(
             d.kind == std::string_view("yearly_exact") ? editor.TextRecurrenceYearlyExactDay
                                                        : editor.TextRecurrenceMonthlyExactDay));
@@ -219,14 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Days, RuleDayBox,
 
 // A variable rule's list moves the start to the rule's day (the second Friday, 9 April); the
 // yearly rule's day and month then follow the start, and its tab chosen next keeps it.
-TEST_F(CalendarFixture, TheStartAVariableRuleMovedStaysWhenTheYearlyTabIsChosenNext)
+TEST_F(RuleDays, TheStartAVariableRuleMovedStaysWhenTheYearlyTabIsChosenNext)
 {
-    registerEditing([] { return day("2027-03-01"); });
-    mainwindow::DisplayMode = 3;
-    store({ record(
-        QStringLiteral("none"), "2027-04-10", QStringLiteral("none"), QStringLiteral("Termin")) });
-    mainwindow::CurrentEventIndex = 1;
-    mainwindow::CurrentEventDay = platform::NoDate;
     Record_Details editor;
     editor.show();
     editor.activateWindow();

@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -23,11 +22,6 @@
 using namespace editing;
 using namespace editingtesting;
 using namespace dialogtesting;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -52,11 +46,6 @@ void PrintTo(const TypedThenClicked &t, std::ostream *os)
     static const char *targets[] = { "repetition tab", "text tab", "preview", "toolbar button" };
     *os << '"' << t.typed << "\" in " << t.field << ", then a click on the "
         << targets[int(t.target)] << ' ' << (t.tab ? t.tab : "");
-}
-
-QTabBar *tabBarOf(QTabWidget *tabs)
-{
-    return tabs->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 QString hhmm(platform::OleDate time)
@@ -114,21 +103,11 @@ protected:
 void clickTarget(Record_Details &editor, const TypedThenClicked &t)
 {
     switch (t.target) {
-    case Target::RecurrenceTab: {
-        QTabBar *bar = tabBarOf(editor.TabStripRecurrence);
-        const QString caption = QString::fromUtf8(t.tab);
-        for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabText(i) == caption) {
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no tab " << t.tab;
+    case Target::RecurrenceTab:
+        clickTab(editor.TabStripRecurrence, QString::fromUtf8(t.tab));
         return;
-    }
     case Target::TextTab: {
-        QTabBar *bar = tabBarOf(editor.TabStripText);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        clickTab(editor.TabStripText, QStringLiteral("Text für Standardansicht"));
         return;
     }
     case Target::Preview: {
@@ -180,8 +159,8 @@ TEST_P(TypedBeforeClick, TakesOrRefusesTheValueBeforeTheClickActs)
         // The click went no further, and the user is back in the field with the value kept.
         EXPECT_EQ(editor.TabStripRecurrence->currentIndex(), tabBefore);
         EXPECT_EQ(editor.TabStripText->currentIndex(), 0);
-        EXPECT_EQ(t.value(copy), before);
-        EXPECT_EQ(field->text(), before);
+        EXPECT_EQ(t.value(copy).toStdString(), before.toStdString());
+        EXPECT_EQ(field->text().toStdString(), before.toStdString());
         ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 30000));
         ASSERT_TRUE(
             QTest::qWaitFor([field] { return field->selectedText() == field->text(); }, 30000));
