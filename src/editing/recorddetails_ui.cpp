@@ -572,12 +572,11 @@ bool Record_Details::typingEndedByClick(QWidget *clicked)
     QWidget *focus = QApplication::focusWidget();
     if (!focus || !checksOnLeaving() || m_refused)
         return false;
+    // The box with the focus; an editable list stands for its line, and the other way round.
     QWidget *field = focus;
-    auto *combo = qobject_cast<QComboBox *>(focus);
-    if (!combo)
-        combo = qobject_cast<QComboBox *>(focus->parentWidget());
     QLineEdit *line = qobject_cast<QLineEdit *>(focus);
-    if (combo && (line == nullptr || combo->lineEdit() == line)) {
+    if (auto *combo = qobject_cast<QComboBox *>(line ? focus->parentWidget() : focus);
+        combo && (!line || combo->lineEdit() == line)) {
         field = combo;
         line = combo->lineEdit();
     }
@@ -958,13 +957,13 @@ bool Record_Details::dayLeft(QLineEdit *box)
         box->setText(kept);
         return false;
     }
-    if (year == MinYear && isYearlessLeapDay(month, int(day))) {
+    const int typed = int(std::clamp<qint64>(day, INT_MIN, INT_MAX));
+    if (year == MinYear && isYearlessLeapDay(month, typed)) {
         // A birthday without a year cannot lie on 29 February, and the user learns why.
         refuse(box, kept, [this] { yearlessLeapDayRefused(); });
         return false;
     }
     // A day the month lacks is said as the date fields say it, never taken as another day.
-    const int typed = int(std::clamp<qint64>(day, INT_MIN, INT_MAX));
     refuse(box, kept, [typed, month, year] {
         MsgBox(noSuchDateMessage(typed, month, year), Buttons::Ok, Icon::Exclamation,
             QStringLiteral("Datum"));

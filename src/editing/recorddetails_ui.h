@@ -113,8 +113,8 @@ private:
     void applyDateScopes();
     int selectedRule() const;
     void ruleEdited(int rule, QLineEdit *box, bool finished);
-    // A day box of the exact rules left: true when the day typed is one of the month and the
-    // rule has taken it, false when the box was put back to the start's day.
+    // A day box of the exact rules left: true when the day typed is one its month has, for the
+    // rule to take; false when the box shows the start's day again, the record unchanged.
     bool dayLeft(QLineEdit *box);
     // The year 100 of a birthday without a year has no 29 February.
     void yearlessLeapDayRefused();
@@ -150,8 +150,8 @@ private:
     // message has taken the focus.
     bool checksOnLeaving() const { return !m_loading && !m_closing && !m_refusing; }
     // The step that takes what the box holds: run when the box is left or Return is pressed
-    // in it, and when a click lands on something that takes no focus while the box was being
-    // typed into (a tab, a preview, a toolbar button), before that click acts.
+    // in it, and when a click lands on something that takes no focus (a tab, a toolbar button)
+    // while the box was being typed into, before that click acts.
     void whenLeft(QLineEdit *box, std::function<void()> step);
     // The click on the widget ends the typing in the box that has the focus; true when what
     // was typed is refused and the click is to go no further.
