@@ -60,7 +60,7 @@ protected:
 private:
     bool keyPress(QKeyEvent *event)
     {
-        const TypingKey kind = typingKeyOf(event);
+        const TypingKey kind = typingKeyOf(event, true);
         if (kind == TypingKey::Modifier)
             return false;
         // The list picked meanwhile, or the owner set the text: that text counts.
