@@ -80,6 +80,17 @@ const TypedDay typedDays[] = {
 class LinkWizardDays : public CalendarFixture
 {
 protected:
+    Kept<bool> m_international { settings::SettingUseInternationalDate };
+    Kept<qint16> m_displayMode { mainwindow::DisplayMode };
+    Kept<qint16> m_linkKind { settings::SettingLinkWizardSelection };
+
+    void TearDown() override
+    {
+        CalendarFixture::TearDown();
+        // The date format follows the setting put back.
+        compute::SetDateFormat();
+    }
+
     void SetUp() override
     {
         CalendarFixture::SetUp();

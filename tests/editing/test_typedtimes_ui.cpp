@@ -21,6 +21,7 @@
 #include "mainwindow/countdown_ui.h"
 #include "mainwindow/viewdispatcher.h"
 #include "records/notesfile.h"
+#include "settings/categories.h"
 #include "settings/settings.h"
 
 #include <QDialog>
@@ -115,6 +116,26 @@ QTime parsed(const char *time)
 class TypedTimes : public CalendarFixture
 {
 protected:
+    // What the boxes' windows read and store, as the test found it.
+    Kept<QList<settings::CategoryEntry>> m_categories { settings::EventCategories };
+    Kept<qint16> m_duration { settings::SettingDefaultDuration };
+    Kept<qint16> m_alarm { settings::SettingEventInputAlarm };
+    Kept<qint16> m_withStart { settings::SettingEventInputShowStartTime };
+    Kept<qint16> m_withEnd { settings::SettingEventInputShowEndTime };
+    Kept<qint16> m_view { settings::SettingEventInputStandardView };
+    Kept<qint32> m_noteHeight { settings::SettingNoteInputHeight };
+    Kept<qint32> m_noteWidth { settings::SettingNoteInputWidth };
+    Kept<qint32> m_noteLeft { settings::SettingNoteInputLeft };
+    Kept<qint32> m_noteTop { settings::SettingNoteInputTop };
+    Kept<qint16> m_displayMode { mainwindow::DisplayMode };
+    Kept<platform::OleDate> m_entryDate { mainwindow::NewEntryDate };
+    Kept<platform::OleDate> m_entryTime { mainwindow::NewEntryTime };
+    Kept<QString> m_recentTexts { settings::SettingEventRecentTexts };
+    Kept<QList<records::NoteRecord>> m_notes { records::NoteRecords };
+    Kept<QString> m_notesFile { records::CurrentNotesFile };
+    Kept<QList<settings::NoteCategoryEntry>> m_noteCategories { settings::NoteCategories };
+    Kept<qint32> m_noteId { records::CurrentNoteId };
+
     void SetUp() override
     {
         CalendarFixture::SetUp();
