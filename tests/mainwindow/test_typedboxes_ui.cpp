@@ -53,8 +53,9 @@ template <typename T> std::function<void(const Check &)> built()
     };
 }
 
-// The appointment entry starts at midnight, so that every duration typed fits the day: one
-// beyond 23:59 is cut to fit, as it should be.
+// The appointment entry starts at midnight, and its duration is typed before its times ("1234"
+// is 12:34 in a time box), so that every duration typed fits the day: one beyond 23:59 is
+// cut to fit, as it should be.
 void openEventInput(const Check &check)
 {
     const platform::OleDate preset = mainwindow::NewEntryTime;
@@ -79,7 +80,7 @@ const QList<BoxWindow> &boxWindows()
 {
     static const QList<BoxWindow> windows {
         { "EventInput", openEventInput,
-            { "ComboAlarm", "ComboStartTime", "ComboEndTime", "ComboDuration" } },
+            { "ComboAlarm", "ComboDuration", "ComboStartTime", "ComboEndTime" } },
         { "ToDoInput", built<editing::ToDo_Input>(), { "ComboPriority" } },
         { "BirthdayInput", built<editing::Birthday_Input>(), {} },
         { "RecordDetails", built<editing::Record_Details>(),
