@@ -569,16 +569,21 @@ AddressEditor::SaveResult AddressEditor::save(bool closeAfter)
     return SaveResult::Saved;
 }
 
+bool AddressEditor::keepShownAddress()
+{
+    if (!formStorable() || !PropagatePersonChanges())
+        return false;
+    store();
+    return true;
+}
+
 bool AddressEditor::selectTab(int tab)
 {
     if (tab < 0 || tab >= m_tabIds.size())
         return false;
-    if (!formStorable())
-        return false;
-    if (!PropagatePersonChanges() && tab != m_currentTab)
-        return false;
     const qint32 target = m_tabIds.at(tab);
-    store();
+    if (!keepShownAddress())
+        return false;
     // Storing may have dropped the tab left when it held nothing.
     m_currentId = m_tabIds.contains(target) ? target : m_tabIds.first();
     m_currentTab = int(m_tabIds.indexOf(m_currentId));
@@ -599,11 +604,10 @@ void AddressEditor::showBirthdayLeft()
         AddressRecords[t].ShowBirthday = form.showBirthday ? -1 : 0;
 }
 
-void AddressEditor::previousPerson()
+bool AddressEditor::previousPerson()
 {
-    if (!formStorable())
-        return;
-    store();
+    if (!keepShownAddress())
+        return false;
     const qint32 current = currentIndex();
     // A new person that holds nothing stands after the last one, where storing it would put it.
     qint32 i = current > 0 ? current - 1 : upperBound(AddressRecords);
@@ -614,7 +618,7 @@ void AddressEditor::previousPerson()
     }
     if (i < 1) {
         ui::MsgBox(QStringLiteral("Erste Person erreicht"));
-        return;
+        return true;
     }
     showPersonOf(i);
     // The previous person opens on its first address in array order.
@@ -622,13 +626,13 @@ void AddressEditor::previousPerson()
     CurrentAddressIndex = currentIndex();
     DisplayAddress(CurrentAddressIndex);
     m_currentTab = 0;
+    return true;
 }
 
-void AddressEditor::nextPerson()
+bool AddressEditor::nextPerson()
 {
-    if (!formStorable())
-        return;
-    store();
+    if (!keepShownAddress())
+        return false;
     const qint32 current = currentIndex();
     qint32 i = current > 0 ? current + 1 : upperBound(AddressRecords) + 1;
     if (current > 0) {
@@ -638,16 +642,16 @@ void AddressEditor::nextPerson()
     }
     if (i > upperBound(AddressRecords)) {
         ui::MsgBox(QStringLiteral("Letzte Person erreicht"));
-        return;
+        return true;
     }
     showPersonOf(i);
+    return true;
 }
 
-void AddressEditor::addAddressToPerson()
+bool AddressEditor::addAddressToPerson()
 {
-    if (!formStorable())
-        return;
-    store();
+    if (!keepShownAddress())
+        return false;
     AddressRecord copy = AddressRecords.at(currentIndex());
     copy.Id = records::NewAddressId();
     // A new address is a new identity: it gets its own uid when it is stored.
@@ -670,6 +674,7 @@ void AddressEditor::addAddressToPerson()
     m_tabIds.append(copy.Id);
     m_currentTab = int(m_tabIds.size()) - 1;
     storeForm();
+    return true;
 }
 
 void AddressEditor::removeRecords(const QList<qint32> &ids)
@@ -735,9 +740,8 @@ void AddressEditor::deletePerson()
 
 std::optional<QString> AddressEditor::copyAddress()
 {
-    if (!formStorable())
+    if (!keepShownAddress())
         return std::nullopt;
-    store();
     ClipboardAddress = AddressRecords.at(currentIndex());
     ClipboardFilled = true;
     const AddressRecord &a = ClipboardAddress;
@@ -747,11 +751,12 @@ std::optional<QString> AddressEditor::copyAddress()
     return trimBlanks(text);
 }
 
-void AddressEditor::pasteAddress()
+bool AddressEditor::pasteAddress()
 {
-    if (!ClipboardFilled || !formStorable())
-        return;
-    store();
+    if (!ClipboardFilled)
+        return true;
+    if (!keepShownAddress())
+        return false;
     const AddressRecord &person = AddressRecords.at(currentIndex());
     AddressRecord copy = ClipboardAddress;
     copy.Id = records::NewAddressId();
@@ -774,21 +779,23 @@ void AddressEditor::pasteAddress()
     m_currentTab = int(m_tabIds.size()) - 1;
     CurrentAddressIndex = upperBound(AddressRecords);
     DisplayAddress(CurrentAddressIndex);
+    return true;
 }
 
-void AddressEditor::newPerson()
+bool AddressEditor::newPerson()
 {
-    if (!formStorable())
-        return;
-    store();
+    if (!keepShownAddress())
+        return false;
     MakeNewRecord();
+    return true;
 }
 
-void AddressEditor::pastePerson()
+bool AddressEditor::pastePerson()
 {
-    if (!ClipboardFilled || !formStorable())
-        return;
-    store();
+    if (!ClipboardFilled)
+        return true;
+    if (!keepShownAddress())
+        return false;
     MakeNewRecord();
     AddressRecord &scratch = AddressRecords[0];
     scratch = ClipboardAddress;
@@ -801,16 +808,16 @@ void AddressEditor::pastePerson()
     m_currentTab = 0;
     DisplayAddress(0);
     form.caption = QStringLiteral("Neuen Geburtstag/Adresse eingeben");
+    return true;
 }
 
-void AddressEditor::jumpToLetter(int letter)
+bool AddressEditor::jumpToLetter(int letter)
 {
     if (upperBound(AddressRecords) < 1 && currentIndex() == 0 && letter != 0)
-        return;
+        return true;
     // Edits of the shown address are kept, as on every other move.
-    if (!formStorable())
-        return;
-    store();
+    if (!keepShownAddress())
+        return false;
     qint32 target = 0;
     if (letter == 0) {
         target = upperBound(AddressRecords) >= 1 ? 1 : 0;
@@ -824,6 +831,7 @@ void AddressEditor::jumpToLetter(int letter)
     }
     if (target > 0)
         showPersonOf(target);
+    return true;
 }
 
 std::array<bool, 27> AddressEditor::presentLetters() const

@@ -85,21 +85,23 @@ public:
     // "anzeigen" lost the focus: the flag goes into every address of the person.
     void showBirthdayLeft();
 
-    // The toolbar.
-    void previousPerson();
-    void nextPerson();
-    void addAddressToPerson();
+    // The toolbar. The moves, copies and pastes keep the shown address first
+    // (keepShownAddress) and give false when it could not be kept: nothing was stored and the
+    // shown address stays.
+    bool previousPerson();
+    bool nextPerson();
+    bool addAddressToPerson();
     void deleteAddress();
     void askDeletePerson();
     void deletePerson();
     // Both copies: the text for the clipboard; nullopt when the shown address cannot be
     // stored.
     std::optional<QString> copyAddress();
-    void pasteAddress();
-    void newPerson();
-    void pastePerson();
+    bool pasteAddress();
+    bool newPerson();
+    bool pastePerson();
     // The letter index: 0 "#", 1 to 26 "A" to "Z".
-    void jumpToLetter(int letter);
+    bool jumpToLetter(int letter);
     // The letters (0 to 26) under which some address is filed.
     std::array<bool, 27> presentLetters() const;
 
@@ -135,6 +137,11 @@ private:
     // typed (a new person, or a person's new address without a field of its own); true when
     // it stored.
     bool store();
+    // Stores the shown address before another is shown or made, with the questions of a save
+    // about a changed birthday or name: the person key holds both, so that storing them in
+    // the shown address alone would part it from its person without a word. False when the
+    // form is refused or a question is cancelled; nothing is stored then.
+    bool keepShownAddress();
     void storeForm();
     // A birthday without a year on 29 February, which the year 100 cannot hold.
     bool yearlessLeapDay() const;

@@ -513,38 +513,47 @@ void AdressInput::showPicture()
 void AdressInput::toolbarClick(const QString &key)
 {
     readForm();
+    // False when the shown address was not kept (a question cancelled): the form stays as
+    // it is, for the user to go on with.
+    bool kept = true;
     if (key == QLatin1String("back")) {
-        editor.previousPerson();
+        kept = editor.previousPerson();
     } else if (key == QLatin1String("forward")) {
-        editor.nextPerson();
+        kept = editor.nextPerson();
     } else if (key == QLatin1String("new_address")) {
-        editor.addAddressToPerson();
+        kept = editor.addAddressToPerson();
     } else if (key == QLatin1String("delete_address")) {
         editor.deleteAddress();
     } else if (key == QLatin1String("copy_address") || key == QLatin1String("copy_person")) {
-        if (const std::optional<QString> text = editor.copyAddress()) {
+        const std::optional<QString> text = editor.copyAddress();
+        kept = text.has_value();
+        if (text) {
             if (QClipboard *clipboard = QApplication::clipboard())
                 clipboard->setText(*text);
             action(QStringLiteral("paste_address"))->setEnabled(true);
             action(QStringLiteral("paste_person"))->setEnabled(true);
         }
     } else if (key == QLatin1String("paste_address")) {
-        editor.pasteAddress();
+        kept = editor.pasteAddress();
     } else if (key == QLatin1String("new_person")) {
-        editor.newPerson();
+        kept = editor.newPerson();
     } else if (key == QLatin1String("delete_person")) {
         editor.askDeletePerson();
     } else if (key == QLatin1String("paste_person")) {
-        editor.pastePerson();
+        kept = editor.pastePerson();
     }
     loadForm();
+    if (!kept)
+        TextLastName->setFocus();
 }
 
 void AdressInput::letterClick(int letter)
 {
     readForm();
-    editor.jumpToLetter(letter);
+    const bool kept = editor.jumpToLetter(letter);
     loadForm();
+    if (!kept)
+        TextLastName->setFocus();
 }
 
 void AdressInput::tabClicked(int tab)

@@ -537,6 +537,12 @@ void Record_Details::connectControls()
     connect(ComboEndTime, &QComboBox::activated, this, [this] { timeEntered(false); });
     whenLeft(ComboStartTime->lineEdit(), [this] { timeEntered(true); });
     whenLeft(ComboEndTime->lineEdit(), [this] { timeEntered(false); });
+    // Unticked, an end before the start no longer ends on the next day: it moves to the
+    // start in sight, as it does when a later start is typed, before anything is saved.
+    connect(CheckOvernight, &QCheckBox::clicked, this, [this](bool ticked) {
+        if (!ticked && !m_loading)
+            RefreshData();
+    });
     connect(ComboAlarm, &QComboBox::activated, this, [this] { ComboAlarm_Change(); });
     connect(ComboAlarm->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboAlarm_Change(); });
     whenLeft(ComboAlarm->lineEdit(), [this] { ComboAlarm_LostFocus(); });
@@ -1070,6 +1076,13 @@ void Record_Details::timeEntered(bool start)
     if (!time.isTime()) {
         refuse(box->lineEdit(), Format(kept, QStringLiteral("hh:nn")),
             [message = refusedTimeMessage(start, time)] { MsgBox(message); });
+        return;
+    }
+    // Only an appointment over midnight ends before it starts: otherwise such an end is a
+    // slip, said, and the end stays as it was.
+    if (!start && time.dayFraction() < workingCopy().StartTime && !CheckOvernight->isChecked()) {
+        refuse(box->lineEdit(), Format(kept, QStringLiteral("hh:nn")),
+            [] { MsgBox(QStringLiteral("Startzeit liegt nach Ende.")); });
         return;
     }
     kept = time.dayFraction();

@@ -515,3 +515,169 @@ TEST_F(AddressWindow, ANewPersonWithoutABirthdayIsNotAskedAboutIt)
     addresses::AdressInput again;
     EXPECT_EQ(again.TabStrip1->count(), 3);
 }
+
+namespace {
+
+const QString NameQuestion
+    = QStringLiteral("Name(n) geändert. Änderungen für alle Adressen dieser Person übernehmen?");
+
+// Anna Lind with the addresses "Ring 1" (shown) and "Weg 2", born 2 April 1980, and Karl Olsen.
+void loadAnnaWithTwoAddresses()
+{
+    prepareFolder(QStringLiteral("addresstoolbar"));
+    records::AddressRecord shown = person("Anna", "Lind", day(1980, 4, 2), "Privat");
+    shown.Street = QStringLiteral("Ring 1");
+    records::AddressRecord other = shown;
+    other.Street = QStringLiteral("Weg 2");
+    other.Category = QStringLiteral("Firma");
+    load({ shown, other, person("Karl", "Olsen") });
+    addresses::AddBirthdayEvents();
+    for (int i = 1; i <= records::upperBound(AddressRecords); ++i) {
+        if (AddressRecords.at(i).Street == QLatin1String("Ring 1"))
+            addresses::CurrentAddressIndex = i;
+    }
+}
+
+// A click on a toolbar button or, for "O" (Karl Olsen), on the letter index.
+void clickMove(addresses::AdressInput &window, const char *key)
+{
+    if (QLatin1String(key) == QLatin1String("O")) {
+        ASSERT_TRUE(window.Navigation[15]->isEnabled());
+        QTest::mouseClick(window.Navigation[15], Qt::LeftButton);
+    } else {
+        clickToolbar(window, key);
+    }
+}
+
+// The keys whose click stores the shown address before it shows or makes another.
+const char *const MovingKeys[] = { "back", "forward", "new_address", "copy_address", "copy_person",
+    "paste_address", "new_person", "paste_person", "O" };
+
+// The paste buttons are enabled by a copy made in the window: one made before anything is
+// changed asks nothing.
+void copyFirstForAPaste(addresses::AdressInput &window, const char *key)
+{
+    if (QLatin1String(key).startsWith(QLatin1String("paste")))
+        clickToolbar(window, "copy_address");
+}
+
+} // namespace
+
+// Every way the editor stores the shown address before it shows or makes another (the
+// toolbar's moves, copies and pastes, the letter index) asks for a changed birthday or name
+// of a person with several addresses as "Speichern" does, so that no click parts a person
+// without a word: "Ja" gives it to every address, "Nein" to the shown one alone.
+TEST_F(AddressWindow, AToolbarClickAsksForAChangedBirthdayAsASaveDoes)
+{
+    using Window = addresses::AdressInput;
+    const platform::OleDate yearless = day(100, 4, 2);
+    struct Case
+    {
+        const char *key;
+        ui::Answer answer;
+    };
+    std::vector<Case> cases;
+    for (const char *key : MovingKeys)
+        cases.push_back({ key, ui::Answer::Yes });
+    cases.push_back({ "forward", ui::Answer::No });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.answer == ui::Answer::Yes ? " Ja" : " Nein"));
+        loadAnnaWithTwoAddresses();
+        dialogs.clear();
+        Window window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_EQ(window.TabStrip1->count(), 2);
+        copyFirstForAPaste(window, c.key);
+        clickBox(window.CheckYear);
+        dialogs.answers.push_back(c.answer);
+        clickMove(window, c.key);
+        EXPECT_EQ(dialogs.texts().count(BirthdayQuestion), 1);
+        QTest::mouseClick(window.ButtonSave, Qt::LeftButton);
+        EXPECT_EQ(dialogs.texts().count(BirthdayQuestion), 1);
+        ASSERT_FALSE(window.isVisible());
+
+        const QMap<QString, platform::OleDate> saved = annasBirthdaysInFile();
+        EXPECT_EQ(
+            platform::isoDate(saved.value(QStringLiteral("Ring 1"))), platform::isoDate(yearless));
+        EXPECT_EQ(platform::isoDate(saved.value(QStringLiteral("Weg 2"))),
+            platform::isoDate(c.answer == ui::Answer::Yes ? yearless : day(1980, 4, 2)));
+        addresses::CurrentAddressIndex = indexOf("Anna", "Lind");
+        Window again;
+        int annas = 0;
+        for (int i = 1; i <= records::upperBound(AddressRecords); ++i)
+            annas += AddressRecords.at(i).FirstName == QLatin1String("Anna") ? 1 : 0;
+        EXPECT_EQ(again.TabStrip1->count(), c.answer == ui::Answer::Yes ? annas : 1);
+    }
+}
+
+// "Abbrechen" at the question of a toolbar click or a letter stores nothing: the window
+// stays on the shown address with the form as it was, and no address of the person moved.
+TEST_F(AddressWindow, CancelAtAToolbarClicksQuestionStaysWithTheForm)
+{
+    for (const char *key : MovingKeys) {
+        SCOPED_TRACE(key);
+        loadAnnaWithTwoAddresses();
+        const QByteArray file = testsupport::readBytes(records::CurrentAddressFile);
+        dialogs.clear();
+        addresses::AdressInput window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        copyFirstForAPaste(window, key);
+        clickBox(window.CheckYear);
+        dialogs.answers.push_back(ui::Answer::Cancel);
+        clickMove(window, key);
+
+        EXPECT_EQ(dialogs.texts().count(BirthdayQuestion), 1);
+        EXPECT_EQ(window.TextFirstName->text(), QStringLiteral("Anna"));
+        EXPECT_EQ(window.TextAddress->text(), QStringLiteral("Ring 1"));
+        EXPECT_TRUE(window.CheckYear->isChecked());
+        EXPECT_EQ(window.TabStrip1->count(), 2);
+        EXPECT_EQ(window.TabStrip1->currentIndex(), 0);
+        int annas = 0;
+        for (int i = 1; i <= records::upperBound(AddressRecords); ++i) {
+            const records::AddressRecord &a = AddressRecords.at(i);
+            EXPECT_EQ(platform::isoDate(a.Birthday),
+                platform::isoDate(
+                    a.FirstName == QLatin1String("Anna") ? day(1980, 4, 2) : platform::NoDate))
+                << i;
+            annas += a.FirstName == QLatin1String("Anna") ? 1 : 0;
+        }
+        EXPECT_EQ(annas, 2);
+        window.close();
+        EXPECT_EQ(testsupport::readBytes(records::CurrentAddressFile), file);
+    }
+}
+
+// A name typed for a person of two addresses is asked for at the click on "nächste Person"
+// as at a save; "Ja" renames both addresses, and the person stays one.
+TEST_F(AddressWindow, AToolbarClickAsksForAChangedName)
+{
+    loadAnnaWithTwoAddresses();
+    addresses::AdressInput window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(window.TextLastName, Qt::LeftButton);
+    QTest::keyClick(window.TextLastName, Qt::Key_End);
+    QTest::keyClicks(window.TextLastName, QStringLiteral("ner"));
+    dialogs.answers.push_back(ui::Answer::Yes);
+    clickToolbar(window, "forward");
+    EXPECT_EQ(dialogs.texts().count(NameQuestion), 1);
+    EXPECT_EQ(window.TextFirstName->text(), QStringLiteral("Karl"));
+    QTest::mouseClick(window.ButtonSave, Qt::LeftButton);
+    ASSERT_FALSE(window.isVisible());
+
+    records::ReadAddressFile(records::CurrentAddressFile);
+    QStringList names;
+    for (int i = 1; i <= records::upperBound(AddressRecords); ++i) {
+        const records::AddressRecord &a = AddressRecords.at(i);
+        if (a.FirstName == QLatin1String("Anna"))
+            names << a.LastName + u'|' + a.Street;
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList { "Lindner|Ring 1", "Lindner|Weg 2" }));
+    addresses::CurrentAddressIndex = indexOf("Anna", "Lindner");
+    addresses::AdressInput again;
+    EXPECT_EQ(again.TabStrip1->count(), 2);
+}

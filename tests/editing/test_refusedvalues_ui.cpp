@@ -12,6 +12,7 @@
 #include "platform/birthdayyear.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -180,6 +181,13 @@ INSTANTIATE_TEST_SUITE_P(Fields, RefusedValue,
             "Falsche Startzeit"
             "\r\nDie Uhrzeit 10:75 gibt es nicht. Die Minuten gehen nur von 00 bis 59.",
             "10:00", "09:30", Way::ClickOnSave },
+        // Not over midnight, an end before the start was stored as the start without a word.
+        Refusal {
+            "ComboEndTime", "09:45", "Startzeit liegt nach Ende.", "11:00", "12:30", Way::Tab },
+        Refusal {
+            "ComboEndTime", "09:45", "Startzeit liegt nach Ende.", "11:00", "12:30", Way::Return },
+        Refusal { "ComboEndTime", "09:45", "Startzeit liegt nach Ende.", "11:00", "12:30",
+            Way::ClickOnSave },
         // The day is read whole when the box is left: the record keeps its day, the 10th.
         Refusal { "TextRecurrenceYearlyExactDay", "29", nullptr, "10", "12", Way::Return, true }));
 
@@ -366,3 +374,107 @@ TEST_F(CalendarFixture, NumbersBeyondTheRangesOfAStoredRecordAreKeptWhenNotTyped
     EXPECT_EQ(CalendarRecords.at(1).DaysBefore, 40000);
     EXPECT_EQ(CalendarRecords.at(1).EndKind, QStringLiteral("20000"));
 }
+
+namespace {
+
+// The times of an appointment from 22:45 to 23:45, typed into as a user does.
+struct TimesTyped
+{
+    const char *name;
+    bool overnightFirst; // "Ereignis geht über 24:00 Uhr hinaus" ticked before the typing
+    const char *field;
+    const char *typed; // then Tab
+    bool untickAfter; // the box unticked after the typing
+    const char *message; // nullptr: none
+    const char *endShown; // in the end box before "Speichern"
+    const char *storedStart;
+    const char *storedEnd;
+};
+
+void PrintTo(const TimesTyped &t, std::ostream *os)
+{
+    *os << t.name;
+}
+
+class EndAgainstStart : public CalendarFixture, public testing::WithParamInterface<TimesTyped>
+{
+protected:
+    void SetUp() override
+    {
+        CalendarFixture::SetUp();
+        editing::registerEditing([] { return day("2026-03-14"); });
+        mainwindow::DisplayMode = 3;
+        CalendarRecord stored = record(QStringLiteral("none"), "2026-03-02", QStringLiteral("none"),
+            QStringLiteral("Nachtschicht"));
+        stored.StartTime = platform::TimeSerial(22, 45, 0);
+        stored.EndTime = platform::TimeSerial(23, 45, 0);
+        store({ stored });
+    }
+};
+
+} // namespace
+
+// An end before the start is taken only with "Ereignis geht über 24:00 Uhr hinaus" ticked;
+// otherwise it is said and the end keeps its value. A later start typed moves the end along in
+// sight, and so does unticking the box under an end before the start: what the end box shows
+// is what is stored, and no end before the start is stored without the box.
+TEST_P(EndAgainstStart, IsTakenOnlyOverMidnight)
+{
+    const TimesTyped t = GetParam();
+    bool shown = false;
+    whenShown("Record_Details", [&](QWidget *editor) {
+        shown = true;
+        [&] {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+            auto *overnight = child<QCheckBox>(editor, "CheckOvernight");
+            ASSERT_TRUE(overnight->isVisible());
+            if (t.overnightFirst)
+                QTest::mouseClick(overnight, Qt::LeftButton);
+            QLineEdit *field = lineOf(editor, t.field);
+            QTest::mouseClick(field, Qt::LeftButton);
+            ASSERT_TRUE(field->hasFocus());
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, QString::fromLatin1(t.typed));
+            QTest::keyClick(field, Qt::Key_Tab);
+            EXPECT_EQ(dialogs.texts(),
+                t.message ? QStringList(QString::fromUtf8(t.message)) : QStringList());
+            dialogs.clear();
+            if (t.message) {
+                ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 30000));
+            }
+            if (t.untickAfter)
+                QTest::mouseClick(overnight, Qt::LeftButton);
+            EXPECT_EQ(overnight->isChecked(), t.overnightFirst && !t.untickAfter);
+            EXPECT_EQ(lineOf(editor, "ComboEndTime")->text().toStdString(), t.endShown);
+            QTest::mouseClick(child<QPushButton>(editor, "ButtonOK"), Qt::LeftButton);
+            EXPECT_FALSE(editor->isVisible());
+        }();
+        if (editor->isVisible())
+            QTest::mouseClick(child<QPushButton>(editor, "ButtonCancel"), Qt::LeftButton);
+    });
+    platform::PageEvent event;
+    event.id = QStringLiteral("edit_1_0");
+    event.button = 1;
+    actions::mWbrDoc_onmouseup(event);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+
+    records::ReadCalendarFile(records::CurrentCalendarFile);
+    ASSERT_EQ(records::upperBound(CalendarRecords), 1);
+    const CalendarRecord &saved = CalendarRecords.at(1);
+    EXPECT_EQ(
+        platform::Format(saved.StartTime, QStringLiteral("hh:nn")).toStdString(), t.storedStart);
+    EXPECT_EQ(platform::Format(saved.EndTime, QStringLiteral("hh:nn")).toStdString(), t.storedEnd);
+    EXPECT_EQ(
+        saved.RecurrenceKind == QLatin1String("overnight"), t.overnightFirst && !t.untickAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, EndAgainstStart,
+    testing::Values(TimesTyped { "an end before the start", false, "ComboEndTime", "19:45", false,
+                        "Startzeit liegt nach Ende.", "23:45", "22:45", "23:45" },
+        TimesTyped { "an end before the start over midnight", true, "ComboEndTime", "19:45", false,
+            nullptr, "19:45", "22:45", "19:45" },
+        TimesTyped { "a later start", false, "ComboStartTime", "23:50", false, nullptr, "23:50",
+            "23:50", "23:50" },
+        TimesTyped { "over midnight unticked after the end", true, "ComboEndTime", "01:30", true,
+            nullptr, "22:45", "22:45", "22:45" }));
