@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 #include "platform/vbnum.h"
 #include "settings/settings.h"
 
@@ -111,6 +112,12 @@ qint32 writeArchive(const QString &archive, const QStringList &files)
     if (!where.absoluteDir().exists()) {
         ZipMessages
             = QStringLiteral("Der Sicherungsordner existiert nicht: ") + where.absolutePath();
+        return ZIP_ER_OPEN;
+    }
+    // The folder and the name are the user's: an archive that would take the place of a file
+    // the program has open is refused as every file the user names is.
+    if (const QString refusal = platform::userFileRefusal(archive); !refusal.isEmpty()) {
+        ZipMessages = refusal;
         return ZIP_ER_OPEN;
     }
     // Each file is read whole first: a file that cannot be read stops the backup before
