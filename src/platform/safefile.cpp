@@ -572,6 +572,17 @@ bool isRegularFile(const QString &path)
         && S_ISREG(info.st_mode);
 }
 
+QString readProblem(const QString &path)
+{
+    int fd = -1;
+    qint64 size = 0;
+    QString error;
+    if (!openRegularFile(path, &fd, &size, &error))
+        return error;
+    ::close(fd);
+    return QString();
+}
+
 bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
 {
     bytes->clear();

@@ -134,6 +134,10 @@ bool readFileInPieces(const QString &path, const std::function<bool(const char *
     QString *error = nullptr);
 // The path names a regular file (links followed); never opens it.
 bool isRegularFile(const QString &path);
+// Why the file cannot be read, in the words of readWholeFile ("Die Datei … konnte nicht
+// gelesen werden: keine Berechtigung zum Lesen."); empty when it opens for reading. Opens
+// the file, reads nothing.
+QString readProblem(const QString &path);
 
 // The temporary files of writeFileSafely that a crash left in the folder are removed.
 // Returns the names removed.
