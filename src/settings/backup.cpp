@@ -110,6 +110,21 @@ qint32 writeArchive(const QString &archive, const QStringList &files)
 {
     const QFileInfo where(archive);
     if (!where.absoluteDir().exists()) {
+        // A file where the folder (or a folder above it) should be is told as what it is.
+        const QString folder = where.absolutePath();
+        for (QFileInfo at(folder);; at = QFileInfo(at.absolutePath())) {
+            if (at.exists() && !at.isDir()) {
+                ZipMessages = at.absoluteFilePath() == folder
+                    ? QStringLiteral("Der Sicherungsordner %1 ist eine Datei, kein Ordner.")
+                          .arg(folder)
+                    : QStringLiteral("Der Sicherungsordner existiert nicht: %1\n%2 ist eine "
+                                     "Datei, kein Ordner.")
+                          .arg(folder, at.absoluteFilePath());
+                return ZIP_ER_OPEN;
+            }
+            if (at.exists() || at.absolutePath() == at.absoluteFilePath())
+                break;
+        }
         ZipMessages
             = QStringLiteral("Der Sicherungsordner existiert nicht: ") + where.absolutePath();
         return ZIP_ER_OPEN;
