@@ -1,5 +1,6 @@
 #include "mainwindow/additionalfiles.h"
 #include "mainwindow/additionalfiles_ui.h"
+#include "mainwindow/commands.h"
 #include "mainwindow/filecommands.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/viewdispatcher.h"
@@ -59,9 +60,12 @@ class FileCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // Pages and the address book are not part of these tests.
+        // Pages and the address book are not part of these tests. The address list, which
+        // the address commands show at their end, is a command that does nothing here, not
+        // one another test left behind.
         pageWriters() = PageWriters();
         setRepaintHandler(nullptr);
+        registerCommand(QStringLiteral("AddressList"), [] {});
         records::setReadAddressFileHook(nullptr);
         records::setAddBirthdayEventsHook(nullptr);
         FileCommandHost &host = fileCommandHost();
@@ -90,6 +94,7 @@ protected:
     }
     void TearDown() override
     {
+        registerCommand(QStringLiteral("AddressList"), nullptr);
         fileCommandHost() = FileCommandHost();
         records::setPasswordPromptHandler(nullptr);
         records::clearCalendarProtection();
@@ -460,12 +465,8 @@ TEST_F(FileCommandsTest, OpenCommandsSayThatAFileCannotBeReadAndWhy)
         dialogs.clear();
         files = { path };
         c.command();
-        // The address command shows the address list afterwards, which is not there here.
-        ASSERT_FALSE(dialogs.messages.isEmpty());
-        EXPECT_EQ(dialogs.texts().constFirst(), cannotBeRead(path));
+        EXPECT_EQ(dialogs.texts(), QStringList { cannotBeRead(path) });
         EXPECT_EQ(dialogs.messages.constFirst().icon, ui::Icon::Critical);
-        EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("Keine Corvessa")))
-            << dialogs.texts().join(u'|').toStdString();
         EXPECT_EQ(busyDepth, 0);
     }
     EXPECT_EQ(records::CurrentCalendarFile, current);
