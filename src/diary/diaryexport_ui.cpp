@@ -110,7 +110,7 @@ bool exportDiaryToFile(
 {
     const QString rtf = diaryExportRtf(from, to, weekdays);
     // RTF is seven-bit text: every other character is written as an escape.
-    if (!platform::writeFileSafely(path, rtf.toLatin1())) {
+    if (!platform::writeFileSafely(path, rtf.toLatin1(), platform::WriteFor::User)) {
         ui::MsgBox(QStringLiteral("Fehler beim Export"), ui::Buttons::Ok, ui::Icon::Critical);
         return false;
     }

@@ -69,7 +69,11 @@ bool checkDiaryImportSource(const QString &path)
     if (records::refuseImportOfOpenFile(
             path, records::OpenDataFile::Diary, QStringLiteral("Datei importieren")))
         return false;
-    if (records::checkFileKind(path).kind != QLatin1String("diary")) {
+    const QString kind = records::checkFileKind(path).kind;
+    // A file that cannot be read has been told why.
+    if (kind == QLatin1String("unreadable"))
+        return false;
+    if (kind != QLatin1String("diary")) {
         ui::MsgBox(
             QStringLiteral("Keine Corvessa Tagebuchdatei"), ui::Buttons::Ok, ui::Icon::Critical);
         return false;

@@ -73,7 +73,7 @@ bool mayWrite(const QString &path)
 
 bool writeExport(const QString &path, const QByteArray &bytes)
 {
-    if (!platform::writeFileSafely(path, bytes)) {
+    if (!platform::writeFileSafely(path, bytes, platform::WriteFor::User)) {
         ui::MsgBox(QStringLiteral("Fehler beim Export"));
         return false;
     }

@@ -117,9 +117,10 @@ MergeResult mergeAddresses(
 
 bool readAddressFileApart(const QString &path, QList<AddressRecord> *out)
 {
-    // The kind check asks the password of a protected file and refuses a wrong one.
+    // The kind check asks the password of a protected file and refuses a wrong one; it says
+    // why a file cannot be read.
     const records::FileKindCheck kind = records::checkFileKind(path);
-    if (kind.kind == QLatin1String("wrongpassword"))
+    if (kind.told())
         return false;
     const QString text = records::Get_addressXMLFile(path);
     // The reader has said why a file that is no address file gives no text.

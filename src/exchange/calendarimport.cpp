@@ -15,8 +15,9 @@ bool readCalendarFileApart(const QString &path, QList<CalendarRecord> *out)
 {
     const QString title = QStringLiteral("Datei importieren");
     const records::FileKindCheck kind = records::checkFileKind(path);
-    // A wrong or cancelled password has been told; nothing is read.
-    if (kind.kind == QLatin1String("wrongpassword"))
+    // A wrong or cancelled password, or a file that cannot be read, has been told; nothing
+    // is read.
+    if (kind.told())
         return false;
     // The reader refuses, with its message, a file that is no calendar.
     const QString text = records::Get_XML_File(path);

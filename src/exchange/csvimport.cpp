@@ -91,7 +91,7 @@ bool saveCsvTemplate(const QString &path, QString *error)
     QByteArray bytes;
     for (int i = 1; i <= TemplateLines; ++i)
         bytes += QByteArray::number(CsvFieldMap[i]) + "\r\n";
-    return platform::writeFileSafely(path, bytes, error);
+    return platform::writeFileSafely(path, bytes, platform::WriteFor::User, error);
 }
 
 bool loadCsvTemplate(const QString &path)

@@ -598,7 +598,7 @@ bool Ical_export(const QString &path)
     const QDateTime now = platform::Clock::now();
     const QByteArray bytes = buildIcal(records::CalendarRecords, QTimeZone::systemTimeZone(), now);
     QString error;
-    if (!platform::writeFileSafely(path, bytes, &error)) {
+    if (!platform::writeFileSafely(path, bytes, platform::WriteFor::User, &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Exportieren"));
         return false;

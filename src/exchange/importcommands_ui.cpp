@@ -202,8 +202,9 @@ bool File_Export_HTML_Click(QWidget *parent, const platform::HtmlDocument &docum
     const QString page = document.text().isEmpty() ? document.pendingText() : document.text();
     QString error;
     // Written through a temporary file, so a failure never leaves half a page.
-    if (!platform::writeFileSafely(
-            *path, platform::toCp1252(exportedPageText(page) + QStringLiteral("\r\n")), &error)) {
+    if (!platform::writeFileSafely(*path,
+            platform::toCp1252(exportedPageText(page) + QStringLiteral("\r\n")),
+            platform::WriteFor::User, &error)) {
         ui::MsgBox(platform::saveFailedText(*path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;
@@ -225,7 +226,7 @@ bool File_Print_display_Click(platform::HtmlView *view)
     QPrinter printer(QPrinter::HighResolution);
     if (!printDialogSlot()(&printer))
         return false;
-    return view->printTo(&printer, platform::HtmlView::PrintTimeoutMs);
+    return view->printChosen(&printer);
 }
 
 bool File_print_preview_Click(platform::HtmlView *view)

@@ -6,12 +6,12 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
+#include "platform/safefile.h"
 #include "platform/screenfit_ui.h"
 #include "records/addressrecord.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -83,22 +83,40 @@ void PalmImportForm::ButtonSelectFile_Click()
         readFile(*path);
 }
 
+void PalmImportForm::forgetFile()
+{
+    m_file = PalmFile();
+    m_readPath.clear();
+    for (QWidget *w : std::initializer_list<QWidget *> { m_buttonImport, m_labelBirthday,
+             m_comboBirthdayField, m_labelNumEntries, m_textNumEntries, m_checkNickName })
+        w->setEnabled(false);
+    m_textNumEntries->clear();
+    m_comboBirthdayField->clear();
+    m_progress->setValue(0);
+}
+
 bool PalmImportForm::readFile(const QString &path)
 {
     m_textFileName->setText(path);
+    // The entries of a file read before are not those of the file named now: whatever
+    // becomes of this one, they are gone, and "Importieren" waits for a file read whole.
+    forgetFile();
     const auto unsupported = [&path](const QString &reason) {
         ui::MsgBox(QStringLiteral("Datenformat der Datei wird nicht unterstützt")
             + QStringLiteral(": ") + path
             + (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason));
         return false;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return unsupported(file.errorString());
-    if (file.size() > MaxImportFileSize)
+    if (QFileInfo(path).size() > MaxImportFileSize)
         return unsupported(QStringLiteral("Die Datei ist zu groß (höchstens %1 MB).")
                                .arg(MaxImportFileSize / (1024 * 1024)));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    QString error;
+    // A file that cannot be read is said so, with the reason; its format is not known.
+    if (!platform::readWholeFile(path, &bytes, &error)) {
+        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical);
+        return false;
+    }
     PalmFile read;
     bool cancelled = false;
     bool readWhole = false;
@@ -112,18 +130,20 @@ bool PalmImportForm::readFile(const QString &path)
     if (!readWhole)
         return cancelled ? false : unsupported(QString());
     m_file = std::move(read);
+    m_readPath = path;
     for (QWidget *w : std::initializer_list<QWidget *> { m_buttonImport, m_labelBirthday,
              m_comboBirthdayField, m_labelNumEntries, m_textNumEntries, m_checkNickName })
         w->setEnabled(true);
     m_textNumEntries->setText(QString::number(m_file.header.recordCount));
-    m_comboBirthdayField->clear();
     m_comboBirthdayField->addItems(m_file.header.customFieldNames);
-    m_progress->setValue(0);
     return true;
 }
 
 bool PalmImportForm::ButtonImport_Click()
 {
+    // Only the entries of the file the dialog names, and only once it was read whole.
+    if (m_readPath.isEmpty() || m_readPath != m_textFileName->text())
+        return false;
     BusyPointer busy;
     QList<records::AddressRecord> added;
     QString error;

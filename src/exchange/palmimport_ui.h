@@ -32,7 +32,12 @@ public:
     QString numberOfEntries() const;
 
 private:
+    // Forgets the file read before: nothing to import until another is read whole.
+    void forgetFile();
+
     PalmFile m_file;
+    // The file m_file was read from; empty while none was read whole.
+    QString m_readPath;
     QLineEdit *m_textFileName;
     QLabel *m_labelNumEntries;
     QLineEdit *m_textNumEntries;

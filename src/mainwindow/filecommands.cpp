@@ -506,7 +506,8 @@ std::optional<QString> chooseFileToOpen(Kind kind, records::FileKindCheck *check
     // The test changes no protection state: a file of another kind is refused and leaves the
     // open files as they were, and the calendar's protection is set by the read that takes it.
     const records::FileKindCheck result = records::checkFileKind(*path);
-    if (result.kind == QLatin1String("wrongpassword") && kind == Kind::Calendar)
+    if (result.kind == QLatin1String("unreadable")
+        || (result.kind == QLatin1String("wrongpassword") && kind == Kind::Calendar))
         return std::nullopt;
     if (result.kind != QLatin1String(t.kind)) {
         ui::MsgBox(QString::fromUtf8(t.otherKindMessage), ui::Buttons::Ok, ui::Icon::Critical);
@@ -550,8 +551,8 @@ void savedAs(Kind kind, const QString &path)
 std::optional<records::FileKindCheck> checkCalendarFileToOpen(const QString &path)
 {
     const records::FileKindCheck check = records::checkFileKind(path);
-    // A wrong password was said by the test itself.
-    if (check.kind == QLatin1String("wrongpassword"))
+    // A wrong password, or a file that cannot be read, was said by the test itself.
+    if (check.told())
         return std::nullopt;
     if (check.kind != QLatin1String(textsOf(Kind::Calendar).kind)) {
         ui::MsgBox(QString::fromUtf8(textsOf(Kind::Calendar).otherKindMessage), ui::Buttons::Ok,

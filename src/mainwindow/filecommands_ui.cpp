@@ -124,6 +124,8 @@ void registerFileCommands(MainForm &window)
             QApplication::restoreOverrideCursor();
     };
     host.setCaption = [&window] { window.SetCaption(); };
+    // No file the user names for an export or a print replaces one the program has open.
+    records::guardOpenFilesFromUserWrites();
 
     setAdditionalFilesDialog([&window](const QStringList &lines) -> std::optional<QStringList> {
         AdditionalFilesForm form(lines, &window);

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace platform {
 
 namespace {
@@ -116,7 +118,7 @@ void copySampleFiles(const QStringList &fileNames)
         const QString source = programPath(name);
         QByteArray bytes;
         if (!QFileInfo::exists(target) && readWholeFile(source, &bytes))
-            writeFileSafely(target, bytes);
+            writeFileSafely(target, bytes, WriteFor::Program);
     }
 }
 
@@ -159,6 +161,27 @@ std::optional<QString> pathFromInsideFolder(const QString &relative, const QStri
     if (clean.isEmpty() || clean == QLatin1String("."))
         return base;
     return QDir::cleanPath(base + u'/' + clean);
+}
+
+bool sameFile(const QString &first, const QString &second)
+{
+    if (first.trimmed().isEmpty() || second.trimmed().isEmpty())
+        return false;
+    const QString a = QDir::cleanPath(QFileInfo(programPath(first)).absoluteFilePath());
+    const QString b = QDir::cleanPath(QFileInfo(programPath(second)).absoluteFilePath());
+    struct stat x
+    {
+    };
+    struct stat y
+    {
+    };
+    // The file itself: also a hard link, which no comparison of names finds.
+    if (::stat(QFile::encodeName(a).constData(), &x) == 0
+        && ::stat(QFile::encodeName(b).constData(), &y) == 0)
+        return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+    const QString canonicalA = canonicalPath(a);
+    const QString canonicalB = canonicalPath(b);
+    return (canonicalA.isEmpty() ? a : canonicalA) == (canonicalB.isEmpty() ? b : canonicalB);
 }
 
 } // namespace platform

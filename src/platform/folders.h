@@ -40,6 +40,11 @@ std::optional<QString> pathInsideFolder(const QString &path, const QString &fold
 // A path relative to the folder made full; nullopt when it is absolute or leads out of it.
 std::optional<QString> pathFromInsideFolder(const QString &relative, const QString &folder);
 
+// Whether the two paths name one file, relative ones read against the program folder: for a
+// file that exists, the same file on the disk under any of its names (a symbolic or a hard
+// link, "..", another spelling); else the same place. An empty path names none.
+bool sameFile(const QString &first, const QString &second);
+
 // Copies the named shipped sample files from the program folder into the user's data
 // folder (a file already there is never replaced), private to the user. Called on the
 // very first start only.

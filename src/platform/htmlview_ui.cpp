@@ -1,6 +1,8 @@
 #include "platform/htmlview_ui.h"
 
 #include "platform/folders.h"
+#include "platform/messages.h"
+#include "platform/safefile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -12,12 +14,13 @@
 #include <QJsonDocument>
 #include <QPageLayout>
 #include <QPageRanges>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
@@ -732,30 +735,20 @@ QByteArray HtmlView::pageAsPdf(const QPageLayout &layout, const QPageRanges &ran
     return answer->done ? answer->pdf : QByteArray();
 }
 
-bool HtmlView::printTo(QPrinter *printer, int timeoutMs)
-{
-    // The browser's own printing on a QPrinter fails in this engine version; the page is
-    // made into a PDF by the engine and the PDF's pages are drawn on the printer.
+namespace {
+
 #ifdef CORVESSA_HAVE_QTPDF
-    const QByteArray pdf = pageAsPdf(printer->pageLayout(), printer->pageRanges(), timeoutMs);
-    if (pdf.isEmpty())
-        return false;
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
-        return false;
-    printer->setFullPage(true);
+// Draws the pages of the document as pictures on the device, each over its whole page.
+bool drawPages(QPagedPaintDevice *device, int resolution, QPdfDocument &document)
+{
     QPainter painter;
-    if (!painter.begin(printer))
+    if (!painter.begin(device))
         return false;
     // Pictures of the pages at most 300 dots per inch: enough for paper, and a page of a
     // high-resolution printer stays a few tens of megabytes.
-    const int dpi = qMin(printer->resolution(), 300);
+    const int dpi = qMin(resolution, 300);
     for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0 && !printer->newPage())
+        if (i > 0 && !device->newPage())
             return false;
         const QSizeF points = document.pagePointSize(i);
         const QSize size(qRound(points.width() * dpi / 72.0), qRound(points.height() * dpi / 72.0));
@@ -767,11 +760,91 @@ bool HtmlView::printTo(QPrinter *printer, int timeoutMs)
             QRect(target.topLeft(), size.scaled(target.size(), Qt::KeepAspectRatio)), image);
     }
     return painter.end();
+}
+
+// The pages as the printer would have put them into its output file, made in memory.
+QByteArray pagesAsFile(const QPrinter &printer, QPdfDocument &document)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(printer.resolution());
+        writer.setPdfVersion(printer.pdfVersion());
+        writer.setTitle(printer.docName());
+        writer.setCreator(printer.creator());
+        // The margins are in the pages already, as on a printer printing its full page.
+        const QPageLayout layout = printer.pageLayout();
+        writer.setPageLayout(QPageLayout(
+            layout.pageSize(), layout.orientation(), QMarginsF(), layout.units(), QMarginsF()));
+        if (!drawPages(&writer, writer.resolution(), document))
+            return QByteArray();
+    }
+    return buffer.data();
+}
+#endif
+
+} // namespace
+
+bool HtmlView::printTo(QPrinter *printer, int timeoutMs, QString *error)
+{
+    // The browser's own printing on a QPrinter fails in this engine version; the page is
+    // made into a PDF by the engine and the PDF's pages are drawn on the printer.
+#ifdef CORVESSA_HAVE_QTPDF
+    // The preview draws on pictures of its own: no printer and no file is reached then.
+    const bool preview
+        = printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture;
+    // A printer given an output file (the print dialog's "print to file") would write it
+    // itself, in place: it is written as every file the user names, refused before the
+    // first byte when it is one the program has open, and whole or not at all.
+    const QString file = preview ? QString() : printer->outputFileName();
+    if (!file.isEmpty()) {
+        if (const QString refusal = userFileRefusal(file); !refusal.isEmpty()) {
+            if (error)
+                *error = refusal;
+            return false;
+        }
+    }
+    const QByteArray pdf = pageAsPdf(printer->pageLayout(), printer->pageRanges(), timeoutMs);
+    if (pdf.isEmpty())
+        return false;
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+        return false;
+    if (file.isEmpty()) {
+        printer->setFullPage(true);
+        return drawPages(printer, printer->resolution(), document);
+    }
+    const QByteArray bytes = pagesAsFile(*printer, document);
+    if (bytes.isEmpty())
+        return false;
+    QString reason;
+    if (!writeFileSafely(file, bytes, WriteFor::User, &reason)) {
+        if (error)
+            *error = saveFailedText(file, reason);
+        return false;
+    }
+    return true;
 #else
     Q_UNUSED(printer);
     Q_UNUSED(timeoutMs);
+    Q_UNUSED(error);
     return false;
 #endif
+}
+
+bool HtmlView::printChosen(QPrinter *printer)
+{
+    QString error;
+    if (printTo(printer, PrintTimeoutMs, &error))
+        return true;
+    if (!error.isEmpty())
+        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Drucken"));
+    return false;
 }
 
 bool HtmlView::printWithDialog()
@@ -782,7 +855,7 @@ bool HtmlView::printWithDialog()
     QPrintDialog dialog(&printer, window());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    return printTo(&printer, PrintTimeoutMs);
+    return printChosen(&printer);
 }
 
 bool HtmlView::printPreview()
@@ -791,8 +864,9 @@ bool HtmlView::printPreview()
         return false;
     QPrintPreviewDialog dialog(window());
     bool printed = false;
+    // Asked for the pictures of the preview and, after its print dialog, for the print.
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-        [this, &printed](QPrinter *printer) { printed = printTo(printer, PrintTimeoutMs); });
+        [this, &printed](QPrinter *printer) { printed = printChosen(printer); });
     dialog.exec();
     return printed;
 }
@@ -802,10 +876,7 @@ bool HtmlView::printToPdf(const QString &filePath, int timeoutMs)
     const QByteArray pdf = pageAsPdf(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter),
         QPageRanges(), timeoutMs);
-    if (pdf.isEmpty())
-        return false;
-    QSaveFile file(filePath);
-    return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.commit();
+    return !pdf.isEmpty() && writeFileSafely(filePath, pdf, WriteFor::User);
 }
 
 } // namespace platform

@@ -55,17 +55,25 @@ public:
     // when it has); an element that is not there is ignored.
     void scrollIntoView(const QString &id);
 
-    // The print commands: the print dialog, then printing; the print preview window. Both
-    // wait (bounded) for the page to be loaded first; false when nothing was printed.
+    // The print commands: the print dialog, then printing; the print preview window, whose
+    // print button prints the same way. Both wait (bounded) for the page to be loaded first;
+    // false when nothing was printed.
     bool printWithDialog();
     bool printPreview();
     // Prints the page on printer, without a dialog; waits at most timeoutMs for the page and
-    // the engine.
-    bool printTo(QPrinter *printer, int timeoutMs);
+    // the engine. An output file the printer was given (the print dialog's "print to file") is
+    // written as every file the user names (platform::WriteFor::User): refused before anything
+    // is made when the program keeps it open, written whole or not at all, an existing one
+    // keeping its rights. error receives, in German, why nothing was printed where there is
+    // more to tell than a page that did not come.
+    bool printTo(QPrinter *printer, int timeoutMs, QString *error = nullptr);
+    // Prints on the printer as a print dialog set it up, and tells the user why when it
+    // did not (titled "Drucken").
+    bool printChosen(QPrinter *printer);
     // False when this build cannot draw pages on a printer (built without Qt PDF).
     static bool printingAvailable();
     // The page as a PDF file (A4, margins of 15 mm), without a dialog; waits at most
-    // timeoutMs.
+    // timeoutMs. Written as printTo writes an output file.
     bool printToPdf(const QString &filePath, int timeoutMs);
 
     // How long printing waits for the page and for the printer, in milliseconds.

@@ -107,14 +107,14 @@ bool IniFile::load(const QString &path)
     return true;
 }
 
-bool IniFile::save(const QString &path, QString *error) const
+bool IniFile::save(const QString &path, WriteFor owner, QString *error) const
 {
     QString text;
     for (const Line &line : m_lines) {
         text += line.text;
         text += line.lineEnd;
     }
-    return writeFileSafely(path, toCp1252(text), error);
+    return writeFileSafely(path, toCp1252(text), owner, error);
 }
 
 void IniFile::buildIndex() const
@@ -279,7 +279,8 @@ bool WritePrivateProfileString(
     if (!file.load(fileName) && QFileInfo::exists(fileName))
         return false;
     file.setValue(section, key, value);
-    return file.save(fileName);
+    // The profile files edited so are the user's (an exported settings file).
+    return file.save(fileName, WriteFor::User);
 }
 
 } // namespace platform

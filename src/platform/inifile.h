@@ -8,6 +8,8 @@
 // ends included), puts a new key at the end of its section and a new section at the end of
 // the file, and writes safely.
 
+#include "platform/safefile.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -20,7 +22,8 @@ class IniFile
 public:
     // False when the file cannot be read; the object is then empty.
     bool load(const QString &path);
-    bool save(const QString &path, QString *error = nullptr) const;
+    // Whom the file is for: see WriteFor in safefile.h.
+    bool save(const QString &path, WriteFor owner, QString *error = nullptr) const;
 
     QString value(
         const QString &section, const QString &key, const QString &defaultValue = QString()) const;

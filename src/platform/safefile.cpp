@@ -114,7 +114,23 @@ QHash<QString, FileStamp> &stamps()
     return all;
 }
 
+UserFileGate &userFileGate()
+{
+    static UserFileGate gate;
+    return gate;
+}
+
 } // namespace
+
+void setUserFileGate(UserFileGate gate)
+{
+    userFileGate() = std::move(gate);
+}
+
+QString userFileRefusal(const QString &path)
+{
+    return userFileGate() ? userFileGate()(path) : QString();
+}
 
 void setFailingWritesForTest(bool fail)
 {
@@ -191,8 +207,9 @@ bool resolveWriteTarget(const QString &path, QString *target, QString *error)
     }
 }
 
-SafeFileWriter::SafeFileWriter(const QString &path)
+SafeFileWriter::SafeFileWriter(const QString &path, WriteFor owner)
     : m_path(path)
+    , m_owner(owner)
 {
 }
 
@@ -239,10 +256,24 @@ bool SafeFileWriter::open(QString *error)
         return refuse(reasonOf(ENOENT));
     if (target.isDir())
         return refuse(reasonOf(EISDIR));
+    if (m_owner == WriteFor::User) {
+        if (const QString refusal = userFileRefusal(m_path); !refusal.isEmpty())
+            return refuse(refusal);
+    }
     // A file the user made read-only stays as it is; renaming over it would ignore that.
     m_targetName = QFile::encodeName(target.absoluteFilePath());
     if (target.exists() && ::access(m_targetName.constData(), W_OK) != 0 && errno == EACCES)
         return refuse(QStringLiteral("Die Datei ist schreibgeschützt"));
+    // The new file takes the place of the old one: a file of the user's keeps who may read
+    // and write it. Only the permission bits are carried; a write clears the others anyway.
+    mode_t mode = S_IRUSR | S_IWUSR;
+    struct stat existing
+    {
+    };
+    const bool keepRights = m_owner == WriteFor::User
+        && ::stat(m_targetName.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (keepRights)
+        mode = existing.st_mode & 0777;
 
     for (int attempt = 0; attempt < 20 && m_fd < 0; ++attempt) {
         const QString temporary
@@ -255,8 +286,15 @@ bool SafeFileWriter::open(QString *error)
     }
     if (m_fd < 0)
         return refuse(reasonOf(EEXIST));
+    // Owner and group as before where the system lets the program give them (the group of a
+    // shared folder, say); otherwise the user's own, as for a new file. Before the mode, which
+    // a change of owner may clear.
+    if (keepRights && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
+        && ::fchown(m_fd, existing.st_uid, existing.st_gid) != 0) {
+        [[maybe_unused]] const int groupOnly = ::fchown(m_fd, uid_t(-1), existing.st_gid);
+    }
     // The umask may have taken bits away, never added any; the mode is set exactly.
-    if (::fchmod(m_fd, S_IRUSR | S_IWUSR) != 0) {
+    if (::fchmod(m_fd, mode) != 0) {
         fail(errno);
         if (error)
             *error = m_error;
@@ -386,9 +424,9 @@ bool SafeFileWriter::commit(QString *error)
     return true;
 }
 
-bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error)
+bool writeFileSafely(const QString &path, const QByteArray &bytes, WriteFor owner, QString *error)
 {
-    SafeFileWriter writer(path);
+    SafeFileWriter writer(path, owner);
     if (!writer.open(error))
         return false;
     if (!writer.write(bytes.constData(), bytes.size())) {
@@ -513,7 +551,7 @@ bool makeBackupCopy(const QString &path, QString *error)
         return false;
     if (!QFileInfo::exists(target))
         return true;
-    SafeFileWriter writer(target + QStringLiteral(".bak"));
+    SafeFileWriter writer(target + QStringLiteral(".bak"), WriteFor::Program);
     if (!writer.open(error) || !copyInto(target, writer, nullptr, error))
         return false;
     return writer.commit(error);
@@ -532,6 +570,17 @@ bool isRegularFile(const QString &path)
     };
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0
         && S_ISREG(info.st_mode);
+}
+
+QString readProblem(const QString &path)
+{
+    int fd = -1;
+    qint64 size = 0;
+    QString error;
+    if (!openRegularFile(path, &fd, &size, &error))
+        return error;
+    ::close(fd);
+    return QString();
 }
 
 bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)

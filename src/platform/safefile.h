@@ -3,7 +3,9 @@
 // Safe writing of data files: the old file is copied to "<path>.bak" first, then the new
 // content goes to a temporary file in the same folder, is flushed to the disk and renamed
 // over the old one. A crash or a full disk never leaves half a file behind; after a failure
-// the old file is as it was. Every file written here is private to the user (mode 0600).
+// the old file is as it was. Every write says whom the file is for (WriteFor): the program's
+// own files are private to the user (mode 0600); a file the user named keeps the rights it
+// had, and passes the gate that keeps the program's open files from being written over.
 // A path that is a symbolic link is written through to the file it names: the temporary
 // file and the ".bak" copy lie beside that file, and the link stays a link.
 //
@@ -27,8 +29,29 @@ inline constexpr qint64 MaxReadSize = qint64(1) << 30;
 // in a circle or the folder of the file is missing.
 bool resolveWriteTarget(const QString &path, QString *target, QString *error = nullptr);
 
+// Whom a file is written for; every writer says it, so that none can skip the gate below.
+enum class WriteFor {
+    // The program's own files: its data files and their ".bak" copies, settings, backups,
+    // the files it keeps for itself. Always private to the user (0600), whatever was there.
+    Program,
+    // A file the user named as the target of an export, a template, a settings export or a
+    // print. It is refused when the gate says so (one of the program's open files, which it
+    // would replace under the program's hands). An existing one is the user's and keeps its
+    // rights (and owner and group where the system allows); a new one is private as above.
+    User,
+};
+
+// The check every write for the user passes before anything is written: the reason, in
+// German, why the path must not be written, or empty. The program registers it at start;
+// without one every path passes.
+using UserFileGate = std::function<QString(const QString &path)>;
+void setUserFileGate(UserFileGate gate);
+// The gate's answer for the path; empty when it may be written.
+QString userFileRefusal(const QString &path);
+
 // Writes the bytes to path through a temporary file. error receives the reason in German.
-bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+bool writeFileSafely(
+    const QString &path, const QByteArray &bytes, WriteFor owner, QString *error = nullptr);
 
 // writeFileSafely in pieces, for files too large to be held whole in memory: open() starts
 // the temporary file, write() appends, commit() flushes it and renames it over the path.
@@ -36,7 +59,7 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
 class SafeFileWriter
 {
 public:
-    explicit SafeFileWriter(const QString &path);
+    SafeFileWriter(const QString &path, WriteFor owner);
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter &) = delete;
     SafeFileWriter &operator=(const SafeFileWriter &) = delete;
@@ -57,6 +80,7 @@ private:
     bool fail(int code);
 
     QString m_path;
+    WriteFor m_owner;
     QString m_target; // m_path with its links followed
     QString m_folder;
     QByteArray m_targetName;
@@ -110,6 +134,10 @@ bool readFileInPieces(const QString &path, const std::function<bool(const char *
     QString *error = nullptr);
 // The path names a regular file (links followed); never opens it.
 bool isRegularFile(const QString &path);
+// Why the file cannot be read, in the words of readWholeFile ("Die Datei … konnte nicht
+// gelesen werden: keine Berechtigung zum Lesen."); empty when it opens for reading. Opens
+// the file, reads nothing.
+QString readProblem(const QString &path);
 
 // The temporary files of writeFileSafely that a crash left in the folder are removed.
 // Returns the names removed.

@@ -291,7 +291,8 @@ void SingleInstance::listen()
             return;
         socket = QDir(runtime).filePath(name);
     }
-    m_addressWritten = writeFileSafely(addressPath(), QFile::encodeName(socket) + '\n');
+    m_addressWritten
+        = writeFileSafely(addressPath(), QFile::encodeName(socket) + '\n', WriteFor::Program);
     QObject::connect(m_server, &QLocalServer::newConnection, m_server, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -8,6 +8,8 @@
 #include "records/scanner.h"
 #include "records/textcipher.h"
 
+#include <QFileInfo>
+
 namespace records {
 
 namespace {
@@ -35,12 +37,13 @@ FileKindCheck checkFileKind(const QString &path)
     FileKindCheck result;
     result.kind = QStringLiteral("none");
     const QString fullPath = path.isEmpty() ? path : platform::programPath(path);
-    if (!FileExists(fullPath))
+    if (fullPath.isEmpty() || !QFileInfo::exists(fullPath))
         return result;
     QString text;
     QString error;
     if (!readDataFile(fullPath, &text, &error)) {
-        ui::ErrorMessage(QStringLiteral("Get_XML_Text"), 57, error);
+        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+        result.kind = QStringLiteral("unreadable");
         return result;
     }
 

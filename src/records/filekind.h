@@ -8,17 +8,28 @@ namespace records {
 
 struct FileKindCheck
 {
-    // "calendar", "address", "diary", "notes", "none" or "wrongpassword".
+    // "calendar", "address", "diary", "notes", "none", "wrongpassword" or "unreadable".
     QString kind;
     // The file's head holds a password check value and the entered password matched it.
     bool passwordChecked = false;
     // The accepted password (only when passwordChecked).
     QString password;
+
+    // The test has said itself why the file is not taken: its password was refused, or it
+    // could not be read. A command then says nothing more of it.
+    bool told() const
+    {
+        return kind == QLatin1String("wrongpassword") || kind == QLatin1String("unreadable");
+    }
 };
 
 // Tells the kind of the file and, when its head (before the first record element) holds a
 // "<password>" check value, asks for the password and compares. Shows "Falsches Passwort"
-// for a wrong or cancelled password. Changes no protection state and no cipher key, so it
+// for a wrong or cancelled password. A file that is there but cannot be read is no file of
+// another kind: the test says why it cannot be read ("Die Datei … konnte nicht gelesen
+// werden: keine Berechtigung zum Lesen.") and answers "unreadable". A path where there is
+// no file at all answers "none", without a message (the commands say "Datei existiert
+// nicht"). Changes no protection state and no cipher key, so it
 // serves file choosers and additional or imported files.
 FileKindCheck checkFileKind(const QString &path);
 

@@ -1,6 +1,7 @@
 #include "records/openfilerefusal.h"
 
 #include "platform/messages.h"
+#include "platform/safefile.h"
 #include "settings/settingsstore.h"
 
 #include <QDir>
@@ -23,19 +24,30 @@ QString settingsFileRefusalText(const QString &path)
                          "überschrieben werden.\r\nBitte wählen Sie eine andere Datei.");
 }
 
-bool refuseOpenDataFile(const QString &path, const QString &title, OpenDataFile own)
+QString openFileRefusalText(const QString &path, OpenDataFile own)
 {
     // The program keeps its settings in that file and writes it whole at its next save: what
     // a command wrote there would be lost, and the settings with it.
-    if (sameDataFile(path, settings::userSettingsFileName())) {
-        ui::MsgBox(settingsFileRefusalText(path), ui::Buttons::Ok, ui::Icon::Critical, title);
-        return true;
-    }
+    if (sameDataFile(path, settings::userSettingsFileName()))
+        return settingsFileRefusalText(path);
     const OpenDataFile role = openDataFile(path);
     if (role == OpenDataFile::None || role == own)
+        return QString();
+    return openDataFileRefusalText(path, role);
+}
+
+bool refuseOpenDataFile(const QString &path, const QString &title, OpenDataFile own)
+{
+    const QString refusal = openFileRefusalText(path, own);
+    if (refusal.isEmpty())
         return false;
-    ui::MsgBox(openDataFileRefusalText(path, role), ui::Buttons::Ok, ui::Icon::Critical, title);
+    ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, title);
     return true;
+}
+
+void guardOpenFilesFromUserWrites()
+{
+    platform::setUserFileGate([](const QString &path) { return openFileRefusalText(path); });
 }
 
 QString importOfOpenFileText(const QString &source, OpenDataFile target)

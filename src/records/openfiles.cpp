@@ -1,26 +1,21 @@
 #include "records/openfiles.h"
 
+#include "platform/folders.h"
 #include "records/appstate.h"
-#include "records/calendarfileformat.h"
 #include "records/calendarrecord.h"
 
 namespace records {
 
 bool sameDataFile(const QString &first, const QString &second)
 {
-    if (first.trimmed().isEmpty() || second.trimmed().isEmpty())
-        return false;
-    return comparablePath(first) == comparablePath(second);
+    return platform::sameFile(first, second);
 }
 
 OpenDataFile openDataFile(const QString &path)
 {
     if (path.trimmed().isEmpty())
         return OpenDataFile::None;
-    const QString wanted = comparablePath(path);
-    const auto is = [&wanted](const QString &open) {
-        return !open.trimmed().isEmpty() && comparablePath(open) == wanted;
-    };
+    const auto is = [&path](const QString &open) { return platform::sameFile(open, path); };
     if (is(CurrentCalendarFile))
         return OpenDataFile::Calendar;
     if (is(CurrentAddressFile))

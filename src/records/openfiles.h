@@ -2,9 +2,9 @@
 
 // Which of the program's open data files a path names. An export, a template, a new file or
 // an import that picked one of them by mistake would replace or double the user's data, so
-// every such command asks here first. Paths are compared as the not-writable mark compares
-// them: absolute, relative ones taken from the program folder, links resolved where the file
-// exists, so another name of the same file is found too.
+// every such command asks here first. Paths are compared as files (platform::sameFile):
+// relative ones taken from the program folder, and an existing file found under any of its
+// names, a symbolic or a hard link included.
 
 #include <QString>
 

@@ -246,7 +246,7 @@ static_assert(HeadWindow <= platform::ContentDigest::ReplaceableSize);
 SaveOutcome writeProduced(const QString &path, const std::function<bool(const ByteSink &)> &produce,
     platform::ContentDigest *digest, bool backup, QString *error)
 {
-    platform::SafeFileWriter writer(path);
+    platform::SafeFileWriter writer(path, platform::WriteFor::Program);
     writer.setBackupOnCommit(backup);
     if (!writer.open(error))
         return SaveOutcome::Failed;
@@ -309,7 +309,7 @@ SaveOutcome saveDataStream(const QString &path,
 bool writeNewDataFile(const QString &path, QByteArray bytes, QString *error)
 {
     sealCodePageMark(bytes);
-    if (!platform::writeFileSafely(path, bytes, error))
+    if (!platform::writeFileSafely(path, bytes, platform::WriteFor::Program, error))
         return false;
     platform::rememberFileStamp(path, bytes);
     return true;

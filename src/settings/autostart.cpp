@@ -85,7 +85,7 @@ void SetAutostart()
                               .arg(escapedValue(exec));
     // A folder the program makes is the user's alone.
     platform::makePrivateFolder(QFileInfo(path).absolutePath());
-    platform::writeFileSafely(path, entry.toUtf8());
+    platform::writeFileSafely(path, entry.toUtf8(), platform::WriteFor::Program);
 }
 
 } // namespace settings

@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 #include "platform/vbnum.h"
 #include "settings/settings.h"
 
@@ -109,8 +110,29 @@ qint32 writeArchive(const QString &archive, const QStringList &files)
 {
     const QFileInfo where(archive);
     if (!where.absoluteDir().exists()) {
+        // A file where the folder (or a folder above it) should be is told as what it is.
+        const QString folder = where.absolutePath();
+        for (QFileInfo at(folder);; at = QFileInfo(at.absolutePath())) {
+            if (at.exists() && !at.isDir()) {
+                ZipMessages = at.absoluteFilePath() == folder
+                    ? QStringLiteral("Der Sicherungsordner %1 ist eine Datei, kein Ordner.")
+                          .arg(folder)
+                    : QStringLiteral("Der Sicherungsordner existiert nicht: %1\n%2 ist eine "
+                                     "Datei, kein Ordner.")
+                          .arg(folder, at.absoluteFilePath());
+                return ZIP_ER_OPEN;
+            }
+            if (at.exists() || at.absolutePath() == at.absoluteFilePath())
+                break;
+        }
         ZipMessages
             = QStringLiteral("Der Sicherungsordner existiert nicht: ") + where.absolutePath();
+        return ZIP_ER_OPEN;
+    }
+    // The folder and the name are the user's: an archive that would take the place of a file
+    // the program has open is refused as every file the user names is.
+    if (const QString refusal = platform::userFileRefusal(archive); !refusal.isEmpty()) {
+        ZipMessages = refusal;
         return ZIP_ER_OPEN;
     }
     // Each file is read whole first: a file that cannot be read stops the backup before

@@ -8,6 +8,7 @@
 
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -521,12 +522,6 @@ QString folderOfPath(const QString &path)
     return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
 }
 
-bool canBeOpened(const QString &path)
-{
-    QFile file(path);
-    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
-}
-
 } // namespace
 
 bool runOptionsFileChooser(OptionsFileChooser chooser, OptionsValues &values,
@@ -562,14 +557,25 @@ bool runOptionsFileChooser(OptionsFileChooser chooser, OptionsValues &values,
     if (!chosen || chosen->isEmpty())
         return false;
     const QString path = *chosen;
-    if (m.testExists && !canBeOpened(path)) {
+    if (m.testExists && !QFileInfo(path).isFile()) {
         ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
             ui::Icon::Critical, QString::fromUtf8(m.existsTitle));
         return false;
     }
+    // A file that is there but cannot be read is said so, with the reason.
+    if (m.testExists) {
+        if (const QString problem = platform::readProblem(path); !problem.isEmpty()) {
+            ui::MsgBox(
+                problem, ui::Buttons::Ok, ui::Icon::Critical, QString::fromUtf8(m.existsTitle));
+            return false;
+        }
+    }
     if (m.kind) {
         const OptionsEffects &fx = optionsEffects();
         const QString kind = fx.fileKind ? fx.fileKind(path) : QStringLiteral("none");
+        // The kind test has said why a file cannot be read.
+        if (kind == QLatin1String("unreadable"))
+            return false;
         if (kind != QLatin1String(m.kind)) {
             ui::MsgBox(QString::fromUtf8(m.kindMessage), ui::Buttons::Ok, ui::Icon::Critical);
             return false;

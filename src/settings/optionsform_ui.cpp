@@ -2,6 +2,7 @@
 
 #include "settings/settings.h"
 #include "settings/settingsfile_ui.h"
+#include "settings/settingsstore.h"
 
 #include "platform/comboboxes_ui.h"
 #include "platform/folders.h"
@@ -59,15 +60,22 @@ bool refusedAsStyleSheet(OptionsFileChooser chooser, const QString &path)
     }
     // A style sheet is written into every page and so into every page exported or printed:
     // one of the program's data files picked here would carry the addresses or the diary
-    // into them. Each of them names its kind in the DOCTYPE line at its head.
+    // into them, its settings file the paths, the home location and the mail texts. Each
+    // data file names its kind in the DOCTYPE line at its head; the settings file is known
+    // by where it is (under any name of it).
+    const auto refuse = [&path](const QString &what) {
+        ui::MsgBox(QStringLiteral("Keine CSS-Datei: ") + path + QStringLiteral("\r\nDie Datei ist ")
+                + what
+                + QStringLiteral(" von Corvessa ZT. Ihr Inhalt stünde sonst in jeder Seite."),
+            ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("CSS-Datei auswählen"));
+        return true;
+    };
+    if (platform::sameFile(path, userSettingsFileName()))
+        return refuse(QStringLiteral("die Einstellungsdatei"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || !file.read(4096).contains("<!DOCTYPE corvessa"))
         return false;
-    ui::MsgBox(QStringLiteral("Keine CSS-Datei: ") + path
-            + QStringLiteral("\r\nDie Datei ist eine Datendatei von Corvessa ZT. Ihr Inhalt "
-                             "stünde sonst in jeder Seite."),
-        ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("CSS-Datei auswählen"));
-    return true;
+    return refuse(QStringLiteral("eine Datendatei"));
 }
 
 std::function<void(const QString &)> &soundPlayer()

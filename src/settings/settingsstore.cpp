@@ -234,7 +234,8 @@ void SettingsFileStore::remove(const QString &name)
 
 bool SettingsFileStore::commit(QString *error)
 {
-    return m_file.save(m_path, error);
+    // A settings file the user exported: the user's file, named in the save dialog.
+    return m_file.save(m_path, platform::WriteFor::User, error);
 }
 
 QStringList SettingsFileStore::names() const

@@ -3,7 +3,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -69,6 +75,57 @@ ScopedVariable::~ScopedVariable()
         qputenv(m_name, m_old);
     else
         qunsetenv(m_name);
+}
+
+namespace {
+
+// The capability sets of the calling thread, through the system calls themselves (no libcap).
+bool threadCapabilities(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    return ::syscall(SYS_capget, &header, data) == 0;
+}
+
+bool setThreadCapabilities(const __user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
+UnreadableFile::UnreadableFile(const QString &path)
+    : m_path(QFile::encodeName(path))
+    , m_mode(fileMode(path))
+{
+    ::chmod(m_path.constData(), m_mode & ~0444u);
+    __user_cap_data_struct data[2] {};
+    if (::geteuid() != 0 || !threadCapabilities(data))
+        return;
+    static_assert(sizeof m_savedCapabilities == sizeof data);
+    std::memcpy(m_savedCapabilities, data, sizeof data);
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    m_rightsSetAside = setThreadCapabilities(data);
+}
+
+UnreadableFile::~UnreadableFile()
+{
+    if (m_rightsSetAside) {
+        __user_cap_data_struct data[2] {};
+        std::memcpy(data, m_savedCapabilities, sizeof data);
+        setThreadCapabilities(data);
+    }
+    ::chmod(m_path.constData(), m_mode);
+}
+
+bool UnreadableFile::holds() const
+{
+    const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES;
 }
 
 } // namespace testsupport

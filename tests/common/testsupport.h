@@ -35,6 +35,28 @@ private:
     QByteArray m_old;
 };
 
+// Takes every read right from an existing file for the life of the object, so that this
+// process truly cannot read it, also when the tests run as root: root's right to read any
+// file (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) is then set aside for the calling thread
+// meanwhile. The file's mode and those rights come back at the end.
+class UnreadableFile
+{
+public:
+    explicit UnreadableFile(const QString &path);
+    ~UnreadableFile();
+    UnreadableFile(const UnreadableFile &) = delete;
+    UnreadableFile &operator=(const UnreadableFile &) = delete;
+
+    // Whether an attempt to open the file for reading now fails for want of the right.
+    bool holds() const;
+
+private:
+    QByteArray m_path;
+    unsigned m_mode = 0;
+    bool m_rightsSetAside = false;
+    unsigned m_savedCapabilities[6] = {};
+};
+
 // Makes German the default locale for one test and puts the one before back, also when the
 // test ends early.
 class ScopedGermanLocale

@@ -9,17 +9,21 @@
 #include "importtesting.h"
 #include "platform/folders.h"
 #include "platform/htmldocument.h"
+#include "platform/htmlview_ui.h"
+#include "records/openfilerefusal.h"
 #include "settings/settingsstore.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <functional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace exchange;
 
@@ -56,23 +60,36 @@ protected:
         records::AddFiles = { QString(), added };
         const QString link = folder + QStringLiteral("/verweis.cvk");
         ASSERT_TRUE(QFile::link(records::CurrentCalendarFile, link));
+        const QString hardLink = folder + QStringLiteral("/zweitname.cvn");
+        ASSERT_EQ(::link(QFile::encodeName(records::CurrentNotesFile).constData(),
+                      QFile::encodeName(hardLink).constData()),
+            0);
         openFiles = {
             { records::CurrentCalendarFile, QStringLiteral("Kalenderdatei") },
             { records::CurrentAddressFile, QStringLiteral("Adressendatei") },
             { records::CurrentDiaryFile, QStringLiteral("Tagebuchdatei") },
             { records::CurrentNotesFile, QStringLiteral("Notizdatei") },
             { added, QStringLiteral("zusätzliche Kalenderdatei") },
+            // A second name of the notes file, and a path that leads out and back in.
+            { hardLink, QStringLiteral("Notizdatei") },
+            { folder + QStringLiteral("/../") + QFileInfo(folder).fileName()
+                    + QStringLiteral("/adressen.cva"),
+                QStringLiteral("Adressendatei") },
             // Another name of the calendar file is the calendar file.
             { link, QStringLiteral("Kalenderdatei") },
             // The settings store, which the program writes whole at its next save.
             { settings::userSettingsFileName(), QString() },
         };
+        // As at the program's start: no write of a file the user names replaces an open one.
+        records::guardOpenFilesFromUserWrites();
         setFileChooser([this](const FileRequest &) -> std::optional<QString> { return chosen; });
         setSaveFileChooser([this](QWidget *, const QString &, const QString &, const QString &,
                                const QString &) { return chosen; });
     }
     void TearDown() override
     {
+        platform::setUserFileGate({});
+        setPrintDialog({});
         setFileChooser({});
         setSaveFileChooser({});
         records::CurrentDiaryFile = saved.at(0);
@@ -85,6 +102,17 @@ protected:
     {
         QString path;
         QString role;
+
+        // The refusal every command that would write over the file shows.
+        QString refusal() const
+        {
+            return QStringLiteral("Die Datei ") + QDir::cleanPath(path)
+                + (role.isEmpty()
+                        ? QStringLiteral(" ist die Einstellungsdatei von Corvessa ZT")
+                        : QStringLiteral(" ist als ") + role + QStringLiteral(" geöffnet"))
+                + QStringLiteral(" und kann hier nicht überschrieben werden.\r\n"
+                                 "Bitte wählen Sie eine andere Datei.");
+        }
     };
     QList<OpenFile> openFiles;
     QString chosen;
@@ -150,13 +178,7 @@ TEST_F(ExportTargets, EveryExportAndTheTemplateRefuseTheOpenDataFiles)
             command.run();
             ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
             const ui::Message &message = dialogs.messages.constFirst();
-            EXPECT_EQ(message.text,
-                QStringLiteral("Die Datei ") + open.path
-                    + (open.role.isEmpty()
-                            ? QStringLiteral(" ist die Einstellungsdatei von Corvessa ZT")
-                            : QStringLiteral(" ist als ") + open.role + QStringLiteral(" geöffnet"))
-                    + QStringLiteral(" und kann hier nicht überschrieben werden.\r\n"
-                                     "Bitte wählen Sie eine andere Datei."));
+            EXPECT_EQ(message.text, open.refusal());
             EXPECT_EQ(message.title, QLatin1String(command.title));
             EXPECT_EQ(message.icon, ui::Icon::Critical);
             EXPECT_EQ(testsupport::readBytes(open.path), before);
@@ -224,4 +246,93 @@ TEST_F(ExportTargets, TheTemplateFolderIsTheUsersAlone)
         EXPECT_TRUE(S_ISDIR(info.st_mode));
         EXPECT_EQ(info.st_mode & 0777, 0700u);
     }
+}
+
+// Printing to a file (the output file the print dialog sets) writes over none of the open
+// files and not the settings file, under any of their names: refused as the exports refuse
+// them, before anything is written. Any other file is printed, and an existing one keeps the
+// rights it had.
+TEST_F(ExportTargets, PrintingToAFileRefusesTheOpenFilesBeforeWritingAnything)
+{
+    if (!platform::HtmlView::printingAvailable())
+        GTEST_SKIP() << "built without Qt PDF";
+    const QString settingsFile = settings::userSettingsFileName();
+    const bool settingsFileMade = !QFile::exists(settingsFile);
+    if (settingsFileMade) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile).absolutePath()));
+        testsupport::writeBytes(settingsFile, "[General]\nDiaryTitle=Mein Tagebuch\n");
+    }
+    platform::HtmlView view;
+    view.resize(800, 600);
+    view.document().open();
+    view.document().writeln(u"<html><body><h1>Woche</h1></body></html>");
+    view.document().close();
+    ASSERT_TRUE(view.waitForLoad(30000));
+    // As the print dialog leaves the printer when "In PDF-Datei drucken" is chosen.
+    setPrintDialog([this](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(chosen);
+        return true;
+    });
+    const QStringList namesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
+    for (const OpenFile &open : openFiles) {
+        SCOPED_TRACE(open.path.toStdString());
+        const QByteArray before = testsupport::readBytes(open.path);
+        chosen = open.path;
+        dialogs.clear();
+        EXPECT_FALSE(File_Print_display_Click(&view));
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
+        const ui::Message &message = dialogs.messages.constFirst();
+        EXPECT_EQ(message.text, open.refusal());
+        EXPECT_EQ(message.title, QStringLiteral("Drucken"));
+        EXPECT_EQ(message.icon, ui::Icon::Critical);
+        EXPECT_EQ(testsupport::readBytes(open.path), before);
+    }
+    // Nothing was made beside them either: no copy, no temporary file.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), namesBefore);
+    if (settingsFileMade)
+        QFile::remove(settingsFile);
+
+    // Another file: a new one, and one that others may read, which stays so.
+    const QString shared = file(QStringLiteral("woche.pdf"), "alt");
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0644), 0);
+    for (const QString &target : { folder + QStringLiteral("/neu.pdf"), shared }) {
+        SCOPED_TRACE(target.toStdString());
+        chosen = target;
+        dialogs.clear();
+        EXPECT_TRUE(File_Print_display_Click(&view));
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(testsupport::readBytes(target).startsWith("%PDF-"));
+    }
+    EXPECT_EQ(testsupport::fileMode(folder + QStringLiteral("/neu.pdf")), 0600u);
+    EXPECT_EQ(testsupport::fileMode(shared), 0644u);
+}
+
+// An export onto a file that exists, answered OK at "Datei bereits vorhanden, Überschreiben?",
+// leaves that file as open to others as it was; the program's own files stay private.
+TEST_F(ExportTargets, AnExistingTargetKeepsItsRights)
+{
+    platform::HtmlDocument page;
+    page.open();
+    page.writeln(u"<html><head></head><body><p>Woche</p></body></html>");
+    page.close();
+    for (const unsigned mode : { 0666u, 0644u }) {
+        SCOPED_TRACE(mode);
+        dialogs.defaultAnswer = ui::Answer::Ok;
+        chosen = file(QStringLiteral("termine-%1.ics").arg(mode, 0, 8), "alt");
+        ASSERT_EQ(::chmod(QFile::encodeName(chosen).constData(), mode), 0);
+        {
+            IcalExportDialog dialog;
+            click(dialog, QStringLiteral("Exportieren"));
+        }
+        EXPECT_TRUE(testsupport::readBytes(chosen).startsWith("BEGIN:VCALENDAR"));
+        EXPECT_EQ(testsupport::fileMode(chosen), mode);
+
+        chosen = file(QStringLiteral("seite-%1.html").arg(mode, 0, 8), "alt");
+        ASSERT_EQ(::chmod(QFile::encodeName(chosen).constData(), mode), 0);
+        EXPECT_TRUE(File_Export_HTML_Click(nullptr, page));
+        EXPECT_NE(testsupport::readBytes(chosen), QByteArray("alt"));
+        EXPECT_EQ(testsupport::fileMode(chosen), mode);
+    }
+    EXPECT_EQ(testsupport::fileMode(records::CurrentCalendarFile), 0600u);
 }

@@ -3,9 +3,14 @@
 #include "importtesting.h"
 #include "platform/oledate.h"
 
+#include "exchange/importwidgets_ui.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <optional>
 
 using namespace exchange;
 using records::AddressRecord;
@@ -257,11 +262,98 @@ TEST_F(PalmImportDialog, ImportsAllOrNothing)
     EXPECT_EQ(platform::toQDate(AddressRecords.at(2).Birthday), QDate(1979, 3, 12));
     EXPECT_EQ(AddressRecords.at(2).Id, 2);
 
-    // A damaged file is refused by name; the controls stay as they were.
+    // A damaged file is refused by name.
     const QString broken = file(QStringLiteral("kaputt.dat"), w.bytes.left(200));
     dialogs.clear();
     EXPECT_FALSE(dialog.readFile(broken));
     EXPECT_TRUE(dialogs.texts().constLast().startsWith(
         QStringLiteral("Datenformat der Datei wird nicht unterstützt")));
     EXPECT_TRUE(dialogs.texts().constLast().contains(broken));
+}
+
+namespace {
+
+QPushButton *buttonWithText(QWidget &window, const QString &text)
+{
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A file picked after another was read, and refused (a picture, an empty file, one that
+// cannot be read), takes away what the dialog read before: the dialog names the new file, and
+// "Importieren" imports nothing of the earlier one. Picked with the "..." button, imported
+// with "Importieren", as the user does.
+TEST_F(PalmImportDialog, ARefusedFileClearsWhatWasReadBefore)
+{
+    PalmWriter w;
+    w.header({ "Arbeit", "Freunde" }, 2).record(sample()).record(sample());
+    const QString palm = file(QStringLiteral("adressen.dat"), w.bytes);
+    const QString picture = file(QStringLiteral("pic.png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    const QString empty = file(QStringLiteral("leer.dat"), QByteArray());
+    const QString locked = file(QStringLiteral("gesperrt.dat"), w.bytes);
+    QString picked;
+    setFileChooser([&picked](const FileRequest &) { return std::optional<QString>(picked); });
+    const struct ChooserBack
+    {
+        ~ChooserBack() { setFileChooser({}); }
+    } chooserBack;
+    const QByteArray addressesBefore = testsupport::readBytes(records::CurrentAddressFile);
+
+    PalmImportForm dialog;
+    dialog.show();
+    QPushButton *select = buttonWithText(dialog, QStringLiteral("..."));
+    ASSERT_NE(select, nullptr);
+    QLineEdit *fileName = nullptr;
+    for (QLineEdit *box : dialog.findChildren<QLineEdit *>()) {
+        if (box->isReadOnly() && box->text().isEmpty() && !fileName)
+            fileName = box;
+    }
+    ASSERT_NE(fileName, nullptr);
+    for (const QString &refused : { picture, empty, locked }) {
+        SCOPED_TRACE(refused.toStdString());
+        std::optional<testsupport::UnreadableFile> unreadable;
+        if (refused == locked) {
+            unreadable.emplace(locked);
+            ASSERT_TRUE(unreadable->holds());
+        }
+        picked = palm;
+        QTest::mouseClick(select, Qt::LeftButton);
+        ASSERT_EQ(dialog.numberOfEntries(), QStringLiteral("2"));
+        ASSERT_TRUE(dialog.importButton()->isEnabled());
+
+        dialogs.clear();
+        picked = refused;
+        QTest::mouseClick(select, Qt::LeftButton);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text,
+            refused == locked
+                ? QStringLiteral("Die Datei ") + locked
+                    + QStringLiteral(" konnte nicht gelesen werden: keine Berechtigung zum Lesen.")
+                : QStringLiteral("Datenformat der Datei wird nicht unterstützt: ") + refused);
+        EXPECT_EQ(fileName->text(), refused);
+        EXPECT_EQ(dialog.numberOfEntries(), QString());
+        EXPECT_EQ(dialog.birthdayField()->count(), 0);
+        EXPECT_FALSE(dialog.importButton()->isEnabled());
+
+        // Clicked anyway, and with Return: nothing is imported.
+        dialogs.clear();
+        QTest::mouseClick(dialog.importButton(), Qt::LeftButton);
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(records::upperBound(AddressRecords), 0);
+        EXPECT_EQ(testsupport::readBytes(records::CurrentAddressFile), addressesBefore);
+    }
+
+    // The Palm file picked again is imported, once, from that file.
+    picked = palm;
+    QTest::mouseClick(select, Qt::LeftButton);
+    dialogs.clear();
+    QTest::mouseClick(dialog.importButton(), Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList({ " 2 Datensätze importiert" }));
+    EXPECT_EQ(records::upperBound(AddressRecords), 2);
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/additionalfiles.h"
 #include "mainwindow/additionalfiles_ui.h"
+#include "mainwindow/commands.h"
 #include "mainwindow/filecommands.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/viewdispatcher.h"
@@ -22,7 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -57,9 +60,12 @@ class FileCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // Pages and the address book are not part of these tests.
+        // Pages and the address book are not part of these tests. The address list, which
+        // the address commands show at their end, is a command that does nothing here, not
+        // one another test left behind.
         pageWriters() = PageWriters();
         setRepaintHandler(nullptr);
+        registerCommand(QStringLiteral("AddressList"), [] {});
         records::setReadAddressFileHook(nullptr);
         records::setAddBirthdayEventsHook(nullptr);
         FileCommandHost &host = fileCommandHost();
@@ -88,6 +94,7 @@ protected:
     }
     void TearDown() override
     {
+        registerCommand(QStringLiteral("AddressList"), nullptr);
         fileCommandHost() = FileCommandHost();
         records::setPasswordPromptHandler(nullptr);
         records::clearCalendarProtection();
@@ -424,4 +431,72 @@ TEST_F(FileCommandsTest, RefusedFileLeavesEveryOpenFileAndItsProtection)
     }
     EXPECT_TRUE(passwords.empty());
     EXPECT_EQ(busyDepth, 0);
+}
+
+// A file the user may not read is said so, with the reason, by every open command and by
+// "Hinzufügen" of the additional files: never "Keine Corvessa …-Datei", which is for a file
+// read and found to be of another kind. The open files stay as they were.
+TEST_F(FileCommandsTest, OpenCommandsSayThatAFileCannotBeReadAndWhy)
+{
+    const QString current = records::CurrentCalendarFile;
+    const QStringList before = texts();
+    const QString folder = testsupport::freshFolder(QStringLiteral("unreadable"));
+    const struct
+    {
+        const char *fixture;
+        const char *name;
+        void (*command)();
+    } commands[] = {
+        { "calendar/every-kind.cvk", "kalender.cvk", File_Open_Calendar_Click },
+        { "calendar/address.cva", "adressen.cva", File_Open_Address_Click },
+        { "diary/plain.cvt", "tagebuch.cvt", File_Open_Diary_Click },
+        { "notes/notes.cvn", "notizen.cvn", File_Open_Notes_Click },
+    };
+    const auto cannotBeRead = [](const QString &path) {
+        return QStringLiteral("Die Datei ") + path
+            + QStringLiteral(" konnte nicht gelesen werden: keine Berechtigung zum Lesen.");
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + QLatin1Char('/') + QLatin1String(c.name);
+        ASSERT_TRUE(QFile::copy(testsupport::dataPath(QLatin1String(c.fixture)), path));
+        testsupport::UnreadableFile unreadable(path);
+        ASSERT_TRUE(unreadable.holds());
+        dialogs.clear();
+        files = { path };
+        c.command();
+        EXPECT_EQ(dialogs.texts(), QStringList { cannotBeRead(path) });
+        EXPECT_EQ(dialogs.messages.constFirst().icon, ui::Icon::Critical);
+        EXPECT_EQ(busyDepth, 0);
+    }
+    EXPECT_EQ(records::CurrentCalendarFile, current);
+    EXPECT_EQ(texts(), before);
+
+    // "Zusätzliche Dateien", "Hinzufügen" clicked.
+    const QString other = folder + QStringLiteral("/kalender.cvk");
+    AdditionalFilesForm form(additionalFilesList());
+    AdditionalFilesForm::setOpenFileDialog(
+        [&](const platform::FileDialogRequest &) { return std::optional<QString>(other); });
+    form.show();
+    QPushButton *add = nullptr;
+    for (QPushButton *button : form.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Hinzufügen"))
+            add = button;
+    }
+    ASSERT_NE(add, nullptr);
+    {
+        testsupport::UnreadableFile unreadable(other);
+        ASSERT_TRUE(unreadable.holds());
+        dialogs.clear();
+        QTest::mouseClick(add, Qt::LeftButton);
+        EXPECT_EQ(dialogs.texts(), QStringList { cannotBeRead(other) });
+        EXPECT_TRUE(form.lines().isEmpty());
+    }
+    // The same file, readable, is added.
+    dialogs.clear();
+    QTest::mouseClick(add, Qt::LeftButton);
+    AdditionalFilesForm::setOpenFileDialog(nullptr);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(form.lines(), QStringList { other });
+    form.reject();
 }

@@ -5,11 +5,14 @@
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/soundoutput_ui.h"
 
+#include "records/openfilerefusal.h"
 #include "records/protection.h"
 #include "settings/options.h"
 #include "settings/optionsform_ui.h"
+#include "settings/settingsstore.h"
 
 #include "platform/messages.h"
+#include "platform/safefile.h"
 #include "testsupport.h"
 
 #include <QPushButton>
@@ -39,6 +42,12 @@ TEST(FileCommandsUi, CommandsAreRegisteredAndOptionsReachTheWindow)
         QStringLiteral("diary"));
     EXPECT_FALSE(records::CalendarEncrypted);
     settings::optionsEffects() = settings::OptionsEffects();
+
+    // Every file the user names for an export or a print passes the refusal of the open files
+    // from now on, whichever command writes it.
+    EXPECT_EQ(platform::userFileRefusal(settings::userSettingsFileName()),
+        records::settingsFileRefusalText(settings::userSettingsFileName()));
+    platform::setUserFileGate({});
 }
 
 // "Test" beside the sound file, on a machine without an audio output, says why nothing
@@ -78,4 +87,5 @@ TEST(FileCommandsUi, SoundTestWithoutAnAudioOutputSaysSo)
     mainwindow::setSoundOutputForTest(-1);
     settings::OptionsForm::setSoundPlayer(nullptr);
     settings::optionsEffects() = settings::OptionsEffects();
+    platform::setUserFileGate({});
 }

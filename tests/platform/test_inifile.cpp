@@ -100,7 +100,7 @@ TEST(WriteIniFile, UnchangedFileIsWrittenBackByteForByte)
         platform::IniFile ini;
         ASSERT_TRUE(ini.load(dataPath(QStringLiteral("ini/") + name)));
         const QString path = folder + "/" + name;
-        ASSERT_TRUE(ini.save(path));
+        ASSERT_TRUE(ini.save(path, platform::WriteFor::Program));
         EXPECT_EQ(readBytes(path), readBytes(dataPath(QStringLiteral("ini/") + name))) << name;
     }
 }
@@ -120,7 +120,7 @@ TEST(WriteIniFile, EditsKeepEveryOtherLine)
     EXPECT_FALSE(ini.contains("PhoneLabels", "Key"));
 
     const QString path = freshFolder("ini-edit") + "/mixed.ini";
-    ASSERT_TRUE(ini.save(path));
+    ASSERT_TRUE(ini.save(path, platform::WriteFor::Program));
     EXPECT_EQ(readBytes(path), readBytes(dataPath("ini/mixed-written.ini")));
 
     // The character outside the code page is kept as a reference in the file.

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -18,9 +19,9 @@ TEST(SafeFile, WritesAndKeepsABackupOfTheOldContent)
     const QString path
         = testsupport::freshFolder(QStringLiteral("safe1")) + QStringLiteral("/f.cvk");
     ASSERT_TRUE(platform::makeBackupCopy(path)); // nothing to copy yet
-    ASSERT_TRUE(platform::writeFileSafely(path, "alt"));
+    ASSERT_TRUE(platform::writeFileSafely(path, "alt", platform::WriteFor::Program));
     ASSERT_TRUE(platform::makeBackupCopy(path));
-    ASSERT_TRUE(platform::writeFileSafely(path, "neu"));
+    ASSERT_TRUE(platform::writeFileSafely(path, "neu", platform::WriteFor::Program));
     EXPECT_EQ(testsupport::readBytes(path), QByteArray("neu"));
     EXPECT_EQ(testsupport::readBytes(path + QStringLiteral(".bak")), QByteArray("alt"));
 }
@@ -33,10 +34,10 @@ TEST(SafeFile, BackupOnCommitKeepsTheOldBytesApartFromTheNewFile)
     const QString folder = testsupport::freshFolder(QStringLiteral("safe-link"));
     const QString real = folder + QStringLiteral("/echt.cvk");
     const QString linked = folder + QStringLiteral("/verweis.cvk");
-    ASSERT_TRUE(platform::writeFileSafely(real, "alt"));
+    ASSERT_TRUE(platform::writeFileSafely(real, "alt", platform::WriteFor::Program));
     ASSERT_EQ(::symlink(real.toLocal8Bit().constData(), linked.toLocal8Bit().constData()), 0);
     auto save = [](const QString &path, const QByteArray &bytes, QString *error = nullptr) {
-        platform::SafeFileWriter writer(path);
+        platform::SafeFileWriter writer(path, platform::WriteFor::Program);
         writer.setBackupOnCommit(true);
         return writer.open(error) && writer.write(bytes.constData(), bytes.size())
             && writer.commit(error);
@@ -80,10 +81,12 @@ TEST(SafeFile, FailingWriteLeavesTheOldFileWholeAndNoTemporaryFile)
 {
     const QString folder = testsupport::freshFolder(QStringLiteral("safe2"));
     const QString path = folder + QStringLiteral("/f.cvk");
-    ASSERT_TRUE(platform::writeFileSafely(path, QByteArray(10000, 'a')));
+    ASSERT_TRUE(
+        platform::writeFileSafely(path, QByteArray(10000, 'a'), platform::WriteFor::Program));
     platform::setFailingWritesForTest(true);
     QString error;
-    EXPECT_FALSE(platform::writeFileSafely(path, QByteArray(20000, 'b'), &error));
+    EXPECT_FALSE(platform::writeFileSafely(
+        path, QByteArray(20000, 'b'), platform::WriteFor::Program, &error));
     platform::setFailingWritesForTest(false);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(testsupport::readBytes(path), QByteArray(10000, 'a'));
@@ -96,7 +99,8 @@ TEST(SafeFile, FailingWriteLeavesTheOldFileWholeAndNoTemporaryFile)
 TEST(SafeFile, WriteIntoAMissingFolderFails)
 {
     QString error;
-    EXPECT_FALSE(platform::writeFileSafely(QStringLiteral("/nonexistent-folder/x/f"), "x", &error));
+    EXPECT_FALSE(platform::writeFileSafely(
+        QStringLiteral("/nonexistent-folder/x/f"), "x", platform::WriteFor::Program, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -118,7 +122,7 @@ TEST(SafeFile, FilesAndBackupCopiesArePrivateWhateverTheUmask)
     testsupport::writeBytes(path, "alt");
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther);
     EXPECT_TRUE(platform::makeBackupCopy(path));
-    EXPECT_TRUE(platform::writeFileSafely(path, "neu"));
+    EXPECT_TRUE(platform::writeFileSafely(path, "neu", platform::WriteFor::Program));
     ::umask(previous);
     EXPECT_EQ(QFile::permissions(path), ownerOnly());
     EXPECT_EQ(QFile::permissions(path + QStringLiteral(".bak")), ownerOnly());
@@ -143,24 +147,25 @@ TEST(SafeFile, FailedWritesSayWhyInGerman)
 
     QFile::setPermissions(path, QFileDevice::ReadOwner);
     if (::geteuid() != 0) {
-        EXPECT_FALSE(platform::writeFileSafely(path, "neu", &error));
+        EXPECT_FALSE(platform::writeFileSafely(path, "neu", platform::WriteFor::Program, &error));
         EXPECT_EQ(error, QStringLiteral("Die Datei ist schreibgeschützt"));
     }
     QFile::setPermissions(path, ownerOnly());
 
-    EXPECT_FALSE(platform::writeFileSafely(folder + QStringLiteral("/fehlt/f.cvk"), "x", &error));
+    EXPECT_FALSE(platform::writeFileSafely(
+        folder + QStringLiteral("/fehlt/f.cvk"), "x", platform::WriteFor::Program, &error));
     EXPECT_EQ(error, QStringLiteral("Der Ordner fehlt"));
 
     if (::geteuid() != 0) {
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        EXPECT_FALSE(platform::writeFileSafely(path, "neu", &error));
+        EXPECT_FALSE(platform::writeFileSafely(path, "neu", platform::WriteFor::Program, &error));
         EXPECT_EQ(error, QStringLiteral("Keine Berechtigung zum Schreiben in diesem Ordner"));
         QFile::setPermissions(
             folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     platform::setFailingWritesForTest(true);
-    EXPECT_FALSE(platform::writeFileSafely(path, "neu", &error));
+    EXPECT_FALSE(platform::writeFileSafely(path, "neu", platform::WriteFor::Program, &error));
     platform::setFailingWritesForTest(false);
     EXPECT_EQ(error, QStringLiteral("Der Datenträger ist voll"));
     EXPECT_EQ(testsupport::readBytes(path), QByteArray("alt"));
@@ -213,13 +218,14 @@ TEST(SafeFile, KillWhileSavingLeavesOneWholeFile)
     const QString path = folder + QStringLiteral("/kalender.cvk");
     const QByteArray first(4 << 20, 'a');
     const QByteArray second(6 << 20, 'b');
-    ASSERT_TRUE(platform::writeFileSafely(path, first));
+    ASSERT_TRUE(platform::writeFileSafely(path, first, platform::WriteFor::Program));
     for (int delay : { 5, 20, 60 }) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (int round = 0;; ++round)
-                platform::writeFileSafely(path, round % 2 ? first : second);
+                platform::writeFileSafely(
+                    path, round % 2 ? first : second, platform::WriteFor::Program);
         }
         ::usleep(useconds_t(delay) * 1000);
         ::kill(child, SIGKILL);
@@ -268,7 +274,7 @@ TEST(SafeFile, AHeadWrittenOverLaterIsInTheFileAndItsDigest)
         body[i] = char('a' + i % 26);
     const QByteArray zeros = "length=\"0000\"\r\n";
     const QByteArray head = "length=\"4711\"\r\n";
-    platform::SafeFileWriter writer(path);
+    platform::SafeFileWriter writer(path, platform::WriteFor::Program);
     platform::ContentDigest digest;
     ASSERT_TRUE(writer.open());
     for (const QByteArray &piece : { zeros, body.left(70000), body.mid(70000) }) {
@@ -283,6 +289,99 @@ TEST(SafeFile, AHeadWrittenOverLaterIsInTheFileAndItsDigest)
     EXPECT_EQ(digest.size(), written.size());
     EXPECT_EQ(digest.result(), platform::digestOfBytes(written));
     EXPECT_NE(digest.result(), platform::digestOfBytes(zeros + body));
+}
+
+} // namespace
+
+namespace {
+
+// A file the user names as the target of an export or a print, when it exists, is the user's:
+// it keeps who may read and write it (through a link too), whatever the umask. The program's
+// own files stay private, and so does a new file the user named.
+TEST(SafeFile, AnExistingFileOfTheUsersKeepsItsRightsTheProgramsOwnStayPrivate)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("safe-rights"));
+    const mode_t previous = ::umask(077);
+    for (const unsigned mode : { 0666u, 0644u, 0640u, 0604u }) {
+        SCOPED_TRACE(mode);
+        for (const platform::WriteFor owner :
+            { platform::WriteFor::User, platform::WriteFor::Program }) {
+            const QString path = folder
+                + QStringLiteral("/ziel-%1-%2.ics")
+                      .arg(mode, 0, 8)
+                      .arg(owner == platform::WriteFor::User ? "user" : "program");
+            testsupport::writeBytes(path, "alt");
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+            QString error;
+            ASSERT_TRUE(platform::writeFileSafely(path, "neu", owner, &error))
+                << error.toStdString();
+            EXPECT_EQ(testsupport::readBytes(path), QByteArray("neu"));
+            EXPECT_EQ(
+                testsupport::fileMode(path), owner == platform::WriteFor::User ? mode : 0600u);
+        }
+    }
+    // Through a link: the file it names keeps its rights, and the link stays.
+    const QString real = folder + QStringLiteral("/geteilt.pdf");
+    const QString link = folder + QStringLiteral("/verweis.pdf");
+    testsupport::writeBytes(real, "alt");
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0664), 0);
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(platform::writeFileSafely(link, "neu", platform::WriteFor::User));
+    EXPECT_TRUE(testsupport::isSymbolicLink(link));
+    EXPECT_EQ(testsupport::readBytes(real), QByteArray("neu"));
+    EXPECT_EQ(testsupport::fileMode(real), 0664u);
+    // A new file is private, as the program's own.
+    const QString made = folder + QStringLiteral("/neu.html");
+    ::umask(0);
+    ASSERT_TRUE(platform::writeFileSafely(made, "neu", platform::WriteFor::User));
+    ::umask(previous);
+    EXPECT_EQ(testsupport::fileMode(made), 0600u);
+
+    // The owner and the group of another user's file stay where the system lets the program
+    // give them (a program run by the administrator).
+    if (::geteuid() == 0) {
+        const QString foreign = folder + QStringLiteral("/fremd.csv");
+        testsupport::writeBytes(foreign, "alt");
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(foreign).constData(), 0660), 0);
+        ASSERT_TRUE(platform::writeFileSafely(foreign, "neu", platform::WriteFor::User));
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(foreign).constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
+        EXPECT_EQ(info.st_mode & 0777, 0660u);
+    }
+}
+
+// Every write for the user asks the gate first; the program's own writes do not (they write
+// the very files the gate keeps). A refused write leaves nothing behind.
+TEST(SafeFile, WritesForTheUserPassTheGateFirst)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("safe-gate"));
+    const QString open = folder + QStringLiteral("/offen.cvk");
+    const QString other = folder + QStringLiteral("/anders.pdf");
+    testsupport::writeBytes(open, "Kalender");
+    platform::setUserFileGate([](const QString &path) {
+        return QFileInfo(path).fileName() == QLatin1String("offen.cvk")
+            ? QStringLiteral("Die Datei ist geöffnet.")
+            : QString();
+    });
+    QString error;
+    EXPECT_FALSE(platform::writeFileSafely(open, "%PDF-", platform::WriteFor::User, &error));
+    EXPECT_EQ(error, QStringLiteral("Die Datei ist geöffnet."));
+    platform::SafeFileWriter writer(open, platform::WriteFor::User);
+    EXPECT_FALSE(writer.open());
+    EXPECT_EQ(writer.error(), QStringLiteral("Die Datei ist geöffnet."));
+    EXPECT_EQ(testsupport::readBytes(open), QByteArray("Kalender"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("offen.cvk") });
+    EXPECT_EQ(platform::userFileRefusal(open), QStringLiteral("Die Datei ist geöffnet."));
+    EXPECT_TRUE(platform::writeFileSafely(other, "%PDF-", platform::WriteFor::User));
+    EXPECT_TRUE(platform::writeFileSafely(open, "neu", platform::WriteFor::Program));
+    platform::setUserFileGate({});
+    EXPECT_TRUE(platform::userFileRefusal(open).isEmpty());
 }
 
 } // namespace

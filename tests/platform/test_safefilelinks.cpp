@@ -36,7 +36,7 @@ QStringList namesIn(const QString &folder)
 
 bool saveWithBackup(const QString &path, const QByteArray &bytes, QString *error = nullptr)
 {
-    platform::SafeFileWriter writer(path);
+    platform::SafeFileWriter writer(path, platform::WriteFor::Program);
     writer.setBackupOnCommit(true);
     return writer.open(error) && writer.write(bytes.constData(), bytes.size())
         && writer.commit(error);
@@ -103,7 +103,7 @@ TEST(SafeFileLinks, SaveThroughALinkWritesTheFileItNamesAndKeepsTheLink)
         testsupport::writeBytes(target, "alt");
 
         ASSERT_TRUE(saveWithBackup(path, "neu"));
-        ASSERT_TRUE(platform::writeFileSafely(path, "neuer"));
+        ASSERT_TRUE(platform::writeFileSafely(path, "neuer", platform::WriteFor::Program));
         for (int i = 0; i < links.size(); ++i) {
             EXPECT_TRUE(testsupport::isSymbolicLink(links.at(i))) << links.at(i).toStdString();
             EXPECT_EQ(linkText(links.at(i)), linkTexts.at(i));
@@ -142,7 +142,7 @@ TEST(SafeFileLinks, DanglingAndCircularLinks)
     const QString dangling = folder + QStringLiteral("/notizen.cvn");
     const QString missing = folder + QStringLiteral("/cloud/notizen.cvn");
     ASSERT_TRUE(makeLink(missing, dangling));
-    ASSERT_TRUE(platform::writeFileSafely(dangling, "erste"));
+    ASSERT_TRUE(platform::writeFileSafely(dangling, "erste", platform::WriteFor::Program));
     EXPECT_TRUE(testsupport::isSymbolicLink(dangling));
     EXPECT_EQ(testsupport::readBytes(missing), QByteArray("erste"));
     EXPECT_EQ(testsupport::fileMode(missing), 0600u);
@@ -151,7 +151,7 @@ TEST(SafeFileLinks, DanglingAndCircularLinks)
     const QString intoNowhere = folder + QStringLiteral("/tagebuch.cvt");
     ASSERT_TRUE(makeLink(folder + QStringLiteral("/stick/tagebuch.cvt"), intoNowhere));
     QString error;
-    EXPECT_FALSE(platform::writeFileSafely(intoNowhere, "x", &error));
+    EXPECT_FALSE(platform::writeFileSafely(intoNowhere, "x", platform::WriteFor::Program, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("Ordner, den es nicht gibt"))) << error.toStdString();
     EXPECT_TRUE(testsupport::isSymbolicLink(intoNowhere));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/stick")));
@@ -162,7 +162,7 @@ TEST(SafeFileLinks, DanglingAndCircularLinks)
     ASSERT_TRUE(makeLink(QStringLiteral("b.cvk"), a));
     ASSERT_TRUE(makeLink(QStringLiteral("a.cvk"), b));
     error.clear();
-    EXPECT_FALSE(platform::writeFileSafely(a, "x", &error));
+    EXPECT_FALSE(platform::writeFileSafely(a, "x", platform::WriteFor::Program, &error));
     EXPECT_EQ(error, QStringLiteral("Die symbolischen Verknüpfungen führen im Kreis"));
     EXPECT_FALSE(platform::makeBackupCopy(a));
     EXPECT_TRUE(testsupport::isSymbolicLink(a));
@@ -172,7 +172,7 @@ TEST(SafeFileLinks, DanglingAndCircularLinks)
     const QString toFolder = folder + QStringLiteral("/ordner.cvk");
     ASSERT_TRUE(makeLink(QStringLiteral("cloud"), toFolder));
     error.clear();
-    EXPECT_FALSE(platform::writeFileSafely(toFolder, "x", &error));
+    EXPECT_FALSE(platform::writeFileSafely(toFolder, "x", platform::WriteFor::Program, &error));
     EXPECT_EQ(error, QStringLiteral("Unter diesem Namen steht ein Ordner"));
     EXPECT_TRUE(testsupport::isSymbolicLink(toFolder));
 }

@@ -6,9 +6,12 @@
 #include "records/textcipher.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QStringList>
 #include <deque>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace records;
 
@@ -160,4 +163,41 @@ TEST_F(FileKind, PromptWithoutHandlerIsCancelled)
     EXPECT_FALSE(showPasswordPrompt());
     EXPECT_EQ(EnteredPassword, QString());
     EXPECT_EQ(PasswordCancelled, True);
+}
+
+// A file that is there but cannot be read is no file of another kind: the test says why it
+// cannot be read, answers "unreadable", and asks no password. A pipe is no file to be read
+// either. Where there is no file at all, nothing is said.
+TEST_F(FileKind, AFileThatCannotBeReadIsSaidSoNotCalledAnotherKind)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("filekind-unreadable"));
+    const QString locked = folder + QStringLiteral("/kalender.cvk");
+    testsupport::writeBytes(locked, testsupport::readBytes(fixture("calendar-protected.cvk")));
+    const QString pipe = folder + QStringLiteral("/pipe.cvk");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ScriptedPrompt prompt({ QStringLiteral("geheim") });
+    {
+        testsupport::UnreadableFile unreadable(locked);
+        ASSERT_TRUE(unreadable.holds());
+        const FileKindCheck check = checkFileKind(locked);
+        EXPECT_EQ(check.kind, QStringLiteral("unreadable"));
+        EXPECT_TRUE(check.told());
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text,
+            QStringLiteral("Die Datei ") + locked
+                + QStringLiteral(" konnte nicht gelesen werden: keine Berechtigung zum Lesen."));
+        EXPECT_EQ(dialogs.messages[0].icon, ui::Icon::Critical);
+    }
+    dialogs.clear();
+    EXPECT_EQ(checkFileKind(pipe).kind, QStringLiteral("unreadable"));
+    EXPECT_EQ(dialogs.texts(),
+        QStringList { QStringLiteral("Die Datei ") + pipe
+            + QStringLiteral(" konnte nicht gelesen werden: sie ist keine gewöhnliche Datei "
+                             "(Gerät oder Pipe).") });
+    dialogs.clear();
+    EXPECT_EQ(checkFileKind(folder + QStringLiteral("/fehlt.cvk")).kind, QStringLiteral("none"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(prompt.captions.isEmpty());
+    // Readable again, the same file is the protected calendar it is.
+    EXPECT_EQ(checkFileKind(locked).kind, QStringLiteral("calendar"));
 }

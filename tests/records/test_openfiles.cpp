@@ -9,6 +9,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace records;
 
 namespace {
@@ -41,10 +43,14 @@ protected:
     QStringList saved;
 };
 
-TEST_F(OpenFiles, EachOpenFileIsFoundInItsRoleAlsoThroughALinkOrADottedPath)
+TEST_F(OpenFiles, EachOpenFileIsFoundInItsRoleUnderAnyOfItsNames)
 {
     ASSERT_TRUE(
         QFile::link(folder + QStringLiteral("/k.cvk"), folder + QStringLiteral("/link.cvk")));
+    // A second name of the same file, which no comparison of names finds.
+    ASSERT_EQ(::link(QFile::encodeName(folder + QStringLiteral("/n.cvn")).constData(),
+                  QFile::encodeName(folder + QStringLiteral("/hard.cvn")).constData()),
+        0);
     const struct
     {
         const char *name;
@@ -53,6 +59,8 @@ TEST_F(OpenFiles, EachOpenFileIsFoundInItsRoleAlsoThroughALinkOrADottedPath)
         { "/k.cvk", OpenDataFile::Calendar },
         { "/link.cvk", OpenDataFile::Calendar },
         { "/./a.cva", OpenDataFile::Addresses },
+        { "/../openfiles/t.cvt", OpenDataFile::Diary },
+        { "/hard.cvn", OpenDataFile::Notes },
         { "/t.cvt", OpenDataFile::Diary },
         { "/n.cvn", OpenDataFile::Notes },
         { "/z.cvk", OpenDataFile::AdditionalCalendar },

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/oledate.h"
+#include "platform/safefile.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -157,6 +158,27 @@ TEST_F(BackupTest, FailedBackupSaysWhyAndLeavesTheEarlierArchive)
             << message.toStdString();
         ::chmod(QFile::encodeName(backupFolder).constData(), 0700);
     }
+}
+
+// The archive is named by the user's folder and name: where it would take the place of a
+// file the gate keeps (one the program has open), the backup writes nothing and says why.
+TEST_F(BackupTest, AnArchiveInThePlaceOfAnOpenFileIsRefused)
+{
+    const platform::OleDate day = platform::Date();
+    const QString archive = backupArchiveName(backupFolder, QStringLiteral("b"), day);
+    testsupport::writeBytes(archive, "offen");
+    platform::setUserFileGate([archive](const QString &path) {
+        return QFileInfo(path).absoluteFilePath() == archive
+            ? QStringLiteral("Die Datei ist offen.")
+            : QString();
+    });
+    QString message;
+    EXPECT_NE(makeBackup(backupFolder, QStringLiteral("b"), files, day, &message), 0);
+    platform::setUserFileGate({});
+    EXPECT_EQ(message, QStringLiteral("Die Datei ist offen."));
+    EXPECT_EQ(testsupport::readBytes(archive), QByteArray("offen"));
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QFileInfo(archive).fileName() });
 }
 
 TEST_F(BackupTest, FilesAreTakenOnceByTheirExactPath)

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -160,6 +161,45 @@ TEST(BackupDialog, OkRefusesANameThatLeadsIntoAnotherFolder)
     QTest::mouseClick(dialog.buttonCancel(), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(SettingBackupFile, QStringLiteral("alt"));
+}
+
+// A file typed as the backup folder is said to be a file, not a folder that does not exist;
+// nothing is written, and the day of the last backup stays.
+TEST(BackupDialog, AFileAsTheFolderIsSaidToBeAFile)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("backupdialogfile"));
+    const QString data = folder + "/kalender.cvk";
+    testsupport::writeBytes(data, "Kalender\r\n");
+    const QString file = folder + "/leer.txt";
+    testsupport::writeBytes(file, QByteArray());
+    SettingBackupPath = folder;
+    SettingBackupFile = QStringLiteral("sicherung");
+    SettingBackupLast = QStringLiteral("2026-01-01");
+    ui::ScopedScriptedDialogs dialogs;
+    Directory_Select dialog(nullptr, [data] { return QStringList { data }; });
+    dialog.show();
+    for (const QString &typed : { file, file + QStringLiteral("/unter") }) {
+        SCOPED_TRACE(typed.toStdString());
+        dialogs.clear();
+        QLineEdit *box = dialog.dir1();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, typed);
+        ASSERT_EQ(box->text(), typed);
+        QTest::mouseClick(dialog.buttonBackup(), Qt::LeftButton);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages.at(0).text,
+            typed == file ? QStringLiteral("Der Sicherungsordner ") + file
+                    + QStringLiteral(" ist eine Datei, kein Ordner.")
+                          : QStringLiteral("Der Sicherungsordner existiert nicht: ") + typed
+                    + QStringLiteral("\n") + file
+                    + QStringLiteral(" ist eine Datei, kein Ordner."));
+    }
+    EXPECT_EQ(testsupport::readBytes(file), QByteArray());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+        (QStringList { QStringLiteral("kalender.cvk"), QStringLiteral("leer.txt") }));
+    EXPECT_EQ(SettingBackupLast, QStringLiteral("2026-01-01"));
+    QTest::mouseClick(dialog.buttonCancel(), Qt::LeftButton);
 }
 
 } // namespace

@@ -180,7 +180,7 @@ TEST_F(CheckBoxSettings, StoredNonZeroValuesReadAsTicked)
             values.append({ iconFlag(i), QString::fromLatin1(c.stored) });
             ini.setValue(QStringLiteral("CorvessaZT"), iconFlag(i), QString::fromLatin1(c.stored));
         }
-        ASSERT_TRUE(ini.save(file));
+        ASSERT_TRUE(ini.save(file, platform::WriteFor::Program));
 
         settingstest::clearUserStore();
         settingstest::storeValues(values);

@@ -681,6 +681,50 @@ TEST_F(OptionsTest, StartFileChoosersTestExistenceAndKind)
     EXPECT_EQ(titles.last(), QStringLiteral("Hintergrundbild auswählen"));
 }
 
+// A file that is there but cannot be read is said so, with the reason, by the choosers that
+// test their file: not "Datei existiert nicht", nor a file of another kind.
+TEST_F(OptionsTest, ChoosersSayThatAFileCannotBeReadAndWhy)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    OptionsValues v = loadOptionsValues();
+    v.TextDefaultFilename = QStringLiteral("/alt/kalender.cvk");
+    v.TextHolidays = QStringLiteral("/alt/feiertage.cvh");
+    OptionsChooserState state;
+    const QString folder = testsupport::freshFolder(QStringLiteral("options-unreadable"));
+    const QString calendar = folder + QStringLiteral("/kalender.cvk");
+    const QString holidays = folder + QStringLiteral("/feiertage.cvh");
+    ASSERT_TRUE(
+        QFile::copy(testsupport::dataPath(QStringLiteral("calendar/every-kind.cvk")), calendar));
+    testsupport::writeBytes(holidays, "Neujahr\r\n");
+    QString answer;
+    const platform::OpenFileDialog dialog
+        = [&](const platform::FileDialogRequest &) { return std::optional<QString>(answer); };
+    const struct
+    {
+        OptionsFileChooser chooser;
+        QString path;
+        const char *title;
+    } cases[] = {
+        { OptionsFileChooser::StartupFile, calendar, "" },
+        { OptionsFileChooser::Holidays, holidays, "Open File" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        testsupport::UnreadableFile unreadable(c.path);
+        ASSERT_TRUE(unreadable.holds());
+        dialogs.clear();
+        answer = c.path;
+        EXPECT_FALSE(runOptionsFileChooser(c.chooser, v, state, dialog));
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text,
+            QStringLiteral("Die Datei ") + c.path
+                + QStringLiteral(" konnte nicht gelesen werden: keine Berechtigung zum Lesen."));
+        EXPECT_EQ(dialogs.messages[0].title, QLatin1String(c.title));
+    }
+    EXPECT_EQ(v.TextDefaultFilename, QStringLiteral("/alt/kalender.cvk"));
+    EXPECT_EQ(v.TextHolidays, QStringLiteral("/alt/feiertage.cvh"));
+}
+
 TEST_F(OptionsTest, SettingsExportAndImportKeepCharactersOutsideTheCodePage)
 {
     const QString path

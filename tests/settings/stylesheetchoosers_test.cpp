@@ -1,14 +1,17 @@
 // The style sheet choosers of the options dialog: a style sheet goes into every page, so one
-// of the program's data files picked there is refused; any other file is taken as before.
+// of the program's data files or its settings file picked there is refused; any other file
+// is taken as before.
 
 #include "settingstest.h"
 
 #include "settings/options.h"
 #include "settings/optionsform_ui.h"
+#include "settings/settingsstore.h"
 
 #include "platform/messages.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,10 +20,12 @@
 #include <QTest>
 
 using namespace settings;
+using settingstest::storeValues;
 
 namespace {
 
-// The "..." button and the text box in the row of the label.
+// The "..." button and the text box in the row of the label, whose tab is brought to the
+// front.
 struct ChooserRow
 {
     QPushButton *button = nullptr;
@@ -40,6 +45,10 @@ ChooserRow rowOf(OptionsForm &form, const QString &label)
         ChooserRow result;
         result.field = qobject_cast<QLineEdit *>(grid->itemAtPosition(row, 1)->widget());
         result.button = qobject_cast<QPushButton *>(grid->itemAtPosition(row, 2)->widget());
+        for (int i = 0; i < form.tabs()->count(); ++i) {
+            if (form.tabs()->widget(i)->isAncestorOf(candidate))
+                form.tabs()->setCurrentIndex(i);
+        }
         return result;
     }
     return ChooserRow();
@@ -65,19 +74,31 @@ protected:
 
 } // namespace
 
-TEST_F(StyleSheetChoosers, DataFilesOfTheProgramAreRefusedOtherFilesTaken)
+// The program's own settings file holds the file names, the home location and the mail texts:
+// picked under its name or another, it would stand in every page and every page exported as
+// much as a data file would.
+TEST_F(StyleSheetChoosers, DataFilesAndTheSettingsFileAreRefusedOtherFilesTaken)
 {
     const QString folder = testsupport::freshFolder(QStringLiteral("stylesheets"));
     const QString empty = folder + QStringLiteral("/leer.css");
     testsupport::writeBytes(empty, QByteArray());
     const QString own = folder + QStringLiteral("/eigen.css");
     testsupport::writeBytes(own, "body { color: navy; }\r\n");
-    const QString dataFiles[] = {
-        testsupport::dataPath(QStringLiteral("calendar/every-kind.cvk")),
-        testsupport::dataPath(QStringLiteral("calendar/address.cva")),
-        testsupport::dataPath(QStringLiteral("diary/plain.cvt")),
-        testsupport::dataPath(QStringLiteral("notes/notes.cvn")),
-        testsupport::dataPath(QStringLiteral("filekind/calendar-protected.cvk")),
+    storeValues({ { QStringLiteral("EmailText"), QStringLiteral("Alles Gute!") } });
+    const QString settingsFile = userSettingsFileName();
+    ASSERT_TRUE(QFile::exists(settingsFile));
+    const QString settingsLink = folder + QStringLiteral("/einstellungen.css");
+    ASSERT_TRUE(QFile::link(settingsFile, settingsLink));
+    const QString dataFile = QStringLiteral("eine Datendatei");
+    const QString settingsText = QStringLiteral("die Einstellungsdatei");
+    const std::pair<QString, QString> refused[] = {
+        { testsupport::dataPath(QStringLiteral("calendar/every-kind.cvk")), dataFile },
+        { testsupport::dataPath(QStringLiteral("calendar/address.cva")), dataFile },
+        { testsupport::dataPath(QStringLiteral("diary/plain.cvt")), dataFile },
+        { testsupport::dataPath(QStringLiteral("notes/notes.cvn")), dataFile },
+        { testsupport::dataPath(QStringLiteral("filekind/calendar-protected.cvk")), dataFile },
+        { settingsFile, settingsText },
+        { settingsLink, settingsText },
     };
 
     ui::ScopedScriptedDialogs dialogs;
@@ -90,20 +111,18 @@ TEST_F(StyleSheetChoosers, DataFilesOfTheProgramAreRefusedOtherFilesTaken)
         const ChooserRow row = rowOf(form, QString::fromUtf8(label));
         ASSERT_NE(row.button, nullptr);
         ASSERT_NE(row.field, nullptr);
-        for (int i = 0; i < form.tabs()->count(); ++i) {
-            if (form.tabs()->widget(i)->isAncestorOf(row.button))
-                form.tabs()->setCurrentIndex(i);
-        }
         const QString before = row.field->text();
-        for (const QString &data : dataFiles) {
+        for (const auto &[path, what] : refused) {
             dialogs.clear();
-            picked = data;
+            picked = path;
             QTest::mouseClick(row.button, Qt::LeftButton);
-            ASSERT_EQ(dialogs.messages.size(), 1) << data.toStdString();
+            ASSERT_EQ(dialogs.messages.size(), 1) << path.toStdString();
             EXPECT_EQ(dialogs.messages[0].text,
-                QStringLiteral("Keine CSS-Datei: ") + data
-                    + QStringLiteral("\r\nDie Datei ist eine Datendatei von Corvessa ZT. Ihr "
-                                     "Inhalt stünde sonst in jeder Seite."));
+                QStringLiteral("Keine CSS-Datei: ") + path + QStringLiteral("\r\nDie Datei ist ")
+                    + what
+                    + QStringLiteral(" von Corvessa ZT. Ihr Inhalt stünde sonst in jeder Seite."));
+            EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("CSS-Datei auswählen"));
+            EXPECT_EQ(dialogs.messages[0].icon, ui::Icon::Critical);
             EXPECT_EQ(row.field->text(), before);
         }
         dialogs.clear();
