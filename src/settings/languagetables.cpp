@@ -1,6 +1,7 @@
 #include "settings/languagetables.h"
 
 #include "settings/settings.h"
+#include "settings/settingsstore.h"
 
 #include "platform/cp1252.h"
 #include "platform/folders.h"
@@ -9,6 +10,7 @@
 #include "platform/textutils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace settings {
@@ -152,12 +154,32 @@ void readPhoneLabels(const LanguageFile &base, const LanguageFile &user)
 
 QString readStyleSheet(const QString &path)
 {
+    if (path.trimmed().isEmpty() || !styleSheetRefusal(path).isEmpty())
+        return QString();
     QString text = ReadWholeFile(path);
     text.replace(QLatin1String("%app.path%"), platform::programFolder());
     return text;
 }
 
 } // namespace
+
+QString styleSheetRefusal(const QString &path)
+{
+    // The settings file is known by where it is, under any name of it; each data file names
+    // its kind in the DOCTYPE line at its head.
+    // A relative name is read from the program folder, so it is looked at there.
+    const QString named = platform::programPath(path);
+    QString what;
+    QFile file(named);
+    if (platform::sameFile(named, userSettingsFileName()))
+        what = QStringLiteral("die Einstellungsdatei");
+    else if (file.open(QIODevice::ReadOnly) && file.read(4096).contains("<!DOCTYPE corvessa"))
+        what = QStringLiteral("eine Datendatei");
+    else
+        return QString();
+    return QStringLiteral("Keine CSS-Datei: ") + path + QStringLiteral("\r\nDie Datei ist ") + what
+        + QStringLiteral(" von Corvessa ZT. Ihr Inhalt stünde sonst in jeder Seite.");
+}
 
 void setDateFormatsCallback(std::function<void()> callback)
 {

@@ -42,6 +42,13 @@ extern QString CSSDiaryText;
 extern QString CSSDayText;
 extern QString CSSAddressText;
 
+// What is said of a file chosen or named as a style sheet that is one of the program's own
+// files ("Keine CSS-Datei: …"); empty for any other file. A style sheet is written into every
+// page, and so into every page exported or printed: a data file would carry the addresses or
+// the diary into them, the settings file the paths, the home location and the mail texts.
+// Such a file is never read as a style sheet, however its name came into the settings.
+QString styleSheetRefusal(const QString &path);
+
 // Reads the user style sheets and the language tables and sets the date formats and the
 // address field names.
 void ReadConfigFiles();

@@ -278,6 +278,30 @@ std::optional<OptionsRefusal> checkOptionsValues(const OptionsValues &v)
     if (!AppointmentMinutes.contains(std::floor(optionNumber(v.TextDefaultDuration).value_or(0))))
         return OptionsRefusal { QStringLiteral("TextDefaultDuration"),
             rangeMessage(AppointmentMinutes), QStringLiteral("Standard Termin Dauer") };
+    // A style sheet typed into its box is checked as one picked with "..." is. One the
+    // settings already held is left to the reading, which never takes it.
+    const struct
+    {
+        const char *box;
+        const QString &path;
+        const QString &stored;
+    } styleSheets[] = {
+        { "TextAddressCSS", v.TextAddressCSS, SettingCSSAddressFile },
+        { "TextClassicCSS", v.TextClassicCSS, SettingCSSClassicFile },
+        { "TextListCSS", v.TextListCSS, SettingCSSListFile },
+        { "TextDayCSS", v.TextDayCSS, SettingCSSDayFile },
+        { "TextWeekCSS", v.TextWeekCSS, SettingCSSWeekFile },
+        { "TextMonthCSS", v.TextMonthCSS, SettingCSSMonthFile },
+        { "TextYearCSS", v.TextYearCSS, SettingCSSYearFile },
+        { "TextDiaryCSS", v.TextDiaryCSS, SettingCSSDiaryFile },
+    };
+    for (const auto &sheet : styleSheets) {
+        if (sheet.path == sheet.stored || sheet.path.trimmed().isEmpty())
+            continue;
+        if (const QString refusal = styleSheetRefusal(sheet.path); !refusal.isEmpty())
+            return OptionsRefusal { QString::fromLatin1(sheet.box), refusal,
+                QStringLiteral("CSS-Datei auswählen") };
+    }
     return std::nullopt;
 }
 

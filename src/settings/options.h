@@ -162,8 +162,9 @@ struct OptionsRefusal
 };
 // OK's checks before anything is stored: the first box, in the order of the tabs, that holds
 // no hour of the day view or an end before its start, a coordinate, a difference to GMT or a
-// height no place on earth has, lead days below none or beyond what a record keeps, or an
-// appointment length below none or beyond a day; nullopt when OK can store every box.
+// height no place on earth has, lead days below none or beyond what a record keeps, an
+// appointment length below none or beyond a day, or a style sheet typed in that is one of
+// the program's own files; nullopt when OK can store every box.
 std::optional<OptionsRefusal> checkOptionsValues(const OptionsValues &values);
 
 // OK: stores every control into its setting with the conversions, applies the changes to

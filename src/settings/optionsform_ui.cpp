@@ -1,5 +1,6 @@
 #include "settings/optionsform_ui.h"
 
+#include "settings/languagetables.h"
 #include "settings/settings.h"
 #include "settings/settingsfile_ui.h"
 #include "settings/settingsstore.h"
@@ -58,24 +59,11 @@ bool refusedAsStyleSheet(OptionsFileChooser chooser, const QString &path)
     default:
         return false;
     }
-    // A style sheet is written into every page and so into every page exported or printed:
-    // one of the program's data files picked here would carry the addresses or the diary
-    // into them, its settings file the paths, the home location and the mail texts. Each
-    // data file names its kind in the DOCTYPE line at its head; the settings file is known
-    // by where it is (under any name of it).
-    const auto refuse = [&path](const QString &what) {
-        ui::MsgBox(QStringLiteral("Keine CSS-Datei: ") + path + QStringLiteral("\r\nDie Datei ist ")
-                + what
-                + QStringLiteral(" von Corvessa ZT. Ihr Inhalt stünde sonst in jeder Seite."),
-            ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("CSS-Datei auswählen"));
-        return true;
-    };
-    if (platform::sameFile(path, userSettingsFileName()))
-        return refuse(QStringLiteral("die Einstellungsdatei"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.read(4096).contains("<!DOCTYPE corvessa"))
+    const QString refusal = styleSheetRefusal(path);
+    if (refusal.isEmpty())
         return false;
-    return refuse(QStringLiteral("eine Datendatei"));
+    ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("CSS-Datei auswählen"));
+    return true;
 }
 
 std::function<void(const QString &)> &soundPlayer()
@@ -152,6 +140,19 @@ QLineEdit *OptionsForm::fileRow(
     grid->addWidget(field, row, 1);
     grid->addWidget(button, row, 2);
     m_fileFields.insert(int(chooser), field);
+    // The style sheets' boxes are named as their values, so that OK can lead back to one.
+    static const QHash<int, QString> styleSheetBoxes {
+        { int(OptionsFileChooser::ClassicCSS), QStringLiteral("TextClassicCSS") },
+        { int(OptionsFileChooser::ListCSS), QStringLiteral("TextListCSS") },
+        { int(OptionsFileChooser::DayCSS), QStringLiteral("TextDayCSS") },
+        { int(OptionsFileChooser::WeekCSS), QStringLiteral("TextWeekCSS") },
+        { int(OptionsFileChooser::MonthCSS), QStringLiteral("TextMonthCSS") },
+        { int(OptionsFileChooser::YearCSS), QStringLiteral("TextYearCSS") },
+        { int(OptionsFileChooser::AddressCSS), QStringLiteral("TextAddressCSS") },
+        { int(OptionsFileChooser::DiaryCSS), QStringLiteral("TextDiaryCSS") },
+    };
+    if (styleSheetBoxes.contains(int(chooser)))
+        field->setObjectName(styleSheetBoxes.value(int(chooser)));
     return field;
 }
 

@@ -1,12 +1,14 @@
 #include "settingstest.h"
 
 #include "settings/languagetables.h"
+#include "settings/settingsstore.h"
 
 #include "platform/cp1252.h"
 #include "platform/folders.h"
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace settings;
 
@@ -229,4 +231,26 @@ TEST(ShippedLanguageFile, FillsEveryTable)
              &CSSListText, &CSSClassicText, &CSSDiaryText, &CSSDayText, &CSSAddressText })
         EXPECT_TRUE(text->startsWith("/*"));
     settingstest::clearUserStore();
+}
+
+// A style sheet setting that names the settings file or a data file, however it came there
+// (typed, imported with the settings, written by hand), is never read into the pages.
+TEST_F(LanguageTest, TheProgramsOwnFilesAreNeverReadAsStyleSheets)
+{
+    SaveSettings();
+    ASSERT_TRUE(QFile::exists(userSettingsFileName()));
+    const QString link = QDir(m_folder).filePath("einstellungen.css");
+    ASSERT_TRUE(QFile::link(userSettingsFileName(), link));
+    write("mine.css", "body { color: navy; }");
+    SettingCSSClassicFile = userSettingsFileName();
+    SettingCSSListFile = link;
+    SettingCSSDayFile = testsupport::dataPath(QStringLiteral("calendar/every-kind.cvk"));
+    SettingCSSDiaryFile = testsupport::dataPath(QStringLiteral("diary/plain.cvt"));
+    SettingCSSWeekFile = "mine.css";
+    ReadConfigFiles();
+    EXPECT_EQ(CSSClassicText, "");
+    EXPECT_EQ(CSSListText, "");
+    EXPECT_EQ(CSSDayText, "");
+    EXPECT_EQ(CSSDiaryText, "");
+    EXPECT_EQ(CSSWeekText, "body { color: navy; }");
 }

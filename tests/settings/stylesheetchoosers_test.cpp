@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -132,6 +133,47 @@ TEST_F(StyleSheetChoosers, DataFilesAndTheSettingsFileAreRefusedOtherFilesTaken)
             EXPECT_EQ(row.field->text(), css);
         }
         EXPECT_TRUE(dialogs.messages.isEmpty());
+    }
+    form.reject();
+}
+
+// A path typed into a style sheet box is checked at OK as one picked is: the dialog stays, the
+// box is shown with its text chosen, and nothing is stored.
+TEST_F(StyleSheetChoosers, AProgramFileTypedIntoAStyleSheetBoxIsRefusedAtOk)
+{
+    const QString settingsFile = userSettingsFileName();
+    SaveSettings();
+    ASSERT_TRUE(QFile::exists(settingsFile));
+    const QString calendar = testsupport::dataPath(QStringLiteral("calendar/every-kind.cvk"));
+    const QString storedBefore = SettingCSSClassicFile;
+
+    ui::ScopedScriptedDialogs dialogs;
+    OptionsForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QPushButton *ok = nullptr;
+    for (QPushButton *button : form.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("OK"))
+            ok = button;
+    }
+    ASSERT_NE(ok, nullptr);
+    for (const QString &typed : { settingsFile, calendar }) {
+        SCOPED_TRACE(typed.toStdString());
+        const ChooserRow row = rowOf(form, QStringLiteral("Standardanzeige:"));
+        ASSERT_NE(row.field, nullptr);
+        row.field->setFocus();
+        QTest::keyClick(row.field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(row.field, typed);
+        dialogs.clear();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(
+            dialogs.messages[0].text.startsWith(QStringLiteral("Keine CSS-Datei: ") + typed))
+            << dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(form.result(), 0);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(SettingCSSClassicFile, storedBefore);
+        EXPECT_TRUE(row.field->hasFocus() || QApplication::focusWidget() == row.field);
     }
     form.reject();
 }
