@@ -1,5 +1,6 @@
 #include "platform/heldkeys_ui.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMutex>
@@ -97,26 +98,31 @@ Qt::KeyboardModifiers keyModifiers(uint16_t state)
 
 } // namespace
 
-// What each key typed into the watched windows meant at the moment it was typed. Auto-type
-// tools type a character the layout lacks by giving it to a spare key for the moment of one key
-// press, and take it back at once; the program, busy building the window that opens, sees the
-// key press only when its key means nothing again. So the window system's map and the key
-// presses are read on a connection of their own, by a thread that does nothing else.
+// What each key typed into the program's windows meant at the moment it was typed. Auto-type
+// tools type a character the layout lacks by giving it to a spare key for the moment of one
+// key press, and take it back at once; the program, busy building the window that opens, sees
+// the key press only when its key means nothing again. So the window system's map and the
+// presses of keys whose meaning changed lately are read on a connection of their own, by a
+// thread that does nothing else, from the program's first window on: the keys typed just before
+// a window opens are typed into the window that opens it. Keys of the layout as it stands are
+// not noted.
 class KeyMeanings
 {
 public:
-    // Null where no connection to the window system can be had.
-    static std::unique_ptr<KeyMeanings> start(quint32 window)
+    // The program's one; null where it has no X11 connection.
+    static KeyMeanings *instance()
     {
-        int screenNumber = 0;
-        xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(connection)) {
-            xcb_disconnect(connection);
-            return nullptr;
+        static QPointer<QObject> holder;
+        static KeyMeanings *meanings = nullptr;
+        if (!holder && qApp && x11Connection()) {
+            // Ends with the application.
+            holder = new QObject(qApp);
+            meanings = start().release();
+            QObject::connect(holder, &QObject::destroyed, [] {
+                delete meanings;
+                meanings = nullptr;
+            });
         }
-        std::unique_ptr<KeyMeanings> meanings(new KeyMeanings(connection));
-        if (!meanings->begin(screenNumber, window))
-            return nullptr;
         return meanings;
     }
 
@@ -140,45 +146,58 @@ public:
 
     struct Reading
     {
-        QString text; // of a key whose meaning is gone
+        QString text; // of a key whose meaning changed since it was pressed
         bool meansNothing = false; // the key, now
     };
 
-    // The key pressed with that keycode at that time: its text, if the key meant it then and
-    // means something else now, or meant something else when the watch began (otherwise
-    // empty, and the key is sent again as it was typed); and whether it means nothing now. A
-    // key pressed before the watch began meant what it meant then.
+    // The key pressed with that keycode at that time: its text then, if its meaning changed
+    // since (otherwise empty, and the key is sent again as it was typed: it means what it
+    // meant); and whether it means nothing now.
     Reading read(uint8_t keycode, xcb_timestamp_t time, uint16_t state)
     {
         // All that came before the question has been read.
         if (!sync())
             return {};
         QMutexLocker lock(&m_mutex);
-        KeySymbols then = m_start[keycode];
+        Reading reading;
+        reading.meansNothing = m_keys[keycode].now == KeySymbols();
         for (auto press = m_presses.begin(); press != m_presses.end(); ++press) {
             if (press->keycode == keycode && press->time == time) {
-                then = press->symbols;
-                // Asked in the order typed: the ones before were never held.
-                m_presses.erase(m_presses.begin(), press + 1);
+                if (press->changes != m_keys[keycode].changes)
+                    reading.text = keyText(press->symbols, state);
+                m_presses.erase(press);
                 break;
             }
         }
-        Reading reading;
-        reading.meansNothing = m_now[keycode] == KeySymbols();
-        if (then != m_start[keycode] || then != m_now[keycode])
-            reading.text = keyText(then, state);
         return reading;
     }
 
 private:
     static constexpr uint32_t StopSerial = 0;
+    // How long after a change a key's presses are noted, and kept.
+    static constexpr qint64 KeepMs = 60000;
 
     explicit KeyMeanings(xcb_connection_t *connection)
         : m_connection(connection)
     {
     }
 
-    bool begin(int screenNumber, quint32 window)
+    // Null where no connection to the window system can be had.
+    static std::unique_ptr<KeyMeanings> start()
+    {
+        int screenNumber = 0;
+        xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return nullptr;
+        }
+        std::unique_ptr<KeyMeanings> meanings(new KeyMeanings(connection));
+        if (!meanings->begin(screenNumber))
+            return nullptr;
+        return meanings;
+    }
+
+    bool begin(int screenNumber)
     {
         const xcb_setup_t *setup = xcb_get_setup(m_connection);
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
@@ -190,12 +209,10 @@ private:
         m_own = xcb_generate_id(m_connection);
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_own, screens.data->root, 0, 0, 1, 1,
             0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        watch(window);
-        const std::vector<std::pair<uint8_t, KeySymbols>> keys
-            = readMap(setup->min_keycode, setup->max_keycode - setup->min_keycode + 1);
-        for (const auto &[keycode, symbols] : keys)
-            m_now[keycode] = symbols;
-        m_start = m_now;
+        for (const auto &[keycode, symbols] :
+            readMap(setup->min_keycode, setup->max_keycode - setup->min_keycode + 1))
+            m_keys[keycode].now = symbols;
+        m_clock.start();
         m_thread = QThread::create([this] { run(); });
         m_thread->start();
         return true;
@@ -223,8 +240,8 @@ private:
         return keys;
     }
 
-    // The thread: each change of the map is read at once, while it still holds, and each key
-    // press is noted with what its key means at that point.
+    // The thread: each change of the map is read at once, while it still holds, and each press
+    // of a key changed lately is noted with what the key means at that point.
     void run()
     {
         while (xcb_generic_event_t *event = xcb_wait_for_event(m_connection)) {
@@ -235,16 +252,24 @@ private:
                 if (change->request == XCB_MAPPING_KEYBOARD) {
                     const auto keys = readMap(change->first_keycode, change->count);
                     QMutexLocker lock(&m_mutex);
-                    for (const auto &[keycode, symbols] : keys)
-                        m_now[keycode] = symbols;
+                    for (const auto &[keycode, symbols] : keys) {
+                        Key &key = m_keys[keycode];
+                        if (key.now != symbols) {
+                            key.now = symbols;
+                            ++key.changes;
+                            key.changedAt = m_clock.elapsed();
+                        }
+                    }
                 }
             } else if (type == XCB_KEY_PRESS) {
-                const auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
+                const auto *press = reinterpret_cast<xcb_key_press_event_t *>(event);
+                const qint64 now = m_clock.elapsed();
                 QMutexLocker lock(&m_mutex);
-                m_presses.push_back({ key->detail, key->time, m_now[key->detail] });
-                // Presses never asked about (keys of a window that is not held) are let go.
-                if (m_presses.size() > 4096)
+                while (!m_presses.empty() && now - m_presses.front().notedAt > KeepMs)
                     m_presses.pop_front();
+                const Key &key = m_keys[press->detail];
+                if (key.changes > 0 && now - key.changedAt <= KeepMs)
+                    m_presses.push_back({ press->detail, press->time, key.now, key.changes, now });
             } else if (type == XCB_CLIENT_MESSAGE) {
                 const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
                 stop = message->data.data32[0] == StopSerial;
@@ -278,7 +303,7 @@ private:
     // Waits until the thread has read all that the window system sent before now.
     bool sync()
     {
-        const uint32_t serial = ++m_asked;
+        const uint32_t serial = ++m_asked == StopSerial ? ++m_asked : m_asked;
         tell(serial);
         QMutexLocker lock(&m_mutex);
         while (!m_ended && m_answered != serial) {
@@ -289,24 +314,52 @@ private:
         return !m_ended;
     }
 
-    xcb_connection_t *m_connection;
-    xcb_window_t m_own = 0;
-    QThread *m_thread = nullptr;
-    QMutex m_mutex;
-    QWaitCondition m_progress;
-    std::array<KeySymbols, 256> m_start {};
-    std::array<KeySymbols, 256> m_now {};
+    struct Key
+    {
+        KeySymbols now;
+        uint32_t changes = 0;
+        qint64 changedAt = 0;
+    };
     struct Press
     {
         uint8_t keycode;
         xcb_timestamp_t time;
         KeySymbols symbols;
+        uint32_t changes;
+        qint64 notedAt;
     };
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_own = 0;
+    QThread *m_thread = nullptr;
+    QElapsedTimer m_clock;
+    QMutex m_mutex;
+    QWaitCondition m_progress;
+    std::array<Key, 256> m_keys {};
     std::deque<Press> m_presses;
     uint32_t m_asked = StopSerial;
     uint32_t m_answered = StopSerial;
     bool m_ended = false;
 };
+
+// From the program's first window on, each window that has the keyboard is watched.
+void watchFocusedWindows()
+{
+    // Once the application is whole and its window system is up.
+    QTimer::singleShot(0, qApp, [] {
+        auto *application = qobject_cast<QGuiApplication *>(qApp);
+        if (!application || !KeyMeanings::instance())
+            return;
+        const auto watch = [](QWindow *window) {
+            if (window && KeyMeanings::instance())
+                KeyMeanings::instance()->watch(quint32(window->winId()));
+        };
+        QObject::connect(application, &QGuiApplication::focusWindowChanged, application, watch);
+        watch(QGuiApplication::focusWindow());
+    });
+}
+
+Q_COREAPP_STARTUP_FUNCTION(watchFocusedWindows)
 
 // One timer and focus watch per HeldKeys; it is no QObject itself.
 struct HeldKeysWatch : QObject
@@ -323,7 +376,9 @@ HeldKeys::HeldKeys(QWidget *opener)
     if (x11Connection()) {
         QCoreApplication::instance()->installNativeEventFilter(this);
         m_installed = true;
-        m_meanings = KeyMeanings::start(m_openerWindow);
+        m_meanings = KeyMeanings::instance();
+        if (m_meanings)
+            m_meanings->watch(m_openerWindow);
     }
 }
 
@@ -481,7 +536,6 @@ void HeldKeys::stopHolding()
     m_holding = false;
     if (m_watch)
         m_watch->giveUp.stop();
-    m_meanings.reset();
 }
 
 void HeldKeys::setSender(Sender s)

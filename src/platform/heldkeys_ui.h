@@ -15,8 +15,10 @@
 // key or the compose key makes is handed to the text box at once, while plain keys wait their
 // turn in Qt's queue, so sent together the "é" of "René" came before "Ren". A character the
 // layout lacks, which auto-type tools give a spare key for the moment of one key press, would
-// mean nothing when its key is sent again later: what each key meant as it was typed is read
-// as it comes, and a key whose meaning is gone meanwhile is handed to the window as its text.
+// mean nothing when its key is sent again later: what such a key meant as it was typed is read
+// as it comes (by a watch that runs from the program's first window on, in a thread of its
+// own, as the program may be busy for tenths of a second), and a key whose meaning changed
+// since is handed to the window as its text.
 // Keys Qt had already read when the holding began (those behind the key that opens the window)
 // go first, the same way, so that a dead key among them meets the window's input method too.
 //
@@ -90,7 +92,7 @@ private:
     bool m_focused = false;
     bool m_installed = false;
     HeldKeysWatch *m_watch = nullptr;
-    std::unique_ptr<KeyMeanings> m_meanings;
+    KeyMeanings *m_meanings = nullptr;
     // Keys pressed that went as text, by keycode: their release goes so too.
     QHash<int, QString> m_textKeys;
 };
