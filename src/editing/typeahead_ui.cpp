@@ -72,8 +72,10 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
     if (overriding)
         event->accept();
     // Held where it is first seen, the window or the control it was sent to, and taken from
-    // there: it goes no further.
-    else if (key)
+    // there: it goes no further. One the window system delivered goes with the window
+    // system's keys held meanwhile, before them, so that a dead key among them is composed
+    // in the dialog as typed.
+    else if (key && !m_heldKeys.holdEarlier(*static_cast<QKeyEvent *>(event)))
         m_keys.emplace_back(static_cast<QKeyEvent *>(event->clone()));
     return true;
 }

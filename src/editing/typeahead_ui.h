@@ -10,7 +10,10 @@
 // the dialog would block them. The dialog is shown once off the screen first, which is most of
 // the time its showing takes, and the input still queued is let in while that window is not
 // yet blocked; once the dialog is shown, the keys held are handed to its focused control in
-// the order typed. A dialog opened without keys typed meanwhile meets nothing.
+// the order typed. Keys that came through the X11 window system go again that way, with those
+// the window system held meanwhile (platform::HeldKeys): Qt had read them while the opener had
+// the focus, where a dead key or the compose key composes nothing. A dialog opened without
+// keys typed meanwhile meets nothing.
 
 #include "platform/heldkeys_ui.h"
 

@@ -1,8 +1,10 @@
 // The keys of the moment a modal window opens: held as the window system delivers them, sent
-// again to the new window in the order typed once it has the focus, and keys typed after the
-// focus kept behind those. The window system's round trip is stood in for by a sender that
-// records what goes out; the program's own trial on X11 showed the fault ("Zahnarzt" typed
-// at 30 ms a key after Ctrl+N came as "Zhnarzt").
+// again to the new window in the order typed once it has the focus, one at a time, and keys
+// typed after the focus kept behind those. The window system's round trip is stood in for by
+// a sender that records what goes out; the program's own trial on X11 showed the fault
+// ("Zahnarzt" typed at 30 ms a key after Ctrl+N came as "Zhnarzt"). What the keys type through
+// Qt's own reading of them (dead keys, the compose key, keys of a moment's mapping) is tried on
+// a real X server in the program's tests.
 
 #include "platform/heldkeys_ui.h"
 
@@ -52,12 +54,13 @@ protected:
     }
     void TearDown() override { HeldKeys::setSender({}); }
 
-    // Each one sent comes back from the window system, marked as sent.
-    void comeBack(HeldKeys &held, size_t from, size_t to)
+    // The one sent last comes back from the window system, marked as sent, and is taken.
+    void comeBack(HeldKeys &held)
     {
-        for (size_t i = from; i < to; ++i)
-            EXPECT_FALSE(
-                offer(held, keyEvent(sent[i].type, sent[i].window, sent[i].keycode, true)));
+        ASSERT_FALSE(sent.empty());
+        const Sent &key = sent.back();
+        EXPECT_FALSE(offer(held, keyEvent(key.type, key.window, key.keycode, true)));
+        QCoreApplication::processEvents();
     }
 
     QWidget opener;
@@ -86,20 +89,27 @@ TEST_F(HeldKeysTest, KeysOfTheOpeningGoToTheNewWindowInTheOrderTyped)
     EXPECT_TRUE(sent.empty());
 
     held.focused();
+    // One at a time: the next goes once the one before is back and taken.
+    ASSERT_EQ(sent.size(), 1u);
+    comeBack(held);
+    ASSERT_EQ(sent.size(), 2u);
+    // Typed after the focus, before those held are in: it waits behind them.
+    EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, dialogWindow, 57)));
+    comeBack(held);
     ASSERT_EQ(sent.size(), 3u);
+    comeBack(held);
+    ASSERT_EQ(sent.size(), 4u);
+    comeBack(held);
+    EXPECT_EQ(sent.size(), 4u);
+
     for (const Sent &key : sent)
         EXPECT_EQ(key.window, dialogWindow);
     EXPECT_EQ(sent[0].keycode, 38);
     EXPECT_EQ(sent[0].type, XCB_KEY_PRESS);
+    EXPECT_EQ(sent[1].keycode, 38);
     EXPECT_EQ(sent[1].type, XCB_KEY_RELEASE);
     EXPECT_EQ(sent[2].keycode, 56);
-
-    // Typed after the focus, before those held are back: it waits behind them.
-    EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, dialogWindow, 57)));
-    comeBack(held, 0, 3);
-    ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[3].keycode, 57);
-    comeBack(held, 3, 4);
 
     // All are in: keys go straight to the window again.
     EXPECT_FALSE(offer(held, keyEvent(XCB_KEY_PRESS, dialogWindow, 58)));
@@ -126,6 +136,6 @@ TEST_F(HeldKeysTest, KeysAreNotHeldForeverWhenTheFocusNeverComes)
     // No focus: after a while the keys go on as they went before, and once they are back
     // nothing more is held.
     QTRY_COMPARE_WITH_TIMEOUT(sent.size(), size_t(1), 30000);
-    comeBack(held, 0, 1);
+    comeBack(held);
     EXPECT_FALSE(offer(held, keyEvent(XCB_KEY_PRESS, quint32(opener.winId()), 39)));
 }

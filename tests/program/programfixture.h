@@ -37,21 +37,25 @@ namespace programtesting {
 
 constexpr int TimeoutMs = 20000;
 
-// Runs the current test again in a test program of its own, with the environment variable set
-// to the value; its failures become this test's: the child's lines that are not the test
-// framework's own are named when it fails.
-inline void runCurrentTestInItsOwnProgram(const char *variable, const QString &value, int timeoutMs)
+// Runs the current test again in a test program of its own, with the environment variables
+// set to their values and the arguments given (Qt's own, such as "-platform xcb"); its failures
+// become this test's: the child's lines that are not the test framework's own are named when
+// it fails.
+inline void runCurrentTestInItsOwnProgram(
+    const QProcessEnvironment &variables, int timeoutMs, const QStringList &arguments = {})
 {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(variable), value);
+    environment.insert(variables);
     environment.remove(QStringLiteral("GTEST_SHUFFLE"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_filter=%1.%2")
-                .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name())) });
+        QStringList {
+            QStringLiteral("--gtest_filter=%1.%2")
+                .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name())) }
+            + arguments);
     const bool ended = child.waitForFinished(timeoutMs);
     if (!ended)
         child.kill();
@@ -66,6 +70,13 @@ inline void runCurrentTestInItsOwnProgram(const char *variable, const QString &v
         << failures.join(u'\n').right(4000).toStdString();
     EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test")))
         << output.right(4000).toStdString();
+}
+
+inline void runCurrentTestInItsOwnProgram(const char *variable, const QString &value, int timeoutMs)
+{
+    QProcessEnvironment variables;
+    variables.insert(QLatin1String(variable), value);
+    runCurrentTestInItsOwnProgram(variables, timeoutMs);
 }
 
 // Lets events run for ms milliseconds.

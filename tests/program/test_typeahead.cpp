@@ -10,7 +10,18 @@
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 using namespace programtesting;
 
@@ -63,4 +74,354 @@ TEST_F(TypeAhead, TextTypedAsTheRecordEditorOpensReachesItsTextBox)
     EXPECT_EQ(typed, QStringLiteral("Zahnarzt"));
     // No letter switched the page ("a" the address list, "n" the telephone list, "t" the day).
     EXPECT_EQ(mainwindow::DisplayMode, displayMode);
+}
+
+// The same, typed through a real X server, where Qt reads the keys itself: the letter of a dead
+// key or of the compose key, which Qt's input method hands to the text box at once, and a
+// character the layout lacks, which auto-type tools type by giving it to a spare key for the
+// moment of one key press. Typed at once after Ctrl+N, "René kommt" came as "éRen kommt" and
+// "Café zu" as "Caf zu".
+
+namespace {
+
+// A private X server of the test's own, with a dead key and a compose key on keys the layout
+// leaves empty.
+class PrivateXServer
+{
+public:
+    ~PrivateXServer()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(10000))
+            m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    // False where the machine has no Xvfb or it does not start.
+    bool start()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty())
+            return false;
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        // It picks a free display and writes its number once it takes connections; it keeps
+        // the keys given it when the client that gave them leaves.
+        m_server.start(program,
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("1280x1024x24") });
+        QByteArray number;
+        while (!number.contains('\n') && m_server.waitForReadyRead(TimeoutMs))
+            number += m_server.readAllStandardOutput();
+        bool ok = false;
+        const int display = number.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        m_display = QStringLiteral(":%1").arg(display);
+        return true;
+    }
+
+    QString display() const { return m_display; }
+
+    // Puts the symbols on keys that have none, for good.
+    bool addKeys(const std::vector<xcb_keysym_t> &symbols) const
+    {
+        xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+        bool added = !xcb_connection_has_error(connection);
+        for (const xcb_keysym_t symbol : symbols) {
+            const std::optional<xcb_keycode_t> key = added ? emptyKey(connection) : std::nullopt;
+            added = key.has_value();
+            if (added) {
+                xcb_generic_error_t *error = xcb_request_check(connection,
+                    xcb_change_keyboard_mapping_checked(connection, 1, *key, 1, &symbol));
+                added = !error;
+                free(error);
+            }
+        }
+        xcb_disconnect(connection);
+        return added;
+    }
+
+    // A key the layout leaves empty.
+    static std::optional<xcb_keycode_t> emptyKey(xcb_connection_t *connection)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(connection);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t *map = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
+        if (!map)
+            return std::nullopt;
+        std::optional<xcb_keycode_t> found;
+        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(map);
+        for (int key = 0; key < count && !found; ++key) {
+            bool empty = true;
+            for (int i = 0; i < map->keysyms_per_keycode; ++i)
+                empty = empty && symbols[key * map->keysyms_per_keycode + i] == XCB_NO_SYMBOL;
+            if (empty)
+                found = xcb_keycode_t(setup->min_keycode + key);
+        }
+        free(map);
+        return found;
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+// One key of what is typed: a key of the layout, or a character the layout lacks, typed as
+// auto-type tools type it.
+struct Stroke
+{
+    xcb_keysym_t symbol;
+    bool momentary = false;
+};
+
+std::vector<Stroke> strokes(std::initializer_list<std::vector<Stroke>> parts)
+{
+    std::vector<Stroke> all;
+    for (const std::vector<Stroke> &part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::vector<Stroke> letters(const char *text)
+{
+    std::vector<Stroke> keys;
+    for (const char *c = text; *c; ++c)
+        keys.push_back({ xcb_keysym_t(*c) });
+    return keys;
+}
+
+std::vector<Stroke> key(xcb_keysym_t symbol)
+{
+    return { { symbol } };
+}
+
+// Types through the X server's test extension on a connection of its own, as the keyboard or
+// an auto-type tool does, into the window that has the focus.
+class Typist
+{
+public:
+    Typist()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_setup_t *setup = xcb_get_setup(m_connection);
+        m_first = setup->min_keycode;
+        xcb_get_keyboard_mapping_reply_t *map = xcb_get_keyboard_mapping_reply(m_connection,
+            xcb_get_keyboard_mapping(
+                m_connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
+            nullptr);
+        if (!map)
+            return;
+        m_perKey = map->keysyms_per_keycode;
+        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(map);
+        m_symbols.assign(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(map));
+        free(map);
+        m_spare = PrivateXServer::emptyKey(m_connection);
+    }
+
+    ~Typist() { xcb_disconnect(m_connection); }
+
+    // Gives the window the keyboard, as a window manager does; the keys typed after go to it.
+    void focus(WId window)
+    {
+        xcb_set_input_focus(
+            m_connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window), XCB_CURRENT_TIME);
+        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+    // Ctrl+N, then the strokes, all at once or once the editor is being built. A character the
+    // layout lacks is given to a spare key for its key press and taken back once the editor is
+    // shown, as a tool typing at a human pace has taken it back long before the keys held
+    // meanwhile reach the editor.
+    bool typeNewEntry(const std::vector<Stroke> &strokes, const std::atomic<bool> *opening,
+        const std::atomic<bool> &shown)
+    {
+        bool typed
+            = press(XKB_KEY_Control_L, true) && tap(XKB_KEY_n) && press(XKB_KEY_Control_L, false);
+        if (opening)
+            waitFor(*opening);
+        for (const Stroke &stroke : strokes) {
+            if (typed && !stroke.momentary) {
+                typed = tap(stroke.symbol);
+            } else if (typed) {
+                typed = m_spare && map(*m_spare, stroke.symbol);
+                fake(XCB_KEY_PRESS, *m_spare);
+                waitFor(shown);
+                typed = typed && map(*m_spare, XCB_NO_SYMBOL);
+                fake(XCB_KEY_RELEASE, *m_spare);
+            }
+        }
+        return typed;
+    }
+
+private:
+    std::optional<std::pair<xcb_keycode_t, bool>> keyOf(xcb_keysym_t symbol) const
+    {
+        for (size_t key = 0; m_perKey > 1 && (key + 1) * m_perKey <= m_symbols.size(); ++key) {
+            for (const bool shifted : { false, true }) {
+                if (m_symbols[key * m_perKey + (shifted ? 1 : 0)] == symbol)
+                    return std::make_pair(xcb_keycode_t(m_first + key), shifted);
+            }
+        }
+        return std::nullopt;
+    }
+
+    void fake(uint8_t type, xcb_keycode_t key)
+    {
+        xcb_test_fake_input(m_connection, type, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+    }
+
+    bool press(xcb_keysym_t symbol, bool down)
+    {
+        const auto key = keyOf(symbol);
+        if (key)
+            fake(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key->first);
+        return key.has_value();
+    }
+
+    bool tap(xcb_keysym_t symbol)
+    {
+        const auto key = keyOf(symbol);
+        if (!key)
+            return false;
+        if (key->second && !press(XKB_KEY_Shift_L, true))
+            return false;
+        fake(XCB_KEY_PRESS, key->first);
+        fake(XCB_KEY_RELEASE, key->first);
+        return !key->second || press(XKB_KEY_Shift_L, false);
+    }
+
+    bool map(xcb_keycode_t key, xcb_keysym_t symbol)
+    {
+        xcb_generic_error_t *error = xcb_request_check(
+            m_connection, xcb_change_keyboard_mapping_checked(m_connection, 1, key, 1, &symbol));
+        free(error);
+        return !error;
+    }
+
+    static void waitFor(const std::atomic<bool> &condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+        while (!condition && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_keycode_t m_first = 0;
+    size_t m_perKey = 0;
+    std::vector<xcb_keysym_t> m_symbols;
+    std::optional<xcb_keycode_t> m_spare;
+};
+
+bool onX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The whole program on the private X server, in a test program of its own.
+class TypeAheadOnX11 : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (onX11())
+            ProgramFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (onX11())
+            ProgramFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(TypeAheadOnX11, ComposedAndMomentaryKeysTypedAsTheEditorOpensKeepTheOrderTyped)
+{
+    if (!onX11()) {
+        PrivateXServer server;
+        if (!server.start())
+            GTEST_SKIP() << "No X server (Xvfb) to type through";
+        ASSERT_TRUE(server.addKeys({ XKB_KEY_dead_acute, XKB_KEY_Multi_key }));
+        QProcessEnvironment variables;
+        variables.insert(QStringLiteral("DISPLAY"), server.display());
+        // Qt's own input method, with the compose table of a UTF-8 locale.
+        variables.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("compose"));
+        variables.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        runCurrentTestInItsOwnProgram(
+            variables, 300000, { QStringLiteral("-platform"), QStringLiteral("xcb") });
+        return;
+    }
+
+    // Typed at once, the keys after Ctrl+N are read by Qt before the editor is being built;
+    // typed a moment later, while it is built, they are held as the window system delivers them.
+    const std::vector<Stroke> deadKey = strokes({ letters("Rem"), key(XKB_KEY_BackSpace),
+        letters("n"), key(XKB_KEY_dead_acute), letters("e kommt") });
+    const std::vector<Stroke> composeKey = strokes(
+        { letters("Caf"), key(XKB_KEY_Multi_key), key(XKB_KEY_apostrophe), letters("e zu") });
+    const std::vector<Stroke> momentaryKey
+        = strokes({ letters("Caf"), { { XKB_KEY_eacute, true } }, letters(" zu") });
+    const struct
+    {
+        const char *name;
+        bool whileBuilt;
+        const std::vector<Stroke> &strokes;
+        QString expected;
+    } cases[] = {
+        { "a dead key, capitals and Backspace at once", false, deadKey,
+            QStringLiteral("René kommt") },
+        { "a dead key, capitals and Backspace while built", true, deadKey,
+            QStringLiteral("René kommt") },
+        { "the compose key at once", false, composeKey, QStringLiteral("Café zu") },
+        { "the compose key while built", true, composeKey, QStringLiteral("Café zu") },
+        { "a character the layout lacks at once", false, momentaryKey, QStringLiteral("Café zu") },
+        { "a character the layout lacks while built", true, momentaryKey,
+            QStringLiteral("Café zu") },
+    };
+    Typist typist;
+    for (const auto &typing : cases) {
+        SCOPED_TRACE(typing.name);
+        typist.focus(form->winId());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        // The editor once it is being built and once it is shown, and what its text box holds
+        // once it has as many characters as were typed.
+        std::atomic<bool> opening = false;
+        std::atomic<bool> shown = false;
+        QString typed;
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                opening = opening || window->inherits("editing::Record_Details");
+            auto *editor = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (shown || !editor || !editor->inherits("editing::Record_Details"))
+                return;
+            shown = true;
+            QTimer::singleShot(0, editor, [&typing, &typed, editor] {
+                auto *text = qobject_cast<QPlainTextEdit *>(editor->focusWidget());
+                // Whatever it holds then is compared below.
+                if (text)
+                    static_cast<void>(QTest::qWaitFor(
+                        [&] { return text->toPlainText().size() >= typing.expected.size(); },
+                        TimeoutMs));
+                typed = text ? text->toPlainText() : QStringLiteral("(no text box)");
+                editor->reject();
+            });
+        });
+        watch.start();
+        bool typedAll = false;
+        std::thread keys([&] {
+            typedAll = typist.typeNewEntry(
+                typing.strokes, typing.whileBuilt ? &opening : nullptr, shown);
+        });
+        const bool closed = QTest::qWaitFor(
+            [&] { return shown && !QApplication::activeModalWidget(); }, TimeoutMs);
+        keys.join();
+        EXPECT_TRUE(typedAll);
+        ASSERT_TRUE(closed) << "the record editor did not open or close";
+        EXPECT_EQ(typed.toStdString(), typing.expected.toStdString());
+    }
 }
