@@ -9,9 +9,12 @@
 #include "mainwindow/viewdispatcher.h"
 
 #include <QKeyEvent>
+#include <QLocalSocket>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -85,7 +88,9 @@ TEST_F(TypeAhead, TextTypedAsTheRecordEditorOpensReachesItsTextBox)
 namespace {
 
 // A private X server of the test's own, with a dead key and a compose key on keys the layout
-// leaves empty.
+// leaves empty. It takes only clients that hold its cookie, a fresh random one in an authority
+// file of the test's own: without it any user of the machine could connect through its socket,
+// watch the keys typed and type into the program under test.
 class PrivateXServer
 {
 public:
@@ -97,36 +102,51 @@ public:
         m_server.waitForFinished();
     }
 
-    // False where the machine has no Xvfb or it does not start.
+    static bool available() { return !program().isEmpty(); }
+
     bool start()
     {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (program.isEmpty())
+        m_cookie = randomCookie();
+        m_authority = m_folder.filePath(QStringLiteral("authority"));
+        QFile file(m_authority);
+        if (!m_folder.isValid()
+            || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || file.write(authorityEntry(m_cookie)) < 0 || !file.flush())
             return false;
+        file.close();
         m_server.setStandardErrorFile(QProcess::nullDevice());
         // It picks a free display and writes its number once it takes connections; it keeps
         // the keys given it when the client that gave them leaves.
-        m_server.start(program,
-            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1280x1024x24") });
+        m_server.start(program(),
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"),
+                m_authority, QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
+                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1280x1024x24") });
         QByteArray number;
         while (!number.contains('\n') && m_server.waitForReadyRead(TimeoutMs))
             number += m_server.readAllStandardOutput();
         bool ok = false;
-        const int display = number.trimmed().toInt(&ok);
+        m_number = number.trimmed().toInt(&ok);
         if (!ok)
             return false;
-        m_display = QStringLiteral(":%1").arg(display);
+        m_display = QStringLiteral(":%1").arg(m_number);
         return true;
     }
 
     QString display() const { return m_display; }
+    // The file a client is given in XAUTHORITY.
+    QString authority() const { return m_authority; }
 
     // Puts the symbols on keys that have none, for good.
     bool addKeys(const std::vector<xcb_keysym_t> &symbols) const
     {
-        xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+        QByteArray name = CookieName;
+        QByteArray cookie = m_cookie;
+        xcb_auth_info_t authorisation { int(name.size()), name.data(), int(cookie.size()),
+            cookie.data() };
+        xcb_connection_t *connection = xcb_connect_to_display_with_auth_info(
+            m_display.toLocal8Bit().constData(), &authorisation, nullptr);
         bool added = !xcb_connection_has_error(connection);
         for (const xcb_keysym_t symbol : symbols) {
             const std::optional<xcb_keycode_t> key = added ? emptyKey(connection) : std::nullopt;
@@ -164,8 +184,66 @@ public:
         return found;
     }
 
+    // Whether the server turns away a client that offers the authorisation given (a name and
+    // its data), at its socket, as it answers the client's first message. Written by hand rather
+    // than through xcb, which writes the server's reason to standard error.
+    bool refuses(const QByteArray &name, const QByteArray &data) const
+    {
+        QLocalSocket socket;
+        socket.connectToServer(QStringLiteral("/tmp/.X11-unix/X%1").arg(m_number));
+        if (!socket.waitForConnected(TimeoutMs))
+            return false;
+        // Byte order, unused, protocol 11.0, the lengths of name and data, unused; then the
+        // name and the data, each padded to four bytes.
+        QByteArray setup("l\0", 2);
+        for (const qsizetype value : { qsizetype(11), qsizetype(0), name.size(), data.size() }) {
+            setup += char(value & 0xff);
+            setup += char(value >> 8);
+        }
+        setup += QByteArray(2, '\0');
+        for (const QByteArray &part : { name, data })
+            setup += part + QByteArray((4 - part.size() % 4) % 4, '\0');
+        socket.write(setup);
+        socket.flush();
+        // The answer's first byte: 0 refused, 1 accepted, 2 more authentication asked.
+        while (socket.bytesAvailable() < 1 && socket.waitForReadyRead(TimeoutMs)) { }
+        QByteArray status = socket.read(1);
+        return status == QByteArray(1, '\0');
+    }
+
+    static QByteArray randomCookie()
+    {
+        quint32 words[4];
+        QRandomGenerator::system()->fillRange(words);
+        return QByteArray(reinterpret_cast<const char *>(words), sizeof words);
+    }
+
+    static constexpr const char *CookieName = "MIT-MAGIC-COOKIE-1";
+
 private:
+    static QString program() { return QStandardPaths::findExecutable(QStringLiteral("Xvfb")); }
+
+    // An entry of an X authority file: the family, address, display number, name and data,
+    // each field its length in two bytes, high byte first, and its bytes. The family "wild"
+    // with no address and no display number holds for every display, as the number is only
+    // known once the server runs; the server takes the cookie whatever the entry is for.
+    static QByteArray authorityEntry(const QByteArray &cookie)
+    {
+        QByteArray entry(2, char(0xff));
+        for (const QByteArray &field :
+            { QByteArray(), QByteArray(), QByteArray(CookieName), cookie }) {
+            entry += char(field.size() >> 8);
+            entry += char(field.size() & 0xff);
+            entry += field;
+        }
+        return entry;
+    }
+
+    QTemporaryDir m_folder;
     QProcess m_server;
+    QByteArray m_cookie;
+    QString m_authority;
+    int m_number = -1;
     QString m_display;
 };
 
@@ -342,12 +420,17 @@ protected:
 TEST_F(TypeAheadOnX11, ComposedAndMomentaryKeysTypedAsTheEditorOpensKeepTheOrderTyped)
 {
     if (!onX11()) {
-        PrivateXServer server;
-        if (!server.start())
+        if (!PrivateXServer::available())
             GTEST_SKIP() << "No X server (Xvfb) to type through";
+        PrivateXServer server;
+        ASSERT_TRUE(server.start());
+        // Nobody without the cookie gets in, neither with no authorisation nor with a guess.
+        EXPECT_TRUE(server.refuses({}, {}));
+        EXPECT_TRUE(server.refuses(PrivateXServer::CookieName, PrivateXServer::randomCookie()));
         ASSERT_TRUE(server.addKeys({ XKB_KEY_dead_acute, XKB_KEY_Multi_key }));
         QProcessEnvironment variables;
         variables.insert(QStringLiteral("DISPLAY"), server.display());
+        variables.insert(QStringLiteral("XAUTHORITY"), server.authority());
         // Qt's own input method, with the compose table of a UTF-8 locale.
         variables.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("compose"));
         variables.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
