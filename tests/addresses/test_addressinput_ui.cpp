@@ -45,7 +45,7 @@ void whenShown(const char *name, std::function<void(QWidget *)> action)
     QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || modal->objectName() != QLatin1String(name)
-            || !testsupport::takesTheKeys(modal))
+            || !testsupport::readyForKeys(modal))
             return;
         timer->stop();
         timer->deleteLater();
@@ -284,18 +284,13 @@ TEST_F(AddressWindow, ANewAddressShowsTheBirthdayOptionsSetForIt)
         QObject::connect(timer, &QTimer::timeout, [&, timer] {
             auto *options
                 = dynamic_cast<addresses::BirthdayOptions *>(QApplication::activeModalWidget());
-            if (!options)
+            // Typed where the click puts the focus once the dialog has the keyboard: before, the
+            // keys reach the address window behind it.
+            if (!options || !testsupport::readyForKeys(options))
                 return;
             timer->stop();
             timer->deleteLater();
             shown << options->TextDaysBefore->text();
-            // Typed where the click put the focus, once the dialog has the keyboard: before, the
-            // keys reach the address window behind it.
-            if (!testsupport::waitUntilItTakesTheKeys(options)) {
-                ADD_FAILURE() << "the options never took the keyboard";
-                options->reject();
-                return;
-            }
             QTest::mouseClick(options->TextDaysBefore, Qt::LeftButton);
             EXPECT_TRUE(options->TextDaysBefore->hasFocus());
             QTest::keyClick(options->TextDaysBefore, Qt::Key_A, Qt::ControlModifier);

@@ -29,7 +29,7 @@ void whenShown(const char *name, std::function<void(QWidget *)> action)
     QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || modal->objectName() != QLatin1String(name)
-            || !testsupport::takesTheKeys(modal))
+            || !testsupport::readyForKeys(modal))
             return;
         timer->stop();
         timer->deleteLater();

@@ -28,10 +28,15 @@ inline bool takesTheKeys(const QWidget *window)
     return window && QApplication::activeWindow() == window->window();
 }
 
-// Waits until the window has taken the keyboard.
-inline bool waitUntilItTakesTheKeys(const QWidget *window, int timeoutMs = 20000)
+// Whether the window in front takes the keys; when not, it is asked for the keyboard, as a
+// user clicks into it (the offscreen platform gives none back to a dialog when the one over it
+// closes). For a poller that hands the window over once this holds.
+inline bool readyForKeys(QWidget *window)
 {
-    return QTest::qWaitFor([window] { return takesTheKeys(window); }, timeoutMs);
+    if (takesTheKeys(window))
+        return true;
+    window->activateWindow();
+    return false;
 }
 
 class ModalAnswers
@@ -52,7 +57,7 @@ public:
                 return;
             }
             // Answered once it has the keyboard, as a user answers it.
-            if (!modal || modal == m_last || !takesTheKeys(modal))
+            if (!modal || modal == m_last || !readyForKeys(modal))
                 return;
             m_last = modal;
             // Answered after this tick: a window the answer opens needs the next ones.

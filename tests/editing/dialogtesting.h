@@ -31,7 +31,7 @@ inline void whenShown(const char *name, std::function<void(QWidget *)> action)
     QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || modal->objectName() != QLatin1String(name)
-            || !testsupport::takesTheKeys(modal))
+            || !testsupport::readyForKeys(modal))
             return;
         timer->stop();
         timer->deleteLater();

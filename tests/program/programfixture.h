@@ -142,7 +142,7 @@ protected:
         timer->setInterval(10);
         QObject::connect(timer, &QTimer::timeout, [this] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal == m_answering || !testsupport::takesTheKeys(modal))
+            if (!modal || modal == m_answering || !testsupport::readyForKeys(modal))
                 return;
             m_answering = modal;
             const QString name = QString::fromLatin1(modal->metaObject()->className());
