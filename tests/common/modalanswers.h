@@ -39,6 +39,12 @@ inline bool readyForKeys(QWidget *window)
     return false;
 }
 
+// Waits until the window takes the keys, asking for them as readyForKeys does.
+inline bool waitForKeys(QWidget *window, int timeoutMs = 20000)
+{
+    return QTest::qWaitFor([window] { return readyForKeys(window); }, timeoutMs);
+}
+
 class ModalAnswers
 {
 public:
