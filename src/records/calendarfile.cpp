@@ -292,6 +292,9 @@ struct ParsePass
     IdSet ids; // ids of the open file's records parsed so far
     qint32 largestId = 0; // the largest id in the calendar, as NewEventId sees it
     UidSet uids;
+    // Per body (by its first uid): the variant from which on its next copy looks for a free
+    // uid; the ones before it are taken already.
+    QHash<QString, quint64> nextVariants;
 };
 
 QStringView trimmedBlanks(QStringView text)
@@ -854,12 +857,20 @@ QString uidOfBody(QStringView body, quint64 variant)
     return uid;
 }
 
-QString uidOfBody(QStringView body, const UidSet &taken)
+// The first free variant in turn. The uids taken only grow during a pass, so a copy of a body
+// starts where the copy before it ended: a file of many alike records reads in linear time,
+// with the same uids.
+QString uidOfBody(QStringView body, ParsePass &pass)
 {
     QString uid = uidOfBody(body, 0);
-    for (quint64 variant = 2; taken.contains(uid); ++variant)
-        uid = uidOfBody(body, variant);
-    return uid;
+    if (!pass.uids.contains(uid))
+        return uid;
+    quint64 &variant = pass.nextVariants[uid];
+    for (variant = std::max<quint64>(variant, 2);; ++variant) {
+        QString candidate = uidOfBody(body, variant);
+        if (!pass.uids.contains(candidate))
+            return candidate;
+    }
 }
 
 bool parseRecord(CalendarRecord &record, QStringView whole, ParsePass &pass, ParseError *error)
@@ -900,7 +911,7 @@ bool parseRecord(CalendarRecord &record, QStringView whole, ParsePass &pass, Par
         storedUid = tags.content(Uid, QLatin1String("<uid/>"));
     QString uid = storedUid.toString();
     if (uid.size() != 32 || pass.uids.contains(uid))
-        uid = uidOfBody(whole, pass.uids);
+        uid = uidOfBody(whole, pass);
     record.Uid = uid;
     record.StoredUid = uid;
     pass.uids.insert(uid);

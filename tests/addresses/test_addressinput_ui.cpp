@@ -8,6 +8,7 @@
 #include "editing/recorddetails_ui.h"
 #include "editing/registerediting_ui.h"
 #include "mainwindow/neweventrecord.h"
+#include "modalanswers.h"
 #include "platform/messages.h"
 #include "settings/languagetables.h"
 
@@ -42,14 +43,16 @@ template <typename T> T *child(QWidget *dialog, const char *name)
     return widget;
 }
 
-// Runs the action on the next modal dialog of that name once it is shown.
+// Runs the action on the next modal dialog of that name once it is shown and has taken the
+// keyboard.
 void whenShown(const char *name, std::function<void(QWidget *)> action)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != QLatin1String(name))
+        if (!modal || modal->objectName() != QLatin1String(name)
+            || !testsupport::readyForKeys(modal))
             return;
         timer->stop();
         timer->deleteLater();
@@ -288,14 +291,15 @@ TEST_F(AddressWindow, ANewAddressShowsTheBirthdayOptionsSetForIt)
         QObject::connect(timer, &QTimer::timeout, [&, timer] {
             auto *options
                 = dynamic_cast<addresses::BirthdayOptions *>(QApplication::activeModalWidget());
-            if (!options)
+            // Typed where the click puts the focus once the dialog has the keyboard: before, the
+            // keys reach the address window behind it.
+            if (!options || !testsupport::readyForKeys(options))
                 return;
             timer->stop();
             timer->deleteLater();
-            options->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(options));
             shown << options->TextDaysBefore->text();
             QTest::mouseClick(options->TextDaysBefore, Qt::LeftButton);
+            EXPECT_TRUE(options->TextDaysBefore->hasFocus());
             QTest::keyClick(options->TextDaysBefore, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(QApplication::focusWidget(), typed);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -7,6 +7,7 @@
 #include "addresstesting.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/viewdispatcher.h"
+#include "modalanswers.h"
 #include "platform/messages.h"
 #include "settings/languagetables.h"
 
@@ -27,7 +28,8 @@ void whenShown(const char *name, std::function<void(QWidget *)> action)
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != QLatin1String(name))
+        if (!modal || modal->objectName() != QLatin1String(name)
+            || !testsupport::readyForKeys(modal))
             return;
         timer->stop();
         timer->deleteLater();

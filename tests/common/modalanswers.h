@@ -1,9 +1,10 @@
 #pragma once
 
 // Answers the modal windows that a command opens while it runs (its own dialog, Qt's file
-// dialog), as a user would: each window that comes to the front is handed to the answer once,
-// after the moment that found it, so a window the answer opens is answered in turn. A window
-// still there after the time-out is rejected and the test fails, instead of holding the run.
+// dialog), as a user would: each window that comes to the front and takes the keyboard is
+// handed to the answer once, after the moment that found it, so a window the answer opens is
+// answered in turn. A window still there after the time-out is rejected and the test fails,
+// instead of holding the run.
 
 #include <QApplication>
 #include <QDialog>
@@ -17,6 +18,32 @@
 #include <gtest/gtest.h>
 
 namespace testsupport {
+
+// Whether the window has taken the keyboard: the application's active window. A dialog shown
+// over another window counts as active for QTest::qWaitForWindowActive while that window
+// still is, before the dialog's own activation came; keys sent to the focus widget then reach
+// the window behind it. On a busy machine that moment is long enough to type into.
+inline bool takesTheKeys(const QWidget *window)
+{
+    return window && QApplication::activeWindow() == window->window();
+}
+
+// Whether the window in front takes the keys; when not, it is asked for the keyboard, as a
+// user clicks into it (the offscreen platform gives none back to a dialog when the one over it
+// closes). For a poller that hands the window over once this holds.
+inline bool readyForKeys(QWidget *window)
+{
+    if (takesTheKeys(window))
+        return true;
+    window->activateWindow();
+    return false;
+}
+
+// Waits until the window takes the keys, asking for them as readyForKeys does.
+inline bool waitForKeys(QWidget *window, int timeoutMs = 20000)
+{
+    return QTest::qWaitFor([window] { return readyForKeys(window); }, timeoutMs);
+}
 
 class ModalAnswers
 {
@@ -35,7 +62,8 @@ public:
                     dialog->reject();
                 return;
             }
-            if (!modal || modal == m_last)
+            // Answered once it has the keyboard, as a user answers it.
+            if (!modal || modal == m_last || !readyForKeys(modal))
                 return;
             m_last = modal;
             // Answered after this tick: a window the answer opens needs the next ones.

@@ -78,7 +78,8 @@ struct ApplicationState
         if (dialogs != before.dialogs)
             lines << QStringLiteral("dialog service");
         if (shownWindows > before.shownWindows)
-            lines << QStringLiteral("%1 window(s) left shown").arg(shownWindows - before.shownWindows);
+            lines << QStringLiteral("%1 window(s) left shown")
+                         .arg(shownWindows - before.shownWindows);
         return lines;
     }
 
@@ -116,13 +117,26 @@ class LeavesTheApplicationAsFound : public ::testing::EmptyTestEventListener
         // put back without a word, so that a later test never sees an earlier test's files.
         m_before.restoreOpenFiles();
         const QStringList differences = ApplicationState::now().differencesFrom(m_before);
-        EXPECT_TRUE(differences.isEmpty())
-            << "The test changed the application: " << differences.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(differences.isEmpty()) << "The test changed the application: "
+                                           << differences.join(QStringLiteral("; ")).toStdString();
         if (!differences.isEmpty())
             m_before.restore();
     }
 
     ApplicationState m_before;
+};
+
+// A part of a test program run side by side with the others (gtest's sharding) has its share
+// of the tests by then: a test program that a test starts runs the tests it is named, all of
+// them.
+class PartOfTheRunStaysHere : public ::testing::Environment
+{
+    void SetUp() override
+    {
+        qunsetenv("GTEST_TOTAL_SHARDS");
+        qunsetenv("GTEST_SHARD_INDEX");
+        qunsetenv("GTEST_SHARD_STATUS_FILE");
+    }
 };
 
 } // namespace
@@ -147,5 +161,6 @@ int main(int argc, char **argv)
     ui::setDialogService(&silent);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LeavesTheApplicationAsFound);
+    ::testing::AddGlobalTestEnvironment(new PartOfTheRunStaysHere);
     return RUN_ALL_TESTS();
 }

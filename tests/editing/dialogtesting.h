@@ -3,6 +3,8 @@
 // Driving the editors' dialogs under the offscreen platform: controls found by their names,
 // modal dialogs answered once they are shown.
 
+#include "modalanswers.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -23,14 +25,16 @@ template <typename T> T *child(QObject *parent, const char *name)
     return object;
 }
 
-// Runs the action on the next modal dialog of that name once it is shown.
+// Runs the action on the next modal dialog of that name once it is shown and has taken the
+// keyboard.
 inline void whenShown(const char *name, std::function<void(QWidget *)> action)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != QLatin1String(name))
+        if (!modal || modal->objectName() != QLatin1String(name)
+            || !testsupport::readyForKeys(modal))
             return;
         timer->stop();
         timer->deleteLater();

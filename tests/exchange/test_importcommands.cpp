@@ -254,7 +254,7 @@ protected:
 TEST_F(ImportIntoNewCalendar, RefusedOrCancelledSourceMakesNoNewCalendar)
 {
     const QString picture = file(
-        QStringLiteral("bild.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24));
+        QStringLiteral("bild.png"), QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10"));
     const QString calendar = calendarWithIds(QStringLiteral("anderer.cvk"), { 1, 2 });
     const QString older = file(QStringLiteral("alt.rmd"), "<record>\r\nJahrestag\r\n</record>\r\n");
     const struct

@@ -31,6 +31,7 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <deque>
 #include <functional>
@@ -344,6 +345,9 @@ TEST_F(FileTargets, AddedProtectedCalendarIsAskedItsPasswordOnce)
                 return std::nullopt;
             return answers.takeFirst();
         });
+        // The answers live as long as this case: the next case reads its calendar, with this
+        // case's file listed, before it sets its own.
+        const auto forgetAnswers = qScopeGuard([] { records::setPasswordPromptHandler(nullptr); });
         dialogs.clear();
         {
             const testsupport::ModalAnswers modal([&](QWidget *window) {

@@ -74,6 +74,9 @@ protected:
     }
     void TearDown() override
     {
+        // The recording commands hold this test: a later one must not run them.
+        for (const QString &name : std::as_const(recorded))
+            registerCommand(name, nullptr);
         form.reset();
         pageWriters() = PageWriters();
     }
@@ -90,8 +93,10 @@ protected:
     // Every command records its name instead of running.
     void recordCommands(const QStringList &names)
     {
-        for (const QString &name : names)
+        for (const QString &name : names) {
+            recorded << name;
             registerCommand(name, [this, name] { ran << name; });
+        }
     }
     static QStringList toolbarCommandNames()
     {
@@ -119,6 +124,7 @@ protected:
     std::unique_ptr<MainForm> form;
     QString folder;
     QStringList ran;
+    QStringList recorded;
 };
 
 TEST_F(WindowTest, EveryMenuEntryRunsTheCommandOfItsName)

@@ -7,6 +7,7 @@
 #include "mainwindow/prompts.h"
 #include "mainwindow/prompts_ui.h"
 #include "mainwindow/viewdispatcher.h"
+#include "modalanswers.h"
 #include "platform/dateedit_ui.h"
 #include "platform/htmldocument.h"
 #include "platform/messages.h"
@@ -823,8 +824,7 @@ TEST_F(PromptWindows, DateInputTakesADateTypedAsItOpens)
                     ADD_FAILURE() << "no date prompt";
                     return;
                 }
-                dialog->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+                EXPECT_TRUE(testsupport::waitForKeys(dialog));
                 EXPECT_EQ(QApplication::focusWidget(), dialog->Text1);
                 EXPECT_EQ(dialog->Text1->selectedText(), QStringLiteral("05.03.2026"));
                 QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typing.keys));

@@ -11,6 +11,7 @@
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/prompts_ui.h"
 #include "mainwindow/reminderloop.h"
+#include "modalanswers.h"
 #include "pagescript.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages.h"
@@ -143,15 +144,16 @@ protected:
         return testsupport::evaluate(view(), script, TimeoutMs);
     }
 
-    // Every modal window that opens is named in `opened` (its class and title) and answered:
-    // by the first answer whose key its name holds, else by its cancel (reject).
+    // Every modal window that opens is named in `opened` (its class and title) and answered
+    // once it has taken the keyboard: by the first answer whose key its name holds, else by its
+    // cancel (reject).
     void watchDialogs()
     {
         auto *timer = new QTimer(form.get());
         timer->setInterval(10);
         QObject::connect(timer, &QTimer::timeout, [this] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal == m_answering)
+            if (!modal || modal == m_answering || !testsupport::readyForKeys(modal))
                 return;
             m_answering = modal;
             const QString name = QString::fromLatin1(modal->metaObject()->className());

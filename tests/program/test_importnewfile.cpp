@@ -60,7 +60,7 @@ protected:
 TEST_F(ImportNewFile, ARefusedOrCancelledSourceLeavesTheUsersCalendar)
 {
     const QString picture = folder + QStringLiteral("/bild.png");
-    testsupport::writeBytes(picture, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24));
+    testsupport::writeBytes(picture, QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10"));
     const QString newFile = folder + QStringLiteral("/neu-import.cvk");
     const QString calendar = records::CurrentCalendarFile;
     const QString caption = form->windowTitle();
