@@ -434,6 +434,14 @@ TEST_F(TypeAheadOnX11, ComposedAndMomentaryKeysTypedAsTheEditorOpensKeepTheOrder
         // Qt's own input method, with the compose table of a UTF-8 locale.
         variables.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("compose"));
         variables.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        // On a real display the program loads the desktop's libraries (D-Bus, the GL driver),
+        // which keep memory until the process ends, some of it in modules unloaded before a
+        // leak check could name them: as for the checked start of the program itself, the
+        // address checks stay on and only the leak check is off in this child.
+        QString checks = qEnvironmentVariable("ASAN_OPTIONS");
+        if (!checks.isEmpty())
+            checks += u':';
+        variables.insert(QStringLiteral("ASAN_OPTIONS"), checks + QStringLiteral("detect_leaks=0"));
         runCurrentTestInItsOwnProgram(
             variables, 300000, { QStringLiteral("-platform"), QStringLiteral("xcb") });
         return;
