@@ -145,15 +145,19 @@ QList<RefusedBox> refusedBoxes(const AstroFormInput &input)
     return refused;
 }
 
+void sayRefusedBox(const RefusedBox &box)
+{
+    if (box.title.isEmpty())
+        ui::MsgBox(box.message, ui::Buttons::Ok);
+    else
+        ui::MsgBox(box.message, ui::Buttons::Ok, ui::Icon::Exclamation, box.title);
+}
+
 QList<RefusedBox> sayRefusedBoxes(const AstroFormInput &input)
 {
     const QList<RefusedBox> refused = refusedBoxes(input);
-    for (const RefusedBox &box : refused) {
-        if (box.title.isEmpty())
-            ui::MsgBox(box.message, ui::Buttons::Ok);
-        else
-            ui::MsgBox(box.message, ui::Buttons::Ok, ui::Icon::Exclamation, box.title);
-    }
+    for (const RefusedBox &box : refused)
+        sayRefusedBox(box);
     return refused;
 }
 

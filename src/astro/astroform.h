@@ -57,6 +57,8 @@ struct RefusedBox
 QList<RefusedBox> refusedBoxes(const AstroFormInput &input);
 // The same, each box said in a message of its own, in that order.
 QList<RefusedBox> sayRefusedBoxes(const AstroFormInput &input);
+// The message of one box.
+void sayRefusedBox(const RefusedBox &box);
 
 // Computing: nullopt (and nothing changed, nothing said) when a box fails; otherwise takes
 // the place over into CurrentLocation (its name is left alone) and computes into result.

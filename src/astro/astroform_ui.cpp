@@ -161,13 +161,21 @@ AstroForm::AstroForm(QWidget *parent)
 
     Form_Load();
 
+    // A box is read as it is left; "Abbrechen" drops what is typed with the window.
+    for (const char *name : { "LGrad", "LMin", "LSecunde", "LRicht", "BGrad", "BMin", "BSecunde",
+             "BRicht", "TextLocation" }) {
+        platform::readWhenLeft(box(QString::fromLatin1(name)),
+            [this, name] { return boxLeft(QString::fromLatin1(name)); }, { cancel });
+    }
     connect(calculate, &QPushButton::clicked, this, &AstroForm::CalculateAstro);
+    // What is being typed into the date or time is not cut short by a message about another
+    // box: these follow silently.
     connect(m_checkSommer, &QCheckBox::clicked, this, [this] {
         m_summerChosen = true;
-        CalculateAstro();
+        compute(input());
     });
-    connect(m_dtPicker1, &QDateEdit::dateChanged, this, &AstroForm::CalculateAstro);
-    connect(m_dtPicker2, &QTimeEdit::timeChanged, this, &AstroForm::CalculateAstro);
+    connect(m_dtPicker1, &QDateEdit::dateChanged, this, [this] { compute(input()); });
+    connect(m_dtPicker2, &QTimeEdit::timeChanged, this, [this] { compute(input()); });
     connect(m_comboLocation, &QComboBox::activated, this, &AstroForm::ComboLocation_Click);
     connect(setDefault, &QPushButton::clicked, this, &AstroForm::ButtonSetAsDefault_Click);
     connect(calcList, &QPushButton::clicked, this, &AstroForm::ButtonCalcList_Click);
@@ -270,8 +278,27 @@ void AstroForm::CalculateAstro()
 void AstroForm::compute(const AstroFormInput &in)
 {
     const std::optional<AstroFormOutput> output = astro::CalculateAstro(in, m_result);
-    if (output)
+    if (output) {
         show(*output, m_result.MoonAge);
+        return;
+    }
+    for (const char *name :
+        { "Text1", "Text2", "Text4", "Text5", "Text6", "Text7", "Text9", "Text10", "Text12" })
+        box(QString::fromLatin1(name))->clear();
+    m_moonPicture->clear();
+}
+
+bool AstroForm::boxLeft(const QString &name)
+{
+    const AstroFormInput in = input();
+    for (const RefusedBox &refused : refusedBoxes(in)) {
+        if (refused.box == name) {
+            sayRefusedBox(refused);
+            return false;
+        }
+    }
+    compute(in);
+    return true;
 }
 
 void AstroForm::backToRefused(const AstroFormInput &in)
@@ -279,8 +306,12 @@ void AstroForm::backToRefused(const AstroFormInput &in)
     // The first box said: the command's key or click goes no further, and what is typed
     // next replaces what the box holds.
     const QList<RefusedBox> refused = refusedBoxes(in);
-    if (!refused.isEmpty())
-        platform::backToField(box(refused.first().box));
+    if (refused.isEmpty())
+        return;
+    // Each has been said: left as it is, none says it again.
+    for (const RefusedBox &said : refused)
+        box(said.box)->setModified(false);
+    platform::backToField(box(refused.first().box));
 }
 
 void AstroForm::show(const AstroFormOutput &output, double moonAge)

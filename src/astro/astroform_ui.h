@@ -28,8 +28,8 @@ public:
     AstroFormInput input() const;
     QLineEdit *box(const QString &name) const;
 
-    // "Berechnen" and every change that computes: a box that fails is said, and the user is
-    // back in the first one, its text chosen whole; the results stay as they were.
+    // "Berechnen", Return and a place chosen: a box that fails is said, and the user is back
+    // in the first one, its text chosen whole; the results stay as they were.
     void CalculateAstro();
     void ComboLocation_Click(int index);
     void ButtonSetAsDefault_Click();
@@ -37,8 +37,13 @@ public:
 
 private:
     void Form_Load();
-    // Computes and shows the results, or leaves them when a box fails, without a word.
+    // Computes and shows the results without a word; while a box fails they are cleared,
+    // as they would be another day's or place's than the boxes show. A change of the date,
+    // the time or the summer time follows so; the commands say a box that fails.
     void compute(const AstroFormInput &in);
+    // The typing in the box ended (Tab, a click elsewhere): a box that fails is said, and
+    // false; else the results follow the boxes.
+    bool boxLeft(const QString &name);
     void backToRefused(const AstroFormInput &in);
     void show(const AstroFormOutput &output, double moonAge);
     QLineEdit *entry(const QString &name, int width);

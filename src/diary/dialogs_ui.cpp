@@ -319,7 +319,12 @@ public:
         }
         auto *buttons = new QDialogButtonBox(this);
         buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-        buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+        QPushButton *cancel
+            = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+        // A size typed is taken or said however the box is left, as by Return; "Abbrechen"
+        // drops it with the rest.
+        platform::readWhenLeft(
+            m_size, [this] { return takeSize(m_size->currentText()); }, { cancel });
         // Enter makes a new line in the text; no button takes it.
         platform::setReturnButton(this, nullptr);
         connect(buttons, &QDialogButtonBox::accepted, this, &EntryEditor::ok);
@@ -400,27 +405,50 @@ private:
     {
         if (m_size->hasFocus())
             return; // being typed in
-        const QString text = sizeText(sizeInUse());
+        showSize(sizeText(sizeInUse()));
+    }
+
+    // The box shows the size, and its list stands on it where it lists it: the list, when
+    // left, takes a listed size that it does not stand on as picked, and would set it on the
+    // selection and take the focus from where Tab or a click sent it.
+    void showSize(const QString &text)
+    {
+        if (const int listed = m_size->findText(text); listed >= 0) {
+            const QSignalBlocker quiet(m_size);
+            m_size->setCurrentIndex(listed);
+        }
         if (m_size->currentText() != text)
             m_size->setEditText(text);
     }
 
+    // A size picked, or typed and Return pressed: taken for the selection, and the user goes
+    // on in the text; or said, and the user is back in the box.
+    void chooseSize(const QString &typed)
+    {
+        if (!takeSize(typed)) {
+            platform::backToField(m_size->lineEdit());
+            return;
+        }
+        m_box->setFocus();
+    }
+
     // A size typed or picked for the selection: a whole number the list's range holds, or the
     // size in use as the box shows it (also one that a stored entry brought). Anything else is
-    // said, the box shows the size in use again, and the user is back in it.
-    void chooseSize(const QString &typed)
+    // said, and the box shows the size in use again. False when refused.
+    bool takeSize(const QString &typed)
     {
         const double inUse = sizeInUse();
         const std::optional<double> size = settings::typedWholeNumber(typed);
         const bool shown = QString(typed.trimmed()).replace(u'.', u',') == sizeText(inUse);
         if (!shown && !(size && settings::TextSizes.contains(*size))) {
             settings::sayRange(settings::TextSizes, QStringLiteral("Schriftgröße"));
-            m_size->setEditText(sizeText(inUse));
-            platform::backToField(m_size->lineEdit());
-            return;
+            showSize(sizeText(inUse));
+            return false;
         }
-        m_box->setFocus();
         m_box->setSelFont(QString(), size.value_or(inUse));
+        showSize(sizeText(size.value_or(inUse)));
+        m_size->lineEdit()->setModified(false);
+        return true;
     }
 
     void ok()

@@ -112,35 +112,6 @@ QString decimal(qint64 value)
     return QString::number(value);
 }
 
-// Hands each press of a mouse button on the window's widgets to the handler before the widget
-// acts on it; the handler's true stops the press there.
-class ClickWatch : public QObject
-{
-public:
-    ClickWatch(QWidget *window, std::function<bool(QWidget *)> pressed)
-        : QObject(window)
-        , m_window(window)
-        , m_pressed(std::move(pressed))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if ((event->type() != QEvent::MouseButtonPress
-                && event->type() != QEvent::MouseButtonDblClick)
-            || !watched->isWidgetType())
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        return widget->window() == m_window && m_pressed(widget);
-    }
-
-private:
-    QWidget *m_window;
-    std::function<bool(QWidget *)> m_pressed;
-};
-
 // A record's text in a text box: its stored line breaks as line breaks.
 QString boxText(QString stored)
 {
@@ -161,8 +132,8 @@ Record_Details::Record_Details(QWidget *parent)
     setModal(true);
     buildControls();
     connectControls();
-    m_clickWatch
-        = new ClickWatch(this, [this](QWidget *clicked) { return typingEndedByClick(clicked); });
+    m_clickWatch = platform::watchPresses(
+        this, [this](QWidget *clicked) { return typingEndedByClick(clicked); });
     Form_Load();
 }
 

@@ -2,7 +2,9 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -39,6 +41,121 @@ private:
     QPointer<QWidget> m_window;
 };
 
+class PressWatch : public QObject
+{
+public:
+    PressWatch(QWidget *window, std::function<bool(QWidget *)> pressed, QObject *owner)
+        : QObject(owner ? owner : window)
+        , m_window(window)
+        , m_pressed(std::move(pressed))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() != QEvent::MouseButtonPress
+                && event->type() != QEvent::MouseButtonDblClick)
+            || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        return m_window && widget->window() == m_window && m_pressed(widget);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    std::function<bool(QWidget *)> m_pressed;
+};
+
+// The end of the typing in one box: its focus lost, or a click elsewhere in its window.
+class TypingEnd : public QObject
+{
+public:
+    TypingEnd(QWidget *box, std::function<bool()> take, const QList<QWidget *> &dropping)
+        : QObject(box)
+        , m_box(box)
+        , m_take(std::move(take))
+    {
+        auto *combo = qobject_cast<QComboBox *>(box);
+        m_line = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(box);
+        Q_ASSERT(m_line);
+        for (QWidget *widget : dropping)
+            m_dropping.append(widget);
+        // A list one types into has the focus and hands it to its line.
+        m_box->installEventFilter(this);
+        if (m_line != m_box)
+            m_line->installEventFilter(this);
+        watchPresses(
+            box->window(), [this](QWidget *pressed) { return clicked(pressed); }, this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusOut)
+            return false;
+        switch (static_cast<QFocusEvent *>(event)->reason()) {
+        case Qt::ActiveWindowFocusReason: // another window in front for a moment (a message)
+        case Qt::PopupFocusReason: // the box's own list, or its menu
+            return false;
+        case Qt::MouseFocusReason:
+            // The focus is already where the click goes.
+            if (drops(QApplication::focusWidget()))
+                return false;
+            break;
+        default:
+            break;
+        }
+        ended();
+        return false;
+    }
+
+private:
+    bool drops(QWidget *widget) const
+    {
+        for (const QPointer<QWidget> &dropping : m_dropping) {
+            if (dropping && widget && (dropping == widget || dropping->isAncestorOf(widget)))
+                return true;
+        }
+        return false;
+    }
+
+    // A click elsewhere while the box has the focus; one that moves the focus has ended the
+    // typing already.
+    bool clicked(QWidget *pressed)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus != m_box && focus != m_line)
+            return false;
+        if (pressed == m_box || m_box->isAncestorOf(pressed) || drops(pressed))
+            return false;
+        return ended();
+    }
+
+    // True when what is typed is refused.
+    bool ended()
+    {
+        // A window closing, and the message said while reading, leave the box too.
+        if (m_reading || !m_line->isModified() || !m_box->window()->isVisible())
+            return false;
+        m_line->setModified(false);
+        m_reading = true;
+        const bool taken = m_take();
+        m_reading = false;
+        if (taken)
+            return false;
+        backToField(m_line);
+        return true;
+    }
+
+    QWidget *m_box;
+    QLineEdit *m_line = nullptr;
+    std::function<bool()> m_take;
+    QList<QPointer<QWidget>> m_dropping;
+    bool m_reading = false;
+};
+
 void chooseWhole(QWidget *field)
 {
     if (auto *line = qobject_cast<QLineEdit *>(field))
@@ -67,6 +184,16 @@ void backToField(QWidget *field, std::function<void()> done)
             chooseWhole(field);
         },
         Qt::QueuedConnection);
+}
+
+QObject *watchPresses(QWidget *window, std::function<bool(QWidget *)> pressed, QObject *owner)
+{
+    return new PressWatch(window, std::move(pressed), owner);
+}
+
+void readWhenLeft(QWidget *box, std::function<bool()> take, const QList<QWidget *> &dropping)
+{
+    new TypingEnd(box, std::move(take), dropping);
 }
 
 } // namespace platform

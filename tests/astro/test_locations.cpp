@@ -485,7 +485,9 @@ TEST_F(AstroTest, DayViewComputesTheSunOfTheDayShown)
 namespace {
 
 // The ways the dialog computes, stores or lists what its boxes hold.
-enum class Command { Return, Calculate, SetAsDefault, CalcList, SummerTime, NextDay };
+// Tab and a click into the date field end the typing in the box: it is said as the commands
+// say it.
+enum class Command { Return, Calculate, SetAsDefault, CalcList, SummerTime, Tab, ClickDate };
 
 struct RefusedBoxCase
 {
@@ -500,7 +502,7 @@ struct RefusedBoxCase
 void PrintTo(const RefusedBoxCase &c, std::ostream *os)
 {
     static const char *ways[] = { "Return", "Berechnen", "Ort als Standard", "Liste Ausgeben",
-        "Sommerzeit", "the next day" };
+        "Sommerzeit", "Tab", "a click into the date" };
     *os << '"' << c.typed << "\" in " << c.box << ", then " << ways[int(c.command)];
 }
 
@@ -540,13 +542,12 @@ void run(AstroForm &form, Command command)
     case Command::SummerTime:
         click("CheckSommer");
         break;
-    case Command::NextDay: {
-        auto *picker = form.findChild<QDateEdit *>(QStringLiteral("DTPicker1"));
-        picker->setFocus();
-        picker->setCurrentSection(QDateTimeEdit::DaySection);
-        QTest::keyClick(picker, Qt::Key_Up);
+    case Command::Tab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         break;
-    }
+    case Command::ClickDate:
+        click("DTPicker1");
+        break;
     }
 }
 
@@ -556,7 +557,8 @@ void run(AstroForm &form, Command command)
 // difference to GMT of "99999999999" was computed by Return and "Berechnen" (sunrise in
 // Frankfurt at 17:06) while "Ort als Standard" refused it. After the message the user is back
 // in the box refused, its text chosen whole, not on the button; the results shown, the home
-// location and the dialog stay as they were. What is typed over it is computed.
+// location and the dialog stay as they were, and the box left as it is says nothing again.
+// What is typed over it is computed.
 TEST_P(AstroFormRefusal, EveryCommandSaysTheBoxAndTakesNothing)
 {
     const RefusedBoxCase c = GetParam();
@@ -594,7 +596,12 @@ TEST_P(AstroFormRefusal, EveryCommandSaysTheBoxAndTakesNothing)
     ASSERT_TRUE(QTest::qWaitFor([box, &typed] { return box->selectedText() == typed; }, 30000))
         << box->selectedText().toStdString();
 
+    // Said once: left as it is, the box says nothing again.
     dialogs.clear();
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.accepted));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
@@ -618,7 +625,107 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, AstroFormRefusal,
         RefusedBoxCase { "TextLocation", "abc", "Bitte eine Zahl von -12 bis 14 eingeben.",
             "Unterschied zur GMT", Command::SummerTime, "1" },
         RefusedBoxCase { "TextLocation", "15", "Bitte eine Zahl von -12 bis 14 eingeben.",
-            "Unterschied zur GMT", Command::NextDay, "1" },
+            "Unterschied zur GMT", Command::ClickDate, "1" },
+        RefusedBoxCase { "TextLocation", "-13", "Bitte eine Zahl von -12 bis 14 eingeben.",
+            "Unterschied zur GMT", Command::Tab, "1" },
+        RefusedBoxCase { "BSecunde", "60,5", "Falscher Breitengrad", "", Command::Tab, "44" },
         RefusedBoxCase { "BGrad", "95", "Falscher Breitengrad", "", Command::CalcList, "50" },
         RefusedBoxCase { "BGrad", "95", "Falscher Breitengrad", "", Command::SetAsDefault, "50" },
         RefusedBoxCase { "LMin", "61", "Falscher Längengrad", "", Command::Return, "40" }));
+
+namespace {
+
+struct FailingBoxCase
+{
+    const char *box;
+    const char *typed;
+    const char *message;
+    const char *accepted;
+};
+
+class AstroFormFollowing : public AstroTest, public testing::WithParamInterface<FailingBoxCase>
+{
+};
+
+// Clicks into the field, chooses all it holds and types the text, key by key.
+void typeInto(QWidget *field, const QString &text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+} // namespace
+
+// A date or time typed while a box fails is typed to its end: the first keys of "20.06.2027"
+// brought the box's message, the date stood at 20.12.2026 and the rest of the keys were lost,
+// and the results of the day before stayed beside the new date. The results are cleared
+// instead, without a word; "Berechnen" says the box and goes back into it (once: left as it
+// is, the box says nothing again), and the box put right and left by Tab brings the results
+// of the date shown.
+TEST_P(AstroFormFollowing, ADateTypedWhileABoxFailsClearsTheResultsSilently)
+{
+    const FailingBoxCase c = GetParam();
+    ui::ScopedScriptedDialogs dialogs;
+    AstroForm form;
+    static_cast<QWidget &>(form).show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto *date = form.findChild<QDateEdit *>(QStringLiteral("DTPicker1"));
+    auto *time = form.findChild<QTimeEdit *>(QStringLiteral("DTPicker2"));
+    date->setDate(QDate(2026, 12, 17));
+    const QStringList shown = resultTexts(form);
+    ASSERT_FALSE(shown.first().isEmpty());
+    QLineEdit *box = form.box(QString::fromLatin1(c.box));
+
+    // Left by Tab, the box is said once; left again as it is, it says nothing.
+    typeInto(box, QString::fromLatin1(c.typed));
+    QTest::keyClick(box, Qt::Key_Tab);
+    const bool said = dialogs.texts() == QStringList { QString::fromUtf8(c.message) };
+    EXPECT_TRUE(said) << dialogs.texts().join(u'|').toStdString();
+    dialogs.clear();
+    EXPECT_TRUE(said && QTest::qWaitFor([box] { return box->hasFocus(); }, 30000));
+    EXPECT_EQ(resultTexts(form), shown);
+
+    typeInto(date, QStringLiteral("20.06.2027"));
+    EXPECT_EQ(date->date(), QDate(2027, 6, 20));
+    EXPECT_TRUE(date->hasFocus());
+    typeInto(time, QStringLiteral("08:15"));
+    EXPECT_EQ(time->time(), QTime(8, 15));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(resultTexts(form), QStringList(9, QString()));
+
+    QTest::mouseClick(
+        form.findChild<QPushButton *>(QStringLiteral("ButtonCalculate")), Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList { QString::fromUtf8(c.message) });
+    dialogs.clear();
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 30000));
+    EXPECT_EQ(resultTexts(form), QStringList(9, QString()));
+    // Said once: left as it is, it says nothing again.
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+
+    typeInto(box, QString::fromLatin1(c.accepted));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(date->date(), QDate(2027, 6, 20));
+    compute::AstroResult result;
+    const std::optional<AstroFormOutput> expected = astro::CalculateAstro(form.input(), result);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(resultTexts(form),
+        (QStringList { expected->Text1, expected->Text2, expected->Text4, expected->Text5,
+            expected->Text6, expected->Text7, expected->Text9, expected->Text10,
+            expected->Text12 }));
+    EXPECT_NE(resultTexts(form), shown);
+
+    // "Abbrechen" drops what is typed with the window, without a word.
+    typeInto(box, QString::fromLatin1(c.typed));
+    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("ButtonOK")), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_FALSE(form.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(DateAndTime, AstroFormFollowing,
+    testing::Values(
+        FailingBoxCase { "TextLocation", "-13", "Bitte eine Zahl von -12 bis 14 eingeben.", "1" },
+        FailingBoxCase { "BGrad", "95", "Falscher Breitengrad", "50" }));

@@ -413,3 +413,137 @@ TEST(DiaryWindows, TheSizeBoxShowsAStoredSizeBeyondItsList)
     });
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs200 Grosser"))) << rtf.toStdString();
 }
+
+namespace {
+
+// The ways out of the size box that end the typing in it.
+enum class Leaving { Tab, BackTab, ClickText, ClickBold, ClickOk };
+
+void leave(Leaving way, QDialog *dialog, diary::RichTextBox *text)
+{
+    switch (way) {
+    case Leaving::Tab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        break;
+    case Leaving::BackTab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    case Leaving::ClickText:
+        // At the start of the text; the caret stands at its end.
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        break;
+    case Leaving::ClickBold:
+        for (QToolButton *b : dialog->findChildren<QToolButton *>()) {
+            if (b->text() == u"F")
+                QTest::mouseClick(b, Qt::LeftButton);
+        }
+        break;
+    case Leaving::ClickOk:
+        QTest::mouseClick(button(dialog, QStringLiteral("OK")), Qt::LeftButton);
+        break;
+    }
+}
+
+// Chooses all the size box holds and types over it, without Return.
+void typeSizeOnly(QComboBox *size, const QString &typed)
+{
+    QTest::mouseClick(size->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(size->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+}
+
+} // namespace
+
+// A size typed and left without Return is read as Return reads it, however the box is left:
+// Tab, Shift+Tab, a click into the text, on a toolbar button (which takes no focus) or on
+// "OK". "81" left so went back to the size in use without a word, and "OK" then stored the
+// entry. A size refused is said, the key or click goes no further (no bold text, no caret
+// moved, no entry stored), and the user is back in the box with the size in use chosen; a
+// size in range is the selection's, and the key or click then does what it does.
+TEST(DiaryWindows, TheSizeBoxReadsWhatIsTypedHoweverItIsLeft)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    const BaseSize base(10);
+    const std::pair<Leaving, const char *> ways[] = { { Leaving::Tab, "Tab" },
+        { Leaving::BackTab, "Shift+Tab" }, { Leaving::ClickText, "a click into the text" },
+        { Leaving::ClickBold, "a click on \"F\"" }, { Leaving::ClickOk, "a click on \"OK\"" } };
+    int day = 14;
+    for (const auto &[way, name] : ways) {
+        SCOPED_TRACE(name);
+        emptyDiaryFor(QStringLiteral("diarysizeleft"), platform::DateSerial(2024, 8, day++));
+        bool boldClicked = true;
+        const QString rtf = entryAfter(
+            [&, way = way](QDialog *dialog, diary::RichTextBox *text, QComboBox *size) {
+                QTest::keyClicks(text, QStringLiteral("Hallo"));
+                QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+                for (const QString &typed : { QStringLiteral("81"), QStringLiteral("12x") }) {
+                    SCOPED_TRACE(typed.toStdString());
+                    typeSizeOnly(size, typed);
+                    leave(way, dialog, text);
+                    EXPECT_EQ(dialogs.texts(),
+                        QStringList { QStringLiteral("Bitte eine Zahl von 6 bis 80 eingeben.") });
+                    dialogs.clear();
+                    EXPECT_TRUE(dialog->isVisible());
+                    EXPECT_EQ(size->currentText(), QStringLiteral("10"));
+                    ASSERT_TRUE(QTest::qWaitFor(
+                        [size] { return QApplication::focusWidget() == size; }, 30000));
+                    ASSERT_TRUE(QTest::qWaitFor(
+                        [size] { return size->lineEdit()->selectedText() == u"10"; }, 30000));
+                    // Nothing of the click reached the text: still all chosen, not bold.
+                    EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("Hallo"));
+                    EXPECT_LT(text->currentCharFormat().fontWeight(), QFont::DemiBold);
+                }
+                // A box left as it was says nothing.
+                QTest::keyClick(size, Qt::Key_Tab);
+                EXPECT_TRUE(dialogs.messages.isEmpty());
+                typeSizeOnly(size, QStringLiteral("14"));
+                leave(way, dialog, text);
+                EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+                boldClicked = text->currentCharFormat().fontWeight() >= QFont::DemiBold;
+                if (dialog->isVisible())
+                    button(dialog, QStringLiteral("OK"))->click();
+            });
+        EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs28"))) << rtf.toStdString();
+        EXPECT_EQ(boldClicked, way == Leaving::ClickBold);
+    }
+    // "Abbrechen" drops what is typed with the entry, without a word.
+    emptyDiaryFor(QStringLiteral("diarysizecancel"), platform::DateSerial(2024, 8, 20));
+    bool closed = false;
+    entryAfter([&](QDialog *dialog, diary::RichTextBox *text, QComboBox *size) {
+        QTest::keyClicks(text, QStringLiteral("Weg"));
+        typeSizeOnly(size, QStringLiteral("81"));
+        QTest::mouseClick(button(dialog, QStringLiteral("Abbrechen")), Qt::LeftButton);
+        closed = !dialog->isVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(records::upperBound(records::DiaryRecords), 0);
+}
+
+// The size box visited and left by Shift+Tab without a key typed leaves the text as it is: the box
+// took the size it showed as picked from its list, and gave it to the whole selection, over
+// the sizes of its words, and put the caret back into the text.
+TEST(DiaryWindows, TheSizeBoxLeftUntypedChangesNoSize)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    const BaseSize base(10);
+    emptyDiaryFor(QStringLiteral("diarysizeuntyped"), platform::DateSerial(2024, 8, 21));
+    const QString rtf = entryAfter([&](QDialog *dialog, diary::RichTextBox *text, QComboBox *size) {
+        QTest::keyClicks(text, QStringLiteral("Hallo "));
+        typeSize(size, QStringLiteral("14"));
+        ASSERT_TRUE(QTest::qWaitFor([text] { return text->hasFocus(); }, 30000));
+        QTest::keyClicks(text, QStringLiteral("Welt"));
+        // All chosen, back to the start: the box shows the first word's size.
+        QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(QTest::qWaitFor([size] { return size->currentText() == u"10"; }, 30000));
+        QTest::mouseClick(size->lineEdit(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), size);
+        QTest::keyClick(size, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(
+            QApplication::focusWidget() && QApplication::focusWidget()->inherits("QFontComboBox"));
+        button(dialog, QStringLiteral("OK"))->click();
+    });
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs20 Hallo "))) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs28 Welt"))) << rtf.toStdString();
+}
