@@ -1,4 +1,5 @@
 #include "diary/dialogs_ui.h"
+#include "settings/numberbox_ui.h"
 
 #include "compute/dateformats.h"
 #include "diary/diary.h"
@@ -104,7 +105,7 @@ void showPasswordChange(QWidget *owner)
     records::PasswordCancelled = records::True;
     auto *layout = new QFormLayout(&dialog);
     auto field = [&](const QString &label) {
-        auto *edit = new QLineEdit(&dialog);
+        auto *edit = platform::textBox(new QLineEdit(&dialog));
         edit->setEchoMode(QLineEdit::Password);
         layout->addRow(label, edit);
         return edit;
@@ -200,11 +201,12 @@ public:
         // toolbar's overflow arrow at the dialog's smallest width.
         auto *fontBar = new QToolBar(this);
         auto *toolbar = new QToolBar(this);
-        m_font = new QFontComboBox(fontBar);
+        m_font = platform::textBox(new QFontComboBox(fontBar));
         m_size = new QComboBox(fontBar);
         for (int size = 6; size <= 80; size += 2)
             m_size->addItem(QString::number(size));
         m_size->setObjectName(QStringLiteral("ComboFontSize"));
+        settings::numberBox(m_size, { 6, 80 }, QStringLiteral("Schriftgröße"));
         platform::setEditableAsTyped(m_size);
         fontBar->addWidget(m_font);
         fontBar->addWidget(m_size);
@@ -293,13 +295,13 @@ public:
             layout->addLayout(dateRow);
         }
         auto *titleRow = new QFormLayout;
-        m_title = new QLineEdit(this);
+        m_title = platform::textBox(new QLineEdit(this));
         titleRow->addRow(QStringLiteral("Titel:"), m_title);
         layout->addLayout(titleRow);
         layout->addWidget(m_box, 1);
         if (m_noteMode) {
             auto *categoryRow = new QFormLayout;
-            m_category = new QComboBox(this);
+            m_category = platform::textBox(new QComboBox(this));
             platform::setEditableAsTyped(m_category);
             for (const settings::NoteCategoryEntry &entry : settings::NoteCategories)
                 m_category->addItem(entry.Name);

@@ -1,4 +1,5 @@
 #include "diary/diaryexport_ui.h"
+#include "platform/valuebox_ui.h"
 
 #include "compute/dateformats.h"
 #include "diary/diary.h"
@@ -186,7 +187,7 @@ void File_import_diary_ZT_Click(QWidget *owner)
     dialog.setWindowTitle(QStringLiteral("Corvessa ZT Tagebuch importieren"));
     auto *layout = new QFormLayout(&dialog);
     auto *row = new QHBoxLayout;
-    auto *fileName = new QLineEdit(&dialog);
+    auto *fileName = platform::textBox(new QLineEdit(&dialog));
     auto *browse = new QPushButton(QStringLiteral("..."), &dialog);
     row->addWidget(fileName, 1);
     row->addWidget(browse);

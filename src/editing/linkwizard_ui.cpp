@@ -1,4 +1,5 @@
 #include "editing/linkwizard_ui.h"
+#include "platform/valuebox_ui.h"
 
 #include "compute/dateformats.h"
 #include "editing/linkwizard.h"
@@ -100,10 +101,10 @@ LinkWizard::LinkWizard(QWidget *parent)
     DTPicker1->setDate(pickerDate(Date()));
     (new QHBoxLayout(FrameLink[LinkDate]))->addWidget(DTPicker1);
 
-    TextWebSite = named(new QLineEdit, QStringLiteral("TextWebSite"));
+    TextWebSite = named(platform::textBox(new QLineEdit), QStringLiteral("TextWebSite"));
     (new QHBoxLayout(FrameLink[LinkWebSite]))->addWidget(TextWebSite);
 
-    TextFile = named(new QLineEdit, QStringLiteral("TextFile"));
+    TextFile = named(platform::textBox(new QLineEdit), QStringLiteral("TextFile"));
     ButtonOpenFile
         = named(new QPushButton(QStringLiteral("...")), QStringLiteral("ButtonOpenFile"));
     auto *fileRow = new QHBoxLayout(FrameLink[LinkFile]);
@@ -111,7 +112,7 @@ LinkWizard::LinkWizard(QWidget *parent)
     fileRow->addWidget(ButtonOpenFile);
 
     auto *descriptionFrame = new QGroupBox(QStringLiteral("3. Beschreibung eingeben (optional)"));
-    TextDescription = named(new QLineEdit, QStringLiteral("TextDescription"));
+    TextDescription = named(platform::textBox(new QLineEdit), QStringLiteral("TextDescription"));
     (new QHBoxLayout(descriptionFrame))->addWidget(TextDescription);
 
     ButtonOK = named(new QPushButton(QStringLiteral("OK")), QStringLiteral("ButtonOK"));

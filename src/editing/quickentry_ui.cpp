@@ -92,7 +92,7 @@ QuickEntryDialog::QuickEntryDialog(QWidget *parent)
     setModal(true);
     if (QWidget *main = QApplication::activeWindow())
         setWindowIcon(main->windowIcon());
-    ComboCategory = editableCombo("ComboCategory");
+    ComboCategory = platform::textBox(editableCombo("ComboCategory"));
     ComboCategory->setMinimumWidth(160);
     ButtonIcon = named(new QPushButton(QStringLiteral("Icon")), "ButtonIcon");
     CommandColor = named(new QPushButton(QStringLiteral("Farbe")), "CommandColor");
@@ -176,19 +176,23 @@ Event_Input::Event_Input(QWidget *parent)
     setObjectName(QStringLiteral("Event_Input"));
     setWindowTitle(QStringLiteral("Termin eingeben"));
 
-    TextEvent = editableCombo("TextEvent");
+    TextEvent = platform::textBox(editableCombo("TextEvent"));
     DTPicker1 = datePicker("DTPicker1");
-    ComboAlarm = editableCombo("ComboAlarm",
-        { QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
-            QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60"), QStringLiteral("90"),
-            QStringLiteral("120") });
+    ComboAlarm = settings::numberBox(
+        editableCombo("ComboAlarm",
+            { QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
+                QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60"),
+                QStringLiteral("90"), QStringLiteral("120") }),
+        settings::AlarmMinutes, QStringLiteral("Alarm"));
     ComboStartTime = editableCombo("ComboStartTime", quarterHours());
     ComboEndTime = editableCombo("ComboEndTime", quarterHours());
     for (QComboBox *box : { ComboStartTime, ComboEndTime })
         platform::readTypedTimes(box);
-    ComboDuration = editableCombo("ComboDuration",
-        { QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60"),
-            QStringLiteral("90"), QStringLiteral("120") });
+    ComboDuration = settings::numberBox(
+        editableCombo("ComboDuration",
+            { QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("45"),
+                QStringLiteral("60"), QStringLiteral("90"), QStringLiteral("120") }),
+        settings::AppointmentMinutes, QStringLiteral("Dauer"));
     CheckAddStartTime
         = named(new QCheckBox(QStringLiteral("Mit Startzeit ergänzen")), "CheckAddStartTime");
     CheckAddStartTime->setToolTip(
@@ -199,7 +203,9 @@ Event_Input::Event_Input(QWidget *parent)
         QStringLiteral("Ergänzt die Endzeit in Listen-, Wochen-, Monats-, Jahresansicht"));
     ComboExample = named(new QComboBox, "ComboExample");
     ComboExample->setToolTip(QStringLiteral("Format für die Standardanzeige"));
-    TextDaysBefore = named(new QLineEdit, "TextDaysBefore");
+    TextDaysBefore = named(settings::numberBox(new QLineEdit, settings::LeadDays,
+                               QStringLiteral("Tage vorher anzeigen")),
+        "TextDaysBefore");
     TextDaysBefore->setMaximumWidth(48);
 
     auto *grid = new QGridLayout;
@@ -382,13 +388,15 @@ Birthday_Input::Birthday_Input(QWidget *parent)
     setObjectName(QStringLiteral("Birthday_Input"));
     setWindowTitle(QStringLiteral("Geburtstage eingeben"));
 
-    TextName = named(new QLineEdit, "TextName");
-    TextSurname = named(new QLineEdit, "TextSurname");
+    TextName = named(platform::textBox(new QLineEdit), "TextName");
+    TextSurname = named(platform::textBox(new QLineEdit), "TextSurname");
     DTPicker1 = datePicker("DTPicker1");
     CheckAge = named(new QCheckBox(QStringLiteral("Alter")), "CheckAge");
     CheckYear = named(new QCheckBox(QStringLiteral("Jahrgang")), "CheckYear");
     ComboExample = named(new QComboBox, "ComboExample");
-    TextDaysBefore = named(new QLineEdit, "TextDaysBefore");
+    TextDaysBefore = named(settings::numberBox(new QLineEdit, settings::LeadDays,
+                               QStringLiteral("Tage vorher anzeigen")),
+        "TextDaysBefore");
     TextDaysBefore->setMaximumWidth(48);
 
     auto *grid = new QGridLayout;
@@ -470,11 +478,13 @@ ToDo_Input::ToDo_Input(QWidget *parent)
     setObjectName(QStringLiteral("ToDo_Input"));
     setWindowTitle(QStringLiteral("Aufgabe eingeben"));
 
-    TextEvent = named(new QLineEdit, "TextEvent");
+    TextEvent = named(platform::textBox(new QLineEdit), "TextEvent");
     DTPicker1 = datePicker("DTPicker1");
-    ComboPriority = editableCombo("ComboPriority",
-        { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-            QStringLiteral("4"), QStringLiteral("5") });
+    ComboPriority = settings::numberBox(
+        editableCombo("ComboPriority",
+            { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                QStringLiteral("4"), QStringLiteral("5") }),
+        { 0, 999 }, QStringLiteral("Priorität"));
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Text:")), 0, 0);

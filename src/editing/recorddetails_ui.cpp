@@ -18,6 +18,7 @@
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
+#include "platform/valuebox_ui.h"
 #include "platform/vbnum.h"
 #include "records/categorylists.h"
 #include "records/scanner.h"
@@ -78,9 +79,12 @@ template <typename T> T *named(T *widget, const char *name)
     return widget;
 }
 
-QLineEdit *numberBox(const char *name, const QString &text)
+QLineEdit *numberBox(const char *name, const QString &text, const settings::NumberRange &range,
+    const QString &title, const QString &message = {})
 {
-    auto *box = named(new QLineEdit(text), name);
+    auto *box = named(
+        settings::numberBox(new QLineEdit(text), range, title, settings::Fractions::No, message),
+        name);
     box->setMaximumWidth(48);
     return box;
 }
@@ -162,6 +166,7 @@ void Record_Details::buildControls()
     TabStripText->addTab(frame2, QStringLiteral("Text für Standardansicht"));
 
     // Recurrence frames.
+    const QString repetition = QStringLiteral("Wiederholung");
     TabStripRecurrence = named(new QTabWidget, "TabStripRecurrence");
     auto frame = [this](const char *name, const QString &caption) {
         auto *page = named(new QWidget, name);
@@ -181,7 +186,8 @@ void Record_Details::buildControls()
     grid = frame("Frames2", QStringLiteral("Täglich"));
     OptionRecurrenceDaily
         = named(new QRadioButton(QStringLiteral("Alle")), "OptionRecurrenceDaily");
-    TextRecurrenceDaily = numberBox("TextRecurrenceDaily", QStringLiteral("1"));
+    TextRecurrenceDaily = numberBox(
+        "TextRecurrenceDaily", QStringLiteral("1"), settings::RecurrenceInterval, repetition);
     OptionRecurrenceWeekdaily
         = named(new QRadioButton(QStringLiteral("Jeden Wochentag")), "OptionRecurrenceWeekdaily");
     grid->addWidget(OptionRecurrenceDaily, 0, 0);
@@ -192,7 +198,8 @@ void Record_Details::buildControls()
     grid = frame("Frames3", QStringLiteral("Wöchentlich"));
     OptionRecurrenceWeekly
         = named(new QRadioButton(QStringLiteral("Jede")), "OptionRecurrenceWeekly");
-    TextRecurrenceWeekly = numberBox("TextRecurrenceWeekly", QStringLiteral("1"));
+    TextRecurrenceWeekly = numberBox(
+        "TextRecurrenceWeekly", QStringLiteral("1"), settings::RecurrenceInterval, repetition);
     grid->addWidget(OptionRecurrenceWeekly, 0, 0);
     grid->addWidget(TextRecurrenceWeekly, 0, 1);
     grid->addWidget(
@@ -210,9 +217,10 @@ void Record_Details::buildControls()
     grid = frame("Frames4", QStringLiteral("Monatlich"));
     OptionRecurrenceMonthlyExact
         = named(new QRadioButton(QStringLiteral("Jeden")), "OptionRecurrenceMonthlyExact");
-    TextRecurrenceMonthlyExactDay = numberBox("TextRecurrenceMonthlyExactDay", QString());
-    TextRecurrenceMonthlyExactValue
-        = numberBox("TextRecurrenceMonthlyExactValue", QStringLiteral("1"));
+    TextRecurrenceMonthlyExactDay
+        = numberBox("TextRecurrenceMonthlyExactDay", QString(), { 1, 31 }, repetition);
+    TextRecurrenceMonthlyExactValue = numberBox("TextRecurrenceMonthlyExactValue",
+        QStringLiteral("1"), settings::RecurrenceInterval, repetition);
     grid->addWidget(OptionRecurrenceMonthlyExact, 0, 0);
     grid->addWidget(TextRecurrenceMonthlyExactDay, 0, 1);
     grid->addWidget(
@@ -224,8 +232,8 @@ void Record_Details::buildControls()
         = named(new QRadioButton(QStringLiteral("Jeden")), "OptionRecurrenceMonthlyVariable");
     ComboMonthVarCount = listBox("ComboMonthVarCount", CountCaptions);
     ComboMonthVarDay = listBox("ComboMonthVarDay", DayCaptions);
-    TextRecurrenceMonthlyVariableValue
-        = numberBox("TextRecurrenceMonthlyVariableValue", QStringLiteral("1"));
+    TextRecurrenceMonthlyVariableValue = numberBox("TextRecurrenceMonthlyVariableValue",
+        QStringLiteral("1"), settings::RecurrenceInterval, repetition);
     grid->addWidget(OptionRecurrenceMonthlyVariable, 1, 0);
     grid->addWidget(ComboMonthVarCount, 1, 1);
     grid->addWidget(ComboMonthVarDay, 1, 2);
@@ -238,10 +246,11 @@ void Record_Details::buildControls()
     grid = frame("Frames5", QStringLiteral("Jährlich"));
     OptionRecurrenceYearlyExact
         = named(new QRadioButton(QStringLiteral("Jeden")), "OptionRecurrenceYearlyExact");
-    TextRecurrenceYearlyExactDay = numberBox("TextRecurrenceYearlyExactDay", QString());
+    TextRecurrenceYearlyExactDay
+        = numberBox("TextRecurrenceYearlyExactDay", QString(), { 1, 31 }, repetition);
     ComboYearExactMonth = listBox("ComboYearExactMonth", MonthCaptions);
-    TextRecurrenceYearlyExactValue
-        = numberBox("TextRecurrenceYearlyExactValue", QStringLiteral("1"));
+    TextRecurrenceYearlyExactValue = numberBox("TextRecurrenceYearlyExactValue",
+        QStringLiteral("1"), settings::RecurrenceInterval, repetition);
     grid->addWidget(OptionRecurrenceYearlyExact, 0, 0);
     grid->addWidget(TextRecurrenceYearlyExactDay, 0, 1);
     grid->addWidget(ComboYearExactMonth, 0, 2);
@@ -254,8 +263,8 @@ void Record_Details::buildControls()
     ComboYearVarCount = listBox("ComboYearVarCount", CountCaptions);
     ComboYearVarDay = listBox("ComboYearVarDay", DayCaptions);
     ComboYearVarMonth = listBox("ComboYearVarMonth", MonthCaptions);
-    TextRecurrenceYearlyVariableValue
-        = numberBox("TextRecurrenceYearlyVariableValue", QStringLiteral("1"));
+    TextRecurrenceYearlyVariableValue = numberBox("TextRecurrenceYearlyVariableValue",
+        QStringLiteral("1"), settings::RecurrenceInterval, repetition);
     grid->addWidget(OptionRecurrenceYearlyVariable, 1, 0);
     grid->addWidget(ComboYearVarCount, 1, 1);
     grid->addWidget(ComboYearVarDay, 1, 2);
@@ -285,7 +294,9 @@ void Record_Details::buildControls()
     DTPicker1 = datePicker("DTPicker1");
     ComboStartTime = named(new QComboBox, "ComboStartTime");
     ComboEndTime = named(new QComboBox, "ComboEndTime");
-    ComboAlarm = named(new QComboBox, "ComboAlarm");
+    ComboAlarm
+        = named(settings::numberBox(new QComboBox, settings::AlarmMinutes, QStringLiteral("Alarm")),
+            "ComboAlarm");
     for (QComboBox *box : { ComboStartTime, ComboEndTime, ComboAlarm }) {
         platform::setEditableAsTyped(box);
         box->setInsertPolicy(QComboBox::NoInsert);
@@ -300,7 +311,8 @@ void Record_Details::buildControls()
         "Ergänzt den Text mit Anfangszeit in Listen/Wochen/Monats- und Standardansicht");
     CheckTimeAdd->setToolTip(timeTip);
     CheckEndTimeAdd->setToolTip(timeTip);
-    TextDaysBefore = numberBox("TextDaysBefore", QStringLiteral("0"));
+    TextDaysBefore = numberBox(
+        "TextDaysBefore", QStringLiteral("0"), settings::LeadDays, QStringLiteral("Tage vorher"));
     startGrid->addWidget(DTPicker1, 0, 0, 1, 4);
     startGrid->addWidget(new QLabel(QStringLiteral("Start")), 1, 0);
     startGrid->addWidget(ComboStartTime, 1, 1);
@@ -322,7 +334,8 @@ void Record_Details::buildControls()
     OptionEndDate = named(new QRadioButton(QStringLiteral("Am")), "OptionEndDate");
     OptionEndOccurrences = named(new QRadioButton(QStringLiteral("Nach")), "OptionEndOccurrences");
     DTPicker2 = datePicker("DTPicker2");
-    TextEndOccurrences = numberBox("TextEndOccurrences", QStringLiteral("10"));
+    TextEndOccurrences = numberBox("TextEndOccurrences", QStringLiteral("10"),
+        settings::RecurrenceCount, QStringLiteral("Ende der Wiederholungen"));
     ButtonExceptions = named(new QPushButton(QStringLiteral("Ausnahmen")), "ButtonExceptions");
     endGrid->addWidget(OptionEndNone, 0, 0);
     endGrid->addWidget(OptionEndDate, 1, 0);
@@ -366,7 +379,7 @@ void Record_Details::buildControls()
     ButtonCancel->setFocusPolicy(Qt::TabFocus);
 
     // Bottom row.
-    ComboCategory = named(new QComboBox, "ComboCategory");
+    ComboCategory = named(platform::textBox(new QComboBox), "ComboCategory");
     platform::setEditableAsTyped(ComboCategory);
     ComboCategory->setInsertPolicy(QComboBox::NoInsert);
     ComboCategory->setMinimumWidth(160);
@@ -375,7 +388,8 @@ void Record_Details::buildControls()
     ButtonConverToAddress
         = named(new QPushButton(QStringLiteral("Zu Adresse")), "ButtonConverToAddress");
     ButtonConverToAddress->setVisible(false);
-    TextPriority = numberBox("TextPriority", QStringLiteral("0"));
+    TextPriority = numberBox("TextPriority", QStringLiteral("0"), { 0, 999 }, {},
+        QStringLiteral("Prioritität ausserhalb des gültigen Bereichs! (0-999)"));
     CheckSpecialEvent
         = named(new QCheckBox(QStringLiteral("Extra Farbe für Tag(e) in Jahresansicht")),
             "CheckSpecialEvent");

@@ -8,6 +8,7 @@
 #include "platform/screenfit_ui.h"
 #include "records/calendarrecord.h"
 #include "settings/languagetables.h"
+#include "settings/numberbox_ui.h"
 #include "settings/settings.h"
 
 #include <QColorDialog>
@@ -29,7 +30,8 @@ Import_Birthday_csv::Import_Birthday_csv(QWidget *parent)
     , m_comboExample(new QComboBox(this))
     , m_namDat(new QRadioButton(QStringLiteral("Name, Datum"), this))
     , m_namNamDat(new QRadioButton(QStringLiteral("Name1, Name2, Datum"), this))
-    , m_textDaysBefore(new QLineEdit(QStringLiteral("3"), this))
+    , m_textDaysBefore(settings::numberBox(new QLineEdit(QStringLiteral("3"), this),
+          settings::LeadDays, QStringLiteral("Tage vorher")))
     , m_textColor(new QLineEdit(this))
 {
     setWindowTitle(QStringLiteral("Geburtstage Importieren"));

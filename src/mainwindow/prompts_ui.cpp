@@ -6,6 +6,7 @@
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/vbnum.h"
+#include "settings/numberbox_ui.h"
 #include "settings/settings.h"
 
 #include <QAbstractItemView>
@@ -107,6 +108,7 @@ Date_input::Date_input(QWidget *parent)
                                   .arg(storedColor(settings::SettingNavigationColor).name()));
     platform::setUpMonthCalendar(MonthView1);
     Text1 = new QLineEdit;
+    platform::setBoxReading(Text1, { platform::Takes::Date, 0, 0, false, {}, {} });
     buttonOk = new QPushButton(QStringLiteral("OK"));
     buttonCancel = new QPushButton(QStringLiteral("Abbrechen"));
     // Enter is "OK" wherever the focus stands, as in every window of the program; Space
@@ -281,7 +283,7 @@ SearchForm::SearchForm(QWidget *parent)
     : PromptDialog(parent)
 {
     setWindowTitle(SearchFormCaption);
-    TextSearch = new QLineEdit;
+    TextSearch = platform::textBox(new QLineEdit);
     TextSearch->setMinimumWidth(300); // 4455 twips
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Suchtext:")));
@@ -312,7 +314,10 @@ Year_Input::Year_Input(QWidget *parent)
     : PromptDialog(parent)
 {
     setWindowTitle(QStringLiteral("Jahr"));
-    TextYear = new QLineEdit;
+    TextYear = settings::numberBox(new QLineEdit,
+        YearInputWideRange ? settings::NumberRange { 101, 9998 }
+                           : settings::NumberRange { 1901, 2098 },
+        YearInputTitle);
     TextYear->setFixedWidth(65); // 975 twips
     buttonOk = new QPushButton(QStringLiteral("OK"));
     platform::setReturnButton(this, buttonOk);
@@ -354,7 +359,9 @@ DayCountForm::DayCountForm(Setting setting, QWidget *parent)
         current = settings::SettingListViewAfter;
         break;
     }
-    TextDaysBefore = new QLineEdit;
+    TextDaysBefore = settings::numberBox(new QLineEdit,
+        setting == Setting::GlobalDaysBefore ? settings::GlobalLeadDays : settings::ListViewDays,
+        windowTitle());
     TextDaysBefore->setFixedWidth(65); // 975 twips
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(TextDaysBefore);

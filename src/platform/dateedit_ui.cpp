@@ -5,6 +5,7 @@
 #include "platform/monthcalendar_ui.h"
 #include "platform/oledate.h"
 #include "platform/refusedfield_ui.h"
+#include "platform/valuebox_ui.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <type_traits>
 
 namespace platform {
 
@@ -36,6 +38,11 @@ template <class Edit>
 TypedDateTimeEdit<Edit>::TypedDateTimeEdit(QWidget *parent)
     : Edit(parent)
 {
+    // Its reading is its own: the field's form and range, and the messages below.
+    if constexpr (std::is_same_v<Edit, QTimeEdit>)
+        setBoxReading(this, { Takes::Time, 0, 0, false, QStringLiteral("Uhrzeit"), {} });
+    else
+        setBoxReading(this, { Takes::Date, 0, 0, false, QStringLiteral("Datum"), {} });
     // A click into the text ends the typing before the cursor moves.
     this->lineEdit()->installEventFilter(this);
 }

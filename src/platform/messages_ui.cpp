@@ -1,10 +1,12 @@
 #include "platform/messages_ui.h"
 
 #include "platform/screenfit_ui.h"
+#include "platform/valuebox_ui.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -170,6 +172,8 @@ std::optional<QString> QtDialogs::input(
     dialog->setWindowTitle(title.isEmpty() ? QStringLiteral("Corvessa ZT") : title);
     dialog->setLabelText(prompt);
     dialog->setTextValue(defaultText);
+    if (auto *line = dialog->findChild<QLineEdit *>())
+        platform::textBox(line);
     platform::fitToScreen(dialog);
     const bool ok = dialog->exec() == QDialog::Accepted;
     if (!dialog)

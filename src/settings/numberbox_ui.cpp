@@ -1,10 +1,78 @@
 #include "settings/numberbox_ui.h"
 
 #include "platform/messages.h"
+#include "platform/refusedfield_ui.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace settings {
+
+namespace {
+
+platform::BoxReading readingOf(
+    const NumberRange &range, const QString &title, Fractions fractions, const QString &message)
+{
+    return { platform::Takes::Number, range.minimum, range.maximum, fractions == Fractions::Yes,
+        title, message };
+}
+
+QLineEdit *lineOf(QWidget *box)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(box))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(box);
+}
+
+} // namespace
+
+QLineEdit *numberBox(QLineEdit *box, const NumberRange &range, const QString &title,
+    Fractions fractions, const QString &message)
+{
+    platform::setBoxReading(box, readingOf(range, title, fractions, message));
+    return box;
+}
+
+QComboBox *numberBox(QComboBox *box, const NumberRange &range, const QString &title,
+    Fractions fractions, const QString &message)
+{
+    platform::setBoxReading(box, readingOf(range, title, fractions, message));
+    return box;
+}
+
+std::optional<double> numberOf(const QString &text, const platform::BoxReading &reading)
+{
+    // A sign, digits, and a fraction after "," or "." where the box takes one; blanks around.
+    static const QRegularExpression whole(QStringLiteral("^\\s*([-+]?\\d+)\\s*$"));
+    static const QRegularExpression fraction(
+        QStringLiteral("^\\s*([-+]?(?:\\d+(?:[.,]\\d*)?|[.,]\\d+))\\s*$"));
+    const QRegularExpressionMatch match = (reading.fractions ? fraction : whole).match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double number
+        = match.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok || number < reading.minimum || number > reading.maximum)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<double> typedNumber(QWidget *box)
+{
+    QLineEdit *line = lineOf(box);
+    const std::optional<platform::BoxReading> reading = platform::boxReading(box);
+    if (!line || !reading || reading->takes != platform::Takes::Number)
+        return std::nullopt;
+    if (const std::optional<double> number = numberOf(line->text(), *reading))
+        return number;
+    const QString message = !reading->message.isEmpty()
+        ? reading->message
+        : rangeMessage({ reading->minimum, reading->maximum });
+    ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::Exclamation, reading->title);
+    platform::backToField(line);
+    return std::nullopt;
+}
 
 void sayRange(const NumberRange &range, const QString &title)
 {

@@ -55,6 +55,14 @@ inline constexpr NumberRange LongitudeDegrees { 0, 180 };
 inline constexpr NumberRange LatitudeDegrees { 0, 90 };
 inline constexpr NumberRange ArcMinutes { 0, 60 };
 
+// The minutes after which an alarm rings again: up to a year.
+inline constexpr NumberRange SnoozeMinutes { 1, 366 * 1440 };
+
+// The font sizes in points that the pages take, and the navigation calendar's whole ones:
+// up to the largest the font chooser offers; below a point no text can be read.
+inline constexpr NumberRange PageFontPoints { 1, 512 };
+inline constexpr NumberRange NavigationFontPoints { 8, 512 };
+
 // "Bitte eine Zahl von 0 bis 3660 eingeben.": what a box says of a number beyond its range.
 QString rangeMessage(const NumberRange &range);
 // What a coordinate box says of a text that is no number in its range: "Falscher Längengrad"
