@@ -268,9 +268,8 @@ void BirthdayOptions::chooseColor()
 
 bool BirthdayOptions::daysBeforeTaken()
 {
-    // The whole part as typed: the reading for the 16-bit field stops at its largest value.
-    return settings::numberTaken(TextDaysBefore, std::floor(platform::Val(TextDaysBefore->text())),
-        settings::LeadDays, QStringLiteral("Tage vorher"));
+    // A number of the range as typed: "-1" was stored as none, "2,5" as 2.
+    return settings::typedNumber(TextDaysBefore).has_value();
 }
 
 void BirthdayOptions::accept()

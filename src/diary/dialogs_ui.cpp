@@ -166,6 +166,8 @@ void showDiaryDateDialog(QWidget *owner)
     };
     QDateEdit *from = picker(mainwindow::DateRangeFrom);
     QDateEdit *to = picker(mainwindow::DateRangeTo);
+    from->setObjectName(QStringLiteral("DTPickerFrom"));
+    to->setObjectName(QStringLiteral("DTPickerTo"));
     layout->addRow(QStringLiteral("von"), from);
     layout->addRow(QStringLiteral("bis"), to);
     auto *buttons = new QDialogButtonBox(&dialog);
@@ -283,9 +285,11 @@ public:
         if (m_noteMode) {
             auto *dateRow = new QHBoxLayout;
             m_date = new platform::DateEdit(this);
+            m_date->setObjectName(QStringLiteral("DTPickerDate"));
             m_date->setCalendarPopup(true);
             m_date->setDisplayFormat(qtDatePattern(compute::DateFormat));
             m_time = new platform::TimeEdit(this);
+            m_time->setObjectName(QStringLiteral("DTPickerTime"));
             m_time->setDisplayFormat(QStringLiteral("HH:mm"));
             dateRow->addWidget(new QLabel(QStringLiteral("Datum:"), this));
             dateRow->addWidget(m_date);

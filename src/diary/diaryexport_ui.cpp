@@ -140,6 +140,8 @@ void showExportDiary(QWidget *owner)
     };
     QDateEdit *from = picker(records::DiaryRecords.at(1).EntryDate);
     QDateEdit *to = picker(records::DiaryRecords.last().EntryDate);
+    from->setObjectName(QStringLiteral("DTPickerFrom"));
+    to->setObjectName(QStringLiteral("DTPickerTo"));
     layout->addRow(QStringLiteral("von"), from);
     layout->addRow(QStringLiteral("bis"), to);
     auto *weekdays = new QCheckBox(QStringLiteral("Wochentagnamen ergänzen"), &dialog);

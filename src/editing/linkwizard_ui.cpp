@@ -80,17 +80,17 @@ LinkWizard::LinkWizard(QWidget *parent)
             = named(new QGroupBox(frameCaptions.at(i)), QStringLiteral("FrameLink%1").arg(i));
     }
 
-    ComboAddress = editableList("ComboAddress", linkPersonNames());
+    ComboAddress = platform::textBox(editableList("ComboAddress", linkPersonNames()));
     (new QHBoxLayout(FrameLink[LinkPerson]))->addWidget(ComboAddress);
 
-    ComboDiaryDate = editableList("ComboDiaryDate", linkDiaryDays());
+    ComboDiaryDate = platform::dateBox(editableList("ComboDiaryDate", linkDiaryDays()));
     ButtonDiaryDate
         = named(new QPushButton(QStringLiteral("...")), QStringLiteral("ButtonDiaryDate"));
     auto *diaryRow = new QHBoxLayout(FrameLink[LinkDiary]);
     diaryRow->addWidget(ComboDiaryDate, 1);
     diaryRow->addWidget(ButtonDiaryDate);
 
-    ComboNoteDate = editableList("ComboNoteDate", linkNoteItems());
+    ComboNoteDate = platform::dateBox(editableList("ComboNoteDate", linkNoteItems()));
     ButtonNoteDate
         = named(new QPushButton(QStringLiteral("...")), QStringLiteral("ButtonNoteDate"));
     auto *noteRow = new QHBoxLayout(FrameLink[LinkNote]);

@@ -74,12 +74,11 @@ template <typename F> void onUserText(QComboBox *box, QObject *context, F handle
     QObject::connect(box, &QComboBox::textActivated, context, handler);
 }
 
-// Lead days typed beyond what a record keeps are said, and the box is shown to be typed
-// over: "99999999999" was stored as no lead day at all. The entries round the number.
+// Lead days that are no number of the range are said, and the box is shown to be typed
+// over: "99999999999" was stored as no lead day at all, "-1" as none and "2,5" as 2.
 bool leadDaysTaken(QLineEdit *box)
 {
-    return settings::numberTaken(box, std::nearbyint(Val(box->text())), settings::LeadDays,
-        QStringLiteral("Tage vorher anzeigen"));
+    return settings::typedNumber(box).has_value();
 }
 
 } // namespace
@@ -340,9 +339,9 @@ bool Event_Input::store()
     if (!leadDaysTaken(TextDaysBefore))
         return false;
     // Read as the record editor reads its alarm box: "99999999999" was stored as some
-    // three thousand years' warning, and the preset for the next entry fell to 0.
-    if (!settings::numberTaken(ComboAlarm->lineEdit(), alarmMinutesOf(ComboAlarm->currentText()),
-            settings::AlarmMinutes, QStringLiteral("Alarm")))
+    // three thousand years' warning, and the preset for the next entry fell to 0; "-5" was
+    // five minutes.
+    if (!settings::typedNumber(ComboAlarm) || !settings::typedNumber(ComboDuration))
         return false;
     // An end left before the start (Enter pressed in the end box) is put right first.
     if (timeOfDayText(ComboEndTime->currentText()))

@@ -910,8 +910,7 @@ void Record_Details::ruleEdited(int rule, QLineEdit *box, bool finished)
                 box->setText(QStringLiteral("1"));
             }
         }
-    } else if (!refusedBeyond(box, double(wholePart(box->text())), settings::RecurrenceInterval,
-                   m_numberAtFocus, QStringLiteral("Wiederholung"))) {
+    } else if (!refusedSlip(box, m_numberAtFocus)) {
         box->setText(decimal(leftInterval(box->text())));
     }
     activateRule(rule);
@@ -971,8 +970,7 @@ void Record_Details::TextEndOccurrences_Change(bool finished)
         return;
     }
     // A count refused leaves the one the box held.
-    refusedBeyond(TextEndOccurrences, double(count), settings::RecurrenceCount, m_numberAtFocus,
-        QStringLiteral("Ende der Wiederholungen"));
+    refusedSlip(TextEndOccurrences, m_numberAtFocus);
     setEndCount(copy, TextEndOccurrences->text());
     TextEndOccurrences->setText(copy.EndKind);
     RefreshData();
@@ -1037,15 +1035,13 @@ void Record_Details::ComboAlarm_Change()
 void Record_Details::ComboAlarm_LostFocus()
 {
     QLineEdit *box = ComboAlarm->lineEdit();
-    if (refusedBeyond(box, alarmMinutesOf(box->text()), settings::AlarmMinutes, m_numberAtFocus,
-            QStringLiteral("Alarm")))
+    if (refusedSlip(box, m_numberAtFocus))
         workingCopy().AlarmBefore = alarmMinutesOf(box->text());
 }
 
 void Record_Details::TextDaysBefore_LostFocus()
 {
-    if (refusedBeyond(TextDaysBefore, double(wholePart(TextDaysBefore->text())), settings::LeadDays,
-            decimal(workingCopy().DaysBefore), QStringLiteral("Tage vorher")))
+    if (refusedSlip(TextDaysBefore, decimal(workingCopy().DaysBefore)))
         return;
     if (platform::Val(TextDaysBefore->text()) <= 0)
         TextDaysBefore->setText(QStringLiteral("0"));
@@ -1054,14 +1050,11 @@ void Record_Details::TextDaysBefore_LostFocus()
 
 void Record_Details::TextPriority_LostFocus()
 {
-    const std::optional<qint32> priority = priorityOf(TextPriority->text());
-    if (!priority) {
-        refuse(TextPriority, decimal(workingCopy().Priority), [] {
-            MsgBox(QStringLiteral("Prioritität ausserhalb des gültigen Bereichs! (0-999)"));
-        });
+    // "abc" was priority 0, "2,5" priority 2.
+    if (refusedSlip(TextPriority, decimal(workingCopy().Priority)))
         return;
-    }
-    workingCopy().Priority = *priority;
+    if (const std::optional<qint32> priority = priorityOf(TextPriority->text()))
+        workingCopy().Priority = *priority;
 }
 
 void Record_Details::refuse(QLineEdit *field, const QString &kept, const std::function<void()> &say)
@@ -1078,12 +1071,12 @@ void Record_Details::refuse(QLineEdit *field, const QString &kept, const std::fu
     platform::backToField(field, [this] { m_refused = false; });
 }
 
-bool Record_Details::refusedBeyond(QLineEdit *box, double number,
-    const settings::NumberRange &range, const QString &kept, const QString &title)
+bool Record_Details::refusedSlip(QLineEdit *box, const QString &kept)
 {
-    if (number <= range.maximum || box->text() == kept)
+    const std::optional<platform::BoxReading> reading = platform::boxReading(box);
+    if (!reading || box->text() == kept || settings::numberOf(box->text(), *reading))
         return false;
-    refuse(box, kept, [&range, &title] { settings::sayRange(range, title); });
+    refuse(box, kept, [&reading] { settings::saySlip(*reading); });
     return true;
 }
 

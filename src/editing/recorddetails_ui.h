@@ -147,10 +147,10 @@ private:
     // A value the field cannot take: say() tells the user why, the field shows the value kept
     // and gets the focus back, and the key or click that left it goes no further.
     void refuse(QLineEdit *field, const QString &kept, const std::function<void()> &say);
-    // A number typed beyond the largest of the box's range is refused with the range: true
-    // when it was, and the box shows kept. The number the box showed is no slip.
-    bool refusedBeyond(QLineEdit *box, double number, const settings::NumberRange &range,
-        const QString &kept, const QString &title);
+    // A text that the box's reading takes no number from (one beyond its range, a fraction,
+    // no number) is refused in the box's words: true when it was, and the box shows kept. The
+    // number the box showed is no slip.
+    bool refusedSlip(QLineEdit *box, const QString &kept);
 
     bool m_loading = false;
     bool m_closing = false;

@@ -37,6 +37,7 @@ Import_Birthday_csv::Import_Birthday_csv(QWidget *parent)
     setWindowTitle(QStringLiteral("Geburtstage Importieren"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
         | Qt::WindowCloseButtonHint);
+    m_textDaysBefore->setObjectName(QStringLiteral("TextDaysBefore"));
     m_textImportFile->setReadOnly(true);
     m_textImportFile->setToolTip(QStringLiteral("Bitte 'Comma separated value' Datei auswählen"));
     const int count = std::clamp<int>(settings::BirthdayTextCount, 0, 21);
@@ -124,6 +125,10 @@ void Import_Birthday_csv::CommandColor_Click()
 
 bool Import_Birthday_csv::ButtonImport_Click()
 {
+    // Lead days that are no number of the range are said before anything is read: "-1" and
+    // "abc" were every birthday's 0 lead days.
+    if (!settings::typedNumber(m_textDaysBefore))
+        return false;
     const QString path = m_textImportFile->text();
     // Without a file there is nothing to read.
     if (path.isEmpty() || !QFileInfo(path).isFile()) {

@@ -145,6 +145,9 @@ void AlarmForm::ButtonOK_Click()
 
 void AlarmForm::ButtonSnooze_Click()
 {
+    // Minutes that are no number of the range are said: "0" or "abc" rang again after five.
+    if (!settings::typedNumber(m_comboMinutes))
+        return;
     if (records::CalendarRecord *record = alarmRecord())
         alarmSnoozed(*record, m_comboMinutes->currentText());
     answered();

@@ -107,8 +107,8 @@ Date_input::Date_input(QWidget *parent)
         "QCalendarWidget QWidget#qt_calendar_navigationbar { background-color: %1; }")
                                   .arg(storedColor(settings::SettingNavigationColor).name()));
     platform::setUpMonthCalendar(MonthView1);
-    Text1 = new QLineEdit;
-    platform::setBoxReading(Text1, { platform::Takes::Date, 0, 0, false, {}, {} });
+    Text1 = platform::dateBox(new QLineEdit);
+    Text1->setObjectName(QStringLiteral("Text1"));
     buttonOk = new QPushButton(QStringLiteral("OK"));
     buttonCancel = new QPushButton(QStringLiteral("Abbrechen"));
     // Enter is "OK" wherever the focus stands, as in every window of the program; Space
@@ -314,10 +314,13 @@ Year_Input::Year_Input(QWidget *parent)
     : PromptDialog(parent)
 {
     setWindowTitle(QStringLiteral("Jahr"));
+    QString outside;
+    acceptYearInput(QString(), &outside);
     TextYear = settings::numberBox(new QLineEdit,
         YearInputWideRange ? settings::NumberRange { 101, 9998 }
                            : settings::NumberRange { 1901, 2098 },
-        YearInputTitle);
+        YearInputTitle, settings::Fractions::No, outside);
+    TextYear->setObjectName(QStringLiteral("TextYear"));
     TextYear->setFixedWidth(65); // 975 twips
     buttonOk = new QPushButton(QStringLiteral("OK"));
     platform::setReturnButton(this, buttonOk);
@@ -330,6 +333,9 @@ Year_Input::Year_Input(QWidget *parent)
     TextYear->setText(QString::number(platform::Year(platform::Date())));
     TextYear->setCursorPosition(TextYear->text().size());
     connect(buttonOk, &QPushButton::clicked, this, [this] {
+        // "2027,5" and "2027abc" are no year.
+        if (!settings::typedNumber(TextYear))
+            return;
         QString message;
         if (acceptYearInput(TextYear->text(), &message)) {
             finish(PromptEnd::Ok);
@@ -362,6 +368,7 @@ DayCountForm::DayCountForm(Setting setting, QWidget *parent)
     TextDaysBefore = settings::numberBox(new QLineEdit,
         setting == Setting::GlobalDaysBefore ? settings::GlobalLeadDays : settings::ListViewDays,
         windowTitle());
+    TextDaysBefore->setObjectName(QStringLiteral("TextDaysBefore"));
     TextDaysBefore->setFixedWidth(65); // 975 twips
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(TextDaysBefore);
@@ -375,6 +382,9 @@ DayCountForm::DayCountForm(Setting setting, QWidget *parent)
     TextDaysBefore->setText(platform::numberText(current));
     TextDaysBefore->selectAll();
     connect(buttonOk, &QPushButton::clicked, this, [this] {
+        // A count that is no number of the range is said: "-5" and "abc" were stored as 0.
+        if (!settings::typedNumber(TextDaysBefore))
+            return;
         const QString text = TextDaysBefore->text();
         const std::optional<qint16> daysBefore = daysBeforeValue(text);
         const std::optional<qint32> listDays = listDaysValue(text);

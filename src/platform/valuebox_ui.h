@@ -47,6 +47,18 @@ template <class Box> Box *textBox(Box *box)
     return box;
 }
 
+// A box made to take a date, or a time, read by its owner as such.
+template <class Box> Box *dateBox(Box *box, const QString &title = {})
+{
+    setBoxReading(box, { Takes::Date, 0, 0, false, title, {} });
+    return box;
+}
+template <class Box> Box *timeBox(Box *box, const QString &title = {})
+{
+    setBoxReading(box, { Takes::Time, 0, 0, false, title, {} });
+    return box;
+}
+
 // The reading the box was made with, or that of the combo box or spin box whose line of text
 // it is; none for a box made without one.
 std::optional<BoxReading> boxReading(const QWidget *box);

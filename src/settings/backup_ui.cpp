@@ -2,7 +2,6 @@
 
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
-#include "platform/vbnum.h"
 #include "settings/backup.h"
 #include "settings/numberbox_ui.h"
 #include "settings/settings.h"
@@ -16,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cmath>
 
 namespace settings {
 
@@ -102,9 +100,9 @@ void Directory_Select::ButtonBackup_Click()
 
 void Directory_Select::ButtonOK_Click()
 {
-    // Days beyond the range are said, and nothing is stored; the dialog stays open.
-    if (!numberTaken(m_textBackupDays, std::floor(platform::Val(m_textBackupDays->text())),
-            BackupDays, QStringLiteral("Backup")))
+    // Days that are no number of the range are said, and nothing is stored; the dialog stays
+    // open.
+    if (!typedNumber(m_textBackupDays))
         return;
     if (!storeBackupSettings(QDir::fromNativeSeparators(m_dir1->text().trimmed()),
             m_textFilename->text(), m_textBackupDays->text(), m_checkBackup->isChecked()))

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 namespace settings {
 
@@ -23,6 +25,20 @@ QLineEdit *lineOf(QWidget *box)
     if (auto *combo = qobject_cast<QComboBox *>(box))
         return combo->lineEdit();
     return qobject_cast<QLineEdit *>(box);
+}
+
+// Turns the tabs that hold the box to it, so that the user sees the box spoken of.
+void showBox(QWidget *box)
+{
+    for (QWidget *w = box; w && !w->isWindow(); w = w->parentWidget()) {
+        auto *pages = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (!pages)
+            continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(pages->parentWidget()))
+            tabs->setCurrentWidget(w);
+        else
+            pages->setCurrentWidget(w);
+    }
 }
 
 } // namespace
@@ -66,12 +82,29 @@ std::optional<double> typedNumber(QWidget *box)
         return std::nullopt;
     if (const std::optional<double> number = numberOf(line->text(), *reading))
         return number;
-    const QString message = !reading->message.isEmpty()
-        ? reading->message
-        : rangeMessage({ reading->minimum, reading->maximum });
-    ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::Exclamation, reading->title);
+    showBox(box);
+    saySlip(*reading);
     platform::backToField(line);
     return std::nullopt;
+}
+
+void saySlip(const platform::BoxReading &reading)
+{
+    const QString message = !reading.message.isEmpty()
+        ? reading.message
+        : rangeMessage({ reading.minimum, reading.maximum });
+    ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::Exclamation, reading.title);
+}
+
+bool numbersTaken(QWidget *window)
+{
+    for (QWidget *box : window->findChildren<QWidget *>()) {
+        const std::optional<platform::BoxReading> reading = platform::boxReading(box);
+        if (reading && reading->takes == platform::Takes::Number && lineOf(box)
+            && !typedNumber(box))
+            return false;
+    }
+    return true;
 }
 
 void sayRange(const NumberRange &range, const QString &title)

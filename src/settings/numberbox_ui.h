@@ -37,6 +37,13 @@ std::optional<double> numberOf(const QString &text, const platform::BoxReading &
 // when it holds a slip, which is then said, with the user back in the box.
 std::optional<double> typedNumber(QWidget *box);
 
+// Says what the box of that reading says of a number it cannot take.
+void saySlip(const platform::BoxReading &reading);
+
+// True when every number box of the window holds a number its reading takes; else the first
+// slip is said as typedNumber says it.
+bool numbersTaken(QWidget *window);
+
 // "Bitte eine Zahl von 0 bis 32767 eingeben.", titled.
 void sayRange(const NumberRange &range, const QString &title);
 // True when number, as the box reads its text, is not beyond the range's largest; else says

@@ -422,6 +422,7 @@ QWidget *OptionsForm::buildMisc()
         [this] { chooseColor(&OptionsValues::TextNavigationColor, SettingNavigationColor); });
     m_textNavigationFontSize
         = numberBox(new QLineEdit, NavigationFontPoints, QStringLiteral("Navigationskalender"));
+    m_textNavigationFontSize->setObjectName(QStringLiteral("TextNavigationFontSize"));
     m_textNavigationFontSize->setMaximumWidth(60);
     grid->addWidget(label(QStringLiteral("Navigationskalender:")), 7, 0);
     auto *navigation = new QHBoxLayout;
@@ -505,6 +506,7 @@ QWidget *OptionsForm::buildFormatting()
     connect(font, &QPushButton::clicked, this, &OptionsForm::chooseFont);
     m_textFontSize
         = numberBox(new QLineEdit, PageFontPoints, QStringLiteral("Schriftart"), Fractions::Yes);
+    m_textFontSize->setObjectName(QStringLiteral("TextFontSize"));
     m_textFontSize->setMaximumWidth(60);
     auto *fontRow = new QHBoxLayout;
     fontRow->addWidget(m_textFont);
@@ -576,6 +578,7 @@ QWidget *OptionsForm::buildFormatting()
     auto *yearLayout = new QGridLayout(year);
     m_textHTMLYearFontSize
         = numberBox(new QLineEdit, PageFontPoints, QStringLiteral("Jahresansicht"), Fractions::Yes);
+    m_textHTMLYearFontSize->setObjectName(QStringLiteral("TextHTMLYearFontSize"));
     m_textHTMLYearFontSize->setMaximumWidth(60);
     m_checkYearDaystrings = check(QStringLiteral("Wochentage"));
     m_checkYearWeeks = check(QStringLiteral("Wochenummern"));
@@ -900,6 +903,9 @@ void OptionsForm::CheckAutomaticStartup_Click()
 
 void OptionsForm::accept()
 {
+    // A number box that holds no number of its range is said, and nothing is stored.
+    if (!numbersTaken(this))
+        return;
     const OptionsValues v = values();
     if (const std::optional<OptionsRefusal> refusal = checkOptionsValues(v)) {
         // Nothing is stored: the user sees the box on its tab, its text chosen to type over.
