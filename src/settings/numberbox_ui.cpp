@@ -100,7 +100,9 @@ bool numbersTaken(QWidget *window)
 {
     for (QWidget *box : window->findChildren<QWidget *>()) {
         const std::optional<platform::BoxReading> reading = platform::boxReading(box);
-        if (reading && reading->takes == platform::Takes::Number && lineOf(box)
+        // A number the window showed and the user left alone is the one it had.
+        const QLineEdit *line = lineOf(box);
+        if (reading && reading->takes == platform::Takes::Number && line && line->isModified()
             && !typedNumber(box))
             return false;
     }

@@ -40,8 +40,8 @@ std::optional<double> typedNumber(QWidget *box);
 // Says what the box of that reading says of a number it cannot take.
 void saySlip(const platform::BoxReading &reading);
 
-// True when every number box of the window holds a number its reading takes; else the first
-// slip is said as typedNumber says it.
+// True when every number box of the window that the user typed into holds a number its
+// reading takes; else the first slip is said as typedNumber says it.
 bool numbersTaken(QWidget *window);
 
 // "Bitte eine Zahl von 0 bis 32767 eingeben.", titled.

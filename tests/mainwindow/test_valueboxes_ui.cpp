@@ -6,6 +6,7 @@
 #include "valueboxes.h"
 
 #include "platform/messages.h"
+#include "records/appstate.h"
 #include "settings/location.h"
 
 #include <QAbstractSpinBox>
@@ -13,6 +14,7 @@
 #include <QCalendarWidget>
 #include <QFontComboBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -447,8 +449,13 @@ bool backInBox(QWidget *box)
 class ValueBoxes : public ::testing::TestWithParam<ValueBox>
 {
 protected:
+    ValueBoxes() { records::CurrentCalendarFile = m_folder.filePath(QStringLiteral("k.cvk")); }
+
     testsupport::WindowData data;
     ui::ScopedScriptedDialogs dialogs;
+    // The entries store their records in a calendar file of the test's own.
+    QTemporaryDir m_folder;
+    const QString m_calendarFile = records::CurrentCalendarFile;
     // What the boxes' values are kept in, as the test found it.
     const QList<settings::LocationRecord> m_locations = settings::Locations;
     const qint16 m_daysBefore = SettingDefaultDaysBefore;
@@ -466,6 +473,7 @@ protected:
 
     ~ValueBoxes() override
     {
+        records::CurrentCalendarFile = m_calendarFile;
         settings::Locations = m_locations;
         SettingDefaultDaysBefore = m_daysBefore;
         SettingDefaultDuration = m_duration;
