@@ -105,6 +105,14 @@ QuickEntryDialog::QuickEntryDialog(QWidget *parent)
     connect(CommandColor, &QPushButton::clicked, this, [this] { CommandColor_Click(); });
 }
 
+QuickEntryDialog::~QuickEntryDialog()
+{
+    // QDialog's destructor hides the window, and a time box that loses the focus then
+    // reports its text: none of the entry's handlers may run once its parts are gone.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
+
 void QuickEntryDialog::setupCategory(const QString &category)
 {
     ComboCategory->clear();

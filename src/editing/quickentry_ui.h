@@ -24,6 +24,7 @@ class QuickEntryDialog : public QDialog
 
 public:
     explicit QuickEntryDialog(QWidget *parent = nullptr);
+    ~QuickEntryDialog() override;
 
     // The colour dialog (tests replace it): the chosen colour, nullopt when cancelled.
     std::function<std::optional<QColor>(const QColor &start)> chooseColor;

@@ -84,6 +84,9 @@ std::optional<double> typedNumber(QWidget *box)
         return number;
     showBox(box);
     saySlip(*reading);
+    // In the box at once, and again once the key or click that led here is done with.
+    line->setFocus();
+    line->selectAll();
     platform::backToField(line);
     return std::nullopt;
 }
