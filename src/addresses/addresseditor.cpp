@@ -84,6 +84,15 @@ OleDate formBirthday(const AddressForm &form)
     return platform::DatePartOnly(form.picker);
 }
 
+// Both without a birthday, or both on one day. A birthday without a year lies in the year
+// 100, so ticking or unticking "ohne Jahr" changes it as another day would.
+bool sameBirthday(OleDate a, OleDate b)
+{
+    if (!hasBirthday(a) || !hasBirthday(b))
+        return hasBirthday(a) == hasBirthday(b);
+    return platform::DatePartOnly(a) == platform::DatePartOnly(b);
+}
+
 } // namespace
 
 NumberKind numberKind(const QString &label, const QString &number)
@@ -202,7 +211,7 @@ void AddressEditor::open()
     form.primary = 0;
     if (CurrentAddressIndex == -1) {
         MakeNewRecord();
-        form.picker = isYearless(NewAddressBirthday) ? platform::DateSerial(2000,
+        form.picker = isYearless(NewAddressBirthday) ? platform::DateSerial(YearlessPickerYear,
                           platform::Month(NewAddressBirthday), platform::Day(NewAddressBirthday))
                                                      : NewAddressBirthday;
         form.yearless = isYearless(NewAddressBirthday);
@@ -242,6 +251,7 @@ void AddressEditor::MakeNewRecord()
     m_currentTab = 0;
     form.showBirthday = true;
     form.yearless = false;
+    form.yearBeforeYearless = 0;
     presetBirthdayOptions(scratch);
     scratch.ImagePath.clear();
     scratch.PrimaryPhoneIndex = 1;
@@ -285,10 +295,11 @@ void AddressEditor::DisplayAddress(qint32 index)
     form.primary = std::clamp<int>(a.PrimaryPhoneIndex - 1, 0, 4);
     form.category = asShown(a.Category);
     form.birthdayTicked = hasBirthday(a.Birthday);
+    form.yearBeforeYearless = 0;
     if (isYearless(a.Birthday)) {
         // Shown in a leap year, so that 29 February stays itself.
-        form.picker
-            = platform::DateSerial(2000, platform::Month(a.Birthday), platform::Day(a.Birthday));
+        form.picker = platform::DateSerial(
+            YearlessPickerYear, platform::Month(a.Birthday), platform::Day(a.Birthday));
         form.yearless = true;
     } else {
         form.yearless = false;
@@ -468,14 +479,12 @@ bool AddressEditor::PropagatePersonChanges()
     const qint32 index = currentIndex();
     const AddressRecord &shown = AddressRecords.at(index);
     const QList<qint32> tabs = tabRecords();
+    // The birthday is part of the person key: what the form stands for (none, without a
+    // year, or the picked date) is compared with what the shown address has, so that a change
+    // of any of the three is asked for and can go to every address, and a form that changed
+    // nothing (a person without a birthday, whatever the hidden picker holds) asks nothing.
     if (tabs.size() > 1) {
-        bool changed;
-        if (form.yearless)
-            changed = platform::Day(form.picker) != platform::Day(shown.Birthday)
-                || platform::Month(form.picker) != platform::Month(shown.Birthday);
-        else
-            changed = std::floor(form.picker) != std::floor(shown.Birthday);
-        if (changed) {
+        if (!sameBirthday(formBirthday(form), shown.Birthday)) {
             const ui::Answer answer = ui::MsgBox(
                 QStringLiteral("Geburtstag geändert. Änderungen für alle Adressen dieser Person "
                                "übernehmen?"),

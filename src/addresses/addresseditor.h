@@ -19,6 +19,10 @@ namespace addresses {
 
 using platform::OleDate;
 
+// The leap year in which the date picker shows a birthday without a year, so that every day
+// and month can be picked; the year never reaches the birthday.
+inline constexpr int YearlessPickerYear = 2000;
+
 // What the window's controls hold.
 struct AddressForm
 {
@@ -29,6 +33,9 @@ struct AddressForm
     bool birthdayTicked = false;
     OleDate picker = platform::NoDate; // the date picker's value
     bool yearless = false; // "ohne Jahr"
+    // The picker's year before "ohne Jahr" was ticked for the address shown (0: none), which
+    // the picker gets back when it is unticked.
+    int yearBeforeYearless = 0;
     bool showBirthday = true; // "anzeigen"
     QString company;
     QString street;

@@ -318,10 +318,21 @@ AdressInput::AdressInput(QWidget *parent)
     connect(CheckYear, &QCheckBox::toggled, this, [this](bool ticked) {
         DTPicker1->setDisplayFormat(ticked ? compute::DayMonthFormat : compute::DateFormat);
         // Without a year the picker stands in a leap year, so that every day and month can
-        // be typed; the year it hides never reaches the birthday.
+        // be typed; the year it hides never reaches the birthday. Unticked again, the picker
+        // gets back the year it had, so that ticking and unticking changes nothing. (While
+        // the form is filled, the address's own picker value follows.)
         const QDate shown = DTPicker1->date();
-        if (ticked && shown.isValid() && !QDate::isLeapYear(shown.year()))
-            DTPicker1->setDate(QDate(2000, shown.month(), shown.day()));
+        int &hidden = editor.form.yearBeforeYearless;
+        if (ticked && shown.isValid() && !QDate::isLeapYear(shown.year())) {
+            if (!m_filling)
+                hidden = shown.year();
+            DTPicker1->setDate(QDate(YearlessPickerYear, shown.month(), shown.day()));
+        } else if (!ticked && !m_filling && hidden != 0 && shown.year() == YearlessPickerYear
+            && QDate::isValid(hidden, shown.month(), shown.day())) {
+            DTPicker1->setDate(QDate(hidden, shown.month(), shown.day()));
+        }
+        if (!ticked && !m_filling)
+            hidden = 0;
     });
     connect(CheckShowBirthday, &QCheckBox::clicked, this, [this] {
         readForm();

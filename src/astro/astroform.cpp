@@ -17,25 +17,27 @@ namespace {
 
 struct Box
 {
+    const char *name;
     const QString AstroFormInput::*text;
     settings::NumberRange range;
     bool latitude;
 };
 
 const Box Boxes[] = {
-    { &AstroFormInput::LGrad, settings::LongitudeDegrees, false },
-    { &AstroFormInput::LMin, settings::ArcMinutes, false },
-    { &AstroFormInput::LSecunde, settings::ArcMinutes, false },
-    { &AstroFormInput::BGrad, settings::LatitudeDegrees, true },
-    { &AstroFormInput::BMin, settings::ArcMinutes, true },
-    { &AstroFormInput::BSecunde, settings::ArcMinutes, true },
+    { "LGrad", &AstroFormInput::LGrad, settings::LongitudeDegrees, false },
+    { "LMin", &AstroFormInput::LMin, settings::ArcMinutes, false },
+    { "LSecunde", &AstroFormInput::LSecunde, settings::ArcMinutes, false },
+    { "BGrad", &AstroFormInput::BGrad, settings::LatitudeDegrees, true },
+    { "BMin", &AstroFormInput::BMin, settings::ArcMinutes, true },
+    { "BSecunde", &AstroFormInput::BSecunde, settings::ArcMinutes, true },
 };
 
-// A box that holds no number fails: it is no place, and 0 would be the equator.
-bool boxPasses(const AstroFormInput &input, const Box &box)
+// A box that holds no number fails: it is no place, and 0 would be the equator; an empty
+// or unreadable difference to GMT would be computed, stored or listed as 0 hours.
+bool passes(const QString &text, const settings::NumberRange &range)
 {
-    const std::optional<double> value = boxNumber(input.*box.text);
-    return value && box.range.contains(*value);
+    const std::optional<double> value = boxNumber(text);
+    return value && range.contains(*value);
 }
 
 // What is computed rounds a half to the even neighbour; what is stored as the home location
@@ -112,21 +114,6 @@ void takeOver(const AstroFormInput &input, platform::OleDate moment)
     }
 }
 
-// The commands also check the difference to GMT: a box that holds none, or one no place on
-// earth has, would be stored or listed as another zone.
-bool checkWithMessages(const AstroFormInput &input)
-{
-    const QStringList messages = checkMessages(input);
-    for (const QString &message : messages)
-        ui::MsgBox(message, ui::Buttons::Ok);
-    const std::optional<double> zone = boxNumber(input.TextLocation);
-    const bool zonePasses = zone && settings::GMTDifferenceHours.contains(*zone);
-    if (!zonePasses)
-        ui::MsgBox(settings::rangeMessage(settings::GMTDifferenceHours), ui::Buttons::Ok,
-            ui::Icon::Exclamation, QStringLiteral("Unterschied zur GMT"));
-    return messages.isEmpty() && zonePasses;
-}
-
 } // namespace
 
 void fillFromLocation(const LocationRecord &place, AstroFormInput &input)
@@ -142,23 +129,39 @@ void fillFromLocation(const LocationRecord &place, AstroFormInput &input)
     input.TextLocation = numberForBox(place.DifferenceToGMT);
 }
 
-QStringList checkMessages(const AstroFormInput &input)
+QList<RefusedBox> refusedBoxes(const AstroFormInput &input)
 {
-    QStringList messages;
+    QList<RefusedBox> refused;
     for (const Box &box : Boxes) {
-        if (!boxPasses(input, box))
-            messages.append(settings::coordinateMessage(box.latitude));
+        if (!passes(input.*box.text, box.range))
+            refused.append({ QString::fromLatin1(box.name),
+                settings::coordinateMessage(box.latitude), QString() });
     }
-    return messages;
+    // A difference no place on earth has gave sunrise at 17:06 in Frankfurt.
+    if (!passes(input.TextLocation, settings::GMTDifferenceHours))
+        refused.append(
+            { QStringLiteral("TextLocation"), settings::rangeMessage(settings::GMTDifferenceHours),
+                QStringLiteral("Unterschied zur GMT") });
+    return refused;
+}
+
+QList<RefusedBox> sayRefusedBoxes(const AstroFormInput &input)
+{
+    const QList<RefusedBox> refused = refusedBoxes(input);
+    for (const RefusedBox &box : refused) {
+        if (box.title.isEmpty())
+            ui::MsgBox(box.message, ui::Buttons::Ok);
+        else
+            ui::MsgBox(box.message, ui::Buttons::Ok, ui::Icon::Exclamation, box.title);
+    }
+    return refused;
 }
 
 std::optional<AstroFormOutput> CalculateAstro(
     const AstroFormInput &input, compute::AstroResult &result)
 {
-    for (const Box &box : Boxes) {
-        if (!boxPasses(input, box))
-            return std::nullopt;
-    }
+    if (!refusedBoxes(input).isEmpty())
+        return std::nullopt;
     const platform::OleDate moment = std::floor(input.date) + (input.time - std::floor(input.time));
     takeOver(input, moment);
     const PlaceClock clock = CurrentLocationFollowsZone
@@ -233,7 +236,7 @@ std::optional<AstroFormOutput> CalculateAstro(
 
 bool ButtonSetAsDefault_Click(const AstroFormInput &input)
 {
-    if (!checkWithMessages(input))
+    if (!sayRefusedBoxes(input).isEmpty())
         return false;
     if (settings::Locations.isEmpty())
         settings::Locations.append(LocationRecord {});
@@ -256,7 +259,7 @@ bool ButtonSetAsDefault_Click(const AstroFormInput &input)
 
 bool ButtonCalcList_Click(const AstroFormInput &input)
 {
-    if (!checkWithMessages(input))
+    if (!sayRefusedBoxes(input).isEmpty())
         return false;
     const platform::OleDate day = std::floor(input.date);
     takeOver(input, day + (input.time - std::floor(input.time)));

@@ -41,20 +41,31 @@ struct AstroFormOutput
 // the offset with "," as decimal point.
 void fillFromLocation(const settings::LocationRecord &place, AstroFormInput &input);
 
-// The messages the two commands show for the coordinate boxes that fail (no number, more
-// than 180 degrees of longitude, 90 of latitude, 60 minutes and seconds, or below 0); empty
-// when all pass. Computing checks the same boxes silently.
-QStringList checkMessages(const AstroFormInput &input);
+// A box of the dialog that holds what it takes for no place, and what is said of it.
+struct RefusedBox
+{
+    QString box; // the control's name ("BGrad", "TextLocation")
+    QString message;
+    QString title;
+};
 
-// Computing: nullopt (and nothing changed) when a box fails; otherwise takes the place over
-// into CurrentLocation (its name is left alone) and computes into result.
+// Every box that fails, in the dialog's order: a coordinate that is no number, more than 180
+// degrees of longitude, 90 of latitude, 60 minutes or seconds, or below 0 ("Falscher
+// Längengrad", "Falscher Breitengrad"), then a difference to GMT that is none or no place's
+// (the range's message). Empty when all pass. This one check stands before every command of
+// the dialog, so that none computes, stores or lists what another refuses.
+QList<RefusedBox> refusedBoxes(const AstroFormInput &input);
+// The same, each box said in a message of its own, in that order.
+QList<RefusedBox> sayRefusedBoxes(const AstroFormInput &input);
+
+// Computing: nullopt (and nothing changed, nothing said) when a box fails; otherwise takes
+// the place over into CurrentLocation (its name is left alone) and computes into result.
 std::optional<AstroFormOutput> CalculateAstro(
     const AstroFormInput &input, compute::AstroResult &result);
 
-// "Ort als Standard": after the checks (each failing box shows its message, a difference to
-// GMT that is none or no place's as well, and nothing is stored) stores the place as the home
-// location, the coordinates without their fraction, saves the settings and says so. False
-// when a check failed.
+// "Ort als Standard": after the checks (each failing box says so, and nothing is stored)
+// stores the place as the home location, the coordinates without their fraction, saves the
+// settings and says so. False when a check failed.
 bool ButtonSetAsDefault_Click(const AstroFormInput &input);
 
 // "Liste Ausgeben": after the same checks, takes the place over with its name and writes the

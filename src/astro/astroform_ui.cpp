@@ -6,6 +6,7 @@
 #include "mainwindow/reminderloop.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/dateedit_ui.h"
+#include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "settings/settings.h"
@@ -238,7 +239,9 @@ void AstroForm::Form_Load()
     m_checkSommer->setChecked(home.SummerTime != 0);
     m_comboLocation->setCurrentIndex(0);
     m_comboLocation->setEditText(m_comboLocation->itemText(0));
-    CalculateAstro();
+    // A home location that fails the check (a hand-edited setting) is said at the first
+    // command, not before the window is there.
+    compute(input());
 }
 
 AstroFormInput AstroForm::input() const
@@ -263,9 +266,28 @@ AstroFormInput AstroForm::input() const
 
 void AstroForm::CalculateAstro()
 {
-    const std::optional<AstroFormOutput> output = astro::CalculateAstro(input(), m_result);
+    const AstroFormInput in = input();
+    if (!sayRefusedBoxes(in).isEmpty()) {
+        backToRefused(in);
+        return;
+    }
+    compute(in);
+}
+
+void AstroForm::compute(const AstroFormInput &in)
+{
+    const std::optional<AstroFormOutput> output = astro::CalculateAstro(in, m_result);
     if (output)
         show(*output, m_result.MoonAge);
+}
+
+void AstroForm::backToRefused(const AstroFormInput &in)
+{
+    // The first box said: the command's key or click goes no further, and what is typed
+    // next replaces what the box holds.
+    const QList<RefusedBox> refused = refusedBoxes(in);
+    if (!refused.isEmpty())
+        platform::backToField(box(refused.first().box));
 }
 
 void AstroForm::show(const AstroFormOutput &output, double moonAge)
@@ -315,13 +337,18 @@ void AstroForm::ComboLocation_Click(int index)
 
 void AstroForm::ButtonSetAsDefault_Click()
 {
-    astro::ButtonSetAsDefault_Click(input());
+    const AstroFormInput in = input();
+    if (!astro::ButtonSetAsDefault_Click(in))
+        backToRefused(in);
 }
 
 void AstroForm::ButtonCalcList_Click()
 {
-    if (astro::ButtonCalcList_Click(input()))
+    const AstroFormInput in = input();
+    if (astro::ButtonCalcList_Click(in))
         accept();
+    else
+        backToRefused(in);
 }
 
 void showAstroForm(QWidget *parent)

@@ -28,6 +28,8 @@ public:
     AstroFormInput input() const;
     QLineEdit *box(const QString &name) const;
 
+    // "Berechnen" and every change that computes: a box that fails is said, and the user is
+    // back in the first one, its text chosen whole; the results stay as they were.
     void CalculateAstro();
     void ComboLocation_Click(int index);
     void ButtonSetAsDefault_Click();
@@ -35,6 +37,9 @@ public:
 
 private:
     void Form_Load();
+    // Computes and shows the results, or leaves them when a box fails, without a word.
+    void compute(const AstroFormInput &in);
+    void backToRefused(const AstroFormInput &in);
     void show(const AstroFormOutput &output, double moonAge);
     QLineEdit *entry(const QString &name, int width);
     QLineEdit *resultBox(const QString &name);

@@ -11,6 +11,7 @@
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "platform/oledate.h"
+#include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
@@ -18,6 +19,8 @@
 #include "records/passwordprompt.h"
 #include "records/textcipher.h"
 #include "settings/categories.h"
+#include "settings/numberbox_ui.h"
+#include "settings/ranges.h"
 #include "settings/settings.h"
 #include "views/pageframe.h"
 
@@ -34,6 +37,7 @@
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,6 +214,8 @@ public:
         m_size->setObjectName(QStringLiteral("ComboFontSize"));
         settings::numberBox(m_size, { 6, 80 }, QStringLiteral("Schriftgröße"));
         platform::setEditableAsTyped(m_size);
+        // A size typed is a size for the text, not one more entry of the list.
+        m_size->setInsertPolicy(QComboBox::NoInsert);
         fontBar->addWidget(m_font);
         fontBar->addWidget(m_size);
         m_box = new RichTextBox(this);
@@ -275,10 +281,13 @@ public:
             m_box->setFocus();
             m_box->setSelFont(family, 0);
         });
-        connect(m_size, &QComboBox::textActivated, this, [this](const QString &size) {
-            m_box->setFocus();
-            m_box->setSelFont(QString(), size.toDouble());
-        });
+        // Return in the size box is the box's own: the size typed, or its refusal.
+        m_size->installEventFilter(this);
+        m_size->lineEdit()->installEventFilter(this);
+        connect(m_size, &QComboBox::textActivated, this, &EntryEditor::chooseSize);
+        // The box shows the size of the text at the caret, whatever moves it.
+        connect(m_box, &QTextEdit::currentCharFormatChanged, this, &EntryEditor::showSizeInUse);
+        connect(m_box, &QTextEdit::cursorPositionChanged, this, &EntryEditor::showSizeInUse);
         layout->addWidget(fontBar);
         layout->addWidget(toolbar);
         m_noteMode = EntryEditMode == u"note";
@@ -329,7 +338,6 @@ public:
             font.setPointSizeF(settings::SettingHTMLFontSize);
         m_box->document()->setDefaultFont(font);
         m_font->setCurrentFont(font);
-        m_size->setCurrentText(QString::number(settings::SettingHTMLFontSize));
         if (settings::SettingNoteInputWidth > 0 && settings::SettingNoteInputHeight > 0) {
             setGeometry(mainwindow::twipsToPixels(settings::SettingNoteInputLeft),
                 mainwindow::twipsToPixels(settings::SettingNoteInputTop),
@@ -359,12 +367,68 @@ public:
             m_box->setTextRTF(m_edit.rtf);
             m_title->setText(m_edit.title);
         }
+        showSizeInUse();
         // A size stored on a larger screen is fitted to this one.
         platform::fitToScreen(this, buttons);
         m_box->setFocus();
     }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_size || watched == m_size->lineEdit()) {
+            if (event->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent *>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    chooseSize(m_size->currentText());
+                    return true;
+                }
+            } else if (event->type() == QEvent::FocusOut && watched == m_size) {
+                // Left without Return: a size typed and not taken is not shown as the one in
+                // use. After the box has had its say (it takes a listed size as it is left).
+                QMetaObject::invokeMethod(this, &EntryEditor::showSizeInUse, Qt::QueuedConnection);
+            }
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
 private:
+    // The size of the text at the caret: its own, else the editor's base size.
+    double sizeInUse() const
+    {
+        const double size = m_box->currentCharFormat().fontPointSize();
+        return size > 0 ? size : m_box->document()->defaultFont().pointSizeF();
+    }
+
+    static QString sizeText(double size) { return QString::number(size).replace(u'.', u','); }
+
+    void showSizeInUse()
+    {
+        if (m_size->hasFocus())
+            return; // being typed in
+        const QString text = sizeText(sizeInUse());
+        if (m_size->currentText() != text)
+            m_size->setEditText(text);
+    }
+
+    // A size typed or picked for the selection: a whole number the list's range holds, or the
+    // size in use as the box shows it (also one that a stored entry brought). Anything else is
+    // said, the box shows the size in use again, and the user is back in it.
+    void chooseSize(const QString &typed)
+    {
+        const double inUse = sizeInUse();
+        const std::optional<double> size = settings::typedWholeNumber(typed);
+        const bool shown = QString(typed.trimmed()).replace(u'.', u',') == sizeText(inUse);
+        if (!shown && !(size && settings::TextSizes.contains(*size))) {
+            settings::sayRange(settings::TextSizes, QStringLiteral("Schriftgröße"));
+            m_size->setEditText(sizeText(inUse));
+            platform::backToField(m_size->lineEdit());
+            return;
+        }
+        m_box->setFocus();
+        m_box->setSelFont(QString(), size.value_or(inUse));
+    }
+
     void ok()
     {
         if (m_noteMode) {

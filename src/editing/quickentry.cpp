@@ -13,6 +13,7 @@
 #include "records/calendarrecord.h"
 #include "records/categorylists.h"
 #include "settings/languagetables.h"
+#include "settings/ranges.h"
 #include "settings/recenttexts.h"
 #include "settings/settings.h"
 
@@ -46,6 +47,18 @@ qint32 roundedNumber(const QString &text)
     bool ok = false;
     const qint32 value = CLng(Val(text), &ok);
     return ok ? value : 0;
+}
+
+// The priority typed into the to-do entry, bounded as the record editor bounds its box: a
+// blank box is none (0), otherwise only a whole number counts. "abc" and "2,5" are slips to
+// be said, not priority 0 or 2.
+std::optional<qint32> todoPriorityOf(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    if (!settings::typedWholeNumber(text))
+        return std::nullopt;
+    return priorityOf(text);
 }
 
 // Appends the record, adds its category, writes the calendar file and computes the record
@@ -298,9 +311,14 @@ EntryResult AddTodoRecord(const TodoEntry &entry)
             QStringLiteral("Text"));
         return EntryResult::Refused;
     }
+    const std::optional<qint32> priority = todoPriorityOf(entry.priorityText);
+    if (!priority) {
+        ui::MsgBox(QStringLiteral("Prioritität ausserhalb des gültigen Bereichs! (0-999)"));
+        return EntryResult::Refused;
+    }
     CalendarRecord record;
     record.Icon = entry.icon;
-    record.Priority = roundedNumber(entry.priorityText);
+    record.Priority = *priority;
     record.StartDate = DatePartOnly(entry.date);
     record.RecurrenceKind = QStringLiteral("todo");
     record.EndKind = QStringLiteral("none");

@@ -130,8 +130,9 @@ struct TodoEntry
     qint32 color = 0;
     QString priorityText;
 };
-// "OK" and "Nächste" of the to-do quick entry: refuses an empty text, else appends the to-do
-// and writes the calendar file.
+// "OK" and "Nächste" of the to-do quick entry: refuses an empty text ("Kein Text eingeben")
+// and a priority that is no whole number from 0 to 999 (the record editor's message; a blank
+// box is 0), else appends the to-do and writes the calendar file.
 EntryResult AddTodoRecord(const TodoEntry &entry);
 
 } // namespace editing

@@ -518,13 +518,12 @@ ToDo_Input::ToDo_Input(QWidget *parent)
     connect(ButtonOK, &QPushButton::clicked, this, [this] {
         if (store())
             accept();
-        else
-            TextEvent->setFocus();
     });
     connect(CommandNext, &QPushButton::clicked, this, [this] {
-        if (store())
+        if (store()) {
             TextEvent->clear();
-        TextEvent->setFocus();
+            TextEvent->setFocus();
+        }
     });
     TextEvent->setFocus();
 }
@@ -538,7 +537,17 @@ bool ToDo_Input::store()
     entry.icon = iconPath();
     entry.color = colour();
     entry.priorityText = ComboPriority->currentText();
-    return AddTodoRecord(entry) == EntryResult::Stored;
+    const EntryResult result = AddTodoRecord(entry);
+    if (result == EntryResult::Stored)
+        return true;
+    // A priority refused is met as the record editor meets it: the user is back in the box,
+    // its text chosen whole to be typed over; the Return or click that led to the message
+    // goes no further.
+    if (result == EntryResult::Refused && !entry.text.trimmed().isEmpty())
+        platform::backToField(ComboPriority->lineEdit());
+    else
+        TextEvent->setFocus();
+    return false;
 }
 
 } // namespace editing

@@ -13,6 +13,7 @@
 #include "mainwindow/viewdispatcher.h"
 #include "platform/birthdayyear.h"
 #include "platform/comboboxes_ui.h"
+#include "platform/datemessages.h"
 #include "platform/messages.h"
 #include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
@@ -44,6 +45,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <climits>
 
 namespace editing {
 
@@ -114,6 +116,35 @@ QString decimal(qint64 value)
     return QString::number(value);
 }
 
+// Hands each press of a mouse button on the window's widgets to the handler before the widget
+// acts on it; the handler's true stops the press there.
+class ClickWatch : public QObject
+{
+public:
+    ClickWatch(QWidget *window, std::function<bool(QWidget *)> pressed)
+        : QObject(window)
+        , m_window(window)
+        , m_pressed(std::move(pressed))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() != QEvent::MouseButtonPress
+                && event->type() != QEvent::MouseButtonDblClick)
+            || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        return widget->window() == m_window && m_pressed(widget);
+    }
+
+private:
+    QWidget *m_window;
+    std::function<bool(QWidget *)> m_pressed;
+};
+
 // A record's text in a text box: its stored line breaks as line breaks.
 QString boxText(QString stored)
 {
@@ -134,11 +165,14 @@ Record_Details::Record_Details(QWidget *parent)
     setModal(true);
     buildControls();
     connectControls();
+    m_clickWatch
+        = new ClickWatch(this, [this](QWidget *clicked) { return typingEndedByClick(clicked); });
     Form_Load();
 }
 
 Record_Details::~Record_Details()
 {
+    delete m_clickWatch;
     // QDialog's destructor hides the window, and a time box that loses the focus then
     // reports its text: none of this dialog's handlers may run once it is being destroyed.
     for (QObject *child : findChildren<QObject *>())
@@ -469,10 +503,7 @@ void Record_Details::connectControls()
     for (const auto &[box, rule] : boxes) {
         connect(box, &QLineEdit::textEdited, this,
             [this, rule = rule, box = box] { ruleEdited(rule, box, false); });
-        connect(box, &QLineEdit::editingFinished, this, [this, rule = rule, box = box] {
-            if (checksOnLeaving())
-                ruleEdited(rule, box, true);
-        });
+        whenLeft(box, [this, rule = rule, box = box] { ruleEdited(rule, box, true); });
     }
     const std::pair<QComboBox *, int> lists[]
         = { { ComboMonthVarCount, RuleMonthlyVariable }, { ComboMonthVarDay, RuleMonthlyVariable },
@@ -508,8 +539,8 @@ void Record_Details::connectControls()
     connect(OptionEndOccurrences, &QRadioButton::clicked, this, [this] { endRuleChosen(2); });
     connect(TextEndOccurrences, &QLineEdit::textEdited, this,
         [this] { TextEndOccurrences_Change(false); });
-    connect(TextEndOccurrences, &QLineEdit::editingFinished, this, [this] {
-        if (checksOnLeaving() && OptionEndOccurrences->isChecked())
+    whenLeft(TextEndOccurrences, [this] {
+        if (OptionEndOccurrences->isChecked())
             TextEndOccurrences_Change(true);
     });
     connect(CheckTodo, &QCheckBox::clicked, this, [this] { CheckTodo_Click(); });
@@ -518,20 +549,11 @@ void Record_Details::connectControls()
     connect(DTPicker2, &QDateEdit::dateChanged, this, [this] { DTPicker2_Change(); });
     connect(ComboStartTime, &QComboBox::activated, this, [this] { timeEntered(true); });
     connect(ComboEndTime, &QComboBox::activated, this, [this] { timeEntered(false); });
-    connect(ComboStartTime->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (checksOnLeaving())
-            timeEntered(true);
-    });
-    connect(ComboEndTime->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (checksOnLeaving())
-            timeEntered(false);
-    });
+    whenLeft(ComboStartTime->lineEdit(), [this] { timeEntered(true); });
+    whenLeft(ComboEndTime->lineEdit(), [this] { timeEntered(false); });
     connect(ComboAlarm, &QComboBox::activated, this, [this] { ComboAlarm_Change(); });
     connect(ComboAlarm->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboAlarm_Change(); });
-    connect(ComboAlarm->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (checksOnLeaving())
-            ComboAlarm_LostFocus();
-    });
+    whenLeft(ComboAlarm->lineEdit(), [this] { ComboAlarm_LostFocus(); });
     for (QLineEdit *box :
         { TextRecurrenceDaily, TextRecurrenceWeekly, TextRecurrenceMonthlyExactValue,
             TextRecurrenceMonthlyVariableValue, TextRecurrenceYearlyExactValue,
@@ -539,18 +561,52 @@ void Record_Details::connectControls()
         box->installEventFilter(this);
     // The box of a list has the focus in its place.
     ComboAlarm->installEventFilter(this);
-    connect(TextDaysBefore, &QLineEdit::editingFinished, this, [this] {
-        if (checksOnLeaving())
-            TextDaysBefore_LostFocus();
-    });
-    connect(TextPriority, &QLineEdit::editingFinished, this, [this] {
-        if (checksOnLeaving())
-            TextPriority_LostFocus();
-    });
+    whenLeft(TextDaysBefore, [this] { TextDaysBefore_LostFocus(); });
+    whenLeft(TextPriority, [this] { TextPriority_LostFocus(); });
     connect(CheckTimeAdd, &QCheckBox::clicked, this, [this] { CheckTimeAdd_Click(); });
     connect(CheckEndTimeAdd, &QCheckBox::clicked, this, [this] { CheckEndTimeAdd_Click(); });
     connect(ComboCategory, &QComboBox::activated, this, [this] { SetFromCategory(); });
     connect(ComboCategory->lineEdit(), &QLineEdit::textEdited, this, [this] { SetFromCategory(); });
+}
+
+void Record_Details::whenLeft(QLineEdit *box, std::function<void()> step)
+{
+    m_leavingSteps.emplace_back(box, step);
+    connect(box, &QLineEdit::editingFinished, this, [this, box, step = std::move(step)] {
+        if (!checksOnLeaving())
+            return;
+        box->setModified(false);
+        step();
+    });
+}
+
+bool Record_Details::typingEndedByClick(QWidget *clicked)
+{
+    // A click that moves the focus has ended the typing already, as the box was left.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !checksOnLeaving() || m_refused)
+        return false;
+    // The box with the focus; an editable list stands for its line, and the other way round.
+    QWidget *field = focus;
+    QLineEdit *line = qobject_cast<QLineEdit *>(focus);
+    if (auto *combo = qobject_cast<QComboBox *>(line ? focus->parentWidget() : focus);
+        combo && (!line || combo->lineEdit() == line)) {
+        field = combo;
+        line = combo->lineEdit();
+    }
+    // A click into the box itself (its list's button included) goes on with the typing, and
+    // "Abbrechen" drops it.
+    if (!line || !line->isModified() || clicked == field || field->isAncestorOf(clicked)
+        || clicked == ButtonCancel)
+        return false;
+    for (const auto &[box, step] : m_leavingSteps) {
+        if (box == line) {
+            line->setModified(false);
+            step();
+            return m_refused;
+        }
+    }
+    return false;
 }
 
 void Record_Details::Form_Load()
@@ -641,6 +697,10 @@ void Record_Details::RefreshDisplay()
 void Record_Details::RefreshData()
 {
     RefreshDisplay();
+    // A start moved by a rule's day box or list: the other rules' controls follow it, so that
+    // the rule chosen next starts from it instead of moving it back to the day they showed.
+    if (DatePartOnly(workingCopy().StartDate) != m_defaultsFor)
+        SetRecurrenceDefaults(workingCopy().StartDate);
     LoadRecordControls();
 }
 
@@ -648,17 +708,18 @@ void Record_Details::SetRecurrenceDefaults(OleDate date)
 {
     const bool wasLoading = m_loading;
     m_loading = true;
+    m_defaultsFor = DatePartOnly(date);
     const RecurrenceDefaults defaults = recurrenceDefaults(date);
     for (int i = 0; i < 7; ++i)
         CheckWeekly[i]->setChecked(i == defaults.weekdayBox);
-    TextRecurrenceMonthlyExactDay->setText(decimal(defaults.dayOfMonth));
+    setBoxText(TextRecurrenceMonthlyExactDay, decimal(defaults.dayOfMonth));
     ComboMonthVarCount->setCurrentIndex(defaults.countIndex);
     ComboYearVarCount->setCurrentIndex(defaults.countIndex);
     ComboMonthVarDay->setCurrentIndex(defaults.dayIndex);
     ComboYearVarDay->setCurrentIndex(defaults.dayIndex);
     ComboYearVarMonth->setCurrentIndex(defaults.monthIndex);
     ComboYearExactMonth->setCurrentIndex(defaults.monthIndex);
-    TextRecurrenceYearlyExactDay->setText(decimal(defaults.dayOfMonth));
+    setBoxText(TextRecurrenceYearlyExactDay, decimal(defaults.dayOfMonth));
     for (QRadioButton *first : { OptionRecurrenceNone, OptionRecurrenceDaily,
              OptionRecurrenceWeekly, OptionRecurrenceMonthlyExact, OptionRecurrenceYearlyExact,
              OptionRecurrenceAlways, OptionTodo })
@@ -872,49 +933,55 @@ void Record_Details::ruleEdited(int rule, QLineEdit *box, bool finished)
 {
     if (m_loading)
         return;
+    const bool dayBox = box == TextRecurrenceMonthlyExactDay || box == TextRecurrenceYearlyExactDay;
     if (!finished) {
-        // While typing only values the rule can hold count.
+        // While typing only intervals the rule can hold count. A day moves the start, and is
+        // read whole when the box is left: the "3" of "31" is no day the start takes.
         qint32 value = 0;
-        if (box == TextRecurrenceMonthlyExactDay) {
-            const qint64 day = wholePart(box->text());
-            if (day < 1 || day > toQDate(workingCopy().StartDate).daysInMonth())
-                return;
-        } else if (box == TextRecurrenceYearlyExactDay) {
-            const qint64 day = wholePart(box->text());
-            const int month = ComboYearExactMonth->currentIndex() + 1;
-            if (day < 1 || day > QDate(Year(workingCopy().StartDate), month, 1).daysInMonth())
-                return;
-        } else if (!typedInterval(box->text(), &value)) {
+        if (dayBox || !typedInterval(box->text(), &value))
             return;
-        }
         activateRule(rule);
         RefreshDisplay();
         return;
     }
-    // Leaving a box puts right what no rule can hold.
-    if (box == TextRecurrenceMonthlyExactDay) {
-        const qint64 day = wholePart(box->text());
-        if (day < 1 || day > toQDate(workingCopy().StartDate).daysInMonth())
-            box->setText(decimal(Day(workingCopy().StartDate)));
-    } else if (box == TextRecurrenceYearlyExactDay) {
-        const qint64 day = wholePart(box->text());
-        const int month = ComboYearExactMonth->currentIndex() + 1;
-        const int year = Year(workingCopy().StartDate);
-        if (day < 1 || day > QDate(year, month, 1).daysInMonth()) {
-            if (year == MinYear && isYearlessLeapDay(month, int(day))) {
-                // A birthday without a year cannot lie on 29 February: the day stays as it was,
-                // and the user learns why.
-                refuse(box, decimal(Day(workingCopy().StartDate)),
-                    [this] { yearlessLeapDayRefused(); });
-            } else {
-                box->setText(QStringLiteral("1"));
-            }
-        }
+    if (dayBox) {
+        if (!dayLeft(box))
+            return;
     } else if (!refusedSlip(box, m_numberAtFocus)) {
+        // Leaving a box puts right what no rule can hold.
         box->setText(decimal(leftInterval(box->text())));
     }
     activateRule(rule);
     RefreshData();
+}
+
+bool Record_Details::dayLeft(QLineEdit *box)
+{
+    const OleDate start = workingCopy().StartDate;
+    const int year = Year(start);
+    const int month = box == TextRecurrenceYearlyExactDay ? ComboYearExactMonth->currentIndex() + 1
+                                                          : Month(start);
+    const qint64 day = wholePart(box->text());
+    if (day >= 1 && day <= QDate(year, month, 1).daysInMonth())
+        return true;
+    // The record keeps its day, which the box shows again.
+    const QString kept = decimal(Day(start));
+    if (box->text().trimmed().isEmpty()) {
+        box->setText(kept);
+        return false;
+    }
+    const int typed = int(std::clamp<qint64>(day, INT_MIN, INT_MAX));
+    if (year == MinYear && isYearlessLeapDay(month, typed)) {
+        // A birthday without a year cannot lie on 29 February, and the user learns why.
+        refuse(box, kept, [this] { yearlessLeapDayRefused(); });
+        return false;
+    }
+    // A day the month lacks is said as the date fields say it, never taken as another day.
+    refuse(box, kept, [typed, month, year] {
+        MsgBox(noSuchDateMessage(typed, month, year), Buttons::Ok, Icon::Exclamation,
+            QStringLiteral("Datum"));
+    });
+    return false;
 }
 
 void Record_Details::yearlessLeapDayRefused()

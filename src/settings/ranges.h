@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <optional>
 
 namespace settings {
 
@@ -62,6 +63,16 @@ inline constexpr NumberRange SnoozeMinutes { 1, 366 * 1440 };
 // up to the largest the font chooser offers; below a point no text can be read.
 inline constexpr NumberRange PageFontPoints { 1, 512 };
 inline constexpr NumberRange NavigationFontPoints { 8, 512 };
+
+// The sizes in points that the size box of the diary and note editor gives the text: those
+// its list offers, whole as the font chooser's sizes are (the pages show whole points). Text
+// of 2000 points stood out of sight on the page.
+inline constexpr NumberRange TextSizes { 6, 80 };
+
+// A number typed whole, blanks around it aside: digits only ("12"). Nullopt for any other
+// text ("abc", "2,5", "-1", "12 pt"), which is a slip to be said rather than read as another
+// number. The number may lie beyond every range ("99999999999").
+std::optional<double> typedWholeNumber(const QString &text);
 
 // "Bitte eine Zahl von 0 bis 3660 eingeben.": what a box says of a number beyond its range.
 QString rangeMessage(const NumberRange &range);

@@ -433,7 +433,11 @@ void Show_Day(OleDate &day)
             }
         }
         const QString time = hhnn(row.StartTime, true);
-        if (row.Html.isEmpty() && time == QLatin1String("23:59"))
+        // The last row names the next day's midnight; after the last day of the date range
+        // there is none to enter anything on.
+        if (row.Html.isEmpty() && time == QLatin1String("23:59") && !isShownDay(whole + 1))
+            document.writeln(u"<td class='time'><span>24:00</span></td>");
+        else if (row.Html.isEmpty() && time == QLatin1String("23:59"))
             document.writeln(QStringLiteral("<td class='time'><span id='new_") + nextDayText
                 + QStringLiteral("00:00'>24:00</span></td>"));
         else

@@ -64,6 +64,8 @@ void Show_Month_Calendar(platform::OleDate &date)
     int holidayYear = platform::Year(gridStart);
     for (int k = 1; k <= 42; ++k) {
         const platform::OleDate day = gridStart + k - 1;
+        if (!isShownDay(day))
+            continue;
         cls[k] = platform::Weekday(day, platform::vbMonday) >= 6 ? QStringLiteral("weekendday")
                                                                  : QStringLiteral("weekday");
         if (std::floor(day) == today)
@@ -137,6 +139,11 @@ void Show_Month_Calendar(platform::OleDate &date)
         for (int c = 1; c <= 7; ++c) {
             const int k = 7 * (w - 1) + c;
             const platform::OleDate day = gridStart + k - 1;
+            // A day outside the date range keeps its cell in the grid, empty.
+            if (!isShownDay(day)) {
+                document.writeln(u"<td></td>");
+                continue;
+            }
             document.writeln(QStringLiteral("<td class='") + cls[k] + QStringLiteral("' id='new_")
                 + platform::isoDate(day) + QStringLiteral("' ") + title[k] + QStringLiteral(">")
                 + QString::number(platform::Day(day)) + QStringLiteral("</td>"));
@@ -145,6 +152,10 @@ void Show_Month_Calendar(platform::OleDate &date)
         document.writeln(u"<tr>");
         for (int c = 1; c <= 7; ++c) {
             const int k = 7 * (w - 1) + c;
+            if (!isShownDay(gridStart + k - 1)) {
+                document.writeln(u"<td class='text'></td>");
+                continue;
+            }
             const QString &text = MonthCalendarDayTexts.at(k);
             document.writeln(QStringLiteral("<td class='text' ") + platform::TitleAttribute(text)
                 + QStringLiteral(">") + text + QStringLiteral("</td>"));

@@ -160,6 +160,14 @@ OleDate mondayOf(OleDate day)
     return whole - platform::Weekday(whole, platform::vbMonday) + 1;
 }
 
+bool isShownDay(OleDate day)
+{
+    static const OleDate first = platform::DateSerial(platform::MinYear, 1, 1);
+    static const OleDate last = platform::DateSerial(platform::MaxYear, 12, 31);
+    const OleDate whole = platform::DatePartOnly(day);
+    return whole >= first && whole <= last;
+}
+
 void ensureHolidayYear(int year)
 {
     // Every rule dates its day inside the year it is computed for, so a table dated for

@@ -101,6 +101,11 @@ int isoWeekNumber(OleDate day);
 int isoWeekYear(OleDate day);
 // The Monday of the day's week.
 OleDate mondayOf(OleDate day);
+// True for a day of the date range, 1 January 100 to 31 December 9999. The pages that lay
+// days out by weeks reach beyond it at both ends (the week of 1 January 100 begins in the
+// year 99, the last week of 9999 ends in 10000); such a day is left as an empty cell, since
+// nothing can be entered on it, opened or computed for it.
+bool isShownDay(OleDate day);
 
 // The class of a day on the list, week and month list pages, by the rules in this order:
 // base (weekday, weekendday), holiday (while holidays are shown), special-day sets, today.

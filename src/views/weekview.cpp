@@ -54,6 +54,8 @@ void Show_Week(platform::OleDate &date)
     QString cls[8];
     QString holiday[8];
     for (int k = 1; k <= 7; ++k) {
+        if (!isShownDay(monday + k - 1))
+            continue;
         cls[k] = periodDayClass(monday + k - 1, &holiday[k]);
         if (!holiday[k].isEmpty())
             holiday[k].prepend(QLatin1String(" - "));
@@ -75,8 +77,16 @@ void Show_Week(platform::OleDate &date)
     platform::OleDate today = 0;
     InsertToDos(today);
 
+    // A day outside the date range keeps its place in the table, empty: half the width, so
+    // that the column of a week's other days stays where it is.
+    const auto shown = [&](int k) { return isShownDay(monday + k - 1); };
+    const QString noDay = QStringLiteral("<td style=\"width: 50%;\"");
     const auto header = [&](int k) {
         const platform::OleDate day = monday + k - 1;
+        if (!shown(k)) {
+            document.writeln(noDay + QStringLiteral("></td>"));
+            return;
+        }
         document.writeln(QStringLiteral("<td class=\"") + cls[k] + QStringLiteral("\">"));
         // Every day's id carries the ISO date, which reads back the same under any date format.
         document.writeln(QStringLiteral("<span id=\"new_") + platform::isoDate(day)
@@ -85,8 +95,13 @@ void Show_Week(platform::OleDate &date)
         document.writeln(u"</td>");
     };
     const auto data = [&](int k, bool spansThree) {
-        document.writeln(QStringLiteral("<td class=\"") + cls[k] + QStringLiteral("-data\"")
-            + (spansThree ? QStringLiteral(" rowspan=\"3\" colspan=\"1\"") : QString())
+        const QString span
+            = spansThree ? QStringLiteral(" rowspan=\"3\" colspan=\"1\"") : QString();
+        if (!shown(k)) {
+            document.writeln(noDay + span + QStringLiteral("></td>"));
+            return;
+        }
+        document.writeln(QStringLiteral("<td class=\"") + cls[k] + QStringLiteral("-data\"") + span
             + QStringLiteral(">") + WeekDayEntries.at(k));
         document.writeln(u"</td>");
     };

@@ -88,12 +88,22 @@ QString monthCalendar(int year, int m, const QStringList &classes, OleDate today
         line(QStringLiteral("<tr>"));
         const OleDate monday = first + (w * 7 + lead - 6) - 1;
         const QString week = QString::number(isoWeekNumber(monday));
-        // The row of today's week, by its Monday: a week that crosses New Year is the same
-        // week in both years, and a December row that starts next year's week 1 is not.
-        line((monday == todayMonday ? QStringLiteral("<td class='week-selected' title='Woche: ")
-                                    : QStringLiteral("<td class='week' title='Woche: "))
-            + week + QStringLiteral("' id='jump_to_week_") + platform::isoDate(monday)
-            + QStringLiteral("'>") + week + QStringLiteral("</td>"));
+        // The week is opened by its first day the pages show: the first week of the year 100
+        // begins in the year 99. A row after the last day of 9999 holds no day and no week.
+        OleDate opened = monday;
+        while (!isShownDay(opened) && opened < monday + 6)
+            ++opened;
+        if (!isShownDay(opened)) {
+            line(QStringLiteral("<td class='week'><br></td>"));
+        } else {
+            // The row of today's week, by its Monday: a week that crosses New Year is the
+            // same week in both years, and a December row that starts next year's week 1 is
+            // not.
+            line((monday == todayMonday ? QStringLiteral("<td class='week-selected' title='Woche: ")
+                                        : QStringLiteral("<td class='week' title='Woche: "))
+                + week + QStringLiteral("' id='jump_to_week_") + platform::isoDate(opened)
+                + QStringLiteral("'>") + week + QStringLiteral("</td>"));
+        }
         for (int k = 1; k <= 7; ++k) {
             const int t = w * 7 + k + lead - 7;
             if (t >= 1 && t <= daysInMonth) {

@@ -11,17 +11,24 @@
 #include "platform/messages.h"
 #include "settings/languagetables.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace addresstesting;
 using records::AddressRecords;
@@ -321,4 +328,200 @@ TEST_F(AddressWindow, ANewAddressShowsTheBirthdayOptionsSetForIt)
     const int berta = indexOf("Berta", "Neu");
     ASSERT_GT(berta, 0);
     EXPECT_EQ(AddressRecords[berta].BirthdayDaysBefore, 12);
+}
+
+namespace {
+
+const QString BirthdayQuestion
+    = QStringLiteral("Geburtstag geändert. Änderungen für alle Adressen dieser Person übernehmen?");
+
+// A click on the box itself, where the user clicks: the birthday box has no caption while
+// ticked.
+void clickBox(QCheckBox *box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator
+        = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+}
+
+void clickToolbar(addresses::AdressInput &window, const char *key)
+{
+    QAction *action = window.Toolbar1->findChild<QAction *>(QLatin1String(key));
+    ASSERT_NE(action, nullptr) << key;
+    QWidget *button = window.Toolbar1->widgetForAction(action);
+    ASSERT_NE(button, nullptr) << key;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The birthdays of Anna Lind's addresses in the file, by street.
+QMap<QString, platform::OleDate> annasBirthdaysInFile()
+{
+    records::ReadAddressFile(records::CurrentAddressFile);
+    QMap<QString, platform::OleDate> found;
+    for (int i = 1; i <= records::upperBound(AddressRecords); ++i) {
+        const records::AddressRecord &a = AddressRecords.at(i);
+        if (a.FirstName == QLatin1String("Anna"))
+            found.insert(a.Street, a.Birthday);
+    }
+    return found;
+}
+
+} // namespace
+
+// The birthday belongs to the whole person, as the picture does: a change of it (the date,
+// "ohne Jahr" ticked or unticked, the birthday removed) is asked for when the person has more
+// than one address, "Ja" gives it to every address so that the person stays one, "Nein" to
+// the shown address alone, "Abbrechen" stores nothing and leaves the editor open. A form that
+// changed nothing asks nothing.
+TEST_F(AddressWindow, ABirthdayChangeIsAskedForAndGoesToEveryAddressOfThePerson)
+{
+    using Window = addresses::AdressInput;
+    const platform::OleDate dated = day(1958, 4, 3);
+    const platform::OleDate yearless = day(100, 4, 3);
+    const struct
+    {
+        const char *name;
+        platform::OleDate before;
+        std::function<void(Window &)> edit;
+        std::optional<ui::Answer> answer; // none: nothing is to be asked
+        platform::OleDate shownAfter, otherAfter; // in the file after "Speichern"
+    } cases[] = {
+        { "ohne Jahr ticked, Ja", dated, [](Window &w) { clickBox(w.CheckYear); }, ui::Answer::Yes,
+            yearless, yearless },
+        { "ohne Jahr ticked, Nein", dated, [](Window &w) { clickBox(w.CheckYear); }, ui::Answer::No,
+            yearless, dated },
+        { "ohne Jahr unticked, Ja", yearless, [](Window &w) { clickBox(w.CheckYear); },
+            ui::Answer::Yes, day(2000, 4, 3), day(2000, 4, 3) },
+        { "ohne Jahr ticked and unticked", dated,
+            [](Window &w) {
+                clickBox(w.CheckYear);
+                clickBox(w.CheckYear);
+            },
+            std::nullopt, dated, dated },
+        { "another date typed, Ja", dated,
+            [](Window &w) {
+                QTest::mouseClick(
+                    w.DTPicker1, Qt::LeftButton, {}, QPoint(4, w.DTPicker1->height() / 2));
+                QTest::keyClicks(w.DTPicker1, QStringLiteral("05.04.1958"));
+            },
+            ui::Answer::Yes, day(1958, 4, 5), day(1958, 4, 5) },
+        { "birthday removed, Ja", dated, [](Window &w) { clickBox(w.CheckBirthday); },
+            ui::Answer::Yes, platform::NoDate, platform::NoDate },
+        { "nothing changed", dated, [](Window &) {}, std::nullopt, dated, dated },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prepareFolder(QStringLiteral("addressbirthday"));
+        AddressRecord shown = person("Anna", "Lind", c.before, "Privat");
+        shown.Street = QStringLiteral("Ring 1");
+        AddressRecord other = shown;
+        other.Street = QStringLiteral("Weg 2");
+        other.Category = QStringLiteral("Firma");
+        load({ shown, other, person("Karl", "Olsen") });
+        addresses::AddBirthdayEvents();
+        dialogs.clear();
+
+        for (int i = 1; i <= records::upperBound(AddressRecords); ++i) {
+            if (AddressRecords.at(i).Street == QLatin1String("Ring 1"))
+                addresses::CurrentAddressIndex = i;
+        }
+        Window window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_EQ(window.TabStrip1->count(), 2);
+        c.edit(window);
+        if (c.answer)
+            dialogs.answers.push_back(*c.answer);
+        QTest::mouseClick(window.ButtonSave, Qt::LeftButton);
+
+        EXPECT_EQ(dialogs.texts().count(BirthdayQuestion), c.answer ? 1 : 0);
+        EXPECT_FALSE(window.isVisible());
+        const QMap<QString, platform::OleDate> saved = annasBirthdaysInFile();
+        EXPECT_EQ(platform::isoDate(saved.value(QStringLiteral("Ring 1"))),
+            platform::isoDate(c.shownAfter));
+        EXPECT_EQ(platform::isoDate(saved.value(QStringLiteral("Weg 2"))),
+            platform::isoDate(c.otherAfter));
+        // Opened again, the person is one with two addresses unless "Nein" parted them.
+        addresses::CurrentAddressIndex = indexOf("Anna", "Lind");
+        Window again;
+        EXPECT_EQ(again.TabStrip1->count(), c.answer == ui::Answer::No ? 1 : 2);
+    }
+}
+
+// "Abbrechen" at the question stores nothing and leaves the editor open, its form as it was;
+// the next "Speichern" asks again. "ohne Jahr" unticked then gives the date back its year, and
+// the unchanged birthday is saved without a question.
+TEST_F(AddressWindow, CancelAtTheBirthdayQuestionStoresNothing)
+{
+    addresses::CurrentAddressIndex = indexOf("Anna", "Lind");
+    const QByteArray before = testsupport::readBytes(records::CurrentAddressFile);
+    addresses::AdressInput window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    clickBox(window.CheckYear);
+    for (int round = 1; round <= 2; ++round) {
+        dialogs.answers.push_back(ui::Answer::Cancel);
+        QTest::mouseClick(window.ButtonSave, Qt::LeftButton);
+        EXPECT_EQ(dialogs.texts().count(BirthdayQuestion), round);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.CheckYear->isChecked());
+        EXPECT_EQ(testsupport::readBytes(records::CurrentAddressFile), before);
+        for (int i = 1; i <= records::upperBound(AddressRecords); ++i)
+            EXPECT_NE(platform::Year(AddressRecords.at(i).Birthday), 100) << i;
+    }
+
+    clickBox(window.CheckYear);
+    EXPECT_EQ(window.DTPicker1->date(), QDate(1980, 4, 2));
+    QTest::mouseClick(window.ButtonSave, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts().count(BirthdayQuestion), 2);
+    EXPECT_FALSE(window.isVisible());
+    records::ReadAddressFile(records::CurrentAddressFile);
+    QStringList birthdays;
+    for (int i = 1; i <= records::upperBound(AddressRecords); ++i) {
+        if (AddressRecords.at(i).FirstName == QLatin1String("Anna"))
+            birthdays << platform::isoDate(AddressRecords.at(i).Birthday);
+    }
+    EXPECT_EQ(birthdays, (QStringList { "1980-04-02", "1980-04-02" }));
+}
+
+// A new person without a birthday, saved with three addresses: nothing is asked, at the first
+// save or any later one, and the person stays one.
+TEST_F(AddressWindow, ANewPersonWithoutABirthdayIsNotAskedAboutIt)
+{
+    addresses::CurrentAddressIndex = 0;
+    addresses::AdressInput window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_FALSE(window.CheckBirthday->isChecked());
+    QTest::keyClicks(window.TextFirstName, QStringLiteral("Nora"));
+    QTest::keyClicks(window.TextLastName, QStringLiteral("Ohnetag"));
+    QTest::keyClicks(window.TextAddress, QStringLiteral("Erste 1"));
+    for (const char *street : { "Zweite 2", "Dritte 3" }) {
+        clickToolbar(window, "new_address");
+        QTest::keyClicks(window.TextAddress, QLatin1String(street));
+    }
+    ASSERT_EQ(window.TabStrip1->count(), 3);
+    QTest::mouseClick(window.ButtonApply, Qt::LeftButton); // "Übernehmen"
+    QTest::mouseClick(window.ButtonApply, Qt::LeftButton);
+    QTest::mouseClick(window.ButtonSave, Qt::LeftButton);
+    EXPECT_FALSE(dialogs.texts().contains(BirthdayQuestion))
+        << dialogs.texts().join(u'|').toStdString();
+    EXPECT_FALSE(window.isVisible());
+
+    records::ReadAddressFile(records::CurrentAddressFile);
+    QStringList streets;
+    for (int i = 1; i <= records::upperBound(AddressRecords); ++i) {
+        if (AddressRecords.at(i).LastName == QLatin1String("Ohnetag")) {
+            streets << AddressRecords.at(i).Street;
+            EXPECT_FALSE(addresses::hasBirthday(AddressRecords.at(i).Birthday));
+        }
+    }
+    streets.sort();
+    EXPECT_EQ(streets, (QStringList { "Dritte 3", "Erste 1", "Zweite 2" }));
+    addresses::CurrentAddressIndex = indexOf("Nora", "Ohnetag");
+    addresses::AdressInput again;
+    EXPECT_EQ(again.TabStrip1->count(), 3);
 }

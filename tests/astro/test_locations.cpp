@@ -12,14 +12,16 @@
 #include "testsupport.h"
 #include "views/dayview.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
-#include <functional>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimeEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace astro;
@@ -210,9 +212,12 @@ TEST_F(AstroTest, BoxesAreCheckedWithOneMessageEach)
 
     // 90 degrees of latitude and 180 of longitude are the largest accepted.
     EXPECT_TRUE(
-        checkMessages(input(QStringLiteral("180"), QStringLiteral("90"), QString())).isEmpty());
-    EXPECT_EQ(
-        checkMessages(input(QStringLiteral("-1"), QStringLiteral("45"), QString())).size(), 1);
+        refusedBoxes(input(QStringLiteral("180"), QStringLiteral("90"), QStringLiteral("1")))
+            .isEmpty());
+    const QList<RefusedBox> below
+        = refusedBoxes(input(QStringLiteral("-1"), QStringLiteral("45"), QStringLiteral("1")));
+    ASSERT_EQ(below.size(), 1);
+    EXPECT_EQ(below[0].box, QStringLiteral("LGrad"));
 }
 
 // Computing rounds a half to the even neighbour; "Ort als Standard" drops the fraction, as the
@@ -245,8 +250,8 @@ TEST_F(AstroTest, ComputingRoundsAndTheHomeLocationIsStoredWithoutTheFraction)
 
 // A box that holds no number is no place: "abc" in a degrees box was stored as 0 degrees (the
 // equator) while the window said "Ort als Standard gesetzt"; an empty or unreadable
-// difference to GMT was stored as 0 hours, one of 99 hours as it stood. Nothing is stored,
-// computed or listed, and each box says so.
+// difference to GMT was stored as 0 hours, one of 99 hours as it stood, and computed with.
+// Nothing is stored, computed or listed, and each command says so.
 TEST_F(AstroTest, ABoxWithoutANumberOrAZoneNoPlaceHasIsSaidNotStored)
 {
     struct Case
@@ -254,21 +259,24 @@ TEST_F(AstroTest, ABoxWithoutANumberOrAZoneNoPlaceHasIsSaidNotStored)
         const char *what;
         std::function<void(AstroFormInput &)> change;
         QStringList messages;
-        bool computes;
     };
     const QString zone = QStringLiteral("Bitte eine Zahl von -12 bis 14 eingeben.");
     const Case cases[] = {
         { "degrees letters", [](AstroFormInput &i) { i.BGrad = QStringLiteral("abc"); },
-            { QStringLiteral("Falscher Breitengrad") }, false },
+            { QStringLiteral("Falscher Breitengrad") } },
         { "minutes empty", [](AstroFormInput &i) { i.LMin.clear(); },
-            { QStringLiteral("Falscher Längengrad") }, false },
+            { QStringLiteral("Falscher Längengrad") } },
         { "seconds a lone point", [](AstroFormInput &i) { i.BSecunde = QStringLiteral("."); },
-            { QStringLiteral("Falscher Breitengrad") }, false },
+            { QStringLiteral("Falscher Breitengrad") } },
         { "zone letters", [](AstroFormInput &i) { i.TextLocation = QStringLiteral("abc"); },
-            { zone }, true },
-        { "zone empty", [](AstroFormInput &i) { i.TextLocation.clear(); }, { zone }, true },
+            { zone } },
+        { "zone empty", [](AstroFormInput &i) { i.TextLocation.clear(); }, { zone } },
         { "zone beyond a day", [](AstroFormInput &i) { i.TextLocation = QStringLiteral("99"); },
-            { zone }, true },
+            { zone } },
+        { "zone below the range", [](AstroFormInput &i) { i.TextLocation = QStringLiteral("-13"); },
+            { zone } },
+        { "zone of eleven digits",
+            [](AstroFormInput &i) { i.TextLocation = QStringLiteral("99999999999"); }, { zone } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,7 +285,7 @@ TEST_F(AstroTest, ABoxWithoutANumberOrAZoneNoPlaceHasIsSaidNotStored)
             = input(QStringLiteral("8"), QStringLiteral("50"), QStringLiteral("1"));
         c.change(place);
         compute::AstroResult result;
-        EXPECT_EQ(CalculateAstro(place, result).has_value(), c.computes);
+        EXPECT_FALSE(CalculateAstro(place, result));
         EXPECT_TRUE(dialogs.messages.isEmpty());
         const settings::LocationRecord before = settings::Locations[0];
         EXPECT_FALSE(ButtonSetAsDefault_Click(place));
@@ -473,3 +481,144 @@ TEST_F(AstroTest, DayViewComputesTheSunOfTheDayShown)
     views::Show_Day(june);
     EXPECT_EQ(compute::TodayAstro.SunRise, juneRise);
 }
+
+namespace {
+
+// The ways the dialog computes, stores or lists what its boxes hold.
+enum class Command { Return, Calculate, SetAsDefault, CalcList, SummerTime, NextDay };
+
+struct RefusedBoxCase
+{
+    const char *box;
+    const char *typed;
+    const char *message;
+    const char *title;
+    Command command;
+    const char *accepted; // then typed over it, and Return
+};
+
+void PrintTo(const RefusedBoxCase &c, std::ostream *os)
+{
+    static const char *ways[] = { "Return", "Berechnen", "Ort als Standard", "Liste Ausgeben",
+        "Sommerzeit", "the next day" };
+    *os << '"' << c.typed << "\" in " << c.box << ", then " << ways[int(c.command)];
+}
+
+class AstroFormRefusal : public AstroTest, public testing::WithParamInterface<RefusedBoxCase>
+{
+};
+
+QStringList resultTexts(const AstroForm &form)
+{
+    QStringList texts;
+    for (const char *name :
+        { "Text1", "Text2", "Text4", "Text5", "Text6", "Text7", "Text9", "Text10", "Text12" })
+        texts << form.box(QString::fromLatin1(name))->text();
+    return texts;
+}
+
+void run(AstroForm &form, Command command)
+{
+    auto click = [&form](const char *name) {
+        QWidget *w = form.findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        QTest::mouseClick(w, Qt::LeftButton);
+    };
+    switch (command) {
+    case Command::Return:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        break;
+    case Command::Calculate:
+        click("ButtonCalculate");
+        break;
+    case Command::SetAsDefault:
+        click("ButtonSetAsDefault");
+        break;
+    case Command::CalcList:
+        click("ButtonCalcList");
+        break;
+    case Command::SummerTime:
+        click("CheckSommer");
+        break;
+    case Command::NextDay: {
+        auto *picker = form.findChild<QDateEdit *>(QStringLiteral("DTPicker1"));
+        picker->setFocus();
+        picker->setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(picker, Qt::Key_Up);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+// Every command of the dialog refuses what one of them refuses, with the same message: a
+// difference to GMT of "99999999999" was computed by Return and "Berechnen" (sunrise in
+// Frankfurt at 17:06) while "Ort als Standard" refused it. After the message the user is back
+// in the box refused, its text chosen whole, not on the button; the results shown, the home
+// location and the dialog stay as they were. What is typed over it is computed.
+TEST_P(AstroFormRefusal, EveryCommandSaysTheBoxAndTakesNothing)
+{
+    const RefusedBoxCase c = GetParam();
+    ui::ScopedScriptedDialogs dialogs;
+    mainwindow::clearHistory();
+    AstroForm form;
+    static_cast<QWidget &>(form).show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.findChild<QDateEdit *>(QStringLiteral("DTPicker1"))->setDate(QDate(2026, 12, 16));
+    const QStringList shown = resultTexts(form);
+    ASSERT_FALSE(shown.first().isEmpty());
+    const settings::LocationRecord home = settings::Locations[0];
+
+    QLineEdit *box = form.box(QString::fromLatin1(c.box));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    const QString typed = QString::fromLatin1(c.typed);
+    QTest::keyClicks(box, typed);
+    run(form, c.command);
+
+    EXPECT_EQ(dialogs.texts(), QStringList { QString::fromUtf8(c.message) });
+    if (!dialogs.messages.isEmpty()) {
+        EXPECT_EQ(dialogs.messages[0].title, QString::fromUtf8(c.title));
+    }
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(resultTexts(form), shown);
+    EXPECT_EQ(settings::Locations[0].DifferenceToGMT, home.DifferenceToGMT);
+    EXPECT_EQ(settings::Locations[0].LatitudeDegrees, home.LatitudeDegrees);
+    EXPECT_TRUE(mainwindow::ViewHistory.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 30000))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : std::string("nothing"));
+    ASSERT_TRUE(QTest::qWaitFor([box, &typed] { return box->selectedText() == typed; }, 30000))
+        << box->selectedText().toStdString();
+
+    dialogs.clear();
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.accepted));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    compute::AstroResult result;
+    const std::optional<AstroFormOutput> expected = astro::CalculateAstro(form.input(), result);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(form.box(QStringLiteral("Text4"))->text(), expected->Text4);
+    EXPECT_EQ(form.box(QStringLiteral("Text12"))->text(), expected->Text12);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, AstroFormRefusal,
+    testing::Values(
+        RefusedBoxCase { "TextLocation", "99999999999", "Bitte eine Zahl von -12 bis 14 eingeben.",
+            "Unterschied zur GMT", Command::Return, "1" },
+        RefusedBoxCase { "TextLocation", "-13", "Bitte eine Zahl von -12 bis 14 eingeben.",
+            "Unterschied zur GMT", Command::Calculate, "1" },
+        RefusedBoxCase { "TextLocation", "99999999999", "Bitte eine Zahl von -12 bis 14 eingeben.",
+            "Unterschied zur GMT", Command::SetAsDefault, "1" },
+        RefusedBoxCase { "TextLocation", "-13", "Bitte eine Zahl von -12 bis 14 eingeben.",
+            "Unterschied zur GMT", Command::CalcList, "1" },
+        RefusedBoxCase { "TextLocation", "abc", "Bitte eine Zahl von -12 bis 14 eingeben.",
+            "Unterschied zur GMT", Command::SummerTime, "1" },
+        RefusedBoxCase { "TextLocation", "15", "Bitte eine Zahl von -12 bis 14 eingeben.",
+            "Unterschied zur GMT", Command::NextDay, "1" },
+        RefusedBoxCase { "BGrad", "95", "Falscher Breitengrad", "", Command::CalcList, "50" },
+        RefusedBoxCase { "BGrad", "95", "Falscher Breitengrad", "", Command::SetAsDefault, "50" },
+        RefusedBoxCase { "LMin", "61", "Falscher Längengrad", "", Command::Return, "40" }));

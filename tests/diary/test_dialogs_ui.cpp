@@ -13,6 +13,7 @@
 #include "records/passwordprompt.h"
 #include "records/protection.h"
 #include "settings/categories.h"
+#include "settings/settings.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -286,4 +287,129 @@ TEST(DiaryWindows, PictureNamesStayInsideTheirAttributes)
         expected << QStringLiteral("src,alt|") + paths.at(i) + u'|' + names.at(i)
                 + QStringLiteral("|3");
     EXPECT_EQ(shown, expected);
+}
+
+namespace {
+
+// Clicks into the size box, chooses all it holds and types the size, then Return.
+void typeSize(QComboBox *size, const QString &typed)
+{
+    QTest::mouseClick(size->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(size->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// The base size of the pages for the test, and the one before it back afterwards.
+class BaseSize
+{
+public:
+    explicit BaseSize(double points)
+        : m_before(settings::SettingHTMLFontSize)
+    {
+        settings::SettingHTMLFontSize = points;
+    }
+    ~BaseSize() { settings::SettingHTMLFontSize = m_before; }
+
+private:
+    double m_before;
+};
+
+using SizeSteps = std::function<void(QDialog *, diary::RichTextBox *, QComboBox *)>;
+
+// Runs the steps in the shown editor (they end with "OK"; an editor that a failed step left
+// open is cancelled) and answers the RTF of the one entry stored, empty when there is none.
+QString entryAfter(const SizeSteps &steps)
+{
+    whenShown([&steps](QDialog *dialog) {
+        [&] {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            auto *text = dialog->findChild<diary::RichTextBox *>();
+            auto *size = dialog->findChild<QComboBox *>(QStringLiteral("ComboFontSize"));
+            ASSERT_TRUE(text && size && size->lineEdit());
+            steps(dialog, text, size);
+        }();
+        if (dialog->isVisible())
+            button(dialog, QStringLiteral("Abbrechen"))->click();
+    });
+    diary::showDiaryNoteInput(nullptr);
+    if (records::upperBound(records::DiaryRecords) != 1)
+        return QString();
+    return records::DiaryRecords[1].RTFText;
+}
+
+} // namespace
+
+// The size box takes the sizes its list offers, 6 to 80 points, whole as the font chooser's:
+// "2000", Return and "Welt" stored the word at 2000 points, out of sight on the page, and
+// "0", "-1", "abc" or eleven digits changed nothing without a word. Each is said now; the box
+// shows the size of the text at the caret again, chosen whole to be typed over, and the text
+// keeps its size. A size in range typed over it is the size of what is typed next.
+TEST(DiaryWindows, TheSizeBoxTakesTheSizesItsListOffers)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    const BaseSize base(10);
+    emptyDiaryFor(QStringLiteral("diarysizes"), platform::DateSerial(2024, 8, 12));
+    const QStringList refused { QStringLiteral("2000"), QStringLiteral("0"), QStringLiteral("-1"),
+        QStringLiteral("abc"), QStringLiteral("99999999999"), QStringLiteral("81"),
+        QStringLiteral("5"), QStringLiteral("10,5") };
+    const QString rtf = entryAfter([&](QDialog *dialog, diary::RichTextBox *text, QComboBox *size) {
+        ASSERT_TRUE(text->hasFocus());
+        QTest::keyClicks(text, QStringLiteral("Hallo "));
+        EXPECT_EQ(size->currentText(), QStringLiteral("10"));
+        for (const QString &typed : refused) {
+            SCOPED_TRACE(typed.toStdString());
+            typeSize(size, typed);
+            EXPECT_EQ(dialogs.texts(),
+                QStringList { QStringLiteral("Bitte eine Zahl von 6 bis 80 eingeben.") });
+            if (!dialogs.messages.isEmpty()) {
+                EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Schriftgröße"));
+            }
+            dialogs.clear();
+            EXPECT_EQ(size->currentText(), QStringLiteral("10"));
+            ASSERT_TRUE(
+                QTest::qWaitFor([size] { return QApplication::focusWidget() == size; }, 30000));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [size] { return size->lineEdit()->selectedText() == QLatin1String("10"); }, 30000))
+                << size->lineEdit()->selectedText().toStdString();
+            EXPECT_EQ(size->count(), 38); // nothing typed joins the list
+        }
+        typeSize(size, QStringLiteral("13"));
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([text] { return text->hasFocus(); }, 30000));
+        QTest::keyClicks(text, QStringLiteral("Welt"));
+        EXPECT_EQ(size->currentText(), QStringLiteral("13"));
+        // Back in the first word, the box shows that word's size.
+        QTest::keyClick(text, Qt::Key_Home);
+        EXPECT_EQ(size->currentText(), QStringLiteral("10"));
+        button(dialog, QStringLiteral("OK"))->click();
+    });
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs20 Hallo "))) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs26 Welt"))) << rtf.toStdString();
+}
+
+// An entry stored with a size beyond what the box takes (here 100 points) still reads at that
+// size, the box shows it, and Return on what the box shows keeps it without a word.
+TEST(DiaryWindows, TheSizeBoxShowsAStoredSizeBeyondItsList)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    const BaseSize base(10);
+    const platform::OleDate day = platform::DateSerial(2024, 8, 13);
+    emptyDiaryFor(QStringLiteral("diarylargesize"), day);
+    records::DiaryRecord stored;
+    stored.EntryDate = day;
+    stored.RTFText
+        = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs200 Gross\\par\r\n}");
+    records::DiaryRecords.append(stored);
+    const QString rtf = entryAfter([&](QDialog *dialog, diary::RichTextBox *text, QComboBox *size) {
+        QTest::keyClick(text, Qt::Key_End);
+        EXPECT_EQ(size->currentText(), QStringLiteral("100"));
+        QTest::mouseClick(size->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([text] { return text->hasFocus(); }, 30000));
+        QTest::keyClicks(text, QStringLiteral("er"));
+        button(dialog, QStringLiteral("OK"))->click();
+    });
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs200 Grosser"))) << rtf.toStdString();
 }

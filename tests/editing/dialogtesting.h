@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -50,6 +53,20 @@ inline void click(QWidget *dialog, const char *name)
 {
     if (QAbstractButton *button = child<QAbstractButton>(dialog, name))
         button->click();
+}
+
+// A click on the tab with that caption, where it stands on the screen.
+inline void clickTab(QTabWidget *tabs, const QString &caption)
+{
+    QTabBar *bar = tabs->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->tabText(i) == caption) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no tab " << caption.toStdString();
 }
 
 } // namespace dialogtesting

@@ -320,3 +320,54 @@ TEST_F(QuickEntry, TodosAreStoredAsTyped)
     // The to-do text is no recent appointment text.
     EXPECT_TRUE(recentEventTexts().isEmpty());
 }
+
+// The priority is read as the record editor bounds it, from 0 to 999, and only from a whole
+// number: "1000" was stored as 1000 (which the record editor then refused to save), eleven
+// digits, "-1" and "abc" as 0 and "2,5" as 2, all without a word. A blank box is no priority.
+TEST_F(QuickEntry, TodoPriorityIsAWholeNumberFromZeroTo999)
+{
+    const struct
+    {
+        const char *typed;
+        int stored; // -1: refused
+    } cases[] = {
+        { "0", 0 },
+        { "999", 999 },
+        { " 7 ", 7 },
+        { "", 0 },
+        { "1000", -1 },
+        { "99999999999", -1 },
+        { "-1", -1 },
+        { "abc", -1 },
+        { "2,5", -1 },
+        { "2.5", -1 },
+        { "3x", -1 },
+        { "+3", -1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.clear();
+        TodoEntry entry;
+        entry.text = QStringLiteral("Steuer");
+        entry.date = day("2026-03-14");
+        entry.priorityText = QString::fromLatin1(c.typed);
+        const int before = records::upperBound(CalendarRecords);
+        if (c.stored < 0) {
+            EXPECT_EQ(AddTodoRecord(entry), EntryResult::Refused);
+            EXPECT_EQ(dialogs.texts(),
+                QStringList { "Prioritität ausserhalb des gültigen Bereichs! (0-999)" });
+            EXPECT_EQ(records::upperBound(CalendarRecords), before);
+        } else {
+            ASSERT_EQ(AddTodoRecord(entry), EntryResult::Stored);
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+            EXPECT_EQ(CalendarRecords.last().Priority, c.stored);
+        }
+    }
+    // An empty text is said first, as before.
+    dialogs.clear();
+    TodoEntry empty;
+    empty.priorityText = QStringLiteral("abc");
+    EXPECT_EQ(AddTodoRecord(empty), EntryResult::Refused);
+    EXPECT_EQ(dialogs.texts(), QStringList { "Kein Text eingeben" });
+    EXPECT_EQ(records::upperBound(fileRecords()), 4);
+}

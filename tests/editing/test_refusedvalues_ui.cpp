@@ -169,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, RefusedValue,
         Refusal { "ComboStartTime", "25:00", "Falsche Startzeit", "10:00", "09:30", Way::Return },
         Refusal {
             "ComboStartTime", "10:75", "Falsche Startzeit", "10:00", "09:30", Way::ClickOnSave },
-        // While "29" is typed, its "2" is a day the rule takes at once.
-        Refusal { "TextRecurrenceYearlyExactDay", "29", nullptr, "2", "12", Way::Return, true }));
+        // The day is read whole when the box is left: the record keeps its day, the 10th.
+        Refusal { "TextRecurrenceYearlyExactDay", "29", nullptr, "10", "12", Way::Return, true }));
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "views/dayview.h"
 #include "views/listview.h"
 #include "views/monthcalendar.h"
+#include "views/monthlist.h"
 #include "views/specialdaypages.h"
 #include "views/stylesheets.h"
 #include "views/weekview.h"
@@ -16,6 +17,7 @@
 #include "viewsupport.h"
 
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace textsupport;
@@ -297,6 +299,99 @@ TEST_F(CalendarPages, MonthCalendarGrid)
     views::Show_Month_Calendar(date);
     EXPECT_TRUE(body().contains(
         QLatin1String("<td class='othermonth' id='new_2028-01-01'  title='Neujahr' >1</td>")));
+}
+
+// The pages that lay days out by weeks reach into the years 99 and 10000 at the two ends of
+// the date range. Such a day is an empty cell: no date, no id to click, no entry, while the
+// table keeps its rows and columns.
+TEST_F(CalendarPages, DaysOutsideTheDateRangeAreEmptyCells)
+{
+    settings::SettingDayEnd = 24;
+    records::CalendarRecords = calendar({ entry(8, QStringLiteral("daily"), at(100, 1, 1, 8, 0),
+                                              at(100, 1, 1, 9, 0), QStringLiteral("Täglich")),
+        entry(9, QStringLiteral("none"), at(9999, 12, 31, 22, 0), at(9999, 12, 31, 23, 59),
+            QStringLiteral("Silvester")) });
+    bool printed = false;
+    const struct
+    {
+        const char *name;
+        std::function<void(OleDate &)> show;
+        OleDate date;
+        const char *firstDay, *lastDay; // the first and last day with an id of its own
+        int dayIds;
+        QStringList cells; // each cell that stands in a day's place, with its count
+        QList<int> counts;
+        const char *gone; // a text of the days outside that the page no longer shows, if any
+    } cases[] = {
+        { "week 9999", views::Show_Week, day(9999, 12, 31), "9999-12-27", "9999-12-31", 5,
+            { "<td style=\"width: 50%;\"></td>" }, { 4 }, "Januar" },
+        { "week 100", views::Show_Week, day(100, 1, 1), "0100-01-01", "0100-01-03", 3,
+            { "<td style=\"width: 50%;\"></td>",
+                "<td style=\"width: 50%;\" rowspan=\"3\" colspan=\"1\"></td>" },
+            { 7, 1 }, "Dezember" },
+        { "month calendar 9999", views::Show_Month_Calendar, day(9999, 12, 10), "9999-11-29",
+            "9999-12-31", 33, { "<td></td>", "<td class='text'></td>" }, { 2, 2 }, nullptr },
+        { "month calendar 100", views::Show_Month_Calendar, day(100, 1, 10), "0100-01-01",
+            "0100-01-31", 31, { "<td></td>", "<td class='text'></td>" }, { 4, 4 }, nullptr },
+        { "month list 9999", [&](OleDate &d) { views::show_Month(d, printed); }, day(9999, 12, 31),
+            "9999-12-01", "9999-12-31", 31, {}, {}, "Jan" },
+        { "year 9999", views::Show_Year, day(9999, 6, 1), "9999-01-01", "9999-12-31", 365,
+            { "<td class='week'><br></td>" }, { 1 }, "Woche: 1' id='jump_to_week_1" },
+        { "year 100", views::Show_Year, day(100, 6, 1), "0100-01-01", "0100-12-31", 365, {}, {},
+            "jump_to_week_0099" },
+        { "day 31.12.9999", views::Show_Day, day(9999, 12, 31), "9999-12-31", "9999-12-31", 0,
+            { "<td class='time'><span>24:00</span></td>" }, { 1 }, "new_1" },
+    };
+    static const QRegularExpression anyDate(
+        QStringLiteral("id=['\"][^'\"]*?([0-9]{4,})-([0-9]{2})-([0-9]{2})"));
+    static const QRegularExpression dayId(
+        QStringLiteral("id=['\"](?:new|jump_to_day)_([0-9-]+)['\"]"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OleDate date = c.date;
+        c.show(date);
+        const QString shown = body();
+        for (const QRegularExpressionMatch &m : anyDate.globalMatch(shown)) {
+            const int year = m.captured(1).toInt();
+            EXPECT_TRUE(year >= 100 && year <= 9999) << m.captured(0).toStdString();
+        }
+        QStringList days;
+        for (const QRegularExpressionMatch &m : dayId.globalMatch(shown)) {
+            if (!days.contains(m.captured(1)))
+                days << m.captured(1);
+        }
+        days.sort();
+        if (c.dayIds > 0) {
+            EXPECT_EQ(days.size(), c.dayIds) << days.join(u' ').toStdString();
+            EXPECT_EQ(days.value(0), QLatin1String(c.firstDay));
+            EXPECT_EQ(days.value(days.size() - 1), QLatin1String(c.lastDay));
+        }
+        for (int k = 0; k < c.cells.size(); ++k)
+            EXPECT_EQ(shown.count(c.cells.at(k)), c.counts.at(k)) << c.cells.at(k).toStdString();
+        if (c.gone) {
+            EXPECT_FALSE(shown.contains(QLatin1String(c.gone)));
+        }
+        EXPECT_TRUE(page().endsWith(QLatin1String("</body></html>\n")));
+    }
+    // The grids keep their shape: eight rows in the week, five weeks of seven days in the
+    // month, six rows with a week cell in every month of the year.
+    OleDate date = day(9999, 12, 31);
+    views::Show_Week(date);
+    EXPECT_EQ(body().count(QLatin1String("<tr>")), 8 + 1);
+    date = day(100, 1, 1);
+    views::Show_Month_Calendar(date);
+    EXPECT_EQ(body().count(QLatin1String("<td class='text'")), 35);
+    date = day(9999, 1, 1);
+    views::Show_Year(date);
+    EXPECT_EQ(body().count(QLatin1String("<td class='week' title=")), 71);
+    EXPECT_EQ(body().count(QLatin1String("<td class='week'><br></td>")), 1);
+    EXPECT_TRUE(body().contains(
+        QLatin1String("<td class='week' title='Woche: 52' id='jump_to_week_9999-12-27'>52</td>")));
+    date = day(100, 1, 1);
+    views::Show_Year(date);
+    // The first week of the year 100 begins in the year 99: it opens on 1 January 100.
+    EXPECT_TRUE(body().contains(
+        QLatin1String("<td class='week' title='Woche: 53' id='jump_to_week_0100-01-01'>53</td>")));
 }
 
 TEST_F(CalendarPages, ListViewRowsAndScrolling)
