@@ -3,7 +3,6 @@
 #include "editing/recurrencerules.h"
 #include "platform/vbnum.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 
@@ -11,19 +10,10 @@ namespace editing {
 
 using namespace platform;
 
-std::optional<OleDate> timeOfDayText(const QString &text)
+QString refusedTimeMessage(bool start, const TimeReading &reading)
 {
-    static const QRegularExpression time(
-        QStringLiteral("^(?:.*\\s)?(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
-    const QRegularExpressionMatch match = time.match(text.trimmed());
-    if (!match.hasMatch())
-        return std::nullopt;
-    const int hour = match.captured(1).toInt();
-    const int minute = match.captured(2).toInt();
-    const int second = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
-    if (hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    return TimeSerial(hour, minute, second);
+    return (start ? QStringLiteral("Falsche Startzeit") : QStringLiteral("Falsche Endzeit"))
+        + QStringLiteral("\r\n") + reading.message;
 }
 
 qint32 alarmMinutesOf(const QString &text)

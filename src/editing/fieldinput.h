@@ -1,18 +1,20 @@
 #pragma once
 
 // How the record editor reads the small boxes of its first page: times of day, the alarm
-// lead, the lead days and the priority.
+// lead, the lead days and the priority. Times are read as every time box reads them
+// (platform::readTime, timereading.h).
 
 #include "platform/oledate.h"
+#include "platform/timereading.h"
 
 #include <QString>
 #include <optional>
 
 namespace editing {
 
-// The time of day a typed text gives ("8:30", "08:30", "8:30:15", or a date followed by a
-// time); nullopt when it gives none.
-std::optional<platform::OleDate> timeOfDayText(const QString &text);
+// What a start or end time box says about a text that is no time: its own word ("Falsche
+// Startzeit", "Falsche Endzeit"), then why, in the words of every time box.
+QString refusedTimeMessage(bool start, const platform::TimeReading &reading);
 // The alarm lead: the absolute whole part of the number the text starts with, 0 for none.
 qint32 alarmMinutesOf(const QString &text);
 // The lead days: 0 for a value not above 0, else its whole part.

@@ -2,8 +2,9 @@
 
 #include "compute/dateformats.h"
 #include "compute/elementids.h"
-#include "editing/fieldinput.h"
+#include "mainwindow/prompts.h"
 #include "platform/messages.h"
+#include "platform/timereading.h"
 #include "records/addressname.h"
 #include "records/addressrecord.h"
 #include "records/calendarrecord.h"
@@ -11,6 +12,7 @@
 #include "records/notesfile.h"
 #include "settings/settings.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace editing {
@@ -35,25 +37,46 @@ bool present(const QString &description)
     return !description.trimmed().isEmpty();
 }
 
-// The date (with a time of day when one follows it) a typed text gives.
-std::optional<OleDate> typedDate(const QString &typed)
+void warn(const QString &text)
+{
+    ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Exclamation);
+}
+
+// The day a typed text gives, for a note with the time of day typed after it: the date read
+// as the date prompt reads it, the time as every time box reads one. Nothing after the
+// message that says why the text gives none: a link to a day nobody typed would be worse
+// than none.
+std::optional<OleDate> typedDay(const QString &typed, bool withTime)
 {
     const QString text = typed.trimmed();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        warn(QStringLiteral("Kein Datum!"));
         return std::nullopt;
-    QString datePart = text;
-    OleDate time = 0;
-    const qsizetype blank = text.lastIndexOf(u' ');
-    if (blank > 0) {
-        if (const std::optional<OleDate> t = timeOfDayText(text.mid(blank + 1))) {
-            time = *t;
-            datePart = text.left(blank).trimmed();
+    }
+    QString dateText = text;
+    QString timeText;
+    if (withTime) {
+        const qsizetype blank = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
+        if (blank > 0) {
+            dateText = text.left(blank);
+            timeText = text.mid(blank + 1).trimmed();
         }
     }
-    const std::optional<OleDate> date = compute::ParseDateText(datePart);
-    if (!date || *date == NoDate)
+    const std::optional<QDate> date = mainwindow::dateInputTextDate(dateText);
+    if (!date) {
+        warn(QStringLiteral("Kein Datum!\r\n") + mainwindow::dateInputError(dateText));
         return std::nullopt;
-    return DatePartOnly(*date) + time;
+    }
+    OleDate day = fromQDate(*date);
+    if (!timeText.isEmpty()) {
+        const TimeReading time = readTime(timeText);
+        if (!time.isTime()) {
+            warn(time.message);
+            return std::nullopt;
+        }
+        day += time.dayFraction();
+    }
+    return day;
 }
 
 // A web address as a link target: "http://" in front unless it names http or https already
@@ -109,7 +132,7 @@ std::optional<QString> linkMarkup(const LinkInput &input)
     switch (input.kind) {
     case LinkPerson: {
         if (input.name.isEmpty()) {
-            ui::MsgBox(QStringLiteral("Kein Name!"), ui::Buttons::Ok, ui::Icon::Exclamation);
+            warn(QStringLiteral("Kein Name!"));
             return std::nullopt;
         }
         QString markup = QStringLiteral("[[") + wikiPart(input.name.trimmed());
@@ -119,12 +142,10 @@ std::optional<QString> linkMarkup(const LinkInput &input)
     }
     case LinkDiary:
     case LinkNote: {
-        const std::optional<OleDate> day = typedDate(input.dayText);
-        if (!day) {
-            ui::MsgBox(QStringLiteral("Kein Datum!"), ui::Buttons::Ok, ui::Icon::Exclamation);
-            return std::nullopt;
-        }
         const bool diary = input.kind == LinkDiary;
+        const std::optional<OleDate> day = typedDay(input.dayText, !diary);
+        if (!day)
+            return std::nullopt;
         const QString target = diary ? Format(*day, QStringLiteral("yyyy-mm-dd"))
                                      : Format(*day, QStringLiteral("yyyy-mm-dd hh:nn"));
         const QString label = present(description) ? description : input.dayText.trimmed();

@@ -30,7 +30,9 @@ struct LinkInput
 };
 
 // The markup of the link, or nullopt after the warning the input calls for ("Kein Name!",
-// "Kein Datum!", shown through the message seam).
+// "Kein Datum!", shown through the message seam). A diary day or a note's date is read as
+// the date prompt reads a date ("15.13.2027" says why it is none), a note's time after it as
+// every time box reads a time; what is none gives no link.
 std::optional<QString> linkMarkup(const LinkInput &input);
 
 // The kind preselected at opening: the one used last; a stored value outside 0 to 5 gives

@@ -7,6 +7,7 @@
 #include "mainwindow/prompts.h"
 #include "platform/clock.h"
 #include "platform/comboboxes_ui.h"
+#include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/notesfile.h"
@@ -215,8 +216,13 @@ void LinkWizard::ButtonOK_Click()
     input.file = TextFile->text();
     input.description = TextDescription->text();
     const std::optional<QString> markup = linkMarkup(input);
-    if (!markup)
+    if (!markup) {
+        // The user is back in the box whose text was refused, chosen whole.
+        QWidget *const boxes[] = { ComboAddress->lineEdit(), ComboDiaryDate->lineEdit(),
+            ComboNoteDate->lineEdit(), DTPicker1, TextWebSite, TextFile };
+        platform::backToField(boxes[kind]);
         return;
+    }
     LinkWizardText = *markup;
     LinkWizardCancelled = false;
     settings::SettingLinkWizardSelection = qint16(kind);

@@ -133,9 +133,9 @@ void EventTimeRules::startChanged(const QString &text)
 {
     m_message.clear();
     m_startText = text;
-    const std::optional<OleDate> time = timeOfDayText(text);
-    if (time && timeText(*time) == text) {
-        m_start = *time;
+    const TimeReading time = readTime(text);
+    if (time.isTime() && timeText(time.dayFraction()) == text) {
+        m_start = time.dayFraction();
         endFromDuration(Val(m_durationText));
     }
     m_endText = timeText(m_end);
@@ -144,8 +144,8 @@ void EventTimeRules::startChanged(const QString &text)
 void EventTimeRules::startLeft()
 {
     m_message.clear();
-    if (const std::optional<OleDate> time = timeOfDayText(m_startText))
-        startChanged(timeText(*time));
+    if (const TimeReading time = readTime(m_startText); time.isTime())
+        startChanged(timeText(time.dayFraction()));
 }
 
 void EventTimeRules::durationChanged(const QString &text)
@@ -167,10 +167,10 @@ void EventTimeRules::endChanged(const QString &text)
 {
     m_message.clear();
     m_endText = text;
-    const std::optional<OleDate> time = timeOfDayText(text);
-    if (!time || timeText(*time) != text)
+    const TimeReading time = readTime(text);
+    if (!time.isTime() || timeText(time.dayFraction()) != text)
         return;
-    m_end = *time;
+    m_end = time.dayFraction();
     if (m_end >= m_start)
         m_durationText = minutesText(minutesBetween(m_start, m_end));
 }
@@ -178,11 +178,11 @@ void EventTimeRules::endChanged(const QString &text)
 void EventTimeRules::endLeft()
 {
     m_message.clear();
-    const std::optional<OleDate> time = timeOfDayText(m_endText);
+    const TimeReading time = readTime(m_endText);
     // An end that is no time stays as typed, for "OK" to refuse.
-    if (!time)
+    if (!time.isTime())
         return;
-    endChanged(timeText(*time));
+    endChanged(timeText(time.dayFraction()));
     if (m_end >= m_start)
         return;
     m_message = QStringLiteral("Startzeit liegt nach Ende.\r\nStartzeit wird angepasst.");
@@ -221,16 +221,18 @@ EntryResult AddEventRecord(const EventEntry &entry)
             QStringLiteral("Text"));
         return EntryResult::Refused;
     }
-    const std::optional<OleDate> start = timeOfDayText(entry.startText);
-    if (!start) {
-        ui::MsgBox(QStringLiteral("Falsche Startzeit"));
+    const TimeReading startTime = readTime(entry.startText);
+    if (!startTime.isTime()) {
+        ui::MsgBox(refusedTimeMessage(true, startTime));
         return EntryResult::Refused;
     }
-    const std::optional<OleDate> end = timeOfDayText(entry.endText);
-    if (!end) {
-        ui::MsgBox(QStringLiteral("Falsche Endzeit"));
+    const TimeReading endTime = readTime(entry.endText);
+    if (!endTime.isTime()) {
+        ui::MsgBox(refusedTimeMessage(false, endTime));
         return EntryResult::Refused;
     }
+    const OleDate start = startTime.dayFraction();
+    const OleDate end = endTime.dayFraction();
 
     settings::SettingEventInputShowStartTime = entry.addStartTime ? 1 : 0;
     settings::SettingEventInputShowEndTime = entry.addEndTime ? 1 : 0;
@@ -245,9 +247,9 @@ EntryResult AddEventRecord(const EventEntry &entry)
     record.AddEndTime = entry.addEndTime ? records::True : records::False;
     record.Icon = entry.icon;
     record.StartDate = DatePartOnly(entry.date);
-    record.StartTime = *start;
+    record.StartTime = start;
     // An end before the start is put right as the record editor does it.
-    record.EndTime = std::max(*end, *start);
+    record.EndTime = std::max(end, start);
     record.RecurrenceKind = QStringLiteral("none");
     record.EndKind = QStringLiteral("none");
     record.Color = ColorToHTML(entry.color);

@@ -352,7 +352,7 @@ bool Event_Input::store()
     if (!settings::typedNumber(ComboAlarm) || !settings::typedNumber(ComboDuration))
         return false;
     // An end left before the start (Enter pressed in the end box) is put right first.
-    if (timeOfDayText(ComboEndTime->currentText()))
+    if (platform::readTime(ComboEndTime->currentText()).isTime())
         ComboEndTime_LostFocus();
     EventEntry entry;
     entry.text = TextEvent->currentText();
@@ -375,11 +375,11 @@ bool Event_Input::store()
     // goes no further.
     if (entry.text.trimmed().isEmpty()) {
         TextEvent->setFocus();
-    } else if (!timeOfDayText(entry.startText)) {
+    } else if (!platform::readTime(entry.startText).isTime()) {
         m_times.startRefused();
         showTimes(nullptr);
         platform::backToField(ComboStartTime->lineEdit());
-    } else if (!timeOfDayText(entry.endText)) {
+    } else if (!platform::readTime(entry.endText).isTime()) {
         m_times.endRefused();
         showTimes(nullptr);
         platform::backToField(ComboEndTime->lineEdit());

@@ -1078,14 +1078,13 @@ void Record_Details::timeEntered(bool start)
         return;
     QComboBox *box = start ? ComboStartTime : ComboEndTime;
     OleDate &kept = start ? workingCopy().StartTime : workingCopy().EndTime;
-    const std::optional<OleDate> time = timeOfDayText(box->currentText());
-    if (!time) {
-        refuse(box->lineEdit(), Format(kept, QStringLiteral("hh:nn")), [start] {
-            MsgBox(start ? QStringLiteral("Falsche Startzeit") : QStringLiteral("Falsche Endzeit"));
-        });
+    const TimeReading time = readTime(box->currentText());
+    if (!time.isTime()) {
+        refuse(box->lineEdit(), Format(kept, QStringLiteral("hh:nn")),
+            [message = refusedTimeMessage(start, time)] { MsgBox(message); });
         return;
     }
-    kept = *time;
+    kept = time.dayFraction();
     RefreshData();
 }
 

@@ -51,6 +51,10 @@ protected:
         case QEvent::FocusOut:
             // The box reads its text when it is left: the typing ends first.
             endTyping();
+            m_plain = false;
+            break;
+        case QEvent::FocusIn:
+            m_plain = false;
             break;
         default:
             break;
@@ -61,12 +65,16 @@ protected:
 private:
     bool keyPress(QKeyEvent *event)
     {
-        const TypingKey kind = typingKeyOf(event);
+        const TypingKey kind = typingKeyOf(event, true);
         if (kind == TypingKey::Modifier)
             return false;
         // The list picked meanwhile, or the owner set the text: that text counts.
         if (m_typing && m_line->text() != m_shown)
             m_typing.reset();
+        // Typing goes on as text behind what was typed so: "07:30" typed over the chosen text
+        // is a time, and ":00" typed on belongs to it.
+        if (m_plain && !m_typing && (kind == TypingKey::Typed || kind == TypingKey::TakeBack))
+            return false;
         if (kind == TypingKey::Typed && (m_typing || beginTyping())) {
             if (m_typing->type(event->text().at(0)))
                 show(m_typing->text());
@@ -77,6 +85,7 @@ private:
             return true;
         }
         endTyping();
+        m_plain = kind == TypingKey::Typed || kind == TypingKey::TakeBack;
         return false;
     }
 
@@ -132,6 +141,8 @@ private:
     QLineEdit *m_line;
     std::optional<DateTyping> m_typing;
     QString m_shown;
+    // The last keys went into the text as typed, not as parts of a time.
+    bool m_plain = false;
 };
 
 } // namespace

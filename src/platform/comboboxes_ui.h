@@ -9,9 +9,10 @@
 // A box that holds a time of day ("10:00") reads what is typed into it as the time fields
 // do: typed from where the cursor stands, a time typed whole ("11:30" after a click into the
 // middle of "10:00") is that time, and a part typed alone replaces that part. The box then
-// holds the time in its form ("11:30"); what is no time ("25:00") stays as typed, for the
-// box's owner to refuse. A box whose whole text is chosen (as Tab chooses it), emptied or
-// holding other text takes keys as any text box.
+// holds the time in its form ("11:30"); what is no time ("25:00", "-5") stays as typed, for
+// the box's owner to refuse: the owner reads the box's text with readTime() (timereading.h). A box
+// whose whole text is chosen (as Tab chooses it), emptied or holding other text takes keys as any
+// text box.
 
 class QComboBox;
 

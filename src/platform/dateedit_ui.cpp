@@ -5,6 +5,7 @@
 #include "platform/monthcalendar_ui.h"
 #include "platform/oledate.h"
 #include "platform/refusedfield_ui.h"
+#include "platform/timereading.h"
 #include "platform/valuebox_ui.h"
 
 #include <QAbstractItemView>
@@ -19,7 +20,7 @@
 
 namespace platform {
 
-TypingKey typingKeyOf(const QKeyEvent *event)
+TypingKey typingKeyOf(const QKeyEvent *event, bool time)
 {
     const int key = event->key();
     // Shift for the digits of some keyboards.
@@ -29,7 +30,9 @@ TypingKey typingKeyOf(const QKeyEvent *event)
     if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
         return TypingKey::Other;
     const QString text = event->text();
-    if (text.size() == 1 && (text.at(0).isDigit() || DateTyping::isSeparator(text.at(0))))
+    if (text.size() == 1
+        && (text.at(0).isDigit() || DateTyping::isSeparator(text.at(0))
+            || (time && text.at(0).isPrint())))
         return TypingKey::Typed;
     return key == Qt::Key_Backspace ? TypingKey::TakeBack : TypingKey::Other;
 }
@@ -61,7 +64,7 @@ template <class Edit> void TypedDateTimeEdit<Edit>::keyPressEvent(QKeyEvent *eve
         }
         return;
     }
-    const TypingKey kind = typingKeyOf(event);
+    const TypingKey kind = typingKeyOf(event, showsTime());
     if (kind == TypingKey::Modifier) {
         Edit::keyPressEvent(event);
         return;
@@ -205,12 +208,15 @@ typename TypedDateTimeEdit<Edit>::Value TypedDateTimeEdit<Edit>::endTime(const D
         = [this](QTime time) { return this->textFromDateTime(QDateTime(this->date(), time)); };
     const QString kept = QStringLiteral("\r\n")
         + endingWith(QStringLiteral("Die Uhrzeit bleibt"), shown(before.time));
-    if (const std::optional<DateTyping::Part> part = typing.impossiblePart()) {
-        m_message = impossibleTimeMessage(typing.typedText(), *part) + kept;
+    // What is taken is what every time box takes for the same text.
+    const TimeReading reading = readTime(typing.timeText(),
+        this->displayedSections() & QDateTimeEdit::SecondSection ? TimeForm::Seconds
+                                                                 : TimeForm::Minutes);
+    if (!reading.isTime()) {
+        m_message = reading.message + kept;
         return before;
     }
-    const std::optional<DateTyping::Typed> t = typing.typed();
-    const QTime typed(t->hour, t->minute, t->second);
+    const QTime typed = *reading.time;
     if (typed < this->minimumTime()) {
         m_message = beforeEarliestTimeMessage(shown(typed), shown(this->minimumTime())) + kept;
         return before;

@@ -14,7 +14,9 @@
 // left, Enter, an arrow key, a click). A date or time that cannot be ("15.13.2027", "10:75",
 // a day the month lacks as 31 April or 29 February of a common year), a year of one or three
 // digits ("15.5.202", almost always a year half typed), or a date outside the field's range
-// leaves the field's value as it was; the date prompt reads what is typed alike. This is said
+// leaves the field's value as it was; the date prompt reads what is typed alike. A time field
+// takes, when the typing ends, what every time box takes for the same text (readTime(),
+// timereading.h): "930" is 09:30, "-5" is no time. This is said
 // when the field is left or Enter is pressed, naming the value the field holds; the Enter,
 // Tab or click that showed such a message goes no further (to the dialog's default button,
 // the next field, the button clicked): the user is back in the field, its text chosen whole.
@@ -36,8 +38,9 @@ namespace platform {
 
 // How a key pressed in a field of typed dates or times counts: one that only changes the
 // next key (Shift), a digit or separator typed without Ctrl or Alt, Backspace, or another.
+// Into a time every character typed counts, so that one which no time has is said.
 enum class TypingKey { Modifier, Typed, TakeBack, Other };
-TypingKey typingKeyOf(const QKeyEvent *event);
+TypingKey typingKeyOf(const QKeyEvent *event, bool time = false);
 
 // The typing shared by both fields; Edit is QDateEdit or QTimeEdit.
 template <class Edit> class TypedDateTimeEdit : public Edit

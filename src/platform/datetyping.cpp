@@ -1,6 +1,7 @@
 #include "platform/datetyping.h"
 
 #include "platform/oledate.h"
+#include "platform/timereading.h"
 
 #include <algorithm>
 
@@ -239,6 +240,9 @@ std::optional<DateTyping::Reading> DateTyping::read(
                 return std::nullopt;
             continue;
         }
+        // A sign or a letter in a time is no step to the next part.
+        if (isTime() && !isTimeSeparator(c))
+            return std::nullopt;
         yearGoesOn = false;
         if (!digits.isEmpty()) {
             done(false);
@@ -257,8 +261,52 @@ std::optional<DateTyping::Reading> DateTyping::read(
     return r;
 }
 
+bool DateTyping::takesWholeTimes() const
+{
+    static constexpr Part order[] = { Part::Hour, Part::Minute, Part::Second };
+    for (int s = 0; s < int(m_sections.size()); ++s) {
+        if (s >= 3 || m_sections[s].part != order[s])
+            return false;
+    }
+    return true;
+}
+
+DateTyping::Reading DateTyping::readWholeTime(const QString &keys) const
+{
+    Reading r { 0, {} };
+    if (keys.isEmpty())
+        return r;
+    r.whole = true;
+    const std::optional<TypedTimeParts> parts = typedTimeParts(keys);
+    if (!parts || parts->digits.size() > qsizetype(m_sections.size())) {
+        r.raw = true;
+        return r;
+    }
+    const QStringList &digits = parts->digits;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        // A part is done when another follows, a separator ends it, or it has two digits.
+        const bool done = i + 1 < digits.size() || parts->closed || digits.at(i).size() == 2;
+        r.fields.push_back({ digits.at(i), done });
+    }
+    return r;
+}
+
 std::optional<DateTyping::Reading> DateTyping::readBest(const QString &keys) const
 {
+    if (isTime() && takesWholeTimes()) {
+        // Typed into a later part, digits replace that part and the ones after it; typed from
+        // the first part, or more than those parts take, they are a whole time.
+        if (m_start > 0 || (m_held && !m_held->isEmpty())) {
+            std::optional<Reading> r;
+            if (m_held)
+                r = read(keys, m_start, m_held, false);
+            if (!r)
+                r = read(keys, m_start, std::nullopt, false);
+            if (r)
+                return r;
+        }
+        return readWholeTime(keys);
+    }
     // Typing that goes on after the digits the part held; else typing over the part.
     auto fromStart = [&](bool longYear) {
         std::optional<Reading> r;
@@ -292,7 +340,8 @@ bool DateTyping::type(QChar key)
 {
     if (key.isDigit())
         key = QChar(u'0' + key.digitValue());
-    else if (!isSeparator(key))
+    // Whatever is typed into a time is kept, so that the field can say what is no time.
+    else if (!(isTime() && takesWholeTimes() ? key.isPrint() : isSeparator(key)))
         return false;
     const QString keys = m_keys + key;
     std::optional<Reading> r = readBest(keys);
@@ -383,6 +432,8 @@ QString DateTyping::typedText() const
 
 QString DateTyping::textOf(bool halfTypedInFull) const
 {
+    if (m_reading.raw)
+        return m_keys;
     QString text = m_before;
     for (int s = 0; s < int(m_sections.size()); ++s) {
         const Field *field = fieldOf(s);
@@ -392,7 +443,7 @@ QString DateTyping::textOf(bool halfTypedInFull) const
         else if (field && !field->digits.isEmpty())
             text += shown(s, valueOf(s, *field));
         else
-            text += shown(s, valueOf(s, m_base));
+            text += shown(s, m_reading.whole ? 0 : valueOf(s, m_base));
         text += m_sections.at(s).after;
     }
     return text;
@@ -400,7 +451,12 @@ QString DateTyping::textOf(bool halfTypedInFull) const
 
 bool DateTyping::settled() const
 {
-    return m_reading.fields.empty() || m_reading.fields.back().done;
+    return m_reading.raw || m_reading.fields.empty() || m_reading.fields.back().done;
+}
+
+QString DateTyping::timeText() const
+{
+    return m_reading.whole ? m_keys : typedText();
 }
 
 int DateTyping::nextPart() const
@@ -410,6 +466,8 @@ int DateTyping::nextPart() const
 
 int DateTyping::currentPart() const
 {
+    if (m_reading.raw)
+        return 0;
     if (!settled())
         return nextPart() - 1;
     return std::min(nextPart(), int(m_sections.size()) - 1);
@@ -417,6 +475,8 @@ int DateTyping::currentPart() const
 
 int DateTyping::selectionStart() const
 {
+    if (m_reading.raw)
+        return int(m_keys.size());
     const auto spans = spansIn(text());
     if (!settled() || nextPart() >= int(spans.size())) {
         const auto &[start, length] = spans.at(currentPart());
@@ -427,6 +487,8 @@ int DateTyping::selectionStart() const
 
 int DateTyping::selectionLength() const
 {
+    if (m_reading.raw)
+        return 0;
     if (!settled() || nextPart() >= int(m_sections.size()))
         return 0;
     return spansIn(text()).at(nextPart()).second;
@@ -450,7 +512,7 @@ std::optional<DateTyping::Part> DateTyping::impossiblePart() const
 
 std::optional<DateTyping::Typed> DateTyping::typed() const
 {
-    if (impossiblePart() || yearSlip())
+    if (m_reading.raw || impossiblePart() || yearSlip())
         return std::nullopt;
     return parts();
 }
@@ -467,7 +529,8 @@ bool DateTyping::yearSlip() const
 DateTyping::Typed DateTyping::parts() const
 {
     const QDate date = m_base.date();
-    const QTime time = m_base.time();
+    // A whole time has 00 in the parts not typed.
+    const QTime time = m_reading.whole ? QTime(0, 0) : m_base.time();
     Typed t { date.day(), date.month(), date.year(), time.hour(), time.minute(), time.second(),
         QString() };
     for (int s = 0; s < int(m_sections.size()); ++s) {

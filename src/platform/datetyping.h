@@ -22,6 +22,13 @@
 // it) keeps the digits before the cursor, and typing goes on after them. Backspace takes back
 // what the field shows: the last digit, with a separator that only made a step the field had
 // made by itself.
+//
+// A time of hours, minutes and seconds typed from its first part, or more than the parts
+// from the cursor on take, is a whole time: it is read as every time box reads a typed time
+// (readTime(), timereading.h), so "930" is 09:30 and "7" is 07:00, the parts not typed
+// being 00. Any character typed into a time is kept: one that no time has ("-5", "7:30 Uhr")
+// makes the typing show what was typed, for the field to say that it is no time. Digits
+// typed into a later part replace that part and the ones after it, the others stay.
 
 #include <QDateTime>
 #include <QString>
@@ -107,6 +114,10 @@ public:
 
     static bool isSeparator(QChar c);
 
+    // The text a time typing stands for, to be read whole by readTime(): the keys typed when
+    // they are a whole time, else the field's text with the parts typed (typedText()).
+    QString timeText() const;
+
 private:
     struct Section
     {
@@ -123,12 +134,20 @@ private:
     {
         int start = 0;
         std::vector<Field> fields;
+        // A time typed whole: the parts not typed are 00.
+        bool whole = false;
+        // A time typed whole whose text is no time: it is shown as typed.
+        bool raw = false;
     };
 
     // longYear: a year as the last part takes digits past its four.
     std::optional<Reading> read(
         const QString &keys, int start, const std::optional<QString> &held, bool longYear) const;
     std::optional<Reading> readBest(const QString &keys) const;
+    // The keys typed as a whole time, read as readTime() reads them.
+    Reading readWholeTime(const QString &keys) const;
+    // True for a form of hours, minutes and seconds in this order, which a whole time fills.
+    bool takesWholeTimes() const;
     int maxDigits(int section) const;
     int valueOf(int section, const QDateTime &base) const;
     // The value of a part typed: its digits, a year as typedYear() reads them.

@@ -72,6 +72,24 @@ inline QStringList occurrences(OleDate from, OleDate to)
     return days;
 }
 
+// A global that a test changes, put back as the test found it when the object goes.
+template <typename T> class Kept
+{
+public:
+    explicit Kept(T &value)
+        : m_value(value)
+        , m_found(value)
+    {
+    }
+    ~Kept() { m_value = m_found; }
+    Kept(const Kept &) = delete;
+    Kept &operator=(const Kept &) = delete;
+
+private:
+    T &m_value;
+    const T m_found;
+};
+
 // A fresh, empty calendar file as the open calendar, and the editor's protocol at rest.
 class CalendarFixture : public ::testing::Test
 {

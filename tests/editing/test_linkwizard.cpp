@@ -98,7 +98,8 @@ TEST(LinkWizardMarkup, MissingNamesAndDatesAreRefused)
     EXPECT_FALSE(linkMarkup(input(LinkNote, "morgen")).has_value());
     EXPECT_EQ(dialogs.texts(),
         (QStringList { QStringLiteral("Kein Name!"), QStringLiteral("Kein Datum!"),
-            QStringLiteral("Kein Datum!") }));
+            QStringLiteral("Kein Datum!\r\n„morgen“ ist kein Datum. Bitte ein Datum wie "
+                           "24.12.2027 eingeben.") }));
     EXPECT_EQ(dialogs.messages.at(0).icon, ui::Icon::Exclamation);
 }
 

@@ -239,9 +239,12 @@ TEST_F(QuickEntry, RefusedInputStoresNothing)
     todo.text = QStringLiteral(" ");
     EXPECT_EQ(AddTodoRecord(todo), EntryResult::Refused);
     EXPECT_EQ(dialogs.texts(),
-        (QStringList { QStringLiteral("Kein Text eingeben"), QStringLiteral("Falsche Startzeit"),
-            QStringLiteral("Falsche Endzeit"), QStringLiteral("Kein Name eingeben"),
-            QStringLiteral("Kein Text eingeben") }));
+        (QStringList { QStringLiteral("Kein Text eingeben"),
+            QStringLiteral("Falsche Startzeit\r\nDie Uhrzeit 25:00 gibt es nicht. Die Stunden "
+                           "gehen nur von 00 bis 23."),
+            QStringLiteral("Falsche Endzeit\r\n„später“ ist keine Uhrzeit. Bitte eine Uhrzeit "
+                           "wie 07:30 eingeben."),
+            QStringLiteral("Kein Name eingeben"), QStringLiteral("Kein Text eingeben") }));
     EXPECT_EQ(records::upperBound(CalendarRecords), 0);
     EXPECT_EQ(records::upperBound(fileRecords()), 0);
 }

@@ -183,11 +183,12 @@ TEST(NumberBoxes, ReadAsTheEditorReadsThem)
 
 TEST(FieldBoxes, TimesAlarmLeadDaysAndPriority)
 {
-    EXPECT_DOUBLE_EQ(*timeOfDayText(QStringLiteral("8:30")), platform::TimeSerial(8, 30, 0));
     EXPECT_DOUBLE_EQ(
-        *timeOfDayText(QStringLiteral("14.03.2026 23:45")), platform::TimeSerial(23, 45, 0));
-    EXPECT_FALSE(timeOfDayText(QStringLiteral("25:00")));
-    EXPECT_FALSE(timeOfDayText(QStringLiteral("abc")));
+        platform::readTime(QStringLiteral("8:30")).dayFraction(), platform::TimeSerial(8, 30, 0));
+    // A time box holds a time: a date typed before it is said, not dropped.
+    EXPECT_FALSE(platform::readTime(QStringLiteral("14.03.2026 23:45")).isTime());
+    EXPECT_FALSE(platform::readTime(QStringLiteral("25:00")).isTime());
+    EXPECT_FALSE(platform::readTime(QStringLiteral("abc")).isTime());
 
     EXPECT_EQ(alarmMinutesOf(QStringLiteral("-15")), 15);
     EXPECT_EQ(alarmMinutesOf(QStringLiteral("12.7")), 12);

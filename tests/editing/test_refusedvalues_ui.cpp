@@ -164,11 +164,22 @@ INSTANTIATE_TEST_SUITE_P(Fields, RefusedValue,
             "3", "7", Way::Tab },
         Refusal { "TextPriority", "1000", "Prioritität ausserhalb des gültigen Bereichs! (0-999)",
             "3", "7", Way::ClickOnSave },
-        Refusal { "ComboEndTime", "25:00", "Falsche Endzeit", "11:00", "12:30", Way::Return },
-        Refusal { "ComboEndTime", "10:75", "Falsche Endzeit", "11:00", "12:30", Way::Tab },
-        Refusal { "ComboStartTime", "25:00", "Falsche Startzeit", "10:00", "09:30", Way::Return },
-        Refusal {
-            "ComboStartTime", "10:75", "Falsche Startzeit", "10:00", "09:30", Way::ClickOnSave },
+        Refusal { "ComboEndTime", "25:00",
+            "Falsche Endzeit"
+            "\r\nDie Uhrzeit 25:00 gibt es nicht. Die Stunden gehen nur von 00 bis 23.",
+            "11:00", "12:30", Way::Return },
+        Refusal { "ComboEndTime", "10:75",
+            "Falsche Endzeit"
+            "\r\nDie Uhrzeit 10:75 gibt es nicht. Die Minuten gehen nur von 00 bis 59.",
+            "11:00", "12:30", Way::Tab },
+        Refusal { "ComboStartTime", "25:00",
+            "Falsche Startzeit"
+            "\r\nDie Uhrzeit 25:00 gibt es nicht. Die Stunden gehen nur von 00 bis 23.",
+            "10:00", "09:30", Way::Return },
+        Refusal { "ComboStartTime", "10:75",
+            "Falsche Startzeit"
+            "\r\nDie Uhrzeit 10:75 gibt es nicht. Die Minuten gehen nur von 00 bis 59.",
+            "10:00", "09:30", Way::ClickOnSave },
         // The day is read whole when the box is left: the record keeps its day, the 10th.
         Refusal { "TextRecurrenceYearlyExactDay", "29", nullptr, "10", "12", Way::Return, true }));
 

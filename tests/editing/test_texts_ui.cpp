@@ -529,6 +529,15 @@ TEST_F(TextsUi, AWholeTimeTypedIntoTheAppointmentsStartIsThatTime)
 
 namespace {
 
+// The first line of each message: a refused time's own word, before the reason.
+QStringList firstLines(const QStringList &texts)
+{
+    QStringList lines;
+    for (const QString &text : texts)
+        lines << text.section(QStringLiteral("\r\n"), 0, 0);
+    return lines;
+}
+
 // Keys typed into the appointment's start "10:00" (duration 60) from a click at a position,
 // or over the whole text; what start and end show while the start box has the focus, and
 // after Tab has left it.
@@ -590,7 +599,7 @@ TEST_P(AppointmentStart, TheEndFollowsOnlyAWholeTime)
         click(chooser, "ButtonOK");
     });
     EXPECT_TRUE(chooseNewEntry());
-    EXPECT_EQ(dialogs.texts(),
+    EXPECT_EQ(firstLines(dialogs.texts()),
         t.refused ? QStringList { QStringLiteral("Falsche Startzeit") } : QStringList());
     ASSERT_EQ(records::upperBound(CalendarRecords), t.refused ? 1 : 2);
     if (t.refused)
@@ -678,7 +687,7 @@ TEST_P(AppointmentEnd, TheDurationFollowsOnlyAWholeTime)
         click(chooser, "ButtonOK");
     });
     EXPECT_TRUE(chooseNewEntry());
-    EXPECT_EQ(dialogs.texts(),
+    EXPECT_EQ(firstLines(dialogs.texts()),
         t.refused ? QStringList { QStringLiteral("Falsche Endzeit") } : QStringList());
     ASSERT_EQ(records::upperBound(CalendarRecords), t.refused ? 1 : 2);
     if (t.refused)
@@ -785,14 +794,22 @@ TEST_P(AppointmentRefusedTime, IsMetWithTheFocusBackInTheBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Slips, AppointmentRefusedTime,
-    testing::Values(RefusedTime { "ComboStartTime", "25:00", "Falsche Startzeit", "10:00", "09:30",
-                        Leaving::ClickOnOk },
-        RefusedTime {
-            "ComboStartTime", "10:75", "Falsche Startzeit", "10:00", "09:30", Leaving::Return },
-        RefusedTime {
-            "ComboEndTime", "25:00", "Falsche Endzeit", "11:00", "12:30", Leaving::ClickOnNext },
-        RefusedTime {
-            "ComboEndTime", "11:75", "Falsche Endzeit", "11:00", "12:30", Leaving::Return }));
+    testing::Values(RefusedTime { "ComboStartTime", "25:00",
+                        "Falsche Startzeit"
+                        "\r\nDie Uhrzeit 25:00 gibt es nicht. Die Stunden gehen nur von 00 bis 23.",
+                        "10:00", "09:30", Leaving::ClickOnOk },
+        RefusedTime { "ComboStartTime", "10:75",
+            "Falsche Startzeit"
+            "\r\nDie Uhrzeit 10:75 gibt es nicht. Die Minuten gehen nur von 00 bis 59.",
+            "10:00", "09:30", Leaving::Return },
+        RefusedTime { "ComboEndTime", "25:00",
+            "Falsche Endzeit"
+            "\r\nDie Uhrzeit 25:00 gibt es nicht. Die Stunden gehen nur von 00 bis 23.",
+            "11:00", "12:30", Leaving::ClickOnNext },
+        RefusedTime { "ComboEndTime", "11:75",
+            "Falsche Endzeit"
+            "\r\nDie Uhrzeit 11:75 gibt es nicht. Die Minuten gehen nur von 00 bis 59.",
+            "11:00", "12:30", Leaving::Return }));
 
 TEST_F(TextsUi, MenuCommandsAndTrayOpenTheirEntries)
 {

@@ -203,9 +203,13 @@ INSTANTIATE_TEST_SUITE_P(Boxes, TypedBeforeClick,
             endTime, "21:00" },
         // A time that is none is refused as when the box is left, and the tab stays.
         TypedThenClicked { "none", "ComboEndTime", "25:00", Target::RecurrenceTab, "Wöchentlich",
-            "Falsche Endzeit", endTime, "19:00" },
+            "Falsche Endzeit\r\n"
+            "Die Uhrzeit 25:00 gibt es nicht. Die Stunden gehen nur von 00 bis 23.",
+            endTime, "19:00" },
         TypedThenClicked { "daily", "ComboStartTime", "10:75", Target::RecurrenceTab, "Keine",
-            "Falsche Startzeit", startTime, "18:00" },
+            "Falsche Startzeit\r\n"
+            "Die Uhrzeit 10:75 gibt es nicht. Die Minuten gehen nur von 00 bis 59.",
+            startTime, "18:00" },
         TypedThenClicked { "none", "TextPriority", "1000", Target::TextTab, nullptr,
             "Prioritität ausserhalb des gültigen Bereichs! (0-999)", priority, "3" },
         // The boxes of the rules and the end count, the whole number typed.

@@ -88,7 +88,8 @@ inline Opener modal(std::function<void()> command)
     };
 }
 
-// The appointment entry starts at midnight, so that every duration typed fits the day.
+// The appointment entry starts at midnight, and its duration is typed before its times ("1234"
+// is 12:34 in a time box), so that every duration typed fits the day.
 inline void openEventInput(const Check &check)
 {
     const platform::OleDate preset = mainwindow::NewEntryTime;

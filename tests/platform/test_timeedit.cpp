@@ -153,6 +153,54 @@ INSTANTIATE_TEST_SUITE_P(OnePart, TimeEditTyping,
         TypedTime { "HH:mm:ss", QTime(0, 5), WayIn::ClickSeconds, "00:00:99", QTime(0, 5),
             "Die Sekunden gehen nur von 00 bis 59.\r\nDie Uhrzeit bleibt 00:05:00." }));
 
+// A time typed whole, from the first part or more than the parts from the cursor on take, is
+// read as every time box reads a typed text: "930" is 09:30 (it was "93:00", no time), the
+// parts not typed are 00, and a sign is said (it was passed over: "-5" gave 21:05).
+INSTANTIATE_TEST_SUITE_P(AsEveryTimeBoxReadsIt, TimeEditTyping,
+    testing::Values(TypedTime { "HH:mm", QTime(21, 19), WayIn::Tab, "930", QTime(9, 30) },
+        TypedTime { "HH:mm", QTime(21, 19), WayIn::ClickBehindText, "930", QTime(9, 30) },
+        TypedTime { "HH:mm", QTime(21, 19), WayIn::ClickMinutes, "730", QTime(7, 30) },
+        TypedTime { "HH:mm", QTime(21, 19), WayIn::Tab, "7", QTime(7, 0) },
+        TypedTime { "HH:mm", QTime(21, 19), WayIn::SelectAll, "7.30", QTime(7, 30) },
+        TypedTime { "HH:mm:ss", QTime(21, 19), WayIn::Tab, "7:30", QTime(7, 30) },
+        TypedTime { "HH:mm", QTime(21, 19), WayIn::ClickMinutes, "5", QTime(21, 5) },
+        TypedTime { "HH:mm", QTime(21, 19), WayIn::Tab, "-5", QTime(21, 19),
+            "„-5“ ist keine Uhrzeit. Bitte eine Uhrzeit wie 07:30 eingeben.\r\n"
+            "Die Uhrzeit bleibt 21:19." },
+        TypedTime { "HH:mm", QTime(21, 19), WayIn::Tab, "-1:00", QTime(21, 19),
+            "„-1:00“ ist keine Uhrzeit." },
+        TypedTime { "HH:mm", QTime(21, 19), WayIn::ClickMinutes, "-5", QTime(21, 19),
+            "„-5“ ist keine Uhrzeit." },
+        TypedTime { "HH:mm", QTime(21, 19), WayIn::Tab, "07:30:15", QTime(21, 19),
+            "Die Uhrzeit 07:30:15 hat Sekunden." },
+        TypedTime { "HH:mm", QTime(21, 19), WayIn::Tab, "12345", QTime(21, 19),
+            "Die Uhrzeit 01:23:45 hat Sekunden." }));
+
+// While a whole time is typed the field shows it as it will take it, and what is no time
+// as typed.
+TEST(TimeEdit, ShowsAWholeTimeAsItIsRead)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    Field field(QStringLiteral("HH:mm"), QTime(21, 19));
+    QLineEdit *line = datefieldinput::lineOf(field.edit);
+    datefieldinput::enter(field.edit, WayIn::Tab);
+    datefieldinput::type(QStringLiteral("9"), Keys::Main);
+    EXPECT_EQ(line->text(), QStringLiteral("9:00"));
+    datefieldinput::type(QStringLiteral("30"), Keys::Main);
+    EXPECT_EQ(line->text(), QStringLiteral("09:30"));
+    EXPECT_EQ(field.edit->time(), QTime(9, 30));
+    QTest::keyClick(field.edit, Qt::Key_Backspace);
+    QTest::keyClick(field.edit, Qt::Key_Backspace);
+    datefieldinput::type(QStringLiteral("-"), Keys::Main);
+    EXPECT_EQ(line->text(), QStringLiteral("9-"));
+    datefieldinput::tabAway(field.edit);
+    EXPECT_EQ(field.edit->time(), QTime(21, 19));
+    EXPECT_EQ(line->text(), QStringLiteral("21:19"));
+    EXPECT_EQ(dialogs.texts(),
+        QStringList(QStringLiteral("„9-“ ist keine Uhrzeit. Bitte eine Uhrzeit wie 07:30 "
+                                   "eingeben.\r\nDie Uhrzeit bleibt 21:19.")));
+}
+
 // Enter after a time that is none shows why and goes no further; a time typed whole goes on
 // to the dialog's default button.
 TEST(TimeEdit, EnterAfterATimeThatIsNoneKeepsTheDialogOpen)
