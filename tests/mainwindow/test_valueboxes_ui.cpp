@@ -93,6 +93,17 @@ ValueBox withPrepare(ValueBox row, std::function<void(QWidget *)> prepare)
     return row;
 }
 
+// The minutes of the last snooze: the window's answer is taken once, and kept here to be read
+// again.
+QString snoozedMinutes()
+{
+    static int minutes = 0;
+    const mainwindow::AlarmReply reply = mainwindow::takeAlarmReply();
+    if (reply.answer != mainwindow::AlarmReply::None)
+        minutes = reply.minutes;
+    return number(minutes);
+}
+
 settings::LocationRecord &home()
 {
     return settings::Locations[0];
@@ -264,8 +275,8 @@ const QList<ValueBox> &valueBoxTable()
                 { QStringLiteral("0:10:00"), true, QStringLiteral("00:10"), {} } };
             return row;
         }(),
-        withClick(numberRow("AlarmWindow", "ComboMinutes", SnoozeMinutes, Leave::Click,
-                      [] { return number(mainwindow::takeAlarmReply().minutes); }),
+        withClick(
+            numberRow("AlarmWindow", "ComboMinutes", SnoozeMinutes, Leave::Click, snoozedMinutes),
             "ButtonSnooze"),
 
         withClick(numberRow(
@@ -390,9 +401,12 @@ QString ownValue(QWidget *box)
     return lineOf(box)->text();
 }
 
-// Typed as a user types: a click into the box, Ctrl+A, the keys.
+// Typed as a user types: a click into the box, Ctrl+A, the keys. A user types after the
+// window is done with what came before (a slip said puts the user back in the box once the
+// key or click that led to it is over, and until then takes no click).
 void typeInto(QWidget *box, const QString &keys)
 {
+    QCoreApplication::processEvents();
     QApplication::setActiveWindow(box->window());
     QLineEdit *line = lineOf(box);
     ASSERT_NE(line, nullptr);
