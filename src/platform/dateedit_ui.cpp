@@ -288,8 +288,13 @@ template <class Edit> void TypedDateTimeEdit<Edit>::mousePressEvent(QMouseEvent 
 
 template <class Edit> bool TypedDateTimeEdit<Edit>::focusNextPrevChild(bool next)
 {
-    // Tab goes on from the part the typing stood in, or leaves the field.
+    // Tab goes on from the part the typing stood in, or leaves the field. After a typing the
+    // field refused it leaves the field, so that the slip is said at once (focusOutEvent) and
+    // the user is back in the field with its text chosen, rather than going on to the next
+    // part of a value that is no longer the one typed.
     endTyping();
+    if (!m_message.isEmpty() && value() == m_messageFor)
+        return QWidget::focusNextPrevChild(next);
     return Edit::focusNextPrevChild(next);
 }
 
