@@ -212,7 +212,7 @@ public:
         for (int size = 6; size <= 80; size += 2)
             m_size->addItem(QString::number(size));
         m_size->setObjectName(QStringLiteral("ComboFontSize"));
-        settings::numberBox(m_size, { 6, 80 }, QStringLiteral("Schriftgröße"));
+        settings::numberBox(m_size, settings::TextSizes, QStringLiteral("Schriftgröße"));
         platform::setEditableAsTyped(m_size);
         // A size typed is a size for the text, not one more entry of the list.
         m_size->setInsertPolicy(QComboBox::NoInsert);
@@ -417,9 +417,9 @@ private:
     void chooseSize(const QString &typed)
     {
         const double inUse = sizeInUse();
-        const std::optional<double> size = settings::typedWholeNumber(typed);
+        const std::optional<double> size = settings::readNumber(typed, settings::TextSizes);
         const bool shown = QString(typed.trimmed()).replace(u'.', u',') == sizeText(inUse);
-        if (!shown && !(size && settings::TextSizes.contains(*size))) {
+        if (!shown && !size) {
             settings::sayRange(settings::TextSizes, QStringLiteral("Schriftgröße"));
             m_size->setEditText(sizeText(inUse));
             platform::backToField(m_size->lineEdit());

@@ -288,6 +288,7 @@ Event_Input::Event_Input(QWidget *parent)
         showTimes(ComboEndTime);
     });
     ComboEndTime->installEventFilter(this);
+    ComboDuration->installEventFilter(this);
     connect(ButtonOK, &QPushButton::clicked, this, [this] {
         if (store())
             accept();
@@ -304,11 +305,17 @@ Event_Input::Event_Input(QWidget *parent)
 
 bool Event_Input::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving the end box, not a pop-up or another window taking the focus for a moment.
-    if (watched == ComboEndTime && event->type() == QEvent::FocusOut) {
+    // Leaving the end or the duration box, not a pop-up or another window taking the focus
+    // for a moment.
+    if ((watched == ComboEndTime || watched == ComboDuration)
+        && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            ComboEndTime_LostFocus();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (watched == ComboEndTime)
+                ComboEndTime_LostFocus();
+            else
+                durationLeft();
+        }
     }
     return QuickEntryDialog::eventFilter(watched, event);
 }
@@ -326,6 +333,17 @@ void Event_Input::showTimes(QComboBox *typing)
         setComboText(ComboEndTime, m_times.endText());
     if (typing != ComboDuration)
         setComboText(ComboDuration, m_times.durationText());
+}
+
+bool Event_Input::durationLeft()
+{
+    m_times.durationLeft();
+    if (m_times.message().isEmpty())
+        return true;
+    // The duration cut to fit the day is said, and shown in its box to be taken or typed over.
+    showTimes(nullptr);
+    platform::backToField(ComboDuration->lineEdit());
+    return false;
 }
 
 void Event_Input::ComboEndTime_LostFocus()
@@ -349,7 +367,8 @@ bool Event_Input::store()
     // Read as the record editor reads its alarm box: "99999999999" was stored as some
     // three thousand years' warning, and the preset for the next entry fell to 0; "-5" was
     // five minutes.
-    if (!settings::typedNumber(ComboAlarm) || !settings::typedNumber(ComboDuration))
+    if (!settings::typedNumber(ComboAlarm) || !settings::typedNumber(ComboDuration)
+        || !durationLeft())
         return false;
     // An end left before the start (Enter pressed in the end box) is put right first.
     if (platform::readTime(ComboEndTime->currentText()).isTime())
@@ -491,7 +510,8 @@ ToDo_Input::ToDo_Input(QWidget *parent)
         editableCombo("ComboPriority",
             { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                 QStringLiteral("4"), QStringLiteral("5") }),
-        { 0, 999 }, QStringLiteral("Priorität"));
+        settings::Priorities, QStringLiteral("Priorität"), settings::Fractions::No,
+        priorityRangeMessage());
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Text:")), 0, 0);

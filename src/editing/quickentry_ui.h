@@ -83,6 +83,8 @@ private:
     // Shows what the rules decided in the boxes other than the one being typed in.
     void showTimes(QComboBox *typing);
     void ComboEndTime_LostFocus();
+    // The duration box left: false when its duration was cut to fit the day, which is said.
+    bool durationLeft();
     bool store();
 
     EventTimeRules m_times;

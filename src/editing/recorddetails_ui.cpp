@@ -422,8 +422,8 @@ void Record_Details::buildControls()
     ButtonConverToAddress
         = named(new QPushButton(QStringLiteral("Zu Adresse")), "ButtonConverToAddress");
     ButtonConverToAddress->setVisible(false);
-    TextPriority = numberBox("TextPriority", QStringLiteral("0"), { 0, 999 }, {},
-        QStringLiteral("Prioritität ausserhalb des gültigen Bereichs! (0-999)"));
+    TextPriority = numberBox(
+        "TextPriority", QStringLiteral("0"), settings::Priorities, {}, priorityRangeMessage());
     CheckSpecialEvent
         = named(new QCheckBox(QStringLiteral("Extra Farbe für Tag(e) in Jahresansicht")),
             "CheckSpecialEvent");
@@ -947,7 +947,11 @@ void Record_Details::ruleEdited(int rule, QLineEdit *box, bool finished)
     if (dayBox) {
         if (!dayLeft(box))
             return;
-    } else if (!refusedSlip(box, m_numberAtFocus)) {
+    } else {
+        // An interval refused leaves the record's rule as it was: "abc" in a box of a rule not
+        // chosen made it the rule, every month.
+        if (refusedSlip(box, m_numberAtFocus))
+            return;
         // Leaving a box puts right what no rule can hold.
         box->setText(decimal(leftInterval(box->text())));
     }
@@ -1036,8 +1040,10 @@ void Record_Details::TextEndOccurrences_Change(bool finished)
         RefreshDisplay();
         return;
     }
-    // A count refused leaves the one the box held.
-    refusedSlip(TextEndOccurrences, m_numberAtFocus);
+    // A count refused leaves the record's end as it was: "abc" ended a series without an end
+    // after the one occurrence.
+    if (refusedSlip(TextEndOccurrences, m_numberAtFocus))
+        return;
     setEndCount(copy, TextEndOccurrences->text());
     TextEndOccurrences->setText(copy.EndKind);
     RefreshData();

@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -59,19 +58,8 @@ QComboBox *numberBox(QComboBox *box, const NumberRange &range, const QString &ti
 
 std::optional<double> numberOf(const QString &text, const platform::BoxReading &reading)
 {
-    // A sign, digits, and a fraction after "," or "." where the box takes one; blanks around.
-    static const QRegularExpression whole(QStringLiteral("^\\s*([-+]?\\d+)\\s*$"));
-    static const QRegularExpression fraction(
-        QStringLiteral("^\\s*([-+]?(?:\\d+(?:[.,]\\d*)?|[.,]\\d+))\\s*$"));
-    const QRegularExpressionMatch match = (reading.fractions ? fraction : whole).match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double number
-        = match.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok || number < reading.minimum || number > reading.maximum)
-        return std::nullopt;
-    return number;
+    return readNumber(text, { reading.minimum, reading.maximum },
+        reading.fractions ? Fractions::Yes : Fractions::No);
 }
 
 std::optional<double> typedNumber(QWidget *box)

@@ -20,8 +20,6 @@ class QWidget;
 
 namespace settings {
 
-enum class Fractions { No, Yes };
-
 // Makes the box one that takes a number of the range; message is what it says of a slip,
 // when not the range's words.
 QLineEdit *numberBox(QLineEdit *box, const NumberRange &range, const QString &title,

@@ -5,6 +5,7 @@
 
 #include "valueboxes.h"
 
+#include "editing/fieldinput.h"
 #include "platform/messages.h"
 #include "records/appstate.h"
 #include "settings/location.h"
@@ -118,8 +119,7 @@ const QList<ValueBox> &valueBoxTable()
     const QString latitude = coordinateMessage(true);
     const QString wholeHour = QStringLiteral(
         "Bitte eine volle Stunde von 0 bis 23 eingeben, zum Beispiel 20 oder 20:00.");
-    const QString priority
-        = QStringLiteral("Prioritität ausserhalb des gültigen Bereichs! (0-999)");
+    const QString priority = editing::priorityRangeMessage();
     static const QList<ValueBox> table {
         // The options dialog: OK (Return) stores every box.
         numberRow("Options", "TextDefaultDaysBefore", LeadDays, Leave::Return,
@@ -175,7 +175,7 @@ const QList<ValueBox> &valueBoxTable()
             recordField([](const CalendarRecord &r) { return r.DaysBefore; })),
         numberRow("RecordDetails", "TextEndOccurrences", RecurrenceCount, Leave::Tab,
             [] { return workingCopy().EndKind; }),
-        numberRow("RecordDetails", "TextPriority", { 0, 999 }, Leave::Tab,
+        numberRow("RecordDetails", "TextPriority", Priorities, Leave::Tab,
             recordField([](const CalendarRecord &r) { return r.Priority; }), false, priority),
         numberRow("RecordDetails", "ComboAlarm", AlarmMinutes, Leave::Tab,
             recordField([](const CalendarRecord &r) { return r.AlarmBefore; })),
@@ -222,8 +222,9 @@ const QList<ValueBox> &valueBoxTable()
                         [] { return timeText(lastRecord().EndTime); }),
             typeEntryText),
         dateRow("EventInput", "DTPicker1"),
-        withPrepare(numberRow("ToDoInput", "ComboPriority", { 0, 999 }, Leave::Return,
-                        entryField([](const CalendarRecord &r) { return r.Priority; })),
+        withPrepare(
+            numberRow("ToDoInput", "ComboPriority", Priorities, Leave::Return,
+                entryField([](const CalendarRecord &r) { return r.Priority; }), false, priority),
             typeEntryText),
         dateRow("ToDoInput", "DTPicker1"),
         withPrepare(numberRow("BirthdayInput", "TextDaysBefore", LeadDays, Leave::Return,
@@ -241,8 +242,8 @@ const QList<ValueBox> &valueBoxTable()
                       kept(SettingBirthdayDaysBefore)),
             "ButtonSetDefault", QStringLiteral("Als Standard festgelegt")),
 
-        numberRow("DiaryEditor", "ComboFontSize", { 6, 80 }, Leave::Return, {}),
-        numberRow("NoteEditor", "ComboFontSize", { 6, 80 }, Leave::Return, {}),
+        numberRow("DiaryEditor", "ComboFontSize", TextSizes, Leave::Return, {}),
+        numberRow("NoteEditor", "ComboFontSize", TextSizes, Leave::Return, {}),
         dateRow("NoteEditor", "DTPickerDate"),
         timeRow("NoteEditor", "DTPickerTime"),
         dateRow("DiaryDates", "DTPickerFrom"),
