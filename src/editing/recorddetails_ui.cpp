@@ -539,10 +539,7 @@ void Record_Details::connectControls()
     connect(OptionEndOccurrences, &QRadioButton::clicked, this, [this] { endRuleChosen(2); });
     connect(TextEndOccurrences, &QLineEdit::textEdited, this,
         [this] { TextEndOccurrences_Change(false); });
-    whenLeft(TextEndOccurrences, [this] {
-        if (OptionEndOccurrences->isChecked())
-            TextEndOccurrences_Change(true);
-    });
+    whenLeft(TextEndOccurrences, [this] { TextEndOccurrences_Change(true); });
     connect(CheckTodo, &QCheckBox::clicked, this, [this] { CheckTodo_Click(); });
 
     connect(DTPicker1, &QDateEdit::dateChanged, this, [this] { DTPicker1_Change(); });
@@ -950,7 +947,7 @@ void Record_Details::ruleEdited(int rule, QLineEdit *box, bool finished)
     } else {
         // An interval refused leaves the record's rule as it was: "abc" in a box of a rule not
         // chosen made it the rule, every month.
-        if (refusedSlip(box, m_numberAtFocus))
+        if (refusedTyping(box))
             return;
         // Leaving a box puts right what no rule can hold.
         box->setText(decimal(leftInterval(box->text())));
@@ -965,16 +962,22 @@ bool Record_Details::dayLeft(QLineEdit *box)
     const int year = Year(start);
     const int month = box == TextRecurrenceYearlyExactDay ? ComboYearExactMonth->currentIndex() + 1
                                                           : Month(start);
-    const qint64 day = wholePart(box->text());
-    if (day >= 1 && day <= QDate(year, month, 1).daysInMonth())
-        return true;
     // The record keeps its day, which the box shows again.
     const QString kept = decimal(Day(start));
     if (box->text().trimmed().isEmpty()) {
         box->setText(kept);
         return false;
     }
-    const int typed = int(std::clamp<qint64>(day, INT_MIN, INT_MAX));
+    // What is no day's number at all ("abc", "2,5", eleven digits) is said in the box's words;
+    // it was read as the number it began with, and "2,5" became the 2nd.
+    const std::optional<double> number = settings::readNumber(box->text(), { 0, 99 });
+    if (!number) {
+        refusedSlip(box, kept);
+        return false;
+    }
+    const int typed = int(*number);
+    if (typed >= 1 && typed <= QDate(year, month, 1).daysInMonth())
+        return true;
     if (year == MinYear && isYearlessLeapDay(month, typed)) {
         // A birthday without a year cannot lie on 29 February, and the user learns why.
         refuse(box, kept, [this] { yearlessLeapDayRefused(); });
@@ -1040,9 +1043,10 @@ void Record_Details::TextEndOccurrences_Change(bool finished)
         RefreshDisplay();
         return;
     }
-    // A count refused leaves the record's end as it was: "abc" ended a series without an end
-    // after the one occurrence.
-    if (refusedSlip(TextEndOccurrences, m_numberAtFocus))
+    // A count refused is said also where another end is chosen, and leaves the record's end as
+    // it was: "abc" ended a series without an end after the one occurrence, and "0" left in
+    // the box went without a word.
+    if (refusedTyping(TextEndOccurrences) || !OptionEndOccurrences->isChecked())
         return;
     setEndCount(copy, TextEndOccurrences->text());
     TextEndOccurrences->setText(copy.EndKind);
@@ -1141,6 +1145,18 @@ void Record_Details::refuse(QLineEdit *field, const QString &kept, const std::fu
     // the focus again.
     m_refused = true;
     platform::backToField(field, [this] { m_refused = false; });
+}
+
+bool Record_Details::refusedTyping(QLineEdit *box)
+{
+    if (!refusedSlip(box, m_numberAtFocus))
+        return false;
+    // What the typing took on its way ("100" of "1000", the rule it chose) goes with it.
+    if (box == m_boxAtFocus) {
+        workingCopy() = m_recordAtFocus;
+        RefreshData();
+    }
+    return true;
 }
 
 bool Record_Details::refusedSlip(QLineEdit *box, const QString &kept)

@@ -80,6 +80,22 @@ template <typename F> std::function<QString()> entryField(F field)
     return [field] { return number(double(field(lastRecord()))); };
 }
 
+// The slips of a rule's day box for the month ("03.2026") whose last day is given.
+QList<Slip> daySlips(const QString &month, const QString &lastDay)
+{
+    const QString range = rangeMessage({ 1, 31 });
+    const auto noDay = [&month](const char *day) {
+        return QStringLiteral("Den %1.%2 gibt es nicht.").arg(QLatin1String(day), month);
+    };
+    return { { QStringLiteral("abc"), false, {}, range },
+        { QStringLiteral("0"), false, {}, noDay("00") },
+        { QStringLiteral("32"), false, {}, noDay("32") },
+        { QStringLiteral("99999999999"), false, {}, range },
+        { QStringLiteral("2,5"), false, {}, range },
+        { lastDay + QStringLiteral("7\b"), true, lastDay },
+        { QStringLiteral("1"), true, QStringLiteral("1") } };
+}
+
 ValueBox withClick(ValueBox row, const char *button, QString takenSays = {})
 {
     row.leave = Leave::Click;
@@ -194,8 +210,28 @@ const QList<ValueBox> &valueBoxTable()
         numberRow("RecordDetails", "TextRecurrenceYearlyVariableValue", RecurrenceInterval,
             Leave::Tab,
             recordField([](const CalendarRecord &r) { return r.YearlyVariableInterval; })),
-        numberRow("RecordDetails", "TextRecurrenceMonthlyExactDay", { 1, 31 }, Leave::Tab, {}),
-        numberRow("RecordDetails", "TextRecurrenceYearlyExactDay", { 1, 31 }, Leave::Tab, {}),
+        // The rule's day of the month: a number that is no day of its month is said as the date
+        // fields say it. The record starts in March 2026; the yearly rule is set to April.
+        [] {
+            ValueBox row = numberRow(
+                "RecordDetails", "TextRecurrenceMonthlyExactDay", { 1, 31 }, Leave::Tab, {});
+            row.slips = daySlips(QStringLiteral("03.2026"), QStringLiteral("31"));
+            return row;
+        }(),
+        [] {
+            ValueBox row = withPrepare(numberRow("RecordDetails", "TextRecurrenceYearlyExactDay",
+                                           { 1, 31 }, Leave::Tab, {}),
+                [](QWidget *window) {
+                    window->findChild<QComboBox *>(QStringLiteral("ComboYearExactMonth"))
+                        ->setCurrentIndex(3);
+                });
+            row.slips = daySlips(QStringLiteral("04.2026"), QStringLiteral("30"));
+            row.slips.insert(3,
+                Slip(QStringLiteral("31"), false, {},
+                    QStringLiteral(
+                        "Den 31.04.2026 gibt es nicht. Der April 2026 hat nur 30 Tage.")));
+            return row;
+        }(),
         timeRow("RecordDetails", "ComboStartTime", Leave::Tab,
             [] { return timeText(workingCopy().StartTime); }),
         timeRow("RecordDetails", "ComboEndTime", Leave::Tab,

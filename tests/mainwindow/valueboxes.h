@@ -100,6 +100,20 @@ inline void openEventInput(const Check &check)
     check(&window);
 }
 
+// The record editor on a record as the calendar holds one: without recurrence and end.
+inline void openRecordEditor(const Check &check)
+{
+    const qint32 index = mainwindow::CurrentEventIndex;
+    mainwindow::CurrentEventIndex = 1;
+    records::CalendarRecord &record = records::CalendarRecords[1];
+    record.RecurrenceKind = QStringLiteral("none");
+    record.EndKind = QStringLiteral("none");
+    editing::Record_Details window;
+    mainwindow::CurrentEventIndex = index;
+    window.show();
+    check(&window);
+}
+
 inline Opener diaryEditor(const char *mode)
 {
     return [mode](const Check &check) {
@@ -144,7 +158,7 @@ inline const QList<BoxWindow> &everyWindow()
     using Setting = mainwindow::DayCountForm::Setting;
     static const QList<BoxWindow> windows {
         { "Options", built<settings::OptionsForm>() },
-        { "RecordDetails", built<editing::Record_Details>() },
+        { "RecordDetails", openRecordEditor },
         { "EventInput", openEventInput },
         { "ToDoInput", built<editing::ToDo_Input>() },
         { "BirthdayInput", built<editing::Birthday_Input>() },
