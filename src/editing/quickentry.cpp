@@ -164,7 +164,8 @@ void EventTimeRules::durationLeft()
     // A duration the box does not take stays as typed, for "OK" to refuse.
     const std::optional<double> minutes
         = settings::readNumber(m_durationText, settings::AppointmentMinutes);
-    if (!minutes)
+    // A duration the times already have is no change: the end typed since stays.
+    if (!minutes || *minutes == minutesBetween(m_start, m_end))
         return;
     if (m_start + *minutes / MinutesPerDay >= 1.0 - 0.5 / 86400.0) {
         m_end = latestEnd();

@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 #include "platform/monthcalendar_ui.h"
 #include "platform/oledate.h"
+#include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/vbnum.h"
@@ -149,7 +150,10 @@ Date_input::Date_input(QWidget *parent)
         if (m_typedLast) {
             if (const QString error = dateInputError(Text1->text()); !error.isEmpty()) {
                 ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Datum"));
+                // Back in the line with the text chosen whole, to be typed over.
                 Text1->setFocus();
+                Text1->selectAll();
+                platform::backToField(Text1);
                 return;
             }
         }

@@ -6,6 +6,7 @@
 #include "valueboxes.h"
 
 #include "editing/fieldinput.h"
+#include "editing/linkwizard.h"
 #include "platform/messages.h"
 #include "records/appstate.h"
 #include "settings/location.h"
@@ -13,7 +14,10 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QFontComboBox>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +98,29 @@ QList<Slip> daySlips(const QString &month, const QString &lastDay)
         { QStringLiteral("2,5"), false, {}, range },
         { lastDay + QStringLiteral("7\b"), true, lastDay },
         { QStringLiteral("1"), true, QStringLiteral("1") } };
+}
+
+// The day of the link the wizard wrote last, as the day fields show a date.
+QString linkedDay()
+{
+    static const QRegularExpression day(QStringLiteral(":(\\d{4})-(\\d\\d)-(\\d\\d)"));
+    const QRegularExpressionMatch match = day.match(editing::LinkWizardText);
+    return match.hasMatch()
+        ? QStringLiteral("%1.%2.%3").arg(match.captured(3), match.captured(2), match.captured(1))
+        : QString();
+}
+
+// The wizard's day of a diary link or a note link: read when "OK" (Return) writes the link,
+// with the link's kind chosen first.
+ValueBox linkDateRow(const char *box, int kind)
+{
+    ValueBox row = dateRow("LinkWizard", box, linkedDay);
+    row.leave = Leave::Return;
+    row.prepare = [kind](QWidget *window) {
+        QRadioButton *option = static_cast<editing::LinkWizard *>(window)->OptionTypeOfLink[kind];
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+    };
+    return row;
 }
 
 ValueBox withClick(ValueBox row, const char *button, QString takenSays = {})
@@ -243,11 +270,26 @@ const QList<ValueBox> &valueBoxTable()
         withPrepare(numberRow("EventInput", "ComboAlarm", AlarmMinutes, Leave::Return,
                         entryField([](const CalendarRecord &r) { return r.AlarmBefore; })),
             typeEntryText),
-        withPrepare(numberRow("EventInput", "ComboDuration", AppointmentMinutes, Leave::Return,
-                        entryField([](const CalendarRecord &r) {
-                            return std::round((r.EndTime - r.StartTime) * 1440);
-                        })),
-            typeEntryText),
+        // From 00:00 a whole day of 1440 minutes ends after 23:59: the duration is cut to fit,
+        // said, and shown in its box to be taken with OK.
+        [] {
+            ValueBox row = withPrepare(numberRow("EventInput", "ComboDuration", AppointmentMinutes,
+                                           Leave::Return, entryField([](const CalendarRecord &r) {
+                                               return std::round((r.EndTime - r.StartTime) * 1440);
+                                           })),
+                typeEntryText);
+            const QString range = rangeMessage(AppointmentMinutes);
+            row.slips = { { QStringLiteral("abc"), false, {}, range },
+                { QStringLiteral("-1"), false, {}, range },
+                { QStringLiteral("1441"), false, {}, range },
+                { QStringLiteral("99999999999"), false, {}, range },
+                { QStringLiteral("2,5"), false, {}, range },
+                { QStringLiteral("1440"), false, {},
+                    QStringLiteral("Maximale Endzeit: 23:59 Uhr\r\nDauer wird angepasst.") },
+                { QStringLiteral("14397\b"), true, QStringLiteral("1439") },
+                { QStringLiteral("0"), true, QStringLiteral("0") } };
+            return row;
+        }(),
         withPrepare(numberRow("EventInput", "TextDaysBefore", LeadDays, Leave::Return,
                         entryField([](const CalendarRecord &r) { return r.DaysBefore; })),
             typeEntryText),
@@ -270,10 +312,14 @@ const QList<ValueBox> &valueBoxTable()
         dateRow("Exceptions", "DTPicker1"),
 
         dateRow("LinkWizard", "DTPicker1"),
-        dateRow("LinkWizard", "ComboDiaryDate"),
-        dateRow("LinkWizard", "ComboNoteDate"),
+        linkDateRow("ComboDiaryDate", editing::LinkDiary),
+        linkDateRow("ComboNoteDate", editing::LinkNote),
 
-        dateRow("AddressInput", "DTPicker1"),
+        // The birthday's date field shows once "Geburtstag" is ticked.
+        withPrepare(dateRow("AddressInput", "DTPicker1"),
+            [](QWidget *window) {
+                window->findChild<QCheckBox *>(QStringLiteral("CheckBirthday"))->setChecked(true);
+            }),
         withClick(numberRow("AddressBirthdayOptions", "TextDaysBefore", LeadDays, Leave::Click,
                       kept(SettingBirthdayDaysBefore)),
             "ButtonSetDefault", QStringLiteral("Als Standard festgelegt")),
