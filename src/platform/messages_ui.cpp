@@ -124,6 +124,14 @@ void widenForTitle(QMessageBox &box)
         grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
 }
 
+// A box over a window that stays on top of every other (the alarm window) stays on top as
+// well: it opened behind that window, out of sight, and the window took no click.
+void keepAboveParent(QWidget *box, const QWidget *parent)
+{
+    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 } // namespace
 
 QWidget *QtDialogs::parentWindow() const
@@ -149,6 +157,7 @@ Answer QtDialogs::message(const Message &message)
     const QString title = message.title.isEmpty() ? QStringLiteral("Corvessa ZT") : message.title;
     QMessageBox box(messageIcon(message.icon), title, message.text,
         standardButtons(message.buttons), parentWindow());
+    keepAboveParent(&box, parentWindow());
     // Messages quote file contents such as "<holiday>": never read them as markup.
     box.setTextFormat(Qt::PlainText);
     // Escape answers like the platform's boxes: Cancel, No, or the only button.
@@ -169,6 +178,7 @@ std::optional<QString> QtDialogs::input(
         return std::nullopt;
     // On the heap: the owner may close while the box is open, and takes the box with it.
     QPointer<QInputDialog> dialog = new QInputDialog(parentWindow());
+    keepAboveParent(dialog, parentWindow());
     dialog->setWindowTitle(title.isEmpty() ? QStringLiteral("Corvessa ZT") : title);
     dialog->setLabelText(prompt);
     dialog->setTextValue(defaultText);

@@ -9,14 +9,19 @@
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages.h"
+#include "platform/messages_ui.h"
 #include "records/calendarrecord.h"
 #include "settings/settings.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace mainwindow;
@@ -233,6 +238,39 @@ TEST_F(AlarmFormTest, Answers)
         }
         EXPECT_EQ(takeAlarmReply().answer, AlarmReply::None);
     }
+}
+
+// Minutes that are no number are said in front of the alarm window, which stays on top of
+// every other window: the message opened behind it, out of sight, and the window took no
+// click while the message waited.
+TEST_F(AlarmFormTest, ASlipIsSaidInFrontOfTheWindow)
+{
+    ui::QtDialogs shown;
+    ui::DialogService *const previous = ui::dialogService();
+    ui::setDialogService(&shown);
+    const auto restore = qScopeGuard([previous] { ui::setDialogService(previous); });
+    AlarmForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QLineEdit *minutes = form.comboMinutes()->lineEdit();
+    minutes->setFocus();
+    minutes->selectAll();
+    QTest::keyClick(minutes, Qt::Key_0);
+    QString said;
+    bool onTop = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            said = box->text();
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            box->reject();
+        }
+    });
+    QTest::mouseClick(form.buttonSnooze(), Qt::LeftButton);
+    EXPECT_EQ(said, QStringLiteral("Bitte eine Zahl von 1 bis 527040 eingeben."));
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(takeAlarmReply().answer, AlarmReply::None);
 }
 
 } // namespace
