@@ -49,6 +49,16 @@ qint16 whole(const QString &text)
     return qint16(leadingNumber(text));
 }
 
+void takeCoordinates(const AstroFormInput &input, LocationRecord &place)
+{
+    place.LongitudeDegrees = whole(input.LGrad);
+    place.LongitudeMinutes = whole(input.LMin);
+    place.LongitudeSeconds = whole(input.LSecunde);
+    place.LatitudeDegrees = whole(input.BGrad);
+    place.LatitudeMinutes = whole(input.BMin);
+    place.LatitudeSeconds = whole(input.BSecunde);
+}
+
 bool isEast(const QString &direction)
 {
     return direction == QLatin1String("O") || direction == QLatin1String("o");
@@ -79,12 +89,7 @@ QString ageText(double age)
 void takeOver(const AstroFormInput &input, platform::OleDate moment)
 {
     LocationRecord &place = CurrentLocation;
-    place.LongitudeDegrees = whole(input.LGrad);
-    place.LongitudeMinutes = whole(input.LMin);
-    place.LongitudeSeconds = whole(input.LSecunde);
-    place.LatitudeDegrees = whole(input.BGrad);
-    place.LatitudeMinutes = whole(input.BMin);
-    place.LatitudeSeconds = whole(input.BSecunde);
+    takeCoordinates(input, place);
     place.LongitudeDirection = isEast(input.LRicht) ? QStringLiteral("o") : QStringLiteral("w");
     place.LatitudeDirection = isSouth(input.BRicht) ? QStringLiteral("s") : QStringLiteral("n");
     place.DifferenceToGMT = float(leadingNumber(input.TextLocation));
@@ -238,12 +243,7 @@ bool ButtonSetAsDefault_Click(const AstroFormInput &input)
     if (settings::Locations.isEmpty())
         settings::Locations.append(LocationRecord {});
     LocationRecord &home = settings::Locations[0];
-    home.LongitudeDegrees = whole(input.LGrad);
-    home.LongitudeMinutes = whole(input.LMin);
-    home.LongitudeSeconds = whole(input.LSecunde);
-    home.LatitudeDegrees = whole(input.BGrad);
-    home.LatitudeMinutes = whole(input.BMin);
-    home.LatitudeSeconds = whole(input.BSecunde);
+    takeCoordinates(input, home);
     home.LongitudeDirection = input.LRicht;
     home.LatitudeDirection = input.BRicht;
     home.DifferenceToGMT = float(leadingNumber(input.TextLocation));

@@ -18,4 +18,8 @@ namespace platform {
 // focus again with its text chosen whole, so that what is typed next replaces it.
 void backToField(QWidget *field, std::function<void()> done = {});
 
+// Turns the tabs and pages that hold the field to it, so that the user sees the field a
+// message speaks of.
+void showField(QWidget *field);
+
 } // namespace platform

@@ -5,8 +5,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QStackedWidget>
-#include <QTabWidget>
 
 namespace settings {
 
@@ -24,20 +22,6 @@ QLineEdit *lineOf(QWidget *box)
     if (auto *combo = qobject_cast<QComboBox *>(box))
         return combo->lineEdit();
     return qobject_cast<QLineEdit *>(box);
-}
-
-// Turns the tabs that hold the box to it, so that the user sees the box spoken of.
-void showBox(QWidget *box)
-{
-    for (QWidget *w = box; w && !w->isWindow(); w = w->parentWidget()) {
-        auto *pages = qobject_cast<QStackedWidget *>(w->parentWidget());
-        if (!pages)
-            continue;
-        if (auto *tabs = qobject_cast<QTabWidget *>(pages->parentWidget()))
-            tabs->setCurrentWidget(w);
-        else
-            pages->setCurrentWidget(w);
-    }
 }
 
 } // namespace
@@ -70,7 +54,7 @@ std::optional<double> typedNumber(QWidget *box)
         return std::nullopt;
     if (const std::optional<double> number = numberOf(line->text(), *reading))
         return number;
-    showBox(box);
+    platform::showField(box);
     saySlip(*reading);
     // In the box at once, and again once the key or click that led here is done with.
     line->setFocus();

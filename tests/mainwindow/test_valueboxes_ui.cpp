@@ -8,6 +8,7 @@
 #include "editing/fieldinput.h"
 #include "editing/linkwizard.h"
 #include "platform/messages.h"
+#include "platform/refusedfield_ui.h"
 #include "records/appstate.h"
 #include "settings/location.h"
 
@@ -457,20 +458,6 @@ QLineEdit *lineOf(QWidget *box)
     return box->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-// Brings the box into view: the tabs that hold it are turned to.
-void showBox(QWidget *box)
-{
-    for (QWidget *w = box; w && !w->isWindow(); w = w->parentWidget()) {
-        auto *pages = qobject_cast<QStackedWidget *>(w->parentWidget());
-        if (!pages)
-            continue;
-        if (auto *tabs = qobject_cast<QTabWidget *>(pages->parentWidget()))
-            tabs->setCurrentWidget(w);
-        else
-            pages->setCurrentWidget(w);
-    }
-}
-
 // The value the box itself holds, as the table writes it.
 QString ownValue(QWidget *box)
 {
@@ -602,7 +589,7 @@ TEST_P(ValueBoxes, StoreTheValueTypedOrSayTheSlip)
         window->open([&](QWidget *w) {
             auto *box = w->findChild<QWidget *>(QLatin1String(row.box));
             ASSERT_NE(box, nullptr) << row.box;
-            showBox(box);
+            platform::showField(box);
             if (row.prepare)
                 row.prepare(w);
             const auto stored = [&] { return row.stored ? row.stored() : ownValue(box); };
