@@ -136,7 +136,13 @@ void keepAboveParent(QWidget *box, const QWidget *parent)
 
 QWidget *QtDialogs::parentWindow() const
 {
-    return m_parent ? m_parent : QApplication::activeWindow();
+    if (m_parent)
+        return m_parent;
+    // A message while a modal window waits belongs over that window: the active one may be
+    // another (the main window, when the alarm window came up without the focus).
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
 }
 
 void endDialogsForTermination(std::function<void()> done)

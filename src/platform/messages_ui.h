@@ -17,7 +17,8 @@ public:
     std::optional<QString> input(
         const QString &prompt, const QString &title, const QString &defaultText) override;
 
-    // The window the boxes are centred on; the active window when none is set.
+    // The window the boxes are centred on; when none is set, the modal window that waits, or
+    // else the active window.
     void setParentWindow(QWidget *window) { m_parent = window; }
 
 private:

@@ -241,8 +241,9 @@ TEST_F(AlarmFormTest, Answers)
 }
 
 // Minutes that are no number are said in front of the alarm window, which stays on top of
-// every other window: the message opened behind it, out of sight, and the window took no
-// click while the message waited.
+// every other window, also when another window of the program is the active one (the alarm
+// came up without the focus): the message opened behind it, out of sight, over the main
+// window, and the alarm window took no click while the message waited.
 TEST_F(AlarmFormTest, ASlipIsSaidInFrontOfTheWindow)
 {
     ui::QtDialogs shown;
@@ -257,18 +258,24 @@ TEST_F(AlarmFormTest, ASlipIsSaidInFrontOfTheWindow)
     minutes->setFocus();
     minutes->selectAll();
     QTest::keyClick(minutes, Qt::Key_0);
+    QWidget mainWindow;
+    mainWindow.show();
+    QApplication::setActiveWindow(&mainWindow);
     QString said;
     bool onTop = false;
+    QWidget *over = nullptr;
     QTimer::singleShot(0, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             said = box->text();
             onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            over = box->parentWidget();
             box->reject();
         }
     });
     QTest::mouseClick(form.buttonSnooze(), Qt::LeftButton);
     EXPECT_EQ(said, QStringLiteral("Bitte eine Zahl von 1 bis 527040 eingeben."));
     EXPECT_TRUE(onTop);
+    EXPECT_EQ(over, &form);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(takeAlarmReply().answer, AlarmReply::None);
 }
