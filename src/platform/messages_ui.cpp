@@ -136,13 +136,11 @@ void keepAboveParent(QWidget *box, const QWidget *parent)
 
 QWidget *QtDialogs::parentWindow() const
 {
-    if (m_parent)
-        return m_parent;
-    // A message while a modal window waits belongs over that window: the active one may be
-    // another (the main window, when the alarm window came up without the focus).
+    // A message while a modal window waits belongs over that window, not over the main
+    // window or another that happens to be active.
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
-    return QApplication::activeWindow();
+    return m_parent ? m_parent : QApplication::activeWindow();
 }
 
 void endDialogsForTermination(std::function<void()> done)

@@ -258,8 +258,10 @@ TEST_F(AlarmFormTest, ASlipIsSaidInFrontOfTheWindow)
     minutes->setFocus();
     minutes->selectAll();
     QTest::keyClick(minutes, Qt::Key_0);
+    // The program's messages are centred on its main window.
     QWidget mainWindow;
     mainWindow.show();
+    shown.setParentWindow(&mainWindow);
     QApplication::setActiveWindow(&mainWindow);
     QString said;
     bool onTop = false;
