@@ -34,6 +34,8 @@ std::optional<std::pair<OleDate, OleDate>> askRange(QWidget *parent)
     dialog.setWindowTitle(QStringLiteral("Tage auswählen"));
     auto *from = new platform::DateEdit(platform::toQDate(platform::Date()));
     auto *to = new platform::DateEdit(platform::toQDate(platform::Date()));
+    from->setObjectName(QStringLiteral("DTPickerFrom"));
+    to->setObjectName(QStringLiteral("DTPickerTo"));
     for (QDateEdit *edit : { from, to }) {
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

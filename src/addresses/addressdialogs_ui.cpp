@@ -1,4 +1,5 @@
 #include "addresses/addressdialogs_ui.h"
+#include "platform/valuebox_ui.h"
 
 #include "addresses/addressbook.h"
 #include "platform/comboboxes_ui.h"
@@ -63,7 +64,7 @@ CategoryHandling::CategoryHandling(QWidget *parent)
 {
     prepareDialog(this, QStringLiteral("Adressen - Kategorien bearbeiten"));
     ListCategories = named(new QListWidget, "ListCategories");
-    TextNewCategory = named(new QLineEdit, "TextNewCategory");
+    TextNewCategory = named(platform::textBox(new QLineEdit), "TextNewCategory");
     ButtonDelete = named(new QPushButton(QStringLiteral("Löschen")), "ButtonDelete");
     ButtonNew = named(new QPushButton(QStringLiteral("Hinzufügen")), "ButtonNew");
     ButtonOK = named(new QPushButton(QStringLiteral("OK")), "ButtonOK");
@@ -141,7 +142,7 @@ SelectCategory::SelectCategory(QWidget *parent)
     : QDialog(parent)
 {
     prepareDialog(this, QStringLiteral("Kategorie wählen"));
-    ComboCategory = named(new QComboBox, "ComboCategory");
+    ComboCategory = named(platform::textBox(new QComboBox), "ComboCategory");
     platform::setEditableAsTyped(ComboCategory);
     auto *ok = named(new QPushButton(QStringLiteral("OK")), "CommandOK");
     auto *cancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
@@ -189,7 +190,9 @@ BirthdayOptions::BirthdayOptions(QWidget *parent)
     DialogCancelled = true;
     ComboExample = named(new QComboBox, "ComboExample");
     ComboExampleShort = named(new QComboBox, "ComboExampleShort");
-    TextDaysBefore = named(new QLineEdit, "TextDaysBefore");
+    TextDaysBefore = named(
+        settings::numberBox(new QLineEdit, settings::LeadDays, QStringLiteral("Tage vorher")),
+        "TextDaysBefore");
     TextColor = named(new QLineEdit, "TextColor");
     TextColor->setReadOnly(true);
     TextColor->setMaximumWidth(40);
@@ -265,9 +268,8 @@ void BirthdayOptions::chooseColor()
 
 bool BirthdayOptions::daysBeforeTaken()
 {
-    // The whole part as typed: the reading for the 16-bit field stops at its largest value.
-    return settings::numberTaken(TextDaysBefore, std::floor(platform::Val(TextDaysBefore->text())),
-        settings::LeadDays, QStringLiteral("Tage vorher"));
+    // A number of the range as typed: "-1" was stored as none, "2,5" as 2.
+    return settings::typedNumber(TextDaysBefore).has_value();
 }
 
 void BirthdayOptions::accept()

@@ -1,4 +1,5 @@
 #include "addresses/addressinput_ui.h"
+#include "platform/valuebox_ui.h"
 
 #include "addresses/addressbook.h"
 #include "addresses/addressdialogs_ui.h"
@@ -128,10 +129,10 @@ AdressInput::AdressInput(QWidget *parent)
     action(QStringLiteral("paste_person"))->setEnabled(false);
 
     // The person.
-    TextLastName = named(new QLineEdit, QStringLiteral("TextLastName"));
-    TextFirstName = named(new QLineEdit, QStringLiteral("TextFirstName"));
-    TextTitle = named(new QLineEdit, QStringLiteral("TextTitle"));
-    TextNickName = named(new QLineEdit, QStringLiteral("TextNickName"));
+    TextLastName = named(platform::textBox(new QLineEdit), QStringLiteral("TextLastName"));
+    TextFirstName = named(platform::textBox(new QLineEdit), QStringLiteral("TextFirstName"));
+    TextTitle = named(platform::textBox(new QLineEdit), QStringLiteral("TextTitle"));
+    TextNickName = named(platform::textBox(new QLineEdit), QStringLiteral("TextNickName"));
     CheckBirthday = named(new QCheckBox, QStringLiteral("CheckBirthday"));
     DTPicker1 = named(new platform::DateEdit, QStringLiteral("DTPicker1"));
     DTPicker1->setCalendarPopup(true);
@@ -186,13 +187,13 @@ AdressInput::AdressInput(QWidget *parent)
     auto *tabFrame = new QWidget;
     tabFrame->setToolTip(QStringLiteral("Auswahl der Standard-Nummer"));
     auto *fields = new QGridLayout(tabFrame);
-    TextCompany = named(new QLineEdit, QStringLiteral("TextCompany"));
-    TextAddress = named(new QLineEdit, QStringLiteral("TextAddress"));
-    TextZIPCode = named(new QLineEdit, QStringLiteral("TextZIPCode"));
-    TextCity = named(new QLineEdit, QStringLiteral("TextCity"));
-    TextState = named(new QLineEdit, QStringLiteral("TextState"));
-    TextCountry = named(new QLineEdit, QStringLiteral("TextCountry"));
-    ComboCategory = named(new QComboBox, QStringLiteral("ComboCategory"));
+    TextCompany = named(platform::textBox(new QLineEdit), QStringLiteral("TextCompany"));
+    TextAddress = named(platform::textBox(new QLineEdit), QStringLiteral("TextAddress"));
+    TextZIPCode = named(platform::textBox(new QLineEdit), QStringLiteral("TextZIPCode"));
+    TextCity = named(platform::textBox(new QLineEdit), QStringLiteral("TextCity"));
+    TextState = named(platform::textBox(new QLineEdit), QStringLiteral("TextState"));
+    TextCountry = named(platform::textBox(new QLineEdit), QStringLiteral("TextCountry"));
+    ComboCategory = named(platform::textBox(new QComboBox), QStringLiteral("ComboCategory"));
     platform::setEditableAsTyped(ComboCategory);
     RTBoxNote = named(new QPlainTextEdit, QStringLiteral("RTBoxNote"));
     int row = 0;
@@ -212,7 +213,8 @@ AdressInput::AdressInput(QWidget *parent)
     addField(QStringLiteral("Land:"), TextCountry, 1);
     ++row;
     for (int i = 0; i < 4; ++i) {
-        TextUser[size_t(i)] = named(new QLineEdit, QStringLiteral("TextUser%1").arg(i));
+        TextUser[size_t(i)]
+            = named(platform::textBox(new QLineEdit), QStringLiteral("TextUser%1").arg(i));
         TextUser[size_t(i)]->setToolTip(
             QStringLiteral("Ändern der Benutzerdefinierten Felder unter Tools-Optionen-Adressen"));
         CustomLabel[size_t(i)] = named(new QLabel(settings::CustomLabels.at(size_t(i)) + u':'),
@@ -224,10 +226,12 @@ AdressInput::AdressInput(QWidget *parent)
     }
     auto *numbers = new QGridLayout;
     for (int i = 0; i < 5; ++i) {
-        ComboNumber[size_t(i)] = named(new QComboBox, QStringLiteral("ComboNumber%1").arg(i));
+        ComboNumber[size_t(i)]
+            = named(platform::textBox(new QComboBox), QStringLiteral("ComboNumber%1").arg(i));
         platform::setEditableAsTyped(ComboNumber[size_t(i)]);
         ComboNumber[size_t(i)]->addItems(settings::PhoneLabels);
-        TextNumber[size_t(i)] = named(new QLineEdit, QStringLiteral("TextNumber%1").arg(i));
+        TextNumber[size_t(i)]
+            = named(platform::textBox(new QLineEdit), QStringLiteral("TextNumber%1").arg(i));
         TextNumber[size_t(i)]->installEventFilter(this);
         OptionPrimaryPhoneIndex[size_t(i)]
             = named(new QRadioButton, QStringLiteral("OptionPrimaryPhoneIndex%1").arg(i));

@@ -4,7 +4,6 @@
 #include "astro/astrolist.h"
 #include "astro/locations.h"
 #include "platform/messages.h"
-#include "platform/vbnum.h"
 #include "settings/ranges.h"
 #include "settings/settings.h"
 
@@ -32,24 +31,32 @@ const Box Boxes[] = {
     { "BSecunde", &AstroFormInput::BSecunde, settings::ArcMinutes, true },
 };
 
-// A box that holds no number fails: it is no place, and 0 would be the equator; an empty
-// or unreadable difference to GMT would be computed, stored or listed as 0 hours.
-bool passes(const QString &text, const settings::NumberRange &range)
+// A box passes with a number of its range, read as every number box reads it: whole
+// degrees, minutes and seconds, as the home location keeps them, and hours with a fraction.
+// A box that holds no number fails: it is no place, and 0 would be the equator; an empty or
+// unreadable difference to GMT would be computed, stored or listed as 0 hours; "8,6" degrees
+// were computed as 9 and stored as 8, "12 Grad" as 12.
+bool passes(const QString &text, const settings::NumberRange &range,
+    settings::Fractions fractions = settings::Fractions::No)
 {
-    const std::optional<double> value = boxNumber(text);
-    return value && range.contains(*value);
+    return settings::readNumber(text, range, fractions).has_value();
 }
 
-// What is computed rounds a half to the even neighbour; what is stored as the home location
-// drops the fraction, as the options dialog stores the same boxes.
+// A coordinate box that passed holds a whole number of its range: the one computed with and
+// the one stored.
 qint16 whole(const QString &text)
 {
-    return platform::CInt(leadingNumber(text));
+    return qint16(leadingNumber(text));
 }
 
-qint16 cut(const QString &text)
+void takeCoordinates(const AstroFormInput &input, LocationRecord &place)
 {
-    return qint16(std::floor(leadingNumber(text)));
+    place.LongitudeDegrees = whole(input.LGrad);
+    place.LongitudeMinutes = whole(input.LMin);
+    place.LongitudeSeconds = whole(input.LSecunde);
+    place.LatitudeDegrees = whole(input.BGrad);
+    place.LatitudeMinutes = whole(input.BMin);
+    place.LatitudeSeconds = whole(input.BSecunde);
 }
 
 bool isEast(const QString &direction)
@@ -82,12 +89,7 @@ QString ageText(double age)
 void takeOver(const AstroFormInput &input, platform::OleDate moment)
 {
     LocationRecord &place = CurrentLocation;
-    place.LongitudeDegrees = whole(input.LGrad);
-    place.LongitudeMinutes = whole(input.LMin);
-    place.LongitudeSeconds = whole(input.LSecunde);
-    place.LatitudeDegrees = whole(input.BGrad);
-    place.LatitudeMinutes = whole(input.BMin);
-    place.LatitudeSeconds = whole(input.BSecunde);
+    takeCoordinates(input, place);
     place.LongitudeDirection = isEast(input.LRicht) ? QStringLiteral("o") : QStringLiteral("w");
     place.LatitudeDirection = isSouth(input.BRicht) ? QStringLiteral("s") : QStringLiteral("n");
     place.DifferenceToGMT = float(leadingNumber(input.TextLocation));
@@ -138,7 +140,7 @@ QList<RefusedBox> refusedBoxes(const AstroFormInput &input)
                 settings::coordinateMessage(box.latitude), QString() });
     }
     // A difference no place on earth has gave sunrise at 17:06 in Frankfurt.
-    if (!passes(input.TextLocation, settings::GMTDifferenceHours))
+    if (!passes(input.TextLocation, settings::GMTDifferenceHours, settings::Fractions::Yes))
         refused.append(
             { QStringLiteral("TextLocation"), settings::rangeMessage(settings::GMTDifferenceHours),
                 QStringLiteral("Unterschied zur GMT") });
@@ -245,12 +247,7 @@ bool ButtonSetAsDefault_Click(const AstroFormInput &input)
     if (settings::Locations.isEmpty())
         settings::Locations.append(LocationRecord {});
     LocationRecord &home = settings::Locations[0];
-    home.LongitudeDegrees = cut(input.LGrad);
-    home.LongitudeMinutes = cut(input.LMin);
-    home.LongitudeSeconds = cut(input.LSecunde);
-    home.LatitudeDegrees = cut(input.BGrad);
-    home.LatitudeMinutes = cut(input.BMin);
-    home.LatitudeSeconds = cut(input.BSecunde);
+    takeCoordinates(input, home);
     home.LongitudeDirection = input.LRicht;
     home.LatitudeDirection = input.BRicht;
     home.DifferenceToGMT = float(leadingNumber(input.TextLocation));

@@ -49,11 +49,11 @@ struct RefusedBox
     QString title;
 };
 
-// Every box that fails, in the dialog's order: a coordinate that is no number, more than 180
-// degrees of longitude, 90 of latitude, 60 minutes or seconds, or below 0 ("Falscher
-// Längengrad", "Falscher Breitengrad"), then a difference to GMT that is none or no place's
-// (the range's message). Empty when all pass. This one check stands before every command of
-// the dialog, so that none computes, stores or lists what another refuses.
+// Every box that fails, in the dialog's order: a coordinate that is no whole number, more
+// than 180 degrees of longitude, 90 of latitude, 60 minutes or seconds, or below 0
+// ("Falscher Längengrad", "Falscher Breitengrad"), then a difference to GMT that is none or
+// no place's (the range's message). Empty when all pass. This one check stands before every
+// command of the dialog, so that none computes, stores or lists what another refuses.
 QList<RefusedBox> refusedBoxes(const AstroFormInput &input);
 // The same, each box said in a message of its own, in that order.
 QList<RefusedBox> sayRefusedBoxes(const AstroFormInput &input);
@@ -66,8 +66,8 @@ std::optional<AstroFormOutput> CalculateAstro(
     const AstroFormInput &input, compute::AstroResult &result);
 
 // "Ort als Standard": after the checks (each failing box says so, and nothing is stored)
-// stores the place as the home location, the coordinates without their fraction, saves the
-// settings and says so. False when a check failed.
+// stores the place as the home location, the coordinates as typed, saves the settings and
+// says so. False when a check failed.
 bool ButtonSetAsDefault_Click(const AstroFormInput &input);
 
 // "Liste Ausgeben": after the same checks, takes the place over with its name and writes the

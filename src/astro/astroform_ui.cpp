@@ -1,4 +1,5 @@
 #include "astro/astroform_ui.h"
+#include "settings/numberbox_ui.h"
 
 #include "astro/locations.h"
 #include "compute/dateformats.h"
@@ -61,7 +62,7 @@ AstroForm::AstroForm(QWidget *parent)
     int row = 0;
     auto label = [this](const QString &text) { return new QLabel(text, this); };
 
-    m_comboLocation = new QComboBox(this);
+    m_comboLocation = platform::textBox(new QComboBox(this));
     m_comboLocation->setObjectName(QStringLiteral("ComboLocation"));
     platform::setEditableAsTyped(m_comboLocation);
     m_comboLocation->setInsertPolicy(QComboBox::NoInsert);
@@ -71,11 +72,15 @@ AstroForm::AstroForm(QWidget *parent)
     auto coordinates = [&](const QString &caption, const QStringList &names) {
         auto *line = new QHBoxLayout;
         const QStringList marks { QStringLiteral("°"), QStringLiteral("'"), QStringLiteral("''") };
+        const bool latitude = names[0] == QLatin1String("BGrad");
         for (int i = 0; i < 3; ++i) {
-            line->addWidget(entry(names[i], 40));
+            line->addWidget(settings::numberBox(entry(names[i], 40),
+                i > 0 ? settings::ArcMinutes
+                      : (latitude ? settings::LatitudeDegrees : settings::LongitudeDegrees),
+                {}, settings::Fractions::No, settings::coordinateMessage(latitude)));
             line->addWidget(label(marks[i]));
         }
-        line->addWidget(entry(names[3], 24));
+        line->addWidget(platform::textBox(entry(names[3], 24)));
         line->addStretch();
         grid->addWidget(label(caption), row, 0);
         grid->addLayout(line, row++, 1);
@@ -89,7 +94,9 @@ AstroForm::AstroForm(QWidget *parent)
 
     grid->addWidget(label(QStringLiteral("Unterschied zur GMT (Zeitzone)")), row, 0);
     auto *zoneLine = new QHBoxLayout;
-    zoneLine->addWidget(entry(QStringLiteral("TextLocation"), 48));
+    zoneLine->addWidget(
+        settings::numberBox(entry(QStringLiteral("TextLocation"), 48), settings::GMTDifferenceHours,
+            QStringLiteral("Unterschied zur GMT"), settings::Fractions::Yes));
     m_checkSommer = new QCheckBox(QStringLiteral("Sommerzeit"), this);
     m_checkSommer->setObjectName(QStringLiteral("CheckSommer"));
     zoneLine->addWidget(m_checkSommer);

@@ -1,4 +1,5 @@
 #include "diary/dialogs_ui.h"
+#include "settings/numberbox_ui.h"
 
 #include "compute/dateformats.h"
 #include "diary/diary.h"
@@ -108,7 +109,7 @@ void showPasswordChange(QWidget *owner)
     records::PasswordCancelled = records::True;
     auto *layout = new QFormLayout(&dialog);
     auto field = [&](const QString &label) {
-        auto *edit = new QLineEdit(&dialog);
+        auto *edit = platform::textBox(new QLineEdit(&dialog));
         edit->setEchoMode(QLineEdit::Password);
         layout->addRow(label, edit);
         return edit;
@@ -169,6 +170,8 @@ void showDiaryDateDialog(QWidget *owner)
     };
     QDateEdit *from = picker(mainwindow::DateRangeFrom);
     QDateEdit *to = picker(mainwindow::DateRangeTo);
+    from->setObjectName(QStringLiteral("DTPickerFrom"));
+    to->setObjectName(QStringLiteral("DTPickerTo"));
     layout->addRow(QStringLiteral("von"), from);
     layout->addRow(QStringLiteral("bis"), to);
     auto *buttons = new QDialogButtonBox(&dialog);
@@ -204,11 +207,12 @@ public:
         // toolbar's overflow arrow at the dialog's smallest width.
         auto *fontBar = new QToolBar(this);
         auto *toolbar = new QToolBar(this);
-        m_font = new QFontComboBox(fontBar);
+        m_font = platform::textBox(new QFontComboBox(fontBar));
         m_size = new QComboBox(fontBar);
         for (int size = 6; size <= 80; size += 2)
             m_size->addItem(QString::number(size));
         m_size->setObjectName(QStringLiteral("ComboFontSize"));
+        settings::numberBox(m_size, settings::TextSizes, QStringLiteral("Schriftgröße"));
         platform::setEditableAsTyped(m_size);
         // A size typed is a size for the text, not one more entry of the list.
         m_size->setInsertPolicy(QComboBox::NoInsert);
@@ -290,9 +294,11 @@ public:
         if (m_noteMode) {
             auto *dateRow = new QHBoxLayout;
             m_date = new platform::DateEdit(this);
+            m_date->setObjectName(QStringLiteral("DTPickerDate"));
             m_date->setCalendarPopup(true);
             m_date->setDisplayFormat(qtDatePattern(compute::DateFormat));
             m_time = new platform::TimeEdit(this);
+            m_time->setObjectName(QStringLiteral("DTPickerTime"));
             m_time->setDisplayFormat(QStringLiteral("HH:mm"));
             dateRow->addWidget(new QLabel(QStringLiteral("Datum:"), this));
             dateRow->addWidget(m_date);
@@ -302,13 +308,13 @@ public:
             layout->addLayout(dateRow);
         }
         auto *titleRow = new QFormLayout;
-        m_title = new QLineEdit(this);
+        m_title = platform::textBox(new QLineEdit(this));
         titleRow->addRow(QStringLiteral("Titel:"), m_title);
         layout->addLayout(titleRow);
         layout->addWidget(m_box, 1);
         if (m_noteMode) {
             auto *categoryRow = new QFormLayout;
-            m_category = new QComboBox(this);
+            m_category = platform::textBox(new QComboBox(this));
             platform::setEditableAsTyped(m_category);
             for (const settings::NoteCategoryEntry &entry : settings::NoteCategories)
                 m_category->addItem(entry.Name);
@@ -438,9 +444,9 @@ private:
     bool takeSize(const QString &typed)
     {
         const double inUse = sizeInUse();
-        const std::optional<double> size = settings::typedWholeNumber(typed);
+        const std::optional<double> size = settings::readNumber(typed, settings::TextSizes);
         const bool shown = QString(typed.trimmed()).replace(u'.', u',') == sizeText(inUse);
-        if (!shown && !(size && settings::TextSizes.contains(*size))) {
+        if (!shown && !size) {
             settings::sayRange(settings::TextSizes, QStringLiteral("Schriftgröße"));
             showSize(sizeText(inUse));
             return false;

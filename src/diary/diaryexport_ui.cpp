@@ -1,4 +1,5 @@
 #include "diary/diaryexport_ui.h"
+#include "platform/valuebox_ui.h"
 
 #include "compute/dateformats.h"
 #include "diary/diary.h"
@@ -139,6 +140,8 @@ void showExportDiary(QWidget *owner)
     };
     QDateEdit *from = picker(records::DiaryRecords.at(1).EntryDate);
     QDateEdit *to = picker(records::DiaryRecords.last().EntryDate);
+    from->setObjectName(QStringLiteral("DTPickerFrom"));
+    to->setObjectName(QStringLiteral("DTPickerTo"));
     layout->addRow(QStringLiteral("von"), from);
     layout->addRow(QStringLiteral("bis"), to);
     auto *weekdays = new QCheckBox(QStringLiteral("Wochentagnamen ergänzen"), &dialog);
@@ -186,7 +189,7 @@ void File_import_diary_ZT_Click(QWidget *owner)
     dialog.setWindowTitle(QStringLiteral("Corvessa ZT Tagebuch importieren"));
     auto *layout = new QFormLayout(&dialog);
     auto *row = new QHBoxLayout;
-    auto *fileName = new QLineEdit(&dialog);
+    auto *fileName = platform::textBox(new QLineEdit(&dialog));
     auto *browse = new QPushButton(QStringLiteral("..."), &dialog);
     row->addWidget(fileName, 1);
     row->addWidget(browse);

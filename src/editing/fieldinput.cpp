@@ -37,6 +37,11 @@ std::optional<qint32> priorityOf(const QString &text)
     return qint32(std::floor(value));
 }
 
+QString priorityRangeMessage()
+{
+    return QStringLiteral("Prioritität ausserhalb des gültigen Bereichs! (0-999)");
+}
+
 QStringList quarterHours()
 {
     QStringList times;

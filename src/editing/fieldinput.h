@@ -21,6 +21,9 @@ qint32 alarmMinutesOf(const QString &text);
 qint32 daysBeforeOf(const QString &text);
 // The priority's whole part; nullopt when the value lies outside 0 to 999.
 std::optional<qint32> priorityOf(const QString &text);
+// What the priority boxes of the record editor and the to-do entry say of a priority that is
+// no whole number from 0 to 999.
+QString priorityRangeMessage();
 // The 96 quarter hours "00:00" to "23:45".
 QStringList quarterHours();
 

@@ -1,4 +1,5 @@
 #include "editing/linkwizard_ui.h"
+#include "platform/valuebox_ui.h"
 
 #include "compute/dateformats.h"
 #include "editing/linkwizard.h"
@@ -80,17 +81,17 @@ LinkWizard::LinkWizard(QWidget *parent)
             = named(new QGroupBox(frameCaptions.at(i)), QStringLiteral("FrameLink%1").arg(i));
     }
 
-    ComboAddress = editableList("ComboAddress", linkPersonNames());
+    ComboAddress = platform::textBox(editableList("ComboAddress", linkPersonNames()));
     (new QHBoxLayout(FrameLink[LinkPerson]))->addWidget(ComboAddress);
 
-    ComboDiaryDate = editableList("ComboDiaryDate", linkDiaryDays());
+    ComboDiaryDate = platform::dateBox(editableList("ComboDiaryDate", linkDiaryDays()));
     ButtonDiaryDate
         = named(new QPushButton(QStringLiteral("...")), QStringLiteral("ButtonDiaryDate"));
     auto *diaryRow = new QHBoxLayout(FrameLink[LinkDiary]);
     diaryRow->addWidget(ComboDiaryDate, 1);
     diaryRow->addWidget(ButtonDiaryDate);
 
-    ComboNoteDate = editableList("ComboNoteDate", linkNoteItems());
+    ComboNoteDate = platform::dateBox(editableList("ComboNoteDate", linkNoteItems()));
     ButtonNoteDate
         = named(new QPushButton(QStringLiteral("...")), QStringLiteral("ButtonNoteDate"));
     auto *noteRow = new QHBoxLayout(FrameLink[LinkNote]);
@@ -101,10 +102,10 @@ LinkWizard::LinkWizard(QWidget *parent)
     DTPicker1->setDate(pickerDate(Date()));
     (new QHBoxLayout(FrameLink[LinkDate]))->addWidget(DTPicker1);
 
-    TextWebSite = named(new QLineEdit, QStringLiteral("TextWebSite"));
+    TextWebSite = named(platform::textBox(new QLineEdit), QStringLiteral("TextWebSite"));
     (new QHBoxLayout(FrameLink[LinkWebSite]))->addWidget(TextWebSite);
 
-    TextFile = named(new QLineEdit, QStringLiteral("TextFile"));
+    TextFile = named(platform::textBox(new QLineEdit), QStringLiteral("TextFile"));
     ButtonOpenFile
         = named(new QPushButton(QStringLiteral("...")), QStringLiteral("ButtonOpenFile"));
     auto *fileRow = new QHBoxLayout(FrameLink[LinkFile]);
@@ -112,7 +113,7 @@ LinkWizard::LinkWizard(QWidget *parent)
     fileRow->addWidget(ButtonOpenFile);
 
     auto *descriptionFrame = new QGroupBox(QStringLiteral("3. Beschreibung eingeben (optional)"));
-    TextDescription = named(new QLineEdit, QStringLiteral("TextDescription"));
+    TextDescription = named(platform::textBox(new QLineEdit), QStringLiteral("TextDescription"));
     (new QHBoxLayout(descriptionFrame))->addWidget(TextDescription);
 
     ButtonOK = named(new QPushButton(QStringLiteral("OK")), QStringLiteral("ButtonOK"));

@@ -56,9 +56,9 @@ std::optional<qint32> todoPriorityOf(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return 0;
-    if (!settings::typedWholeNumber(text))
-        return std::nullopt;
-    return priorityOf(text);
+    if (const std::optional<double> priority = settings::readNumber(text, settings::Priorities))
+        return qint32(*priority);
+    return std::nullopt;
 }
 
 // Appends the record, adds its category, writes the calendar file and computes the record
@@ -152,13 +152,27 @@ void EventTimeRules::durationChanged(const QString &text)
 {
     m_message.clear();
     m_durationText = text;
-    const double minutes = std::max(0.0, std::round(Val(text)));
-    if (m_start + minutes / MinutesPerDay >= 1.0 - 0.5 / 86400.0) {
+    const std::optional<double> minutes = settings::readNumber(text, settings::AppointmentMinutes);
+    if (minutes && m_start + *minutes / MinutesPerDay < 1.0 - 0.5 / 86400.0)
+        endFromDuration(*minutes);
+    m_endText = timeText(m_end);
+}
+
+void EventTimeRules::durationLeft()
+{
+    m_message.clear();
+    // A duration the box does not take stays as typed, for "OK" to refuse.
+    const std::optional<double> minutes
+        = settings::readNumber(m_durationText, settings::AppointmentMinutes);
+    // A duration the times already have is no change: the end typed since stays.
+    if (!minutes || *minutes == minutesBetween(m_start, m_end))
+        return;
+    if (m_start + *minutes / MinutesPerDay >= 1.0 - 0.5 / 86400.0) {
         m_end = latestEnd();
         m_message = QStringLiteral("Maximale Endzeit: 23:59 Uhr\r\nDauer wird angepasst.");
         m_durationText = minutesText(minutesBetween(m_start, m_end));
     } else {
-        endFromDuration(minutes);
+        endFromDuration(*minutes);
     }
     m_endText = timeText(m_end);
 }
@@ -315,7 +329,7 @@ EntryResult AddTodoRecord(const TodoEntry &entry)
     }
     const std::optional<qint32> priority = todoPriorityOf(entry.priorityText);
     if (!priority) {
-        ui::MsgBox(QStringLiteral("Prioritität ausserhalb des gültigen Bereichs! (0-999)"));
+        ui::MsgBox(priorityRangeMessage());
         return EntryResult::Refused;
     }
     CalendarRecord record;

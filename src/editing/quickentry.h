@@ -31,9 +31,13 @@ public:
     // Leaving the start box: a time typed in another form ("8:30") is put in the box's form,
     // and the end follows it.
     void startLeft();
-    // A duration typed or chosen: the end follows; beyond 23:59 the end stays at 23:59, the
-    // duration is cut to fit and message() says so.
+    // A duration typed or chosen: the end follows a duration the box takes that ends the
+    // appointment within its day; else it waits until the box is left.
     void durationChanged(const QString &text);
+    // The duration box left, or the entry about to be stored: a duration beyond 23:59 puts the
+    // end at 23:59, is cut to fit and message() says so. It was cut and said at the key that
+    // passed midnight, with the keys after it typed on into the cut duration.
+    void durationLeft();
     // An end typed or chosen: the duration follows while the end is not before the start, but
     // only for a whole time in the box's form, as the end follows the start.
     void endChanged(const QString &text);

@@ -74,12 +74,11 @@ template <typename F> void onUserText(QComboBox *box, QObject *context, F handle
     QObject::connect(box, &QComboBox::textActivated, context, handler);
 }
 
-// Lead days typed beyond what a record keeps are said, and the box is shown to be typed
-// over: "99999999999" was stored as no lead day at all. The entries round the number.
+// Lead days that are no number of the range are said, and the box is shown to be typed
+// over: "99999999999" was stored as no lead day at all, "-1" as none and "2,5" as 2.
 bool leadDaysTaken(QLineEdit *box)
 {
-    return settings::numberTaken(box, std::nearbyint(Val(box->text())), settings::LeadDays,
-        QStringLiteral("Tage vorher anzeigen"));
+    return settings::typedNumber(box).has_value();
 }
 
 } // namespace
@@ -92,7 +91,7 @@ QuickEntryDialog::QuickEntryDialog(QWidget *parent)
     setModal(true);
     if (QWidget *main = QApplication::activeWindow())
         setWindowIcon(main->windowIcon());
-    ComboCategory = editableCombo("ComboCategory");
+    ComboCategory = platform::textBox(editableCombo("ComboCategory"));
     ComboCategory->setMinimumWidth(160);
     ButtonIcon = named(new QPushButton(QStringLiteral("Icon")), "ButtonIcon");
     CommandColor = named(new QPushButton(QStringLiteral("Farbe")), "CommandColor");
@@ -104,6 +103,14 @@ QuickEntryDialog::QuickEntryDialog(QWidget *parent)
     onUserText(ComboCategory, this, [this] { SetFromCategory(); });
     connect(ButtonIcon, &QPushButton::clicked, this, [this] { ButtonIcon_Click(); });
     connect(CommandColor, &QPushButton::clicked, this, [this] { CommandColor_Click(); });
+}
+
+QuickEntryDialog::~QuickEntryDialog()
+{
+    // QDialog's destructor hides the window, and a time box that loses the focus then
+    // reports its text: none of the entry's handlers may run once its parts are gone.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void QuickEntryDialog::setupCategory(const QString &category)
@@ -176,19 +183,23 @@ Event_Input::Event_Input(QWidget *parent)
     setObjectName(QStringLiteral("Event_Input"));
     setWindowTitle(QStringLiteral("Termin eingeben"));
 
-    TextEvent = editableCombo("TextEvent");
+    TextEvent = platform::textBox(editableCombo("TextEvent"));
     DTPicker1 = datePicker("DTPicker1");
-    ComboAlarm = editableCombo("ComboAlarm",
-        { QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
-            QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60"), QStringLiteral("90"),
-            QStringLiteral("120") });
+    ComboAlarm = settings::numberBox(
+        editableCombo("ComboAlarm",
+            { QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
+                QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60"),
+                QStringLiteral("90"), QStringLiteral("120") }),
+        settings::AlarmMinutes, QStringLiteral("Alarm"));
     ComboStartTime = editableCombo("ComboStartTime", quarterHours());
     ComboEndTime = editableCombo("ComboEndTime", quarterHours());
     for (QComboBox *box : { ComboStartTime, ComboEndTime })
         platform::readTypedTimes(box);
-    ComboDuration = editableCombo("ComboDuration",
-        { QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60"),
-            QStringLiteral("90"), QStringLiteral("120") });
+    ComboDuration = settings::numberBox(
+        editableCombo("ComboDuration",
+            { QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("45"),
+                QStringLiteral("60"), QStringLiteral("90"), QStringLiteral("120") }),
+        settings::AppointmentMinutes, QStringLiteral("Dauer"));
     CheckAddStartTime
         = named(new QCheckBox(QStringLiteral("Mit Startzeit ergänzen")), "CheckAddStartTime");
     CheckAddStartTime->setToolTip(
@@ -199,7 +210,9 @@ Event_Input::Event_Input(QWidget *parent)
         QStringLiteral("Ergänzt die Endzeit in Listen-, Wochen-, Monats-, Jahresansicht"));
     ComboExample = named(new QComboBox, "ComboExample");
     ComboExample->setToolTip(QStringLiteral("Format für die Standardanzeige"));
-    TextDaysBefore = named(new QLineEdit, "TextDaysBefore");
+    TextDaysBefore = named(settings::numberBox(new QLineEdit, settings::LeadDays,
+                               QStringLiteral("Tage vorher anzeigen")),
+        "TextDaysBefore");
     TextDaysBefore->setMaximumWidth(48);
 
     auto *grid = new QGridLayout;
@@ -275,6 +288,7 @@ Event_Input::Event_Input(QWidget *parent)
         showTimes(ComboEndTime);
     });
     ComboEndTime->installEventFilter(this);
+    ComboDuration->installEventFilter(this);
     connect(ButtonOK, &QPushButton::clicked, this, [this] {
         if (store())
             accept();
@@ -291,11 +305,17 @@ Event_Input::Event_Input(QWidget *parent)
 
 bool Event_Input::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving the end box, not a pop-up or another window taking the focus for a moment.
-    if (watched == ComboEndTime && event->type() == QEvent::FocusOut) {
+    // Leaving the end or the duration box, not a pop-up or another window taking the focus
+    // for a moment.
+    if ((watched == ComboEndTime || watched == ComboDuration)
+        && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            ComboEndTime_LostFocus();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (watched == ComboEndTime)
+                ComboEndTime_LostFocus();
+            else
+                durationLeft();
+        }
     }
     return QuickEntryDialog::eventFilter(watched, event);
 }
@@ -313,6 +333,17 @@ void Event_Input::showTimes(QComboBox *typing)
         setComboText(ComboEndTime, m_times.endText());
     if (typing != ComboDuration)
         setComboText(ComboDuration, m_times.durationText());
+}
+
+bool Event_Input::durationLeft()
+{
+    m_times.durationLeft();
+    if (m_times.message().isEmpty())
+        return true;
+    // The duration cut to fit the day is said, and shown in its box to be taken or typed over.
+    showTimes(nullptr);
+    platform::backToField(ComboDuration->lineEdit());
+    return false;
 }
 
 void Event_Input::ComboEndTime_LostFocus()
@@ -334,9 +365,10 @@ bool Event_Input::store()
     if (!leadDaysTaken(TextDaysBefore))
         return false;
     // Read as the record editor reads its alarm box: "99999999999" was stored as some
-    // three thousand years' warning, and the preset for the next entry fell to 0.
-    if (!settings::numberTaken(ComboAlarm->lineEdit(), alarmMinutesOf(ComboAlarm->currentText()),
-            settings::AlarmMinutes, QStringLiteral("Alarm")))
+    // three thousand years' warning, and the preset for the next entry fell to 0; "-5" was
+    // five minutes.
+    if (!settings::typedNumber(ComboAlarm) || !settings::typedNumber(ComboDuration)
+        || !durationLeft())
         return false;
     // An end left before the start (Enter pressed in the end box) is put right first.
     if (platform::readTime(ComboEndTime->currentText()).isTime())
@@ -382,13 +414,15 @@ Birthday_Input::Birthday_Input(QWidget *parent)
     setObjectName(QStringLiteral("Birthday_Input"));
     setWindowTitle(QStringLiteral("Geburtstage eingeben"));
 
-    TextName = named(new QLineEdit, "TextName");
-    TextSurname = named(new QLineEdit, "TextSurname");
+    TextName = named(platform::textBox(new QLineEdit), "TextName");
+    TextSurname = named(platform::textBox(new QLineEdit), "TextSurname");
     DTPicker1 = datePicker("DTPicker1");
     CheckAge = named(new QCheckBox(QStringLiteral("Alter")), "CheckAge");
     CheckYear = named(new QCheckBox(QStringLiteral("Jahrgang")), "CheckYear");
     ComboExample = named(new QComboBox, "ComboExample");
-    TextDaysBefore = named(new QLineEdit, "TextDaysBefore");
+    TextDaysBefore = named(settings::numberBox(new QLineEdit, settings::LeadDays,
+                               QStringLiteral("Tage vorher anzeigen")),
+        "TextDaysBefore");
     TextDaysBefore->setMaximumWidth(48);
 
     auto *grid = new QGridLayout;
@@ -470,11 +504,14 @@ ToDo_Input::ToDo_Input(QWidget *parent)
     setObjectName(QStringLiteral("ToDo_Input"));
     setWindowTitle(QStringLiteral("Aufgabe eingeben"));
 
-    TextEvent = named(new QLineEdit, "TextEvent");
+    TextEvent = named(platform::textBox(new QLineEdit), "TextEvent");
     DTPicker1 = datePicker("DTPicker1");
-    ComboPriority = editableCombo("ComboPriority",
-        { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-            QStringLiteral("4"), QStringLiteral("5") });
+    ComboPriority = settings::numberBox(
+        editableCombo("ComboPriority",
+            { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                QStringLiteral("4"), QStringLiteral("5") }),
+        settings::Priorities, QStringLiteral("Priorität"), settings::Fractions::No,
+        priorityRangeMessage());
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Text:")), 0, 0);

@@ -24,6 +24,7 @@ class QuickEntryDialog : public QDialog
 
 public:
     explicit QuickEntryDialog(QWidget *parent = nullptr);
+    ~QuickEntryDialog() override;
 
     // The colour dialog (tests replace it): the chosen colour, nullopt when cancelled.
     std::function<std::optional<QColor>(const QColor &start)> chooseColor;
@@ -82,6 +83,8 @@ private:
     // Shows what the rules decided in the boxes other than the one being typed in.
     void showTimes(QComboBox *typing);
     void ComboEndTime_LostFocus();
+    // The duration box left: false when its duration was cut to fit the day, which is said.
+    bool durationLeft();
     bool store();
 
     EventTimeRules m_times;

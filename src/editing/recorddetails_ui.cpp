@@ -19,6 +19,7 @@
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
+#include "platform/valuebox_ui.h"
 #include "platform/vbnum.h"
 #include "records/categorylists.h"
 #include "records/scanner.h"
@@ -80,9 +81,12 @@ template <typename T> T *named(T *widget, const char *name)
     return widget;
 }
 
-QLineEdit *numberBox(const char *name, const QString &text)
+QLineEdit *numberBox(const char *name, const QString &text, const settings::NumberRange &range,
+    const QString &title, const QString &message = {})
 {
-    auto *box = named(new QLineEdit(text), name);
+    auto *box = named(
+        settings::numberBox(new QLineEdit(text), range, title, settings::Fractions::No, message),
+        name);
     box->setMaximumWidth(48);
     return box;
 }
@@ -167,6 +171,7 @@ void Record_Details::buildControls()
     TabStripText->addTab(frame2, QStringLiteral("Text für Standardansicht"));
 
     // Recurrence frames.
+    const QString repetition = QStringLiteral("Wiederholung");
     TabStripRecurrence = named(new QTabWidget, "TabStripRecurrence");
     auto frame = [this](const char *name, const QString &caption) {
         auto *page = named(new QWidget, name);
@@ -186,7 +191,8 @@ void Record_Details::buildControls()
     grid = frame("Frames2", QStringLiteral("Täglich"));
     OptionRecurrenceDaily
         = named(new QRadioButton(QStringLiteral("Alle")), "OptionRecurrenceDaily");
-    TextRecurrenceDaily = numberBox("TextRecurrenceDaily", QStringLiteral("1"));
+    TextRecurrenceDaily = numberBox(
+        "TextRecurrenceDaily", QStringLiteral("1"), settings::RecurrenceInterval, repetition);
     OptionRecurrenceWeekdaily
         = named(new QRadioButton(QStringLiteral("Jeden Wochentag")), "OptionRecurrenceWeekdaily");
     grid->addWidget(OptionRecurrenceDaily, 0, 0);
@@ -197,7 +203,8 @@ void Record_Details::buildControls()
     grid = frame("Frames3", QStringLiteral("Wöchentlich"));
     OptionRecurrenceWeekly
         = named(new QRadioButton(QStringLiteral("Jede")), "OptionRecurrenceWeekly");
-    TextRecurrenceWeekly = numberBox("TextRecurrenceWeekly", QStringLiteral("1"));
+    TextRecurrenceWeekly = numberBox(
+        "TextRecurrenceWeekly", QStringLiteral("1"), settings::RecurrenceInterval, repetition);
     grid->addWidget(OptionRecurrenceWeekly, 0, 0);
     grid->addWidget(TextRecurrenceWeekly, 0, 1);
     grid->addWidget(
@@ -215,9 +222,10 @@ void Record_Details::buildControls()
     grid = frame("Frames4", QStringLiteral("Monatlich"));
     OptionRecurrenceMonthlyExact
         = named(new QRadioButton(QStringLiteral("Jeden")), "OptionRecurrenceMonthlyExact");
-    TextRecurrenceMonthlyExactDay = numberBox("TextRecurrenceMonthlyExactDay", QString());
-    TextRecurrenceMonthlyExactValue
-        = numberBox("TextRecurrenceMonthlyExactValue", QStringLiteral("1"));
+    TextRecurrenceMonthlyExactDay
+        = numberBox("TextRecurrenceMonthlyExactDay", QString(), { 1, 31 }, repetition);
+    TextRecurrenceMonthlyExactValue = numberBox("TextRecurrenceMonthlyExactValue",
+        QStringLiteral("1"), settings::RecurrenceInterval, repetition);
     grid->addWidget(OptionRecurrenceMonthlyExact, 0, 0);
     grid->addWidget(TextRecurrenceMonthlyExactDay, 0, 1);
     grid->addWidget(
@@ -229,8 +237,8 @@ void Record_Details::buildControls()
         = named(new QRadioButton(QStringLiteral("Jeden")), "OptionRecurrenceMonthlyVariable");
     ComboMonthVarCount = listBox("ComboMonthVarCount", CountCaptions);
     ComboMonthVarDay = listBox("ComboMonthVarDay", DayCaptions);
-    TextRecurrenceMonthlyVariableValue
-        = numberBox("TextRecurrenceMonthlyVariableValue", QStringLiteral("1"));
+    TextRecurrenceMonthlyVariableValue = numberBox("TextRecurrenceMonthlyVariableValue",
+        QStringLiteral("1"), settings::RecurrenceInterval, repetition);
     grid->addWidget(OptionRecurrenceMonthlyVariable, 1, 0);
     grid->addWidget(ComboMonthVarCount, 1, 1);
     grid->addWidget(ComboMonthVarDay, 1, 2);
@@ -243,10 +251,11 @@ void Record_Details::buildControls()
     grid = frame("Frames5", QStringLiteral("Jährlich"));
     OptionRecurrenceYearlyExact
         = named(new QRadioButton(QStringLiteral("Jeden")), "OptionRecurrenceYearlyExact");
-    TextRecurrenceYearlyExactDay = numberBox("TextRecurrenceYearlyExactDay", QString());
+    TextRecurrenceYearlyExactDay
+        = numberBox("TextRecurrenceYearlyExactDay", QString(), { 1, 31 }, repetition);
     ComboYearExactMonth = listBox("ComboYearExactMonth", MonthCaptions);
-    TextRecurrenceYearlyExactValue
-        = numberBox("TextRecurrenceYearlyExactValue", QStringLiteral("1"));
+    TextRecurrenceYearlyExactValue = numberBox("TextRecurrenceYearlyExactValue",
+        QStringLiteral("1"), settings::RecurrenceInterval, repetition);
     grid->addWidget(OptionRecurrenceYearlyExact, 0, 0);
     grid->addWidget(TextRecurrenceYearlyExactDay, 0, 1);
     grid->addWidget(ComboYearExactMonth, 0, 2);
@@ -259,8 +268,8 @@ void Record_Details::buildControls()
     ComboYearVarCount = listBox("ComboYearVarCount", CountCaptions);
     ComboYearVarDay = listBox("ComboYearVarDay", DayCaptions);
     ComboYearVarMonth = listBox("ComboYearVarMonth", MonthCaptions);
-    TextRecurrenceYearlyVariableValue
-        = numberBox("TextRecurrenceYearlyVariableValue", QStringLiteral("1"));
+    TextRecurrenceYearlyVariableValue = numberBox("TextRecurrenceYearlyVariableValue",
+        QStringLiteral("1"), settings::RecurrenceInterval, repetition);
     grid->addWidget(OptionRecurrenceYearlyVariable, 1, 0);
     grid->addWidget(ComboYearVarCount, 1, 1);
     grid->addWidget(ComboYearVarDay, 1, 2);
@@ -290,7 +299,9 @@ void Record_Details::buildControls()
     DTPicker1 = datePicker("DTPicker1");
     ComboStartTime = named(new QComboBox, "ComboStartTime");
     ComboEndTime = named(new QComboBox, "ComboEndTime");
-    ComboAlarm = named(new QComboBox, "ComboAlarm");
+    ComboAlarm
+        = named(settings::numberBox(new QComboBox, settings::AlarmMinutes, QStringLiteral("Alarm")),
+            "ComboAlarm");
     for (QComboBox *box : { ComboStartTime, ComboEndTime, ComboAlarm }) {
         platform::setEditableAsTyped(box);
         box->setInsertPolicy(QComboBox::NoInsert);
@@ -305,7 +316,8 @@ void Record_Details::buildControls()
         "Ergänzt den Text mit Anfangszeit in Listen/Wochen/Monats- und Standardansicht");
     CheckTimeAdd->setToolTip(timeTip);
     CheckEndTimeAdd->setToolTip(timeTip);
-    TextDaysBefore = numberBox("TextDaysBefore", QStringLiteral("0"));
+    TextDaysBefore = numberBox(
+        "TextDaysBefore", QStringLiteral("0"), settings::LeadDays, QStringLiteral("Tage vorher"));
     startGrid->addWidget(DTPicker1, 0, 0, 1, 4);
     startGrid->addWidget(new QLabel(QStringLiteral("Start")), 1, 0);
     startGrid->addWidget(ComboStartTime, 1, 1);
@@ -327,7 +339,8 @@ void Record_Details::buildControls()
     OptionEndDate = named(new QRadioButton(QStringLiteral("Am")), "OptionEndDate");
     OptionEndOccurrences = named(new QRadioButton(QStringLiteral("Nach")), "OptionEndOccurrences");
     DTPicker2 = datePicker("DTPicker2");
-    TextEndOccurrences = numberBox("TextEndOccurrences", QStringLiteral("10"));
+    TextEndOccurrences = numberBox("TextEndOccurrences", QStringLiteral("10"),
+        settings::RecurrenceCount, QStringLiteral("Ende der Wiederholungen"));
     ButtonExceptions = named(new QPushButton(QStringLiteral("Ausnahmen")), "ButtonExceptions");
     endGrid->addWidget(OptionEndNone, 0, 0);
     endGrid->addWidget(OptionEndDate, 1, 0);
@@ -371,7 +384,7 @@ void Record_Details::buildControls()
     ButtonCancel->setFocusPolicy(Qt::TabFocus);
 
     // Bottom row.
-    ComboCategory = named(new QComboBox, "ComboCategory");
+    ComboCategory = named(platform::textBox(new QComboBox), "ComboCategory");
     platform::setEditableAsTyped(ComboCategory);
     ComboCategory->setInsertPolicy(QComboBox::NoInsert);
     ComboCategory->setMinimumWidth(160);
@@ -380,7 +393,8 @@ void Record_Details::buildControls()
     ButtonConverToAddress
         = named(new QPushButton(QStringLiteral("Zu Adresse")), "ButtonConverToAddress");
     ButtonConverToAddress->setVisible(false);
-    TextPriority = numberBox("TextPriority", QStringLiteral("0"));
+    TextPriority = numberBox(
+        "TextPriority", QStringLiteral("0"), settings::Priorities, {}, priorityRangeMessage());
     CheckSpecialEvent
         = named(new QCheckBox(QStringLiteral("Extra Farbe für Tag(e) in Jahresansicht")),
             "CheckSpecialEvent");
@@ -496,10 +510,7 @@ void Record_Details::connectControls()
     connect(OptionEndOccurrences, &QRadioButton::clicked, this, [this] { endRuleChosen(2); });
     connect(TextEndOccurrences, &QLineEdit::textEdited, this,
         [this] { TextEndOccurrences_Change(false); });
-    whenLeft(TextEndOccurrences, [this] {
-        if (OptionEndOccurrences->isChecked())
-            TextEndOccurrences_Change(true);
-    });
+    whenLeft(TextEndOccurrences, [this] { TextEndOccurrences_Change(true); });
     connect(CheckTodo, &QCheckBox::clicked, this, [this] { CheckTodo_Click(); });
 
     connect(DTPicker1, &QDateEdit::dateChanged, this, [this] { DTPicker1_Change(); });
@@ -910,8 +921,11 @@ void Record_Details::ruleEdited(int rule, QLineEdit *box, bool finished)
     if (dayBox) {
         if (!dayLeft(box))
             return;
-    } else if (!refusedBeyond(box, double(wholePart(box->text())), settings::RecurrenceInterval,
-                   m_numberAtFocus, QStringLiteral("Wiederholung"))) {
+    } else {
+        // An interval refused leaves the record's rule as it was: "abc" in a box of a rule not
+        // chosen made it the rule, every month.
+        if (refusedTyping(box))
+            return;
         // Leaving a box puts right what no rule can hold.
         box->setText(decimal(leftInterval(box->text())));
     }
@@ -925,16 +939,22 @@ bool Record_Details::dayLeft(QLineEdit *box)
     const int year = Year(start);
     const int month = box == TextRecurrenceYearlyExactDay ? ComboYearExactMonth->currentIndex() + 1
                                                           : Month(start);
-    const qint64 day = wholePart(box->text());
-    if (day >= 1 && day <= QDate(year, month, 1).daysInMonth())
-        return true;
     // The record keeps its day, which the box shows again.
     const QString kept = decimal(Day(start));
     if (box->text().trimmed().isEmpty()) {
         box->setText(kept);
         return false;
     }
-    const int typed = int(std::clamp<qint64>(day, INT_MIN, INT_MAX));
+    // What is no day's number at all ("abc", "2,5", eleven digits) is said in the box's words;
+    // it was read as the number it began with, and "2,5" became the 2nd.
+    const std::optional<double> number = settings::readNumber(box->text(), { 0, 99 });
+    if (!number) {
+        refusedSlip(box, kept);
+        return false;
+    }
+    const int typed = int(*number);
+    if (typed >= 1 && typed <= QDate(year, month, 1).daysInMonth())
+        return true;
     if (year == MinYear && isYearlessLeapDay(month, typed)) {
         // A birthday without a year cannot lie on 29 February, and the user learns why.
         refuse(box, kept, [this] { yearlessLeapDayRefused(); });
@@ -1000,9 +1020,11 @@ void Record_Details::TextEndOccurrences_Change(bool finished)
         RefreshDisplay();
         return;
     }
-    // A count refused leaves the one the box held.
-    refusedBeyond(TextEndOccurrences, double(count), settings::RecurrenceCount, m_numberAtFocus,
-        QStringLiteral("Ende der Wiederholungen"));
+    // A count refused is said also where another end is chosen, and leaves the record's end as
+    // it was: "abc" ended a series without an end after the one occurrence, and "0" left in
+    // the box went without a word.
+    if (refusedTyping(TextEndOccurrences) || !OptionEndOccurrences->isChecked())
+        return;
     setEndCount(copy, TextEndOccurrences->text());
     TextEndOccurrences->setText(copy.EndKind);
     RefreshData();
@@ -1073,15 +1095,13 @@ void Record_Details::ComboAlarm_Change()
 void Record_Details::ComboAlarm_LostFocus()
 {
     QLineEdit *box = ComboAlarm->lineEdit();
-    if (refusedBeyond(box, alarmMinutesOf(box->text()), settings::AlarmMinutes, m_numberAtFocus,
-            QStringLiteral("Alarm")))
+    if (refusedSlip(box, m_numberAtFocus))
         workingCopy().AlarmBefore = alarmMinutesOf(box->text());
 }
 
 void Record_Details::TextDaysBefore_LostFocus()
 {
-    if (refusedBeyond(TextDaysBefore, double(wholePart(TextDaysBefore->text())), settings::LeadDays,
-            decimal(workingCopy().DaysBefore), QStringLiteral("Tage vorher")))
+    if (refusedSlip(TextDaysBefore, decimal(workingCopy().DaysBefore)))
         return;
     if (platform::Val(TextDaysBefore->text()) <= 0)
         TextDaysBefore->setText(QStringLiteral("0"));
@@ -1090,14 +1110,11 @@ void Record_Details::TextDaysBefore_LostFocus()
 
 void Record_Details::TextPriority_LostFocus()
 {
-    const std::optional<qint32> priority = priorityOf(TextPriority->text());
-    if (!priority) {
-        refuse(TextPriority, decimal(workingCopy().Priority), [] {
-            MsgBox(QStringLiteral("Prioritität ausserhalb des gültigen Bereichs! (0-999)"));
-        });
+    // "abc" was priority 0, "2,5" priority 2.
+    if (refusedSlip(TextPriority, decimal(workingCopy().Priority)))
         return;
-    }
-    workingCopy().Priority = *priority;
+    if (const std::optional<qint32> priority = priorityOf(TextPriority->text()))
+        workingCopy().Priority = *priority;
 }
 
 void Record_Details::refuse(QLineEdit *field, const QString &kept, const std::function<void()> &say)
@@ -1114,12 +1131,24 @@ void Record_Details::refuse(QLineEdit *field, const QString &kept, const std::fu
     platform::backToField(field, [this] { m_refused = false; });
 }
 
-bool Record_Details::refusedBeyond(QLineEdit *box, double number,
-    const settings::NumberRange &range, const QString &kept, const QString &title)
+bool Record_Details::refusedTyping(QLineEdit *box)
 {
-    if (number <= range.maximum || box->text() == kept)
+    if (!refusedSlip(box, m_numberAtFocus))
         return false;
-    refuse(box, kept, [&range, &title] { settings::sayRange(range, title); });
+    // What the typing took on its way ("100" of "1000", the rule it chose) goes with it.
+    if (box == m_boxAtFocus) {
+        workingCopy() = m_recordAtFocus;
+        RefreshData();
+    }
+    return true;
+}
+
+bool Record_Details::refusedSlip(QLineEdit *box, const QString &kept)
+{
+    const std::optional<platform::BoxReading> reading = platform::boxReading(box);
+    if (!reading || box->text() == kept || settings::numberOf(box->text(), *reading))
+        return false;
+    refuse(box, kept, [&reading] { settings::saySlip(*reading); });
     return true;
 }
 

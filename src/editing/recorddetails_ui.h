@@ -159,10 +159,13 @@ private:
     // A value the field cannot take: say() tells the user why, the field shows the value kept
     // and gets the focus back, and the key or click that left it goes no further.
     void refuse(QLineEdit *field, const QString &kept, const std::function<void()> &say);
-    // A number typed beyond the largest of the box's range is refused with the range: true
-    // when it was, and the box shows kept. The number the box showed is no slip.
-    bool refusedBeyond(QLineEdit *box, double number, const settings::NumberRange &range,
-        const QString &kept, const QString &title);
+    // A text that the box's reading takes no number from (one beyond its range, a fraction,
+    // no number) is refused in the box's words: true when it was, and the box shows kept. The
+    // number the box showed is no slip.
+    bool refusedSlip(QLineEdit *box, const QString &kept);
+    // The same for a box whose typing the record follows (an interval, the end count): a slip
+    // refused puts the record back as it was when the box was entered.
+    bool refusedTyping(QLineEdit *box);
 
     bool m_loading = false;
     bool m_closing = false;
@@ -173,6 +176,9 @@ private:
     // What the number box with the focus held when it got it: a number refused gives way to
     // it, also where the box's rule took the digits typed before (the "100" of "1000").
     QString m_numberAtFocus;
+    // The working copy as it was then: the interval and count boxes change it while typed.
+    records::CalendarRecord m_recordAtFocus;
+    QLineEdit *m_boxAtFocus = nullptr;
     QTimer *m_previewTimer = nullptr;
     int m_recurrenceTab = 1;
     // The boxes' steps taken when they are left (whenLeft).

@@ -187,8 +187,11 @@ bool Record_Details::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         QLineEdit *box
             = watched == ComboAlarm ? ComboAlarm->lineEdit() : qobject_cast<QLineEdit *>(watched);
-        if (box && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        if (box && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             m_numberAtFocus = box->text();
+            m_recordAtFocus = records::CalendarRecords[0];
+            m_boxAtFocus = box;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

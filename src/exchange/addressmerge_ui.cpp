@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
+#include "platform/valuebox_ui.h"
 #include "records/addressrecord.h"
 #include "records/openfilerefusal.h"
 #include "settings/settings.h"
@@ -23,7 +24,7 @@ namespace exchange {
 
 ImportZTAddresses::ImportZTAddresses(QWidget *parent)
     : QDialog(parent)
-    , m_textFilename(new QLineEdit(this))
+    , m_textFilename(platform::textBox(new QLineEdit(this)))
     , m_progress(new QProgressBar(this))
 {
     setWindowTitle(QStringLiteral("Adressen Import"));

@@ -8,6 +8,7 @@
 #include "platform/screenfit_ui.h"
 #include "records/calendarrecord.h"
 #include "settings/languagetables.h"
+#include "settings/numberbox_ui.h"
 #include "settings/settings.h"
 
 #include <QColorDialog>
@@ -29,12 +30,14 @@ Import_Birthday_csv::Import_Birthday_csv(QWidget *parent)
     , m_comboExample(new QComboBox(this))
     , m_namDat(new QRadioButton(QStringLiteral("Name, Datum"), this))
     , m_namNamDat(new QRadioButton(QStringLiteral("Name1, Name2, Datum"), this))
-    , m_textDaysBefore(new QLineEdit(QStringLiteral("3"), this))
+    , m_textDaysBefore(settings::numberBox(new QLineEdit(QStringLiteral("3"), this),
+          settings::LeadDays, QStringLiteral("Tage vorher")))
     , m_textColor(new QLineEdit(this))
 {
     setWindowTitle(QStringLiteral("Geburtstage Importieren"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
         | Qt::WindowCloseButtonHint);
+    m_textDaysBefore->setObjectName(QStringLiteral("TextDaysBefore"));
     m_textImportFile->setReadOnly(true);
     m_textImportFile->setToolTip(QStringLiteral("Bitte 'Comma separated value' Datei auswählen"));
     const int count = std::clamp<int>(settings::BirthdayTextCount, 0, 21);
@@ -122,6 +125,10 @@ void Import_Birthday_csv::CommandColor_Click()
 
 bool Import_Birthday_csv::ButtonImport_Click()
 {
+    // Lead days that are no number of the range are said before anything is read: "-1" and
+    // "abc" were every birthday's 0 lead days.
+    if (!settings::typedNumber(m_textDaysBefore))
+        return false;
     const QString path = m_textImportFile->text();
     // Without a file there is nothing to read.
     if (path.isEmpty() || !QFileInfo(path).isFile()) {

@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
+#include "platform/valuebox_ui.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 
@@ -112,7 +113,7 @@ CsvExportDialog::CsvExportDialog(QWidget *parent)
 
     auto *categoryFrame = new QGroupBox(QStringLiteral("1. Kategorie wählen"), this);
     auto *categoryLayout = new QVBoxLayout(categoryFrame);
-    ComboCategory = new QComboBox(categoryFrame);
+    ComboCategory = platform::textBox(new QComboBox(categoryFrame));
     ComboCategory->setObjectName(QStringLiteral("ComboCategory"));
     platform::setEditableAsTyped(ComboCategory);
     ComboCategory->setInsertPolicy(QComboBox::NoInsert);

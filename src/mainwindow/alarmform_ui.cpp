@@ -10,6 +10,7 @@
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "records/calendarrecord.h"
+#include "settings/numberbox_ui.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -47,7 +48,8 @@ AlarmForm::AlarmForm(QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
     , m_webBrowser(new platform::HtmlView(this))
-    , m_comboMinutes(new QComboBox(this))
+    , m_comboMinutes(settings::numberBox(
+          new QComboBox(this), settings::SnoozeMinutes, QStringLiteral("erinnern")))
     , m_buttonSnooze(new QPushButton(QStringLiteral("erinnern"), this))
     , m_buttonOK(new QPushButton(QStringLiteral("OK"), this))
 {
@@ -143,6 +145,9 @@ void AlarmForm::ButtonOK_Click()
 
 void AlarmForm::ButtonSnooze_Click()
 {
+    // Minutes that are no number of the range are said: "0" or "abc" rang again after five.
+    if (!settings::typedNumber(m_comboMinutes))
+        return;
     if (records::CalendarRecord *record = alarmRecord())
         alarmSnoozed(*record, m_comboMinutes->currentText());
     answered();

@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
+#include "platform/valuebox_ui.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -206,7 +207,7 @@ void TimerNotification::done(int result)
 
 TimerSetText::TimerSetText(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_textTimer(new QLineEdit(this))
+    , m_textTimer(platform::textBox(new QLineEdit(this)))
     , m_preview(new QLabel(this))
     , m_color(storedColor(settings::SettingTimerColor))
     , m_font(timerFont())
@@ -301,7 +302,7 @@ void TimerSetText::ButtonOK_Click()
 
 TimerSetSound::TimerSetSound(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_textSoundFile(new QLineEdit(this))
+    , m_textSoundFile(platform::textBox(new QLineEdit(this)))
     , m_checkRepeat(new QCheckBox(QStringLiteral("Sound wiederholen"), this))
     , m_buttonTestSound(new QPushButton(QStringLiteral("Testen"), this))
     , m_soundNote(noteLabel(this))

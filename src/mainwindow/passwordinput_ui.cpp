@@ -1,6 +1,7 @@
 #include "mainwindow/passwordinput_ui.h"
 
 #include "platform/screenfit_ui.h"
+#include "platform/valuebox_ui.h"
 #include "records/passwordprompt.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ void installPasswordInput()
         dialog.setWindowTitle(caption);
         dialog.setLabelText(QStringLiteral("Passwort:"));
         dialog.setTextEchoMode(QLineEdit::Password);
+        if (auto *line = dialog.findChild<QLineEdit *>())
+            platform::textBox(line);
         dialog.setOkButtonText(QStringLiteral("OK"));
         dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
         platform::fitToScreen(&dialog);

@@ -3,9 +3,11 @@
 #include "platform/messages.h"
 #include "platform/monthcalendar_ui.h"
 #include "platform/oledate.h"
+#include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/vbnum.h"
+#include "settings/numberbox_ui.h"
 #include "settings/settings.h"
 
 #include <QAbstractItemView>
@@ -106,7 +108,8 @@ Date_input::Date_input(QWidget *parent)
         "QCalendarWidget QWidget#qt_calendar_navigationbar { background-color: %1; }")
                                   .arg(storedColor(settings::SettingNavigationColor).name()));
     platform::setUpMonthCalendar(MonthView1);
-    Text1 = new QLineEdit;
+    Text1 = platform::dateBox(new QLineEdit);
+    Text1->setObjectName(QStringLiteral("Text1"));
     buttonOk = new QPushButton(QStringLiteral("OK"));
     buttonCancel = new QPushButton(QStringLiteral("Abbrechen"));
     // Enter is "OK" wherever the focus stands, as in every window of the program; Space
@@ -147,7 +150,10 @@ Date_input::Date_input(QWidget *parent)
         if (m_typedLast) {
             if (const QString error = dateInputError(Text1->text()); !error.isEmpty()) {
                 ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Datum"));
+                // Back in the line with the text chosen whole, to be typed over.
                 Text1->setFocus();
+                Text1->selectAll();
+                platform::backToField(Text1);
                 return;
             }
         }
@@ -281,7 +287,7 @@ SearchForm::SearchForm(QWidget *parent)
     : PromptDialog(parent)
 {
     setWindowTitle(SearchFormCaption);
-    TextSearch = new QLineEdit;
+    TextSearch = platform::textBox(new QLineEdit);
     TextSearch->setMinimumWidth(300); // 4455 twips
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Suchtext:")));
@@ -312,7 +318,13 @@ Year_Input::Year_Input(QWidget *parent)
     : PromptDialog(parent)
 {
     setWindowTitle(QStringLiteral("Jahr"));
-    TextYear = new QLineEdit;
+    QString outside;
+    acceptYearInput(QString(), &outside);
+    TextYear = settings::numberBox(new QLineEdit,
+        YearInputWideRange ? settings::NumberRange { 101, 9998 }
+                           : settings::NumberRange { 1901, 2098 },
+        YearInputTitle, settings::Fractions::No, outside);
+    TextYear->setObjectName(QStringLiteral("TextYear"));
     TextYear->setFixedWidth(65); // 975 twips
     buttonOk = new QPushButton(QStringLiteral("OK"));
     platform::setReturnButton(this, buttonOk);
@@ -325,6 +337,9 @@ Year_Input::Year_Input(QWidget *parent)
     TextYear->setText(QString::number(platform::Year(platform::Date())));
     TextYear->setCursorPosition(TextYear->text().size());
     connect(buttonOk, &QPushButton::clicked, this, [this] {
+        // "2027,5" and "2027abc" are no year.
+        if (!settings::typedNumber(TextYear))
+            return;
         QString message;
         if (acceptYearInput(TextYear->text(), &message)) {
             finish(PromptEnd::Ok);
@@ -354,7 +369,10 @@ DayCountForm::DayCountForm(Setting setting, QWidget *parent)
         current = settings::SettingListViewAfter;
         break;
     }
-    TextDaysBefore = new QLineEdit;
+    TextDaysBefore = settings::numberBox(new QLineEdit,
+        setting == Setting::GlobalDaysBefore ? settings::GlobalLeadDays : settings::ListViewDays,
+        windowTitle());
+    TextDaysBefore->setObjectName(QStringLiteral("TextDaysBefore"));
     TextDaysBefore->setFixedWidth(65); // 975 twips
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(TextDaysBefore);
@@ -368,6 +386,9 @@ DayCountForm::DayCountForm(Setting setting, QWidget *parent)
     TextDaysBefore->setText(platform::numberText(current));
     TextDaysBefore->selectAll();
     connect(buttonOk, &QPushButton::clicked, this, [this] {
+        // A count that is no number of the range is said: "-5" and "abc" were stored as 0.
+        if (!settings::typedNumber(TextDaysBefore))
+            return;
         const QString text = TextDaysBefore->text();
         const std::optional<qint16> daysBefore = daysBeforeValue(text);
         const std::optional<qint32> listDays = listDaysValue(text);

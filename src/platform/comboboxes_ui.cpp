@@ -2,6 +2,7 @@
 
 #include "platform/dateedit_ui.h"
 #include "platform/datetyping.h"
+#include "platform/valuebox_ui.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -159,6 +160,8 @@ void setEditableAsTyped(QComboBox *box)
 
 void readTypedTimes(QComboBox *box)
 {
+    // What is no time stays as typed for the box's owner, who says so.
+    setBoxReading(box, { Takes::Time, 0, 0, false, {}, {} });
     if (box->lineEdit())
         new TimeTyping(box);
 }

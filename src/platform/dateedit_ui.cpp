@@ -6,6 +6,7 @@
 #include "platform/oledate.h"
 #include "platform/refusedfield_ui.h"
 #include "platform/timereading.h"
+#include "platform/valuebox_ui.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <type_traits>
 
 namespace platform {
 
@@ -39,6 +41,11 @@ template <class Edit>
 TypedDateTimeEdit<Edit>::TypedDateTimeEdit(QWidget *parent)
     : Edit(parent)
 {
+    // Its reading is its own: the field's form and range, and the messages below.
+    if constexpr (std::is_same_v<Edit, QTimeEdit>)
+        setBoxReading(this, { Takes::Time, 0, 0, false, QStringLiteral("Uhrzeit"), {} });
+    else
+        setBoxReading(this, { Takes::Date, 0, 0, false, QStringLiteral("Datum"), {} });
     // A click into the text ends the typing before the cursor moves.
     this->lineEdit()->installEventFilter(this);
 }
@@ -281,8 +288,13 @@ template <class Edit> void TypedDateTimeEdit<Edit>::mousePressEvent(QMouseEvent 
 
 template <class Edit> bool TypedDateTimeEdit<Edit>::focusNextPrevChild(bool next)
 {
-    // Tab goes on from the part the typing stood in, or leaves the field.
+    // Tab goes on from the part the typing stood in, or leaves the field. After a typing the
+    // field refused it leaves the field, so that the slip is said at once (focusOutEvent) and
+    // the user is back in the field with its text chosen, rather than going on to the next
+    // part of a value that is no longer the one typed.
     endTyping();
+    if (!m_message.isEmpty() && value() == m_messageFor)
+        return QWidget::focusNextPrevChild(next);
     return Edit::focusNextPrevChild(next);
 }
 

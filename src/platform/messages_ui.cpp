@@ -1,10 +1,12 @@
 #include "platform/messages_ui.h"
 
 #include "platform/screenfit_ui.h"
+#include "platform/valuebox_ui.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -122,10 +124,22 @@ void widenForTitle(QMessageBox &box)
         grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
 }
 
+// A box over a window that stays on top of every other (the alarm window) stays on top as
+// well: it opened behind that window, out of sight, and the window took no click.
+void keepAboveParent(QWidget *box, const QWidget *parent)
+{
+    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 } // namespace
 
 QWidget *QtDialogs::parentWindow() const
 {
+    // A message while a modal window waits belongs over that window, not over the main
+    // window or another that happens to be active.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
     return m_parent ? m_parent : QApplication::activeWindow();
 }
 
@@ -147,6 +161,7 @@ Answer QtDialogs::message(const Message &message)
     const QString title = message.title.isEmpty() ? QStringLiteral("Corvessa ZT") : message.title;
     QMessageBox box(messageIcon(message.icon), title, message.text,
         standardButtons(message.buttons), parentWindow());
+    keepAboveParent(&box, parentWindow());
     // Messages quote file contents such as "<holiday>": never read them as markup.
     box.setTextFormat(Qt::PlainText);
     // Escape answers like the platform's boxes: Cancel, No, or the only button.
@@ -167,9 +182,12 @@ std::optional<QString> QtDialogs::input(
         return std::nullopt;
     // On the heap: the owner may close while the box is open, and takes the box with it.
     QPointer<QInputDialog> dialog = new QInputDialog(parentWindow());
+    keepAboveParent(dialog, parentWindow());
     dialog->setWindowTitle(title.isEmpty() ? QStringLiteral("Corvessa ZT") : title);
     dialog->setLabelText(prompt);
     dialog->setTextValue(defaultText);
+    if (auto *line = dialog->findChild<QLineEdit *>())
+        platform::textBox(line);
     platform::fitToScreen(dialog);
     const bool ok = dialog->exec() == QDialog::Accepted;
     if (!dialog)

@@ -17,7 +17,8 @@ public:
     std::optional<QString> input(
         const QString &prompt, const QString &title, const QString &defaultText) override;
 
-    // The window the boxes are centred on; the active window when none is set.
+    // The window the boxes are centred on while no modal window waits (over which they come);
+    // the active window when none is set.
     void setParentWindow(QWidget *window) { m_parent = window; }
 
 private:

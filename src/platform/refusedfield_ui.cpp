@@ -7,6 +7,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 namespace platform {
 
@@ -165,6 +167,19 @@ void chooseWhole(QWidget *field)
 }
 
 } // namespace
+
+void showField(QWidget *field)
+{
+    for (QWidget *w = field; w && !w->isWindow(); w = w->parentWidget()) {
+        auto *pages = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (!pages)
+            continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(pages->parentWidget()))
+            tabs->setCurrentWidget(w);
+        else
+            pages->setCurrentWidget(w);
+    }
+}
 
 void backToField(QWidget *field, std::function<void()> done)
 {

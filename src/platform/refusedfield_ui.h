@@ -34,4 +34,8 @@ QObject *watchPresses(
 // one on a widget of dropping ("Abbrechen") drops it. Return is the box's owner's to handle.
 void readWhenLeft(QWidget *box, std::function<bool()> take, const QList<QWidget *> &dropping = {});
 
+// Turns the tabs and pages that hold the field to it, so that the user sees the field a
+// message speaks of.
+void showField(QWidget *field);
+
 } // namespace platform

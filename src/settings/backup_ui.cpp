@@ -2,7 +2,6 @@
 
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
-#include "platform/vbnum.h"
 #include "settings/backup.h"
 #include "settings/numberbox_ui.h"
 #include "settings/settings.h"
@@ -16,16 +15,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cmath>
 
 namespace settings {
 
 Directory_Select::Directory_Select(QWidget *owner, std::function<QStringList()> files)
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_files(std::move(files))
-    , m_dir1(new QLineEdit(this))
-    , m_textFilename(new QLineEdit(this))
-    , m_textBackupDays(new QLineEdit(this))
+    , m_dir1(platform::textBox(new QLineEdit(this)))
+    , m_textFilename(platform::textBox(new QLineEdit(this)))
+    , m_textBackupDays(numberBox(new QLineEdit(this), BackupDays, QStringLiteral("Backup")))
     , m_checkBackup(new QCheckBox(QStringLiteral("Automatisches Backup alle:"), this))
     , m_buttonBackup(new QPushButton(QStringLiteral("Backup ausführen"), this))
     , m_buttonOK(new QPushButton(QStringLiteral("OK"), this))
@@ -102,9 +100,9 @@ void Directory_Select::ButtonBackup_Click()
 
 void Directory_Select::ButtonOK_Click()
 {
-    // Days beyond the range are said, and nothing is stored; the dialog stays open.
-    if (!numberTaken(m_textBackupDays, std::floor(platform::Val(m_textBackupDays->text())),
-            BackupDays, QStringLiteral("Backup")))
+    // Days that are no number of the range are said, and nothing is stored; the dialog stays
+    // open.
+    if (!typedNumber(m_textBackupDays))
         return;
     if (!storeBackupSettings(QDir::fromNativeSeparators(m_dir1->text().trimmed()),
             m_textFilename->text(), m_textBackupDays->text(), m_checkBackup->isChecked()))

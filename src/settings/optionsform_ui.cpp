@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
+#include "settings/numberbox_ui.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -131,7 +132,7 @@ QCheckBox *OptionsForm::check(const QString &caption)
 QLineEdit *OptionsForm::fileRow(
     QGridLayout *grid, int row, const QString &label, OptionsFileChooser chooser, bool locked)
 {
-    auto *field = new QLineEdit;
+    auto *field = platform::textBox(new QLineEdit);
     field->setReadOnly(locked);
     auto *button = new QPushButton(QStringLiteral("..."));
     button->setFixedWidth(32);
@@ -270,6 +271,10 @@ QWidget *OptionsForm::buildDisplay()
     m_comboDayStart = new QComboBox;
     m_comboDayEnd = new QComboBox;
     m_comboDayEnd->setObjectName(QStringLiteral("ComboDayEnd"));
+    platform::setBoxReading(m_comboDayEnd,
+        { platform::Takes::Time, 0, 23, false, QStringLiteral("Tagesansicht"),
+            QStringLiteral(
+                "Bitte eine volle Stunde von 0 bis 23 eingeben, zum Beispiel 20 oder 20:00.") });
     platform::setEditableAsTyped(m_comboDayEnd);
     // Return leaves a typed hour in the box, as Tab does, instead of adding it to the list.
     m_comboDayEnd->setInsertPolicy(QComboBox::NoInsert);
@@ -303,7 +308,7 @@ QWidget *OptionsForm::buildAstro()
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
-    m_comboLocation = new QComboBox;
+    m_comboLocation = platform::textBox(new QComboBox);
     platform::setEditableAsTyped(m_comboLocation);
     m_comboLocation->setToolTip(
         QStringLiteral("Gibt den Ort an der für Berechnungen im Anzeigefenster benutzt wird"));
@@ -315,10 +320,13 @@ QWidget *OptionsForm::buildAstro()
     auto coordinates = [&](int row, const QString &label, QLineEdit *&deg, QLineEdit *&min,
                            QLineEdit *&sec, QLineEdit *&dir) {
         grid->addWidget(new QLabel(label), row, 0);
-        deg = new QLineEdit;
-        min = new QLineEdit;
-        sec = new QLineEdit;
-        dir = new QLineEdit;
+        const bool latitude = row == 2;
+        const QString wrong = coordinateMessage(latitude);
+        deg = numberBox(
+            new QLineEdit, latitude ? LatitudeDegrees : LongitudeDegrees, {}, Fractions::No, wrong);
+        min = numberBox(new QLineEdit, ArcMinutes, {}, Fractions::No, wrong);
+        sec = numberBox(new QLineEdit, ArcMinutes, {}, Fractions::No, wrong);
+        dir = platform::textBox(new QLineEdit);
         int column = 1;
         for (auto [field, unit] :
             { std::pair { deg, "°" }, std::pair { min, "'" }, std::pair { sec, "''" } }) {
@@ -333,8 +341,9 @@ QWidget *OptionsForm::buildAstro()
         m_textLongDir);
     coordinates(
         2, QStringLiteral("Breitengrad:"), m_textLatDeg, m_textLatMin, m_textLatSec, m_textLatDir);
-    m_textDiffGMT = new QLineEdit;
-    m_textNN = new QLineEdit;
+    m_textDiffGMT = numberBox(
+        new QLineEdit, GMTDifferenceHours, QStringLiteral("Unterschied zur GMT"), Fractions::Yes);
+    m_textNN = numberBox(new QLineEdit, HeightMetres, QStringLiteral("Höhe über NN"));
     // The names by which OK's checks point at a box.
     for (auto [box, name] :
         { std::pair { m_textLongDeg, "TextLongDeg" }, std::pair { m_textLongMin, "TextLongMin" },
@@ -395,7 +404,8 @@ QWidget *OptionsForm::buildMisc()
     grid->addWidget(label(QStringLiteral("Feiertage:")), 2, 0);
     grid->addWidget(m_checkHolidays, 2, 1, 1, 3);
 
-    m_textDefaultDaysBefore = new QLineEdit;
+    m_textDefaultDaysBefore
+        = numberBox(new QLineEdit, LeadDays, QStringLiteral("Standard Vorlauf (Tage)"));
     m_textDefaultDaysBefore->setObjectName(QStringLiteral("TextDefaultDaysBefore"));
     grid->addWidget(label(QStringLiteral("Standard Vorlauf (Tage):"), true), 3, 0);
     grid->addWidget(m_textDefaultDaysBefore, 3, 1);
@@ -403,7 +413,8 @@ QWidget *OptionsForm::buildMisc()
     m_textWatch
         = fileRow(grid, 4, QStringLiteral("Grafik für Uhr:"), OptionsFileChooser::Clock, false);
 
-    m_textDefaultDuration = new QLineEdit;
+    m_textDefaultDuration
+        = numberBox(new QLineEdit, AppointmentMinutes, QStringLiteral("Standard Termin Dauer"));
     m_textDefaultDuration->setObjectName(QStringLiteral("TextDefaultDuration"));
     grid->addWidget(label(QStringLiteral("Standard Termin Dauer:"), true), 5, 0);
     grid->addWidget(m_textDefaultDuration, 5, 1);
@@ -418,7 +429,9 @@ QWidget *OptionsForm::buildMisc()
     navigationColor->setFixedWidth(32);
     connect(navigationColor, &QPushButton::clicked, this,
         [this] { chooseColor(&OptionsValues::TextNavigationColor, SettingNavigationColor); });
-    m_textNavigationFontSize = new QLineEdit;
+    m_textNavigationFontSize
+        = numberBox(new QLineEdit, NavigationFontPoints, QStringLiteral("Navigationskalender"));
+    m_textNavigationFontSize->setObjectName(QStringLiteral("TextNavigationFontSize"));
     m_textNavigationFontSize->setMaximumWidth(60);
     grid->addWidget(label(QStringLiteral("Navigationskalender:")), 7, 0);
     auto *navigation = new QHBoxLayout;
@@ -442,7 +455,7 @@ QWidget *OptionsForm::buildAddresses()
     auto *grid = new QGridLayout(page);
     int row = 0;
     for (int i = 0; i < 4; ++i) {
-        m_textCustomLabel[size_t(i)] = new QLineEdit;
+        m_textCustomLabel[size_t(i)] = platform::textBox(new QLineEdit);
         grid->addWidget(new QLabel(QStringLiteral("Benutzerfeld %1:").arg(i + 1)), row, 0);
         grid->addWidget(m_textCustomLabel[size_t(i)], row++, 1, 1, 2);
     }
@@ -452,7 +465,7 @@ QWidget *OptionsForm::buildAddresses()
     grid->addWidget(categories, row++, 1, Qt::AlignLeft);
 
     // The picture folder: a folder field with the system's folder dialog.
-    m_dir1 = new QLineEdit;
+    m_dir1 = platform::textBox(new QLineEdit);
     auto *folder = new QPushButton(QStringLiteral("..."));
     folder->setFixedWidth(32);
     connect(folder, &QPushButton::clicked, this, [this] {
@@ -467,7 +480,7 @@ QWidget *OptionsForm::buildAddresses()
     grid->addWidget(m_dir1, row, 1);
     grid->addWidget(folder, row++, 2);
 
-    m_textAddressToEventCategory = new QLineEdit;
+    m_textAddressToEventCategory = platform::textBox(new QLineEdit);
     grid->addWidget(new QLabel(QStringLiteral("Kategorie für Geburtage:")), row, 0);
     grid->addWidget(m_textAddressToEventCategory, row++, 1, 1, 2);
     m_textAddressCSS = fileRow(grid, row++, QStringLiteral("CSS Datei für Adresslisten:"),
@@ -477,7 +490,7 @@ QWidget *OptionsForm::buildAddresses()
         = check(QStringLiteral("In Telefonliste nur die ausgewählte Nummer anzeigen"));
     grid->addWidget(m_checkGroupByCompany, row++, 0, 1, 3);
     grid->addWidget(m_checkUsePrimaryNumber, row++, 0, 1, 3);
-    m_textEmailSubject = new QLineEdit;
+    m_textEmailSubject = platform::textBox(new QLineEdit);
     grid->addWidget(new QLabel(QStringLiteral("Betreff für Geburtstagsemail:")), row, 0);
     grid->addWidget(m_textEmailSubject, row++, 1, 1, 2);
     m_textEmailText = new QPlainTextEdit;
@@ -500,7 +513,9 @@ QWidget *OptionsForm::buildFormatting()
     auto *font = new QPushButton(QStringLiteral("..."));
     font->setFixedWidth(32);
     connect(font, &QPushButton::clicked, this, &OptionsForm::chooseFont);
-    m_textFontSize = new QLineEdit;
+    m_textFontSize
+        = numberBox(new QLineEdit, PageFontPoints, QStringLiteral("Schriftart"), Fractions::Yes);
+    m_textFontSize->setObjectName(QStringLiteral("TextFontSize"));
     m_textFontSize->setMaximumWidth(60);
     auto *fontRow = new QHBoxLayout;
     fontRow->addWidget(m_textFont);
@@ -570,7 +585,9 @@ QWidget *OptionsForm::buildFormatting()
 
     auto *year = new QGroupBox(QStringLiteral("Jahresansicht"));
     auto *yearLayout = new QGridLayout(year);
-    m_textHTMLYearFontSize = new QLineEdit;
+    m_textHTMLYearFontSize
+        = numberBox(new QLineEdit, PageFontPoints, QStringLiteral("Jahresansicht"), Fractions::Yes);
+    m_textHTMLYearFontSize->setObjectName(QStringLiteral("TextHTMLYearFontSize"));
     m_textHTMLYearFontSize->setMaximumWidth(60);
     m_checkYearDaystrings = check(QStringLiteral("Wochentage"));
     m_checkYearWeeks = check(QStringLiteral("Wochenummern"));
@@ -587,7 +604,7 @@ QWidget *OptionsForm::buildDiary()
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
-    m_textDiaryTitle = new QLineEdit;
+    m_textDiaryTitle = platform::textBox(new QLineEdit);
     grid->addWidget(new QLabel(QStringLiteral("Tagebuchtitel:")), 0, 0);
     grid->addWidget(m_textDiaryTitle, 0, 1, 1, 2);
     m_textDiaryCSS
@@ -895,6 +912,9 @@ void OptionsForm::CheckAutomaticStartup_Click()
 
 void OptionsForm::accept()
 {
+    // A number box that holds no number of its range is said, and nothing is stored.
+    if (!numbersTaken(this))
+        return;
     const OptionsValues v = values();
     if (const std::optional<OptionsRefusal> refusal = checkOptionsValues(v)) {
         // Nothing is stored: the user sees the box on its tab, its text chosen to type over.

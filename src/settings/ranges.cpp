@@ -1,23 +1,24 @@
 #include "settings/ranges.h"
 
-#include <cmath>
-#include <limits>
+#include <QRegularExpression>
 
 namespace settings {
 
-std::optional<double> typedWholeNumber(const QString &text)
+std::optional<double> readNumber(const QString &text, const NumberRange &range, Fractions fractions)
 {
-    const QString typed = text.trimmed();
-    if (typed.isEmpty())
+    static const QRegularExpression whole(QStringLiteral("^\\s*([-+]?\\d+)\\s*$"));
+    static const QRegularExpression fraction(
+        QStringLiteral("^\\s*([-+]?(?:\\d+(?:[.,]\\d*)?|[.,]\\d+))\\s*$"));
+    const QRegularExpressionMatch match
+        = (fractions == Fractions::Yes ? fraction : whole).match(text);
+    if (!match.hasMatch())
         return std::nullopt;
-    for (const QChar c : typed) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    // Digits beyond what a double holds are still a number, larger than any range.
     bool ok = false;
-    const double number = typed.toDouble(&ok);
-    return ok && std::isfinite(number) ? number : std::numeric_limits<double>::infinity();
+    const double number
+        = match.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok || !range.contains(number))
+        return std::nullopt;
+    return number;
 }
 
 QString rangeMessage(const NumberRange &range)

@@ -56,15 +56,31 @@ inline constexpr NumberRange LongitudeDegrees { 0, 180 };
 inline constexpr NumberRange LatitudeDegrees { 0, 90 };
 inline constexpr NumberRange ArcMinutes { 0, 60 };
 
+// The minutes after which an alarm rings again: up to a year.
+inline constexpr NumberRange SnoozeMinutes { 1, 366 * 1440 };
+
+// The font sizes in points that the pages take, and the navigation calendar's whole ones:
+// up to the largest the font chooser offers; below a point no text can be read.
+inline constexpr NumberRange PageFontPoints { 1, 512 };
+inline constexpr NumberRange NavigationFontPoints { 8, 512 };
+
 // The sizes in points that the size box of the diary and note editor gives the text: those
 // its list offers, whole as the font chooser's sizes are (the pages show whole points). Text
 // of 2000 points stood out of sight on the page.
 inline constexpr NumberRange TextSizes { 6, 80 };
 
-// A number typed whole, blanks around it aside: digits only ("12"). Nullopt for any other
-// text ("abc", "2,5", "-1", "12 pt"), which is a slip to be said rather than read as another
-// number. The number may lie beyond every range ("99999999999").
-std::optional<double> typedWholeNumber(const QString &text);
+// The priority of a record, as the record editor and the to-do entry take it.
+inline constexpr NumberRange Priorities { 0, 999 };
+
+enum class Fractions { No, Yes };
+
+// The one reading of a number typed into a box: a whole number, or one with a fraction after
+// "," or "." where the box takes one ("2,5" and "2.5" alike), a sign and blanks around it
+// allowed, inside the range. Nullopt for any other text ("abc", "2,5" where only whole
+// numbers go, "12 pt", "99999999999" beyond the range, nothing at all), which is a slip to
+// be said rather than read as another number.
+std::optional<double> readNumber(
+    const QString &text, const NumberRange &range, Fractions fractions = Fractions::No);
 
 // "Bitte eine Zahl von 0 bis 3660 eingeben.": what a box says of a number beyond its range.
 QString rangeMessage(const NumberRange &range);

@@ -296,7 +296,8 @@ const std::vector<Entry> &table()
 {
     using namespace internal;
     static const std::vector<Entry> entries = {
-        value("EventInputAlarm", SettingEventInputAlarm, 5),
+        // The appointment entry's alarm box shows it and takes only minutes of the range.
+        ranged("EventInputAlarm", SettingEventInputAlarm, 5, AlarmMinutes),
         value("EventInputShowStartTime", SettingEventInputShowStartTime, 1),
         value("EventInputShowEndTime", SettingEventInputShowEndTime, 0),
         value("EventInputStandardView", SettingEventInputStandardView, 2),

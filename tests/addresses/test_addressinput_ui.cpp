@@ -249,14 +249,24 @@ TEST_F(AddressWindow, ColumnChooserAndBirthdayOptions)
     EXPECT_EQ(child<QComboBox>(&options, "ComboExample")->currentIndex(), 1);
     EXPECT_EQ(child<QComboBox>(&options, "ComboExampleShort")->currentIndex(), -1);
     EXPECT_EQ(options.shownColor, 0x10 + 256 * 0x20 + 65536 * 0x30);
-    child<QLineEdit>(&options, "TextDaysBefore")->setText(QStringLiteral("-1"));
+    // Days that are no whole number of the range are said, and nothing is stored: a negative
+    // preset was stored for every new address, and "4.7 Tage" as 4.
+    const qint16 preset = settings::SettingBirthdayDaysBefore;
+    for (const char *typed : { "-1", "4.7 Tage" }) {
+        child<QLineEdit>(&options, "TextDaysBefore")->setText(QLatin1String(typed));
+        child<QPushButton>(&options, "ButtonSetDefault")->click();
+        EXPECT_EQ(
+            dialogs.texts().last(), QStringLiteral("Bitte eine Zahl von 0 bis 32767 eingeben."));
+        EXPECT_EQ(settings::SettingBirthdayDaysBefore, preset);
+        child<QPushButton>(&options, "ButtonOK")->click();
+        EXPECT_TRUE(addresses::DialogCancelled);
+    }
+    child<QLineEdit>(&options, "TextDaysBefore")->setText(QStringLiteral("0"));
     child<QPushButton>(&options, "ButtonSetDefault")->click();
-    // Read as the address's own days are read: a negative preset was stored for every new
-    // address.
     EXPECT_EQ(settings::SettingBirthdayDaysBefore, 0);
     EXPECT_EQ(settings::SettingBirthdayColor, QStringLiteral("#102030"));
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Als Standard festgelegt"));
-    child<QLineEdit>(&options, "TextDaysBefore")->setText(QStringLiteral("4.7 Tage"));
+    child<QLineEdit>(&options, "TextDaysBefore")->setText(QStringLiteral("4"));
     child<QPushButton>(&options, "ButtonOK")->click();
     EXPECT_FALSE(addresses::DialogCancelled);
     EXPECT_EQ(AddressRecords[anna].BirthdayDaysBefore, 4);

@@ -220,31 +220,43 @@ TEST_F(AstroTest, BoxesAreCheckedWithOneMessageEach)
     EXPECT_EQ(below[0].box, QStringLiteral("LGrad"));
 }
 
-// Computing rounds a half to the even neighbour; "Ort als Standard" drops the fraction, as the
-// options dialog stores the same boxes: 8,7 degrees were stored as 9.
-TEST_F(AstroTest, ComputingRoundsAndTheHomeLocationIsStoredWithoutTheFraction)
+// The coordinate boxes take whole numbers, as the home location keeps them: a fraction or a
+// text after the number is said, and nothing is computed or stored. Computing took "8,6"
+// degrees as 9 and "Ort als Standard" stored them as 8, "12 Grad" as 12; a whole number is
+// the one computed and the one stored.
+TEST_F(AstroTest, ACoordinateIsTheWholeNumberTypedOrSaid)
 {
-    ui::ScopedScriptedDialogs dialogs;
     struct Case
     {
         const char *typed;
-        int computed;
-        int stored;
+        int taken; // -1: said
     };
-    const Case cases[] = { { "8.5", 8, 8 }, { "8,6", 9, 8 }, { "8,7", 9, 8 }, { "9.5", 10, 9 } };
+    const Case cases[] = { { "8.5", -1 }, { "8,6", -1 }, { "8,7", -1 }, { "9.5", -1 },
+        { "12 Grad", -1 }, { "8", 8 }, { " 9 ", 9 }, { "+7", 7 } };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui::ScopedScriptedDialogs dialogs;
+        settings::Locations = { frankfurt() };
         compute::AstroResult result;
         AstroFormInput place
-            = input(QString::fromLatin1(c.typed), QStringLiteral("50,9"), QStringLiteral("1"));
-        place.LMin = QStringLiteral("59,9");
-        ASSERT_TRUE(CalculateAstro(place, result)) << c.typed;
-        EXPECT_EQ(CurrentLocation.LongitudeDegrees, c.computed) << c.typed;
-        EXPECT_EQ(CurrentLocation.LongitudeMinutes, 60) << c.typed;
-        EXPECT_EQ(CurrentLocation.LatitudeDegrees, 51) << c.typed;
-        ASSERT_TRUE(ButtonSetAsDefault_Click(place)) << c.typed;
-        EXPECT_EQ(settings::Locations[0].LongitudeDegrees, c.stored) << c.typed;
-        EXPECT_EQ(settings::Locations[0].LongitudeMinutes, 59) << c.typed;
-        EXPECT_EQ(settings::Locations[0].LatitudeDegrees, 50) << c.typed;
+            = input(QString::fromLatin1(c.typed), QStringLiteral("50"), QStringLiteral("1"));
+        place.LMin = QStringLiteral("59");
+        if (c.taken < 0) {
+            EXPECT_FALSE(CalculateAstro(place, result));
+            EXPECT_FALSE(ButtonSetAsDefault_Click(place));
+            EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Falscher Längengrad") });
+            EXPECT_EQ(settings::Locations[0].LongitudeDegrees, frankfurt().LongitudeDegrees);
+            EXPECT_EQ(settings::Locations[0].LongitudeMinutes, frankfurt().LongitudeMinutes);
+            continue;
+        }
+        ASSERT_TRUE(CalculateAstro(place, result));
+        EXPECT_EQ(CurrentLocation.LongitudeDegrees, c.taken);
+        EXPECT_EQ(CurrentLocation.LongitudeMinutes, 59);
+        EXPECT_EQ(CurrentLocation.LatitudeDegrees, 50);
+        ASSERT_TRUE(ButtonSetAsDefault_Click(place));
+        EXPECT_EQ(settings::Locations[0].LongitudeDegrees, c.taken);
+        EXPECT_EQ(settings::Locations[0].LongitudeMinutes, 59);
+        EXPECT_EQ(settings::Locations[0].LatitudeDegrees, 50);
     }
 }
 

@@ -257,13 +257,22 @@ TEST_F(EditorUi, EveryRecurrenceTabTakesItsDefaultsFromTheStart)
     EXPECT_EQ(copy.RecurrenceKind, QStringLiteral("yearly_variable"));
     EXPECT_EQ(iso(copy.StartDate), QStringLiteral("2024-06-30"));
 
-    // An end count below 1 becomes 1.
+    // An end count below 1 is said, and the end stays as it was (it became 1).
     QLineEdit *endCount = child<QLineEdit>(&editor, "TextEndOccurrences");
     click(&editor, "OptionEndOccurrences");
-    endCount->setText(QStringLiteral("0"));
+    EXPECT_EQ(copy.EndKind, QStringLiteral("10"));
+    dialogs.clear();
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    endCount->setFocus();
+    endCount->selectAll();
+    QTest::keyClick(endCount, Qt::Key_0);
     emit endCount->editingFinished();
-    EXPECT_EQ(copy.EndKind, QStringLiteral("1"));
-    EXPECT_EQ(endCount->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialogs.texts(),
+        QStringList { QStringLiteral("Bitte eine Zahl von 1 bis 9999 eingeben.") });
+    EXPECT_EQ(copy.EndKind, QStringLiteral("10"));
+    EXPECT_EQ(endCount->text(), QStringLiteral("10"));
     editor.reject();
 }
 

@@ -58,10 +58,15 @@ TEST(EventTimeRules, KeepStartEndAndDurationInStep)
         { "start that is none, then left", "10:00", 60, 'L', "25:00", "25:00", "11:00", "60",
             false },
         { "duration moves the end", "10:00", 60, 'd', "90", "10:00", "11:30", "90", false },
-        { "duration beyond midnight is cut", "10:00", 60, 'd', "900", "10:00", "23:59", "839",
-            true },
+        { "duration beyond midnight waits while typed", "10:00", 60, 'd', "900", "10:00", "11:00",
+            "900", false },
+        { "duration beyond midnight is cut when left", "10:00", 60, 'D', "900", "10:00", "23:59",
+            "839", true },
+        { "duration beyond the box's range waits for OK", "10:00", 60, 'D', "1441", "10:00",
+            "11:00", "1441", false },
         { "duration 0", "10:00", 60, 'd', "0", "10:00", "10:00", "0", false },
-        { "duration that is no number", "10:00", 60, 'd', "x", "10:00", "10:00", "x", false },
+        // No duration the box takes: the end waits, and "OK" says the slip.
+        { "duration that is no number", "10:00", 60, 'd', "x", "10:00", "11:00", "x", false },
         { "end gives the duration", "10:00", 60, 'e', "11:30", "10:00", "11:30", "90", false },
         { "end before the start waits while typed", "10:00", 60, 'e', "08:00", "10:00", "08:00",
             "60", false },
@@ -94,6 +99,10 @@ TEST(EventTimeRules, KeepStartEndAndDurationInStep)
         case 'd':
             rules.durationChanged(typed);
             break;
+        case 'D':
+            rules.durationChanged(typed);
+            rules.durationLeft();
+            break;
         case 'e':
             rules.endChanged(typed);
             break;
@@ -111,6 +120,7 @@ TEST(EventTimeRules, KeepStartEndAndDurationInStep)
     EventTimeRules rules;
     rules.open(timeOf("10:00"), 60);
     rules.durationChanged(QStringLiteral("900"));
+    rules.durationLeft();
     EXPECT_EQ(
         rules.message(), QStringLiteral("Maximale Endzeit: 23:59 Uhr\r\nDauer wird angepasst."));
     rules.endChanged(QStringLiteral("09:00"));
@@ -136,6 +146,14 @@ TEST(RecentEventTexts, OnlyPiecesEndedByABarCount)
 class QuickEntry : public CalendarFixture
 {
 protected:
+    // What storing an entry remembers for the next one, put back for the tests after it: an
+    // alarm of -10 left behind was refused by the next appointment entry opened.
+    Kept<qint16> m_alarm { settings::SettingEventInputAlarm };
+    Kept<qint16> m_withStart { settings::SettingEventInputShowStartTime };
+    Kept<qint16> m_withEnd { settings::SettingEventInputShowEndTime };
+    Kept<qint16> m_view { settings::SettingEventInputStandardView };
+    Kept<QString> m_recentTexts { settings::SettingEventRecentTexts };
+
     void SetUp() override
     {
         CalendarFixture::SetUp();
@@ -345,7 +363,8 @@ TEST_F(QuickEntry, TodoPriorityIsAWholeNumberFromZeroTo999)
         { "2,5", -1 },
         { "2.5", -1 },
         { "3x", -1 },
-        { "+3", -1 },
+        // Read as every number box reads it: a sign is part of the number.
+        { "+3", 3 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -372,5 +391,5 @@ TEST_F(QuickEntry, TodoPriorityIsAWholeNumberFromZeroTo999)
     empty.priorityText = QStringLiteral("abc");
     EXPECT_EQ(AddTodoRecord(empty), EntryResult::Refused);
     EXPECT_EQ(dialogs.texts(), QStringList { "Kein Text eingeben" });
-    EXPECT_EQ(records::upperBound(fileRecords()), 4);
+    EXPECT_EQ(records::upperBound(fileRecords()), 5);
 }

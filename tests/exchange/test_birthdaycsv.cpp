@@ -33,7 +33,8 @@ TEST_F(BirthdayImportTest, ListBecomesYearlyBirthdays)
     Import_Birthday_csv dialog;
     ASSERT_TRUE(dialog.setFile(path));
     dialog.templates()->setCurrentIndex(1);
-    dialog.daysBefore()->setText(QStringLiteral("3.5"));
+    // Whole days: a fraction is a slip the dialog says (ImportRefusesLeadDaysThatAreNoDays).
+    dialog.daysBefore()->setText(QStringLiteral("4"));
     dialog.setColor(QColor(255, 0, 0));
     dialogs.clear();
     ASSERT_TRUE(dialog.ButtonImport_Click());
@@ -66,6 +67,25 @@ TEST_F(BirthdayImportTest, ListBecomesYearlyBirthdays)
     EXPECT_EQ(platform::toQDate(jan.StartDate), QDate(1980, 2, 1));
     EXPECT_EQ(jan.Id, anna.Id + 1);
     EXPECT_EQ(birthdayRuns, 1);
+}
+
+// Lead days that are no whole number of the range are said, and nothing is read: "-1" and
+// "abc" were every birthday's 0 lead days, "2,5" their 2.
+TEST_F(BirthdayImportTest, ImportRefusesLeadDaysThatAreNoDays)
+{
+    const QString path = file(QStringLiteral("geburtstage.csv"), "Anna Muster, 24.12.1970\r\n");
+    Import_Birthday_csv dialog;
+    ASSERT_TRUE(dialog.setFile(path));
+    const qsizetype before = CalendarRecords.size();
+    for (const char *typed : { "-1", "abc", "2,5", "32768", "" }) {
+        SCOPED_TRACE(typed);
+        dialog.daysBefore()->setText(QString::fromLatin1(typed));
+        dialogs.clear();
+        EXPECT_FALSE(dialog.ButtonImport_Click());
+        EXPECT_EQ(dialogs.texts(),
+            QStringList { QStringLiteral("Bitte eine Zahl von 0 bis 32767 eingeben.") });
+        EXPECT_EQ(CalendarRecords.size(), before);
+    }
 }
 
 TEST_F(BirthdayImportTest, TwoNamePartsAndNoFile)

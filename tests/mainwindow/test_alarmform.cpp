@@ -8,14 +8,20 @@
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
+#include "platform/messages.h"
+#include "platform/messages_ui.h"
 #include "records/calendarrecord.h"
 #include "settings/settings.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace mainwindow;
@@ -180,6 +186,7 @@ TEST_F(AlarmFormTest, EveryWindowPlaysTheSoundWhenAsked)
 TEST_F(AlarmFormTest, Answers)
 {
     const OleDate clicked = platform::Now();
+    const OleDate armed = armedRecord().AlarmTime;
     struct Case
     {
         const char *answer;
@@ -188,18 +195,18 @@ TEST_F(AlarmFormTest, Answers)
         OleDate time;
         qint16 snoozed;
         qint16 snoozedBefore;
+        AlarmReply::Answer reply;
     } const cases[] = {
-        { "ok", "5", 0, -1, 0, -1 },
-        { "esc", "5", 0, -1, 0, -1 },
-        { "snooze", "10", 1, clicked + 10 / 1440.0, -1, 0 },
-        { "snooze", "", 1, clicked + 5 / 1440.0, -1, 0 },
-        { "close", "5", 0, -1, -1, -1 },
-        { "close", "5", 0, -1, 0, 0 },
+        { "ok", "5", 0, -1, 0, -1, AlarmReply::Acknowledged },
+        { "esc", "5", 0, -1, 0, -1, AlarmReply::Acknowledged },
+        { "snooze", "10", 1, clicked + 10 / 1440.0, -1, 0, AlarmReply::Snoozed },
+        // No minutes: said, and the window waits for them; the alarm is as it was.
+        { "snooze", "", 1, armed, 0, 0, AlarmReply::None },
+        { "close", "5", 0, -1, -1, -1, AlarmReply::Closed },
+        { "close", "5", 0, -1, 0, 0, AlarmReply::Closed },
     };
-    const AlarmReply::Answer replies[] = { AlarmReply::Acknowledged, AlarmReply::Acknowledged,
-        AlarmReply::Snoozed, AlarmReply::Snoozed, AlarmReply::Closed, AlarmReply::Closed };
-    int k = 0;
     for (const Case &c : cases) {
+        ui::ScopedScriptedDialogs dialogs;
         records::CalendarRecords[1] = armedRecord();
         records::CalendarRecords[1].AlarmSnoozed = c.snoozedBefore;
         AlarmForm form;
@@ -214,18 +221,65 @@ TEST_F(AlarmFormTest, Answers)
             form.buttonSnooze()->click();
         else
             form.close();
-        EXPECT_FALSE(form.isVisible()) << c.answer;
+        const bool answered = c.reply != AlarmReply::None;
+        EXPECT_EQ(form.isVisible(), !answered) << c.answer << c.minutes;
+        EXPECT_EQ(dialogs.texts(),
+            answered ? QStringList()
+                     : QStringList { QStringLiteral("Bitte eine Zahl von 1 bis 527040 eingeben.") })
+            << c.answer << c.minutes;
         EXPECT_EQ(record().AlarmArmed, c.armed) << c.answer << c.minutes;
         EXPECT_NEAR(record().AlarmTime, c.time, 0.5 / 86400) << c.answer << c.minutes;
         EXPECT_EQ(record().AlarmSnoozed, c.snoozed) << c.answer << c.minutes;
         // The reminder loop reads the answer once.
         const AlarmReply reply = takeAlarmReply();
-        EXPECT_EQ(reply.answer, replies[k++]) << c.answer;
+        EXPECT_EQ(reply.answer, c.reply) << c.answer;
         if (reply.answer == AlarmReply::Snoozed) {
-            EXPECT_EQ(reply.minutes, QByteArray(c.minutes).isEmpty() ? 5 : 10);
+            EXPECT_EQ(reply.minutes, 10);
         }
         EXPECT_EQ(takeAlarmReply().answer, AlarmReply::None);
     }
+}
+
+// Minutes that are no number are said in front of the alarm window, which stays on top of
+// every other window, also when another window of the program is the active one (the alarm
+// came up without the focus): the message opened behind it, out of sight, over the main
+// window, and the alarm window took no click while the message waited.
+TEST_F(AlarmFormTest, ASlipIsSaidInFrontOfTheWindow)
+{
+    ui::QtDialogs shown;
+    ui::DialogService *const previous = ui::dialogService();
+    ui::setDialogService(&shown);
+    const auto restore = qScopeGuard([previous] { ui::setDialogService(previous); });
+    AlarmForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QLineEdit *minutes = form.comboMinutes()->lineEdit();
+    minutes->setFocus();
+    minutes->selectAll();
+    QTest::keyClick(minutes, Qt::Key_0);
+    // The program's messages are centred on its main window.
+    QWidget mainWindow;
+    mainWindow.show();
+    shown.setParentWindow(&mainWindow);
+    QApplication::setActiveWindow(&mainWindow);
+    QString said;
+    bool onTop = false;
+    QWidget *over = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            said = box->text();
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            over = box->parentWidget();
+            box->reject();
+        }
+    });
+    QTest::mouseClick(form.buttonSnooze(), Qt::LeftButton);
+    EXPECT_EQ(said, QStringLiteral("Bitte eine Zahl von 1 bis 527040 eingeben."));
+    EXPECT_TRUE(onTop);
+    EXPECT_EQ(over, &form);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(takeAlarmReply().answer, AlarmReply::None);
 }
 
 } // namespace

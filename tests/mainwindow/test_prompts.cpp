@@ -667,12 +667,16 @@ TEST_F(PromptWindows, DayCountFormsChangeTheirSettingOnlyByOk)
         const char *typed;
         bool ok;
         int stored;
+        // What "OK" says of a count the setting cannot take; the window then stays open.
+        const char *said = nullptr;
     };
     const Case cases[] = {
         { Setting::GlobalDaysBefore, "Ereignisse x Tage vorher anzeigen", "-1", true, -1 },
-        { Setting::GlobalDaysBefore, "Ereignisse x Tage vorher anzeigen", "-2", true, 0 },
+        { Setting::GlobalDaysBefore, "Ereignisse x Tage vorher anzeigen", "-2", true, 5,
+            "Bitte eine Zahl von -1 bis 32767 eingeben." },
         { Setting::GlobalDaysBefore, "Ereignisse x Tage vorher anzeigen", "3.7", false, 5 },
-        { Setting::ListViewBefore, "x Tage vorher", "-3", true, 0 },
+        { Setting::ListViewBefore, "x Tage vorher", "-3", true, 5,
+            "Bitte eine Zahl von 0 bis 3660 eingeben." },
         { Setting::ListViewAfter, "x Tage danach", "14", true, 14 },
         { Setting::ListViewAfter, "x Tage danach", "14", false, 5 },
     };
@@ -691,6 +695,7 @@ TEST_F(PromptWindows, DayCountFormsChangeTheirSettingOnlyByOk)
         settings::SettingGlobalDaysBefore = 5;
         settings::SettingListViewBefore = 5;
         settings::SettingListViewAfter = 5;
+        messages.messages.clear();
         DayCountForm dialog(c.setting);
         dialog.show();
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.title));
@@ -700,7 +705,10 @@ TEST_F(PromptWindows, DayCountFormsChangeTheirSettingOnlyByOk)
             dialog.buttonOk->click();
         else
             dialog.buttonCancel->click();
-        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.isVisible(), c.said != nullptr) << c.title << " " << c.typed;
+        EXPECT_EQ(
+            messages.texts(), c.said ? QStringList { QString::fromUtf8(c.said) } : QStringList())
+            << c.title << " " << c.typed;
         EXPECT_EQ(value(c.setting), c.stored) << c.title << " " << c.typed;
     }
 }

@@ -89,10 +89,12 @@ TEST_F(SnoozeTyping, TheMinutesAreTheDigitsTyped)
         { "4", 4 },
         { "15", 15 },
         { "120", 120 },
-        { "abc", 5 }, // no number: the default snooze
-        { "", 5 },
+        // No number: said, and the window waits for the minutes.
+        { "abc", 0 },
+        { "", 0 },
     };
     for (const auto &c : cases) {
+        ui::ScopedScriptedDialogs dialogs;
         AlarmForm form;
         form.show();
         QApplication::setActiveWindow(&form);
@@ -106,8 +108,10 @@ TEST_F(SnoozeTyping, TheMinutesAreTheDigitsTyped)
         EXPECT_EQ(form.comboMinutes()->currentText(), QLatin1String(c.typed)) << c.typed;
         form.buttonSnooze()->click();
         const AlarmReply reply = takeAlarmReply();
-        EXPECT_EQ(reply.answer, AlarmReply::Snoozed) << c.typed;
+        EXPECT_EQ(reply.answer, c.minutes ? AlarmReply::Snoozed : AlarmReply::None) << c.typed;
         EXPECT_EQ(reply.minutes, c.minutes) << c.typed;
+        EXPECT_EQ(form.isVisible(), c.minutes == 0) << c.typed;
+        EXPECT_EQ(dialogs.messages.size(), c.minutes ? 0 : 1) << c.typed;
     }
 }
 

@@ -243,3 +243,26 @@ TEST(TimeEdit, ShowsWhatIsTypedAndTakesBackspace)
     EXPECT_EQ(field.edit->time(), QTime(0, 10, 30));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
 }
+
+// A time that is none is said at the Tab that ends its typing, and the user stays in the
+// field with its whole text chosen, to type the time again: the Tab went on to the minutes
+// of a time no longer the one typed, and said nothing until the field was left.
+TEST(TimeEdit, TabAfterATimeThatIsNoneSaysSoAndStaysInTheField)
+{
+    for (const char *keys : { "-5", "-1:00", "7:30 Uhr" }) {
+        ui::ScopedScriptedDialogs dialogs;
+        Field field(QStringLiteral("HH:mm"), QTime(21, 19));
+        QLineEdit *line = datefieldinput::lineOf(field.edit);
+        datefieldinput::enter(field.edit, WayIn::SelectAll);
+        datefieldinput::type(QLatin1String(keys), Keys::Main);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(dialogs.messages.size(), 1) << keys;
+        EXPECT_TRUE(dialogs.messages.first().text.contains(QStringLiteral("ist keine Uhrzeit")))
+            << keys;
+        EXPECT_EQ(field.edit->time(), QTime(21, 19)) << keys;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field.edit->hasFocus(); }, 5000)) << keys;
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return line->selectedText() == QStringLiteral("21:19"); }, 5000))
+            << keys;
+    }
+}

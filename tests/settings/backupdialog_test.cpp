@@ -41,7 +41,7 @@ TEST(BackupDialog, BackupWithTheShownValuesAndOkStoresThem)
         EXPECT_TRUE(dialog.buttonBackup()->isDefault());
         dialog.dir1()->setText(folder);
         dialog.textFilename()->setText(QStringLiteral(" neu "));
-        dialog.textBackupDays()->setText(QStringLiteral("0"));
+        dialog.textBackupDays()->setText(QStringLiteral("1"));
         dialog.checkBackup()->setChecked(true);
         dialog.buttonBackup()->click();
         const QString archive = backupArchiveName(folder, QStringLiteral("neu"), platform::Date());
@@ -95,6 +95,8 @@ TEST(BackupDialog, DaysBeyondTheRangeAreSaidAndNothingStored)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialogs.messages.size(), 2);
 
+    // The click that brought the message is done with before the next one.
+    QCoreApplication::sendPostedEvents();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("32767"));
     QTest::mouseClick(dialog.buttonOK(), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());

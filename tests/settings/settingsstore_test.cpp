@@ -346,7 +346,8 @@ TEST_F(SettingsTest, FailedOrOutOfRangeValuesTakeDefaultsOrLimits)
 // 2147483647 days ran out of memory while the first page was drawn. A number beyond the
 // setting's type is out of range all the same (it took the default: 40000 lead days of the
 // standard view became each record's own, 99999999999 days between backups became 7); a
-// negative lead-days preset was kept and given to every new record. A text that is no number
+// negative lead-days preset was kept and given to every new record, a negative alarm preset
+// shown in the appointment entry that then refused it. A text that is no number
 // takes the default.
 TEST_F(SettingsTest, StoredCountsAndPlacesBeyondTheirRangeTakeTheNearestEnd)
 {
@@ -358,6 +359,7 @@ TEST_F(SettingsTest, StoredCountsAndPlacesBeyondTheirRangeTakeTheNearestEnd)
         { "DefaultDaysBefore", [] { return SettingDefaultDaysBefore; } },
         { "BirthdayDaysBefore", [] { return SettingBirthdayDaysBefore; } },
         { "DefaultDuration", [] { return SettingDefaultDuration; } },
+        { "EventInputAlarm", [] { return SettingEventInputAlarm; } },
         { "DifferenceToGMT", [] { return Locations.at(0).DifferenceToGMT; } },
         { "HeightAboutSeaLevel", [] { return Locations.at(0).HeightAboutSeaLevel; } },
     };
@@ -390,6 +392,10 @@ TEST_F(SettingsTest, StoredCountsAndPlacesBeyondTheirRangeTakeTheNearestEnd)
         { "DefaultDuration", "-30", 0 },
         { "DefaultDuration", "99999", 1440 },
         { "DefaultDuration", "90", 90 },
+        // Shown as the appointment entry's alarm, which "OK" then refused as never typed.
+        { "EventInputAlarm", "-10", 0 },
+        { "EventInputAlarm", "40000", 32767 },
+        { "EventInputAlarm", "15", 15 },
         { "DifferenceToGMT", "99999999999", 14 },
         { "DifferenceToGMT", "-13", -12 },
         { "DifferenceToGMT", "5.5", 5.5 },

@@ -1,0 +1,37 @@
+#include "platform/valuebox_ui.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QVariant>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+constexpr const char *ReadingProperty = "boxReading";
+
+} // namespace
+
+QWidget *setBoxReading(QWidget *box, const BoxReading &reading)
+{
+    box->setProperty(ReadingProperty, QVariant::fromValue(reading));
+    return box;
+}
+
+std::optional<BoxReading> boxReading(const QWidget *box)
+{
+    for (const QWidget *w = box; w; w = w->parentWidget()) {
+        const QVariant reading = w->property(ReadingProperty);
+        if (reading.isValid())
+            return reading.value<BoxReading>();
+        // The line of text inside a combo box or a spin box is read as the box.
+        if (w != box
+            || !(qobject_cast<const QComboBox *>(w->parentWidget())
+                || qobject_cast<const QAbstractSpinBox *>(w->parentWidget())))
+            break;
+    }
+    return std::nullopt;
+}
+
+} // namespace platform
