@@ -780,6 +780,46 @@ TEST_F(PromptWindows, DayCountBeyondTheRangeIsRefusedWithTheRange)
     }
 }
 
+// The real prompt windows, with the period pages that the page buttons' actions draw recorded
+// as "day 2026-03-05", "week ...", "month ..." (the month calendar) and "year ..."; all as
+// before when it ends.
+class RecordedPeriodPages
+{
+public:
+    RecordedPeriodPages()
+    {
+        setPromptService(&m_prompts);
+        const auto record = [this](const char *kind) {
+            return [this, kind](platform::OleDate &d) {
+                drawn << QLatin1String(kind) + u' ' + platform::isoDate(d);
+            };
+        };
+        pageWriters().Show_Day = record("day");
+        pageWriters().Show_Week = record("week");
+        pageWriters().Show_Month_Calendar = record("month");
+        pageWriters().Show_Year = record("year");
+        actions::registerNavigationActions();
+    }
+    ~RecordedPeriodPages()
+    {
+        pageWriters() = m_writers;
+        actions::clickActions() = m_actions;
+        YearInputValue = m_year;
+        DisplayDate = m_date;
+        DisplayMode = 0;
+        setPromptService(nullptr);
+    }
+
+    QStringList drawn;
+
+private:
+    QtPrompts m_prompts;
+    const PageWriters m_writers = pageWriters();
+    const actions::ClickActions m_actions = actions::clickActions();
+    const qint32 m_year = YearInputValue;
+    const platform::OleDate m_date = DisplayDate;
+};
+
 // The date prompt as it opens: the text line has the focus with its date selected, so a date
 // typed at once replaces it, and Enter confirms it as "OK" does. Before, the calendar had the
 // focus and read the digits its own way: "15.05.2027" went to 01.01.1753, "15.5.2027" to
@@ -787,15 +827,8 @@ TEST_F(PromptWindows, DayCountBeyondTheRangeIsRefusedWithTheRange)
 // Opened by "Gehe zu Datum" and by the week page's "Woche wählen".
 TEST_F(PromptWindows, DateInputTakesADateTypedAsItOpens)
 {
-    QtPrompts prompts;
-    setPromptService(&prompts);
-    const PageWriters savedWriters = pageWriters();
-    const actions::ClickActions savedActions = actions::clickActions();
-    QStringList drawn;
-    pageWriters().Show_Day = [&](platform::OleDate &d) { drawn << "day " + platform::isoDate(d); };
-    pageWriters().Show_Week
-        = [&](platform::OleDate &d) { drawn << "week " + platform::isoDate(d); };
-    actions::registerNavigationActions();
+    RecordedPeriodPages pages;
+    QStringList &drawn = pages.drawn;
 
     struct Opener
     {
@@ -868,10 +901,6 @@ TEST_F(PromptWindows, DateInputTakesADateTypedAsItOpens)
             }
         }
     }
-    pageWriters() = savedWriters;
-    actions::clickActions() = savedActions;
-    DisplayMode = 0;
-    setPromptService(nullptr);
 }
 
 // Keys in the prompt's calendar: the arrow keys choose a day and Enter takes it as "OK" does;
@@ -1057,22 +1086,8 @@ TEST_F(PromptWindows, QtPromptsShowTheWindowsModally)
 // prompt; only "OK" goes to the day or year chosen.
 TEST_F(PromptWindows, PeriodChoiceClosedWithoutOkStaysOnThePeriodShown)
 {
-    QtPrompts prompts;
-    setPromptService(&prompts);
-    const PageWriters savedWriters = pageWriters();
-    const actions::ClickActions savedActions = actions::clickActions();
-    QStringList drawn;
-    pageWriters().Show_Day = [&](platform::OleDate &d) { drawn << "day " + platform::isoDate(d); };
-    pageWriters().Show_Week
-        = [&](platform::OleDate &d) { drawn << "week " + platform::isoDate(d); };
-    pageWriters().Show_Month_Calendar
-        = [&](platform::OleDate &d) { drawn << "month " + platform::isoDate(d); };
-    pageWriters().Show_Year
-        = [&](platform::OleDate &d) { drawn << "year " + platform::isoDate(d); };
-    actions::registerNavigationActions();
-    const qint32 savedYear = YearInputValue;
-    const platform::OleDate savedDate = DisplayDate;
-
+    RecordedPeriodPages pages;
+    QStringList &drawn = pages.drawn;
     enum class End { CloseBox, Escape, Ok };
     struct Chooser
     {
@@ -1125,12 +1140,6 @@ TEST_F(PromptWindows, PeriodChoiceClosedWithoutOkStaysOnThePeriodShown)
             EXPECT_EQ(drawn.join(u'|').toStdString(), expected ? expected : "");
         }
     }
-    YearInputValue = savedYear;
-    DisplayDate = savedDate;
-    pageWriters() = savedWriters;
-    actions::clickActions() = savedActions;
-    DisplayMode = 0;
-    setPromptService(nullptr);
 }
 
 } // namespace
