@@ -76,12 +76,14 @@ void step(mainwindow::PagePeriod period, int n, void (*show)(OleDate))
         show(*day);
 }
 
-// The date prompt preset with the date shown; after a cancel the preset is drawn again.
+// The date prompt preset with the date shown; after a cancel the preset is drawn again, also
+// when a day was clicked in the prompt before it was closed.
 OleDate askDate()
 {
-    mainwindow::DateInputValue = DisplayDate;
+    const OleDate preset = DisplayDate;
+    mainwindow::DateInputValue = preset;
     mainwindow::showDate_input();
-    return mainwindow::DateInputValue;
+    return mainwindow::DateInputCancelled ? preset : mainwindow::DateInputValue;
 }
 
 void redrawPage()
@@ -176,6 +178,9 @@ void registerNavigationActions()
         mainwindow::YearInputWideRange = true;
         mainwindow::showYear_Input();
         mainwindow::YearInputWideRange = false;
+        // Closed without "OK": the year shown stays.
+        if (mainwindow::YearInputCancelled)
+            return;
         bool ok = false;
         const OleDate day = platform::DateSerial(mainwindow::YearInputValue, 1, 1, &ok);
         if (ok)

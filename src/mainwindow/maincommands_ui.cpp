@@ -18,8 +18,8 @@ namespace mainwindow {
 
 void registerMainWindowCommands(MainForm &window)
 {
-    // The holiday and Sunday lists follow the year prompt even when it was closed without a
-    // choice: that year is this year, never a year the user did not choose.
+    // The holiday and Sunday lists are drawn for the year of the year prompt; until one is
+    // confirmed that year is this year, never a year the user did not choose.
     if (YearInputValue == 0)
         YearInputValue = platform::Year(platform::Date());
 

@@ -17,6 +17,7 @@ QString SearchFormCaption = QStringLiteral("Suchen");
 QString SearchString;
 bool YearInputWideRange = false;
 qint32 YearInputValue = 0;
+bool YearInputCancelled = true;
 
 namespace {
 
@@ -27,7 +28,7 @@ public:
     void dateInput() override { DateInputCancelled = true; }
     void selectDateSort() override { }
     void searchForm() override { }
-    void yearInput() override { }
+    void yearInput() override { YearInputCancelled = true; }
     void daysBeforeForm() override { }
     void listBeforeForm() override { }
     void listAfterForm() override { }
@@ -60,6 +61,7 @@ bool acceptYearInput(const QString &text, QString *rangeMessage)
     const int highest = YearInputWideRange ? 9998 : 2098;
     if (year >= lowest && year <= highest) {
         YearInputValue = qint32(year);
+        YearInputCancelled = false;
         return true;
     }
     if (rangeMessage) {
@@ -205,6 +207,7 @@ void ScriptedPrompts::searchForm()
 void ScriptedPrompts::yearInput()
 {
     opened.append(QStringLiteral("Year_Input"));
+    YearInputCancelled = true;
     if (onYear_Input)
         onYear_Input();
 }

@@ -29,9 +29,11 @@ extern bool DateSortAscending;
 extern QString SearchFormCaption;
 extern QString SearchString;
 // Year_Input: years 101 to 9998 instead of 1901 to 2098; the accepted year, changed only when
-// a year in range is confirmed.
+// a year in range is confirmed; YearInputCancelled is True from the opening until a year is
+// accepted, so that a prompt closed by its close box or Escape leads nowhere.
 extern bool YearInputWideRange;
 extern qint32 YearInputValue;
+extern bool YearInputCancelled;
 
 // Opens the prompt windows. Each function shows its window modally and returns when it has
 // closed, with the protocol variables (or, for the day counts, the settings) set.
@@ -93,9 +95,9 @@ inline void showListAfterForm()
 // gives 0), rounded down to a whole number.
 double leadingWholeNumber(const QString &text);
 
-// Year_Input's "OK": true, and YearInputValue := the year, when the text's year is in the
-// range that YearInputWideRange chooses; otherwise false, YearInputValue unchanged and
-// rangeMessage (when not null) := the message to show, titled YearInputTitle.
+// Year_Input's "OK": true, YearInputValue := the year and YearInputCancelled := false, when
+// the text's year is in the range that YearInputWideRange chooses; otherwise false, both
+// unchanged and rangeMessage (when not null) := the message to show, titled YearInputTitle.
 bool acceptYearInput(const QString &text, QString *rangeMessage);
 inline const QString YearInputTitle = QStringLiteral("Jahr");
 
@@ -122,7 +124,8 @@ QString dateInputError(const QString &text);
 QString dateInputText(platform::OleDate date);
 
 // Tests: answers every prompt with a function the test sets; a prompt without one acts as
-// its close box (Date_input: DateInputCancelled := True; the others change nothing).
+// its close box (Date_input and Year_Input: DateInputCancelled or YearInputCancelled := True;
+// the others change nothing). A function that answers as "OK" sets what "OK" sets.
 // Records the names of the prompts opened, in order.
 class ScriptedPrompts : public PromptService
 {

@@ -84,10 +84,12 @@ void PromptDialog::finish(PromptEnd end)
 void PromptDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        // Escape is the cancel button, which may differ from the close box; a window
-        // without a cancel button stays open.
+        // Escape is the cancel button, which may differ from the close box; in a window
+        // without a cancel button it is the close box.
         if (m_cancelButton)
             m_cancelButton->click();
+        else
+            finish(PromptEnd::CloseBox);
         event->accept();
         return;
     }
@@ -336,6 +338,7 @@ Year_Input::Year_Input(QWidget *parent)
 
     TextYear->setText(QString::number(platform::Year(platform::Date())));
     TextYear->setCursorPosition(TextYear->text().size());
+    YearInputCancelled = true;
     connect(buttonOk, &QPushButton::clicked, this, [this] {
         // "2027,5" and "2027abc" are no year.
         if (!settings::typedNumber(TextYear))

@@ -4,7 +4,7 @@
 // it reads its inputs from the protocol variables (prompts.h) when it is created and writes
 // its results when a button is pressed. A dialog's close box is not always its cancel button:
 // each window keeps the rule of what its close box leaves behind. Escape presses the cancel
-// button where there is one.
+// button where there is one, and is the close box where there is none.
 
 #include "mainwindow/prompts.h"
 
@@ -23,7 +23,7 @@ namespace mainwindow {
 enum class PromptEnd { Ok, Cancel, CloseBox };
 
 // The windows share this: fixed-size tool windows without a minimise or maximise button or
-// a taskbar button; Escape presses the cancel button (or does nothing without one).
+// a taskbar button; Escape presses the cancel button (or, without one, the close box).
 class PromptDialog : public QDialog
 {
     Q_OBJECT

@@ -60,14 +60,16 @@ void registerCalendarCommands()
         platform::OleDate date = calendarDate();
         Show_Year(date);
     });
-    // The year prompt keeps the year entered last when it is closed without "OK".
+    // A year prompt closed without "OK" (its close box, Escape) shows no list.
     registerCommand(QStringLiteral("Display_Holidays"), [] {
         mainwindow::showYear_Input();
-        Show_Holidays();
+        if (!mainwindow::YearInputCancelled)
+            Show_Holidays();
     });
     registerCommand(QStringLiteral("Display_Sundays"), [] {
         mainwindow::showYear_Input();
-        Show_Sundays();
+        if (!mainwindow::YearInputCancelled)
+            Show_Sundays();
     });
 }
 

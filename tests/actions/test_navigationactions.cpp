@@ -97,7 +97,10 @@ TEST_F(Navigation, PeriodButtonsAndYearCells)
 TEST_F(Navigation, ChoosingADateAndGoingBack)
 {
     mainwindow::ScopedScriptedPrompts prompts;
-    prompts.onDate_input = [] { mainwindow::DateInputValue = day(2026, 7, 15); };
+    prompts.onDate_input = [] {
+        mainwindow::DateInputValue = day(2026, 7, 15);
+        mainwindow::DateInputCancelled = false;
+    };
     EXPECT_EQ(click(QStringLiteral("selmonth"), 24, day(2026, 3, 1)),
         QStringList { "calendar 2026-07-15" });
     EXPECT_EQ(

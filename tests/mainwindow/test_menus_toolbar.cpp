@@ -208,8 +208,8 @@ TEST_F(WindowTest, TrayEntriesRunTheMenusCommands)
 
 TEST_F(WindowTest, TheYearPromptStartsAtThisYear)
 {
-    // The holiday and Sunday lists follow the year prompt even when it is closed without a
-    // choice; that year must be one the user can have meant.
+    // The holiday and Sunday lists are drawn for the year of the year prompt; before one is
+    // confirmed that year must be one the user can have meant.
     YearInputValue = 0;
     registerMainWindowCommands(*form);
     EXPECT_EQ(YearInputValue, 2026);

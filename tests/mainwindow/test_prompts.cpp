@@ -257,10 +257,13 @@ TEST(ScriptedPrompts, UnscriptedPromptsActAsTheirCloseBox)
 {
     ScopedScriptedPrompts prompts;
     DateInputCancelled = false;
+    YearInputCancelled = false;
     SearchString = QStringLiteral("Vorgabe");
     showDate_input();
     showSearchForm();
+    showYear_Input();
     EXPECT_TRUE(DateInputCancelled);
+    EXPECT_TRUE(YearInputCancelled);
     EXPECT_EQ(SearchString, QStringLiteral("Vorgabe"));
 
     prompts.onSearchForm = [] { SearchString = QStringLiteral("Treffer"); };
@@ -268,7 +271,7 @@ TEST(ScriptedPrompts, UnscriptedPromptsActAsTheirCloseBox)
     EXPECT_EQ(SearchString, QStringLiteral("Treffer"));
     EXPECT_EQ(prompts.opened,
         (QStringList { QStringLiteral("Date_input"), QStringLiteral("SearchForm"),
-            QStringLiteral("SearchForm") }));
+            QStringLiteral("Year_Input"), QStringLiteral("SearchForm") }));
 }
 
 class PromptWindows : public ::testing::Test
@@ -642,12 +645,24 @@ TEST_F(PromptWindows, YearInputRefusesOutOfRangeAndStaysOpen)
     EXPECT_EQ(messages.messages[0].title, QStringLiteral("Jahr"));
     EXPECT_EQ(messages.messages[0].buttons, ui::Buttons::Ok);
 
-    // No cancel button: Escape leaves the window open; the close box changes nothing.
-    pressEscape(&dialog);
-    EXPECT_TRUE(dialog.isVisible());
+    // No cancel button: the close box, and Escape as the close box, change nothing, and the
+    // prompt counts as cancelled.
+    for (const bool escape : { false, true }) {
+        Year_Input closed;
+        ASSERT_TRUE(showInFront(closed));
+        EXPECT_TRUE(YearInputCancelled);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            closed.close();
+        EXPECT_FALSE(closed.isVisible()) << escape;
+        EXPECT_EQ(YearInputValue, 1999) << escape;
+        EXPECT_TRUE(YearInputCancelled) << escape;
+    }
     dialog.close();
-    EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(YearInputValue, 1999);
+    EXPECT_TRUE(YearInputCancelled);
 
     Year_Input again;
     again.show();
@@ -655,6 +670,7 @@ TEST_F(PromptWindows, YearInputRefusesOutOfRangeAndStaysOpen)
     again.buttonOk->click();
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(YearInputValue, 2098);
+    EXPECT_FALSE(YearInputCancelled);
 }
 
 TEST_F(PromptWindows, DayCountFormsChangeTheirSettingOnlyByOk)
@@ -772,6 +788,46 @@ TEST_F(PromptWindows, DayCountBeyondTheRangeIsRefusedWithTheRange)
     }
 }
 
+// The real prompt windows, with the period pages that the page buttons' actions draw recorded
+// as "day 2026-03-05", "week ...", "month ..." (the month calendar) and "year ..."; all as
+// before when it ends.
+class RecordedPeriodPages
+{
+public:
+    RecordedPeriodPages()
+    {
+        setPromptService(&m_prompts);
+        const auto record = [this](const char *kind) {
+            return [this, kind](platform::OleDate &d) {
+                drawn << QLatin1String(kind) + u' ' + platform::isoDate(d);
+            };
+        };
+        pageWriters().Show_Day = record("day");
+        pageWriters().Show_Week = record("week");
+        pageWriters().Show_Month_Calendar = record("month");
+        pageWriters().Show_Year = record("year");
+        actions::registerNavigationActions();
+    }
+    ~RecordedPeriodPages()
+    {
+        pageWriters() = m_writers;
+        actions::clickActions() = m_actions;
+        YearInputValue = m_year;
+        DisplayDate = m_date;
+        DisplayMode = 0;
+        setPromptService(nullptr);
+    }
+
+    QStringList drawn;
+
+private:
+    QtPrompts m_prompts;
+    const PageWriters m_writers = pageWriters();
+    const actions::ClickActions m_actions = actions::clickActions();
+    const qint32 m_year = YearInputValue;
+    const platform::OleDate m_date = DisplayDate;
+};
+
 // The date prompt as it opens: the text line has the focus with its date selected, so a date
 // typed at once replaces it, and Enter confirms it as "OK" does. Before, the calendar had the
 // focus and read the digits its own way: "15.05.2027" went to 01.01.1753, "15.5.2027" to
@@ -779,15 +835,8 @@ TEST_F(PromptWindows, DayCountBeyondTheRangeIsRefusedWithTheRange)
 // Opened by "Gehe zu Datum" and by the week page's "Woche wählen".
 TEST_F(PromptWindows, DateInputTakesADateTypedAsItOpens)
 {
-    QtPrompts prompts;
-    setPromptService(&prompts);
-    const PageWriters savedWriters = pageWriters();
-    const actions::ClickActions savedActions = actions::clickActions();
-    QStringList drawn;
-    pageWriters().Show_Day = [&](platform::OleDate &d) { drawn << "day " + platform::isoDate(d); };
-    pageWriters().Show_Week
-        = [&](platform::OleDate &d) { drawn << "week " + platform::isoDate(d); };
-    actions::registerNavigationActions();
+    RecordedPeriodPages pages;
+    QStringList &drawn = pages.drawn;
 
     struct Opener
     {
@@ -860,10 +909,6 @@ TEST_F(PromptWindows, DateInputTakesADateTypedAsItOpens)
             }
         }
     }
-    pageWriters() = savedWriters;
-    actions::clickActions() = savedActions;
-    DisplayMode = 0;
-    setPromptService(nullptr);
 }
 
 // Keys in the prompt's calendar: the arrow keys choose a day and Enter takes it as "OK" does;
@@ -1041,6 +1086,68 @@ TEST_F(PromptWindows, QtPromptsShowTheWindowsModally)
     EXPECT_EQ(DateInputValue, DateSerial(2026, 3, 5));
 
     setPromptService(nullptr);
+}
+
+// The period pages' "Tag wählen", "Woche wählen", "Monat wählen" and "Jahr wählen": a prompt
+// closed by its close box (as the window manager closes it) or by Escape leaves the period
+// shown, also after a day was clicked in the date prompt or a year typed into the year
+// prompt; only "OK" goes to the day or year chosen.
+TEST_F(PromptWindows, PeriodChoiceClosedWithoutOkStaysOnThePeriodShown)
+{
+    RecordedPeriodPages pages;
+    QStringList &drawn = pages.drawn;
+    enum class End { CloseBox, Escape, Ok };
+    struct Chooser
+    {
+        const char *id;
+        qint16 mode;
+        const char *shown; // the period shown, drawn again after a cancel; null: nothing drawn
+        const char *chosen; // the page drawn after "OK"
+    };
+    const Chooser choosers[] = {
+        { "selday", 6, "day 2026-03-05", "day 2026-03-09" },
+        { "selweek", 2, "week 2026-03-05", "week 2026-03-09" },
+        { "selmonth", 24, "month 2026-03-05", "month 2026-03-09" },
+        { "selyear", 5, nullptr, "year 2031-01-01" },
+    };
+    for (const Chooser &chooser : choosers) {
+        for (const End end : { End::CloseBox, End::Escape, End::Ok }) {
+            SCOPED_TRACE(std::string(chooser.id) + " " + std::to_string(int(end)));
+            DisplayMode = chooser.mode;
+            DisplayDate = DateSerial(2026, 3, 5);
+            YearInputValue = 1999; // a year entered before, for another page
+            drawn.clear();
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<PromptDialog *>(QApplication::activeModalWidget());
+                if (!dialog) {
+                    ADD_FAILURE() << "no prompt";
+                    return;
+                }
+                EXPECT_TRUE(testsupport::waitForKeys(dialog));
+                if (auto *date = qobject_cast<Date_input *>(dialog)) {
+                    EXPECT_TRUE(clickDay(date->MonthView1, 9));
+                } else if (auto *year = qobject_cast<Year_Input *>(dialog)) {
+                    year->TextYear->selectAll();
+                    QTest::keyClicks(year->TextYear, QStringLiteral("2031"));
+                }
+                if (end == End::CloseBox)
+                    dialog->close();
+                else
+                    QTest::keyClick(QApplication::focusWidget(),
+                        end == End::Escape ? Qt::Key_Escape : Qt::Key_Return);
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << "the prompt stayed open";
+                    dialog->close();
+                }
+            });
+            platform::PageEvent event;
+            event.id = QString::fromLatin1(chooser.id);
+            actions::mWbrDoc_onmouseup(event);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            const char *expected = end == End::Ok ? chooser.chosen : chooser.shown;
+            EXPECT_EQ(drawn.join(u'|').toStdString(), expected ? expected : "");
+        }
+    }
 }
 
 } // namespace

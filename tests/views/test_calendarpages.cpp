@@ -1,6 +1,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/history.h"
 #include "mainwindow/prompts.h"
+#include "mainwindow/prompts_ui.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
@@ -16,7 +17,11 @@
 #include "views/yearview.h"
 #include "viewsupport.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -568,11 +573,70 @@ TEST_F(CalendarPages, MenuCommandsDrawTheirPages)
     }
 
     mainwindow::ScopedScriptedPrompts prompts;
-    prompts.onYear_Input = [] { mainwindow::YearInputValue = 2031; };
+    prompts.onYear_Input = [] { mainwindow::acceptYearInput(QStringLiteral("2031"), nullptr); };
     mainwindow::runCommand(QStringLiteral("Display_Sundays"));
     EXPECT_TRUE(page().contains(QLatin1String("Kirchliche Sonntage  2031")));
     mainwindow::runCommand(QStringLiteral("Display_Holidays"));
     EXPECT_TRUE(page().contains(QLatin1String("Feiertage - Test &amp; Co -  2031")));
+}
+
+// The year prompt of the holiday and Sunday lists has no cancel button: its close box (as the
+// window manager closes it) and Escape show no list, with a year typed or not; "OK" shows the
+// list of the year typed.
+TEST_F(CalendarPages, YearPromptClosedWithoutOkShowsNoList)
+{
+    views::registerCalendarCommands();
+    mainwindow::QtPrompts prompts;
+    mainwindow::setPromptService(&prompts);
+    const qint32 savedYear = mainwindow::YearInputValue;
+    enum class End { CloseBox, Escape, Ok };
+    const struct
+    {
+        const char *command;
+        const char *list; // the list of 2031
+    } commands[] = {
+        { "Display_Sundays", "Kirchliche Sonntage  2031" },
+        { "Display_Holidays", "Feiertage - Test &amp; Co -  2031" },
+    };
+    for (const auto &c : commands) {
+        for (const End end : { End::CloseBox, End::Escape, End::Ok }) {
+            SCOPED_TRACE(std::string(c.command) + " " + std::to_string(int(end)));
+            OleDate date = day(2026, 3, 14);
+            views::Show_Day(date);
+            const QString shown = page();
+            mainwindow::YearInputValue = 1999; // the year of a list shown before
+            QTimer::singleShot(0, [end] {
+                auto *dialog
+                    = qobject_cast<mainwindow::Year_Input *>(QApplication::activeModalWidget());
+                if (!dialog) {
+                    ADD_FAILURE() << "no year prompt";
+                    return;
+                }
+                dialog->TextYear->selectAll();
+                QTest::keyClicks(dialog->TextYear, QStringLiteral("2031"));
+                if (end == End::CloseBox)
+                    dialog->close();
+                else
+                    QTest::keyClick(
+                        dialog->TextYear, end == End::Escape ? Qt::Key_Escape : Qt::Key_Return);
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << "the year prompt stayed open";
+                    dialog->close();
+                }
+            });
+            mainwindow::runCommand(QString::fromLatin1(c.command));
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            if (end == End::Ok) {
+                EXPECT_TRUE(page().contains(QLatin1String(c.list)));
+            } else {
+                EXPECT_TRUE(page() == shown) << "another page was drawn";
+                EXPECT_EQ(mainwindow::DisplayMode, 6);
+                EXPECT_EQ(mainwindow::YearInputValue, 1999);
+            }
+        }
+    }
+    mainwindow::YearInputValue = savedYear;
+    mainwindow::setPromptService(nullptr);
 }
 
 } // namespace

@@ -467,4 +467,84 @@ TEST_F(PageWidth, MonthCalendarWeekdaysNeverBreakInsideTheName)
     }
 }
 
+// The buttons "<<", "... wählen" and ">>" of the day, week, month and year pages stand on one
+// line at the same place whatever the title beside them: a long date, a holiday's name under
+// it or a long word that wraps does not move them. A user who clicks ">>" twice hits ">>"
+// again, not the button that a wrapped line brought under the pointer.
+TEST_F(PageWidth, PeriodButtonsStayInPlaceWhateverTheTitle)
+{
+    struct Heading
+    {
+        const char *name;
+        const char *buttons[3];
+        std::function<void(platform::OleDate)> write;
+        QList<platform::OleDate> days; // titles short and long
+    };
+    const Heading headings[] = {
+        { "Tag", { "prevday", "selday", "nextday" },
+            [](platform::OleDate d) { views::Show_Day(d); },
+            { day(2026, 5, 4), day(2026, 9, 30), day(2026, 12, 17),
+                // the long holiday names of the test data under the date
+                day(2026, 3, 14), day(2026, 3, 17) } },
+        { "Woche", { "prevweek", "selweek", "nextweek" },
+            [](platform::OleDate d) { views::Show_Week(d); },
+            { day(2026, 1, 1), day(2026, 3, 14), day(2026, 12, 31) } },
+        { "Monatsliste", { "prevmonth", "selmonth", "nextmonth" },
+            [](platform::OleDate d) {
+                bool print = false;
+                views::show_Month(d, print);
+            },
+            { day(2026, 5, 4), day(2026, 9, 30) } },
+        { "Monatskalender", { "prevmonth", "selmonth", "nextmonth" },
+            [](platform::OleDate d) { views::Show_Month_Calendar(d); },
+            { day(2026, 5, 4), day(2026, 9, 30) } },
+        { "Jahr", { "prevyear", "selyear", "nextyear" },
+            [](platform::OleDate d) { views::Show_Year(d); },
+            { day(101, 6, 1), day(2026, 3, 14) } },
+    };
+    // Each button's place on the page: its left and right edges counted from the right edge
+    // of the view, its top, and the room between it and the page's right edge. A scroll bar
+    // that a longer page brings moves nothing either.
+    const auto places = [](const char *const ids[3]) {
+        return QStringLiteral(
+            "['%1', '%2', '%3'].map(function (id) {"
+            " var b = document.querySelector('button#' + id); if (!b) return 'none';"
+            " var r = b.getBoundingClientRect(); var w = window.innerWidth;"
+            " return [Math.round(w - r.left - window.scrollX),"
+            "  Math.round(w - r.right - window.scrollX), Math.round(r.top + window.scrollY),"
+            "  Math.round(document.documentElement.clientWidth - r.right - window.scrollX)]"
+            "  .join(' '); })")
+            .arg(QLatin1String(ids[0]), QLatin1String(ids[1]), QLatin1String(ids[2]));
+    };
+    for (const Heading &heading : headings) {
+        SCOPED_TRACE(heading.name);
+        heading.write(heading.days.first());
+        const qint16 mode = mainwindow::DisplayMode;
+        // The first-start size, the page view at 200 % on a screen 1600 pixels wide and a
+        // narrower one, a wide window.
+        for (const int width : { pageViewWidth(mode), 470, 400, pageViewWidth(mode, 1280) }) {
+            SCOPED_TRACE(width);
+            QStringList first;
+            for (const platform::OleDate d : heading.days) {
+                SCOPED_TRACE(platform::isoDate(d).toStdString());
+                heading.write(d);
+                ASSERT_TRUE(showWrittenPage(width));
+                const QStringList found = evaluate(*s_view, places(heading.buttons)).toStringList();
+                ASSERT_EQ(found.size(), 3);
+                const auto at = [&](int i, int k) { return found.at(i).split(u' ').value(k); };
+                // One line, in their order, within the view.
+                EXPECT_EQ(at(0, 2), at(1, 2)) << found.join(u'|').toStdString();
+                EXPECT_EQ(at(1, 2), at(2, 2)) << found.join(u'|').toStdString();
+                EXPECT_GT(at(0, 0).toInt(), at(1, 0).toInt());
+                EXPECT_GT(at(1, 0).toInt(), at(2, 0).toInt());
+                EXPECT_GE(at(2, 3).toInt(), 0) << "\">>\" outside the page";
+                if (first.isEmpty())
+                    first = found;
+                EXPECT_EQ(found.join(u'|').toStdString(), first.join(u'|').toStdString())
+                    << "the buttons moved with the title";
+            }
+        }
+    }
+}
+
 } // namespace
