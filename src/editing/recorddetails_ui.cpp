@@ -631,6 +631,7 @@ void Record_Details::Form_Load()
     TextEndOccurrences->setText(QStringLiteral("10"));
     if (DatePartOnly(copy.EndDate) == 0)
         copy.EndDate = copy.StartDate;
+    m_endChosen = copy.EndKind == QLatin1String("date");
     m_loading = false;
 
     SetRecurrenceDefaults(copy.StartDate);
@@ -1122,7 +1123,11 @@ void Record_Details::DTPicker1_Change()
 {
     if (m_loading)
         return;
-    workingCopy().StartDate = fromQDate(DTPicker1->date());
+    CalendarRecord &copy = workingCopy();
+    copy.StartDate = fromQDate(DTPicker1->date());
+    // An end nobody chose does not end the series before it starts.
+    if (!m_endChosen && DatePartOnly(copy.EndDate) < DatePartOnly(copy.StartDate))
+        copy.EndDate = DatePartOnly(copy.StartDate);
     SetRecurrenceDefaults(workingCopy().StartDate);
     RefreshData();
 }
@@ -1132,6 +1137,7 @@ void Record_Details::DTPicker2_Change()
     if (m_loading)
         return;
     workingCopy().EndDate = fromQDate(DTPicker2->date());
+    m_endChosen = true;
     SetRecurrenceDefaults(workingCopy().StartDate);
     RefreshData();
 }
@@ -1364,6 +1370,10 @@ void Record_Details::ButtonOK_Click()
         TextSummary->setFocus();
         return;
     }
+    if (result == SaveResult::EndBeforeStart) {
+        endBeforeStartRefused();
+        return;
+    }
     if (result == SaveResult::Saved)
         accept();
 }
@@ -1375,14 +1385,23 @@ void Record_Details::ButtonNext_Click()
     EditorTexts texts = editorTexts();
     const NewResult result = newRecord(texts, selectedScope());
     takeTexts(texts);
+    if (result == NewResult::Refused && endsBeforeStart(workingCopy()))
+        endBeforeStartRefused();
     if (result != NewResult::Created)
         return;
+    m_endChosen = false;
     // The boxes that only the opening sets start anew with the new record.
     CheckOvernight->setChecked(false);
     CheckSpecialEvent->setChecked(false);
     SetRecurrenceDefaults(workingCopy().StartDate);
     loadTexts();
     RefreshData();
+}
+
+void Record_Details::endBeforeStartRefused()
+{
+    m_refused = true;
+    platform::backToField(DTPicker2, [this] { m_refused = false; });
 }
 
 void Record_Details::ButtonDelete_Click()

@@ -174,6 +174,8 @@ private:
     // The same for a box whose typing the record follows (an interval, the end count): a slip
     // refused puts the record back as it was when the box was entered.
     bool refusedTyping(QLineEdit *box);
+    // A save refused for a series that ends before it starts: the user is back at the end.
+    void endBeforeStartRefused();
 
     bool m_loading = false;
     bool m_closing = false;
@@ -183,6 +185,9 @@ private:
     // The last key or wheel turn on the month list stepped it; the month it shows is one
     // stepped to and not yet taken.
     bool m_monthStep = false;
+    // The end of the repetitions is one the user chose, or the record was stored with: it
+    // stays where it is when the start moves past it.
+    bool m_endChosen = false;
     bool m_monthStepped = false;
     QString m_textAtFocus;
     // What the number box with the focus held when it got it: a number refused gives way to
