@@ -17,6 +17,7 @@
 #include "platform/htmlview_ui.h"
 #include "settings/categories.h"
 #include "settings/languagetables.h"
+#include "settings/ranges.h"
 #include "settings/settings.h"
 
 #include <QAction>
@@ -721,6 +722,52 @@ INSTANTIATE_TEST_SUITE_P(Typings, AppointmentEnd,
         EndTyping { "a whole time", 3, "30", "11:30", "90", "11:30", "90", false },
         EndTyping { "a time in another form over the whole text", -1, "12:5", "12:5", "60", "12:05",
             "125", false }));
+
+// A duration that is none ("120x") is said as its box is left by Tab: the end that followed
+// the "120" typed on the way went with it unsaid, and was stored so.
+TEST_F(TextsUi, AppointmentDurationRefusedPutsTheEndBack)
+{
+    settings::SettingEventEntrySelect = 2;
+    mainwindow::NewEntryDate = day("2026-05-04");
+    mainwindow::NewEntryTime = platform::TimeSerial(10, 0, 0);
+    settings::SettingDefaultDuration = 60;
+    whenShown("Select_new_record_type", [this](QWidget *chooser) {
+        whenShown("Event_Input", [this](QWidget *dialog) {
+            auto *input = static_cast<Event_Input *>(dialog);
+            [&] {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+                QLineEdit *duration = input->ComboDuration->lineEdit();
+                QTest::mouseClick(duration, Qt::LeftButton);
+                QTest::keyClick(duration, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("120x"));
+                EXPECT_EQ(input->ComboEndTime->currentText(), QStringLiteral("12:00"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(dialogs.texts(),
+                    QStringList(settings::rangeMessage(settings::AppointmentMinutes)));
+                dialogs.clear();
+                EXPECT_EQ(input->ComboStartTime->currentText(), QStringLiteral("10:00"));
+                EXPECT_EQ(input->ComboEndTime->currentText(), QStringLiteral("11:00"));
+                EXPECT_EQ(duration->text(), QStringLiteral("60"));
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [duration] {
+                        return duration->hasFocus()
+                            && duration->selectedText() == QLatin1String("60");
+                    },
+                    30000));
+                typeInto(input->TextEvent, QStringLiteral("Zahnarzt"));
+                QTest::mouseClick(input->ButtonOK, Qt::LeftButton);
+            }();
+            if (dialog->isVisible())
+                click(dialog, "ButtonCancel");
+        });
+        click(chooser, "ButtonOK");
+    });
+    EXPECT_TRUE(chooseNewEntry());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    ASSERT_EQ(records::upperBound(CalendarRecords), 2);
+    EXPECT_EQ(CalendarRecords.at(2).StartTime, platform::TimeSerial(10, 0, 0));
+    EXPECT_EQ(CalendarRecords.at(2).EndTime, platform::TimeSerial(11, 0, 0));
+}
 
 namespace {
 
