@@ -679,6 +679,11 @@ void Record_Details::RefreshDisplay()
 
 void Record_Details::RefreshData()
 {
+    // An end nobody chose does not end the series before it starts, wherever the start moved
+    // (its field, a rule's day or month).
+    CalendarRecord &copy = workingCopy();
+    if (!m_endChosen && DatePartOnly(copy.EndDate) < DatePartOnly(copy.StartDate))
+        copy.EndDate = DatePartOnly(copy.StartDate);
     RefreshDisplay();
     // A start moved by a rule's day box or list: the other rules' controls follow it, so that
     // the rule chosen next starts from it instead of moving it back to the day they showed.
@@ -1123,11 +1128,7 @@ void Record_Details::DTPicker1_Change()
 {
     if (m_loading)
         return;
-    CalendarRecord &copy = workingCopy();
-    copy.StartDate = fromQDate(DTPicker1->date());
-    // An end nobody chose does not end the series before it starts.
-    if (!m_endChosen && DatePartOnly(copy.EndDate) < DatePartOnly(copy.StartDate))
-        copy.EndDate = DatePartOnly(copy.StartDate);
+    workingCopy().StartDate = fromQDate(DTPicker1->date());
     SetRecurrenceDefaults(workingCopy().StartDate);
     RefreshData();
 }

@@ -23,9 +23,9 @@ using namespace dialogtesting;
 
 namespace {
 
-const QString EndBeforeStart = QStringLiteral(
-    "Die Wiederholungen enden am 01.03.2027, vor ihrem Start am 10.04.2027.\r\n"
-    "Bitte ein Ende am oder nach dem Start wählen.");
+const QString EndBeforeStart
+    = QStringLiteral("Die Wiederholungen enden am 01.03.2027, vor ihrem Start am 10.04.2027.\r\n"
+                     "Bitte ein Ende am oder nach dem Start wählen.");
 
 class EndDate : public CalendarFixture
 {
@@ -109,6 +109,33 @@ TEST_F(EndDate, AnEndNobodyChoseFollowsTheStart)
     EXPECT_EQ(iso(r.StartDate), QStringLiteral("2027-04-10"));
     EXPECT_EQ(r.EndKind, QStringLiteral("date"));
     EXPECT_EQ(iso(r.EndDate), QStringLiteral("2027-04-10"));
+}
+
+// The start moved by the yearly rule's month (31 January to 31 March) takes the end nobody
+// chose with it.
+TEST_F(EndDate, AnEndNobodyChoseFollowsAStartTheRuleMoved)
+{
+    store({ record(
+        QStringLiteral("none"), "2027-01-31", QStringLiteral("none"), QStringLiteral("Kurs")) });
+    Record_Details editor;
+    open(editor);
+    clickTab(editor.TabStripRecurrence, QStringLiteral("Jährlich"));
+    QTest::mouseClick(editor.TextRecurrenceYearlyExactDay, Qt::LeftButton);
+    QTest::keyClick(editor.TextRecurrenceYearlyExactDay, Qt::Key_Tab);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&editor] { return editor.ComboYearExactMonth->hasFocus(); }, 30000));
+    QTest::keyClick(editor.ComboYearExactMonth, Qt::Key_Down);
+    QTest::keyClick(editor.ComboYearExactMonth, Qt::Key_Down);
+    QTest::keyClick(editor.ComboYearExactMonth, Qt::Key_Tab);
+    EXPECT_EQ(editor.DTPicker1->date(), QDate(2027, 3, 31));
+    EXPECT_EQ(editor.DTPicker2->date(), QDate(2027, 3, 31));
+    choose(editor.OptionEndDate);
+    QTest::mouseClick(editor.ButtonOK, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    ASSERT_FALSE(editor.isVisible());
+    const CalendarRecord r = stored();
+    EXPECT_EQ(iso(r.StartDate), QStringLiteral("2027-03-31"));
+    EXPECT_EQ(iso(r.EndDate), QStringLiteral("2027-03-31"));
 }
 
 // An end the user types before the start is said at "Speichern", with the user back in its
