@@ -161,7 +161,7 @@ void EventTimeRules::durationChanged(const QString &text)
 void EventTimeRules::durationLeft()
 {
     m_message.clear();
-    // A duration the box does not take stays as typed, for "OK" to refuse.
+    // A duration the box does not take stays as typed, for the entry to refuse.
     const std::optional<double> minutes
         = settings::readNumber(m_durationText, settings::AppointmentMinutes);
     // A duration the times already have is no change: the end typed since stays.
@@ -193,7 +193,7 @@ void EventTimeRules::endLeft()
 {
     m_message.clear();
     const TimeReading time = readTime(m_endText);
-    // An end that is no time stays as typed, for "OK" to refuse.
+    // An end that is no time stays as typed, for the entry to refuse.
     if (!time.isTime())
         return;
     endChanged(timeText(time.dayFraction()));
@@ -203,18 +203,6 @@ void EventTimeRules::endLeft()
     m_start = m_end;
     m_durationText = QStringLiteral("0");
     m_startText = timeText(m_start);
-    m_endText = timeText(m_end);
-}
-
-void EventTimeRules::startRefused()
-{
-    m_message.clear();
-    m_startText = timeText(m_start);
-}
-
-void EventTimeRules::endRefused()
-{
-    m_message.clear();
     m_endText = timeText(m_end);
 }
 

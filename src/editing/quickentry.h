@@ -45,10 +45,6 @@ public:
     // duration follows it; one that is no time stays as typed. An end before the start moves
     // the start to the end (duration 0) and message() says so.
     void endLeft();
-    // A start or end refused by "OK": the box shows the time it held last instead of the
-    // text refused, so that what is typed next replaces it.
-    void startRefused();
-    void endRefused();
 
     OleDate start() const { return m_start; }
     OleDate end() const { return m_end; }

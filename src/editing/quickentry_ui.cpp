@@ -287,8 +287,13 @@ Event_Input::Event_Input(QWidget *parent)
         m_times.endChanged(text);
         showTimes(ComboEndTime);
     });
-    ComboEndTime->installEventFilter(this);
-    ComboDuration->installEventFilter(this);
+    for (QComboBox *box : { ComboStartTime, ComboEndTime, ComboDuration })
+        box->installEventFilter(this);
+    // A time or duration is read whole as its box is left: a slip is said, and what its
+    // typing moved on the way (the end after the "12:00" of "12:00x") goes back with it.
+    platform::readWhenLeft(ComboStartTime, [this] { return timeTaken(true); }, { ButtonCancel });
+    platform::readWhenLeft(ComboEndTime, [this] { return timeTaken(false); }, { ButtonCancel });
+    platform::readWhenLeft(ComboDuration, [this] { return durationTaken(); }, { ButtonCancel });
     connect(ButtonOK, &QPushButton::clicked, this, [this] {
         if (store())
             accept();
@@ -305,6 +310,13 @@ Event_Input::Event_Input(QWidget *parent)
 
 bool Event_Input::eventFilter(QObject *watched, QEvent *event)
 {
+    // The times as a box of them is entered: what a slip typed there is taken back to.
+    if ((watched == ComboStartTime || watched == ComboEndTime || watched == ComboDuration)
+        && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            m_timesAtFocus = m_times;
+    }
     // Leaving the end or the duration box, not a pop-up or another window taking the focus
     // for a moment.
     if ((watched == ComboEndTime || watched == ComboDuration)
@@ -346,6 +358,32 @@ bool Event_Input::durationLeft()
     return false;
 }
 
+bool Event_Input::timeTaken(bool start)
+{
+    const TimeReading time = readTime((start ? ComboStartTime : ComboEndTime)->currentText());
+    if (time.isTime())
+        return true;
+    ui::MsgBox(refusedTimeMessage(start, time));
+    timesBack();
+    return false;
+}
+
+bool Event_Input::durationTaken()
+{
+    if (settings::readNumber(ComboDuration->currentText(), settings::AppointmentMinutes))
+        return true;
+    if (const std::optional<platform::BoxReading> reading = platform::boxReading(ComboDuration))
+        settings::saySlip(*reading);
+    timesBack();
+    return false;
+}
+
+void Event_Input::timesBack()
+{
+    m_times = m_timesAtFocus;
+    showTimes(nullptr);
+}
+
 void Event_Input::ComboEndTime_LostFocus()
 {
     m_times.endLeft();
@@ -367,8 +405,13 @@ bool Event_Input::store()
     // Read as the record editor reads its alarm box: "99999999999" was stored as some
     // three thousand years' warning, and the preset for the next entry fell to 0; "-5" was
     // five minutes.
-    if (!settings::typedNumber(ComboAlarm) || !settings::typedNumber(ComboDuration)
-        || !durationLeft())
+    if (!settings::typedNumber(ComboAlarm))
+        return false;
+    if (!settings::typedNumber(ComboDuration)) {
+        timesBack();
+        return false;
+    }
+    if (!durationLeft())
         return false;
     // An end left before the start (Enter pressed in the end box) is put right first.
     if (platform::readTime(ComboEndTime->currentText()).isTime())
@@ -395,12 +438,10 @@ bool Event_Input::store()
     if (entry.text.trimmed().isEmpty()) {
         TextEvent->setFocus();
     } else if (!platform::readTime(entry.startText).isTime()) {
-        m_times.startRefused();
-        showTimes(nullptr);
+        timesBack();
         platform::backToField(ComboStartTime->lineEdit());
     } else if (!platform::readTime(entry.endText).isTime()) {
-        m_times.endRefused();
-        showTimes(nullptr);
+        timesBack();
         platform::backToField(ComboEndTime->lineEdit());
     }
     return false;

@@ -85,9 +85,15 @@ private:
     void ComboEndTime_LostFocus();
     // The duration box left: false when its duration was cut to fit the day, which is said.
     bool durationLeft();
+    // The box left: true when it holds a time (a duration), else the slip is said and the
+    // times are back as they were when the box was entered.
+    bool timeTaken(bool start);
+    bool durationTaken();
+    void timesBack();
     bool store();
 
     EventTimeRules m_times;
+    EventTimeRules m_timesAtFocus;
 };
 
 class Birthday_Input : public QuickEntryDialog

@@ -35,9 +35,11 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -482,12 +484,13 @@ void Record_Details::connectControls()
               { ComboYearVarDay, RuleYearlyVariable }, { ComboYearVarMonth, RuleYearlyVariable } };
     for (const auto &[list, rule] : lists) {
         connect(list, &QComboBox::activated, this, [this, rule = rule] {
-            // February for a birthday without a year on the 29th: it becomes the 28th, and
-            // the user learns why.
-            if (rule == RuleYearlyExact && Year(workingCopy().StartDate) == MinYear
-                && isYearlessLeapDay(ComboYearExactMonth->currentIndex() + 1,
-                    int(wholePart(TextRecurrenceYearlyExactDay->text()))))
-                yearlessLeapDayRefused();
+            if (rule == RuleYearlyExact) {
+                if (std::exchange(m_monthStep, false))
+                    m_monthStepped = true;
+                else
+                    monthChosen();
+                return;
+            }
             activateRule(rule);
             if (rule == RuleMonthlyVariable)
                 moveStartToMonthlyRule(workingCopy());
@@ -512,6 +515,7 @@ void Record_Details::connectControls()
         [this] { TextEndOccurrences_Change(false); });
     whenLeft(TextEndOccurrences, [this] { TextEndOccurrences_Change(true); });
     connect(CheckTodo, &QCheckBox::clicked, this, [this] { CheckTodo_Click(); });
+    ComboYearExactMonth->installEventFilter(this);
 
     connect(DTPicker1, &QDateEdit::dateChanged, this, [this] { DTPicker1_Change(); });
     connect(DTPicker2, &QDateEdit::dateChanged, this, [this] { DTPicker2_Change(); });
@@ -560,6 +564,10 @@ bool Record_Details::typingEndedByClick(QWidget *clicked)
     QWidget *focus = QApplication::focusWidget();
     if (!focus || !checksOnLeaving() || m_refused)
         return false;
+    // A click elsewhere (a tab, which takes no focus) ends the choice of a month stepped to.
+    if (focus == ComboYearExactMonth && m_monthStepped && clicked != ButtonCancel
+        && clicked != focus && !focus->isAncestorOf(clicked))
+        return !monthChosen();
     // The box with the focus; an editable list stands for its line, and the other way round.
     QWidget *field = focus;
     QLineEdit *line = qobject_cast<QLineEdit *>(focus);
@@ -623,6 +631,7 @@ void Record_Details::Form_Load()
     TextEndOccurrences->setText(QStringLiteral("10"));
     if (DatePartOnly(copy.EndDate) == 0)
         copy.EndDate = copy.StartDate;
+    m_endChosen = copy.EndKind == QLatin1String("date");
     m_loading = false;
 
     SetRecurrenceDefaults(copy.StartDate);
@@ -670,6 +679,11 @@ void Record_Details::RefreshDisplay()
 
 void Record_Details::RefreshData()
 {
+    // An end nobody chose does not end the series before it starts, wherever the start moved
+    // (its field, a rule's day or month).
+    CalendarRecord &copy = workingCopy();
+    if (!m_endChosen && DatePartOnly(copy.EndDate) < DatePartOnly(copy.StartDate))
+        copy.EndDate = DatePartOnly(copy.StartDate);
     RefreshDisplay();
     // A start moved by a rule's day box or list: the other rules' controls follow it, so that
     // the rule chosen next starts from it instead of moving it back to the day they showed.
@@ -973,6 +987,75 @@ void Record_Details::yearlessLeapDayRefused()
     MsgBox(yearlessLeapDayMessage(), Buttons::Ok, Icon::Exclamation, QStringLiteral("Geburtstag"));
 }
 
+bool Record_Details::monthListEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Alt+Down, F4 and the space bar open the list, to pick from; the other keys step.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool opens = key->key() == Qt::Key_F4 || key->key() == Qt::Key_Space
+            || ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)
+                && key->modifiers().testFlag(Qt::AltModifier));
+        m_monthStep = !opens;
+        break;
+    }
+    case QEvent::Wheel:
+        m_monthStep = true;
+        break;
+    case QEvent::MouseButtonPress:
+        m_monthStep = false;
+        break;
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (!m_monthStepped || !checksOnLeaving() || reason == Qt::PopupFocusReason
+            || reason == Qt::ActiveWindowFocusReason)
+            break;
+        // "Abbrechen" drops the month stepped to with the rest.
+        if (QApplication::focusWidget() == ButtonCancel)
+            m_monthStepped = false;
+        else
+            monthChosen();
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+bool Record_Details::monthChosen()
+{
+    m_monthStepped = false;
+    if (m_loading)
+        return true;
+    const OleDate start = workingCopy().StartDate;
+    const int year = Year(start);
+    const int month = ComboYearExactMonth->currentIndex() + 1;
+    const int day = int(wholePart(TextRecurrenceYearlyExactDay->text()));
+    const bool yearlessLeapDay = year == MinYear && isYearlessLeapDay(month, day);
+    if (yearlessLeapDay || day > QDate(year, month, 1).daysInMonth()) {
+        // The record keeps its day and month: the 31st was cut to the 28th without a word.
+        refuse(
+            ComboYearExactMonth,
+            [this, start] {
+                const bool wasLoading = std::exchange(m_loading, true);
+                ComboYearExactMonth->setCurrentIndex(Month(start) - 1);
+                m_loading = wasLoading;
+            },
+            [this, yearlessLeapDay, day, month, year] {
+                if (yearlessLeapDay)
+                    yearlessLeapDayRefused();
+                else
+                    MsgBox(noSuchDateMessage(day, month, year), Buttons::Ok, Icon::Exclamation,
+                        QStringLiteral("Datum"));
+            });
+        return false;
+    }
+    activateRule(RuleYearlyExact);
+    RefreshData();
+    return true;
+}
+
 void Record_Details::CheckWeekly_Click(int box)
 {
     if (m_loading)
@@ -1055,6 +1138,7 @@ void Record_Details::DTPicker2_Change()
     if (m_loading)
         return;
     workingCopy().EndDate = fromQDate(DTPicker2->date());
+    m_endChosen = true;
     SetRecurrenceDefaults(workingCopy().StartDate);
     RefreshData();
 }
@@ -1119,12 +1203,19 @@ void Record_Details::TextPriority_LostFocus()
 
 void Record_Details::refuse(QLineEdit *field, const QString &kept, const std::function<void()> &say)
 {
+    // What is typed next replaces the value kept instead of running into the text refused.
+    refuse(
+        field, [field, kept] { field->setText(kept); }, say);
+}
+
+void Record_Details::refuse(
+    QWidget *field, const std::function<void()> &putBack, const std::function<void()> &say)
+{
     // The message takes the focus from the editor, which would leave the field once more.
     m_refusing = true;
     say();
     m_refusing = false;
-    // What is typed next replaces the value kept instead of running into the text refused.
-    field->setText(kept);
+    putBack();
     // Return pressed in the field goes on to "Speichern", which waits until the field has
     // the focus again.
     m_refused = true;
@@ -1269,7 +1360,8 @@ SaveScope Record_Details::selectedScope() const
 void Record_Details::ButtonOK_Click()
 {
     // The click or Return that left a field with a value refused: the user is still at it.
-    if (m_refused)
+    // Return in the month list ends the choice of a month stepped to.
+    if (m_refused || (m_monthStepped && !monthChosen()))
         return;
     EditorTexts texts = editorTexts();
     const SaveResult result = SaveRecord(texts, selectedScope());
@@ -1279,25 +1371,38 @@ void Record_Details::ButtonOK_Click()
         TextSummary->setFocus();
         return;
     }
+    if (result == SaveResult::EndBeforeStart) {
+        endBeforeStartRefused();
+        return;
+    }
     if (result == SaveResult::Saved)
         accept();
 }
 
 void Record_Details::ButtonNext_Click()
 {
-    if (m_refused)
+    if (m_refused || (m_monthStepped && !monthChosen()))
         return;
     EditorTexts texts = editorTexts();
     const NewResult result = newRecord(texts, selectedScope());
     takeTexts(texts);
+    if (result == NewResult::Refused && endsBeforeStart(workingCopy()))
+        endBeforeStartRefused();
     if (result != NewResult::Created)
         return;
+    m_endChosen = false;
     // The boxes that only the opening sets start anew with the new record.
     CheckOvernight->setChecked(false);
     CheckSpecialEvent->setChecked(false);
     SetRecurrenceDefaults(workingCopy().StartDate);
     loadTexts();
     RefreshData();
+}
+
+void Record_Details::endBeforeStartRefused()
+{
+    m_refused = true;
+    platform::backToField(DTPicker2, [this] { m_refused = false; });
 }
 
 void Record_Details::ButtonDelete_Click()

@@ -118,6 +118,12 @@ private:
     bool dayLeft(QLineEdit *box);
     // The year 100 of a birthday without a year has no 29 February.
     void yearlessLeapDayRefused();
+    // The yearly rule's month list: a key or the wheel only steps through the months, which
+    // are taken when the choice is done (the list left, Return, a pick from the open list).
+    // monthListEvent watches the list; monthChosen takes the month shown, false when the
+    // record's day is none of that month, which is said, the list showing the record's month.
+    bool monthListEvent(QEvent *event);
+    bool monthChosen();
 
     void ButtonOK_Click();
     void ButtonNext_Click();
@@ -159,6 +165,8 @@ private:
     // A value the field cannot take: say() tells the user why, the field shows the value kept
     // and gets the focus back, and the key or click that left it goes no further.
     void refuse(QLineEdit *field, const QString &kept, const std::function<void()> &say);
+    void refuse(
+        QWidget *field, const std::function<void()> &putBack, const std::function<void()> &say);
     // A text that the box's reading takes no number from (one beyond its range, a fraction,
     // no number) is refused in the box's words: true when it was, and the box shows kept. The
     // number the box showed is no slip.
@@ -166,12 +174,21 @@ private:
     // The same for a box whose typing the record follows (an interval, the end count): a slip
     // refused puts the record back as it was when the box was entered.
     bool refusedTyping(QLineEdit *box);
+    // A save refused for a series that ends before it starts: the user is back at the end.
+    void endBeforeStartRefused();
 
     bool m_loading = false;
     bool m_closing = false;
     bool m_refusing = false;
     // Set from a refusal until the events of the key or click that led to it are done.
     bool m_refused = false;
+    // The last key or wheel turn on the month list stepped it; the month it shows is one
+    // stepped to and not yet taken.
+    bool m_monthStep = false;
+    // The end of the repetitions is one the user chose, or the record was stored with: it
+    // stays where it is when the start moves past it.
+    bool m_endChosen = false;
+    bool m_monthStepped = false;
     QString m_textAtFocus;
     // What the number box with the focus held when it got it: a number refused gives way to
     // it, also where the box's rule took the digits typed before (the "100" of "1000").

@@ -1,5 +1,6 @@
 #include "editing/recordsave.h"
 
+#include "compute/dateformats.h"
 #include "compute/occurrences.h"
 #include "editing/exceptionlist.h"
 #include "editing/recurrencerules.h"
@@ -173,6 +174,15 @@ qint64 occurrencesBefore(const CalendarRecord &record, OleDate day, qint64 limit
     return count;
 }
 
+bool endsBeforeStart(const CalendarRecord &record)
+{
+    static const QStringList repeating { QStringLiteral("daily"), QStringLiteral("weekly"),
+        QStringLiteral("monthly_exact"), QStringLiteral("monthly_variable"),
+        QStringLiteral("yearly_exact"), QStringLiteral("yearly_variable") };
+    return record.EndKind == QLatin1String("date") && repeating.contains(record.RecurrenceKind)
+        && DatePartOnly(record.EndDate) < DatePartOnly(record.StartDate);
+}
+
 SaveResult SaveRecord(EditorTexts &texts, SaveScope scope)
 {
     SaveFailed = false;
@@ -180,6 +190,16 @@ SaveResult SaveRecord(EditorTexts &texts, SaveScope scope)
         MsgBox(QStringLiteral("Kein Text eingeben"), Buttons::Ok, Icon::Critical);
         SaveFailed = true;
         return SaveResult::NoText;
+    }
+    const CalendarRecord &edited = CalendarRecords.at(0);
+    if (endsBeforeStart(edited)) {
+        MsgBox(QStringLiteral("Die Wiederholungen enden am %1, vor ihrem Start am %2.\r\n"
+                              "Bitte ein Ende am oder nach dem Start wählen.")
+                   .arg(compute::FormatDateUser(DatePartOnly(edited.EndDate)),
+                       compute::FormatDateUser(DatePartOnly(edited.StartDate))),
+            Buttons::Ok, Icon::Exclamation, QStringLiteral("Wiederholung"));
+        SaveFailed = true;
+        return SaveResult::EndBeforeStart;
     }
     if (!validIndex(CurrentEventIndex)) {
         SaveFailed = true;

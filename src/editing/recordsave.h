@@ -51,10 +51,15 @@ bool dayScopesAvailable();
 // them) lie before the day; stops counting at limit.
 qint64 occurrencesBefore(const records::CalendarRecord &record, OleDate day, qint64 limit);
 
-enum class SaveResult { Saved, NoText, WriteFailed };
+// A repeating record whose repetitions end ("Am") before the day they start: it shows on no
+// day at all.
+bool endsBeforeStart(const records::CalendarRecord &record);
+
+enum class SaveResult { Saved, NoText, EndBeforeStart, WriteFailed };
 // Completes the working copy from the texts (the summary taken from the text and the text
 // from the summary where one is blank; the texts are changed for the boxes), stores it by
-// scope and writes the calendar file. Sets SaveFailed.
+// scope and writes the calendar file. A series that ends before it starts is said and not
+// stored. Sets SaveFailed.
 SaveResult SaveRecord(EditorTexts &texts, SaveScope scope);
 
 enum class DeleteResult { Discarded, Deleted, Cancelled, WriteFailed };

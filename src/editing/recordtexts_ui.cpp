@@ -171,6 +171,8 @@ void Record_Details::connectTextControls()
 
 bool Record_Details::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ComboYearExactMonth && monthListEvent(event))
+        return true;
     if (watched == TextRecord
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         // A pop-up menu or another window taking the focus for a moment is no visit.

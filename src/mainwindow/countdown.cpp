@@ -40,6 +40,9 @@ CountdownViews &countdownViews()
 
 void Timer_Start_Pause(MainFormHost &host)
 {
+    // The button takes no focus from the picker: the time typed there counts first.
+    if (countdownViews().takeTyping && !countdownViews().takeTyping())
+        return;
     if (host.timerRunning(MainTimer::Timer3)) {
         host.setTimerRunning(MainTimer::Timer3, false);
         showButton(ImageStart, QStringLiteral("Wecker fortsetzen"));

@@ -48,6 +48,9 @@ struct CountdownViews
     std::function<void(int image, const QString &toolTip)> showButton;
     // The notification at zero (modeless; a second call while it is open only raises it).
     std::function<void()> showNotification;
+    // Ends a typing into the picker before the start/pause button acts: false when what is
+    // typed is no time, which the picker has said.
+    std::function<bool()> takeTyping;
 };
 CountdownViews &countdownViews();
 

@@ -42,7 +42,6 @@ namespace mainwindow {
 namespace {
 
 QPointer<TimerNotification> openNotification;
-QPointer<QTimeEdit> picker;
 bool pickerUpdating = false;
 
 // Enter in the picker starts the countdown with the time typed; it never reaches the
@@ -66,7 +65,12 @@ protected:
         if (!countdownRunning())
             runCommand(QStringLiteral("Timer_Start_Pause"));
     }
+
+    // The time typed is the countdown's, or the time left for a slip.
+    void typingEnded() override { setCountdownPicker(QTime(0, 0).secsTo(time())); }
 };
+
+QPointer<CountdownPicker> picker;
 
 // Colours are stored red first: red + 256 * green + 65536 * blue.
 QColor storedColor(qint32 value)
@@ -425,17 +429,26 @@ QTimeEdit *createCountdownPicker(QWidget *parent)
     picker->setObjectName(QStringLiteral("DTPickerTimer"));
     picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     picker->setTime(QTime(0, 0).addSecs(CountdownSeconds));
+    // A time half typed is none the countdown takes: it is read when the typing ends.
     QObject::connect(picker, &QTimeEdit::timeChanged, picker, [](QTime time) {
-        if (!pickerUpdating)
+        if (!pickerUpdating && !picker->typingUnderWay())
             setCountdownPicker(QTime(0, 0).secsTo(time));
     });
     countdownViews().showPicker = [](qint32 seconds) {
         if (!picker)
             return;
+        const QTime left = QTime(0, 0).addSecs(seconds);
+        // The ticks leave what the user types alone; a slip keeps the time left.
+        if (picker->typingUnderWay()) {
+            picker->keepOnSlip(left);
+            return;
+        }
         pickerUpdating = true;
-        picker->setTime(QTime(0, 0).addSecs(seconds));
+        picker->setTime(left);
         pickerUpdating = false;
     };
+    countdownViews().takeTyping
+        = [] { return !picker || !picker->typingUnderWay() || picker->endTypingNow(); };
     return picker;
 }
 

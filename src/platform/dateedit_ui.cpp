@@ -50,6 +50,28 @@ TypedDateTimeEdit<Edit>::TypedDateTimeEdit(QWidget *parent)
     this->lineEdit()->installEventFilter(this);
 }
 
+template <class Edit> void TypedDateTimeEdit<Edit>::keepOnSlip(QTime time)
+{
+    if (m_typing)
+        m_keptOnSlip = Value { this->date(), time };
+}
+
+template <class Edit> bool TypedDateTimeEdit<Edit>::endTypingNow()
+{
+    endTyping();
+    if (!reportTyping())
+        return true;
+    backToField(this);
+    return false;
+}
+
+template <class Edit>
+typename TypedDateTimeEdit<Edit>::Value TypedDateTimeEdit<Edit>::keptValue(
+    const DateTyping &typing) const
+{
+    return m_keptOnSlip.value_or(Value { typing.base().date(), typing.base().time() });
+}
+
 template <class Edit> void TypedDateTimeEdit<Edit>::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
@@ -104,6 +126,7 @@ template <class Edit> bool TypedDateTimeEdit<Edit>::beginTyping()
         held = typing->digitsBefore(text, part, position);
     typing->begin(this->dateTime(), part, held);
     m_typing = std::move(typing);
+    m_keptOnSlip.reset();
     m_shown = line->text();
     return true;
 }
@@ -111,8 +134,10 @@ template <class Edit> bool TypedDateTimeEdit<Edit>::beginTyping()
 template <class Edit> void TypedDateTimeEdit<Edit>::dropOvertakenTyping()
 {
     // The dialog set a value or a form while the user typed: the dialog's value counts.
-    if (m_typing && this->lineEdit()->text() != m_shown)
+    if (m_typing && this->lineEdit()->text() != m_shown) {
         m_typing.reset();
+        m_keptOnSlip.reset();
+    }
 }
 
 template <class Edit> void TypedDateTimeEdit<Edit>::showTyping()
@@ -155,21 +180,23 @@ template <class Edit> void TypedDateTimeEdit<Edit>::endTyping()
     if (!m_typing)
         return;
     const DateTyping typing = *std::exchange(m_typing, std::nullopt);
-    Value result { typing.base().date(), typing.base().time() };
+    Value result = keptValue(typing);
     if (typing.changed()) {
         m_message.clear();
         result = typing.isTime() ? endTime(typing) : endDate(typing);
         m_messageFor = result;
     }
+    m_keptOnSlip.reset();
     // Puts the value in the field's form also where it did not change.
     setOwnValue(result);
     this->setSelectedSection(this->sectionAt(typing.currentPart()));
+    typingEnded();
 }
 
 template <class Edit>
 typename TypedDateTimeEdit<Edit>::Value TypedDateTimeEdit<Edit>::endDate(const DateTyping &typing)
 {
-    const Value before { typing.base().date(), typing.base().time() };
+    const Value before = keptValue(typing);
     const bool withYear = this->displayedSections() & QDateTimeEdit::YearSection;
     const QString kept = QStringLiteral("\r\n")
         + endingWith(QStringLiteral("Das Datum bleibt der"),
@@ -203,7 +230,7 @@ typename TypedDateTimeEdit<Edit>::Value TypedDateTimeEdit<Edit>::endDate(const D
 template <class Edit>
 typename TypedDateTimeEdit<Edit>::Value TypedDateTimeEdit<Edit>::endTime(const DateTyping &typing)
 {
-    const Value before { typing.base().date(), typing.base().time() };
+    const Value before = keptValue(typing);
     const auto shown
         = [this](QTime time) { return this->textFromDateTime(QDateTime(this->date(), time)); };
     const QString kept = QStringLiteral("\r\n")

@@ -48,7 +48,18 @@ template <class Edit> class TypedDateTimeEdit : public Edit
 public:
     explicit TypedDateTimeEdit(QWidget *parent = nullptr);
 
+    // True while the user types into the field.
+    bool typingUnderWay() const { return m_typing.has_value(); }
+    // While the user types, the time a slip keeps, and names, moves with the field's owner (a
+    // countdown's ticks); the text typed stays in sight.
+    void keepOnSlip(QTime time);
+    // Ends the typing under way as leaving the field does: false when what is typed is no
+    // value, which is said, the user back in the field.
+    bool endTypingNow();
+
 protected:
+    // The typing ended: the field holds the value typed, or the one kept for a slip.
+    virtual void typingEnded() { }
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -78,6 +89,8 @@ private:
     // What is to be said about the typing ended, and the value the field then holds.
     Value endDate(const DateTyping &typing);
     Value endTime(const DateTyping &typing);
+    // The value the field keeps when the typing is refused.
+    Value keptValue(const DateTyping &typing) const;
     Value value() const;
     // True for a field of hours, minutes and seconds without a date.
     bool showsTime() const;
@@ -87,6 +100,7 @@ private:
     bool reportTyping();
 
     std::optional<DateTyping> m_typing; // the typing under way
+    std::optional<Value> m_keptOnSlip; // keepOnSlip's value for the typing under way
     QString m_shown; // the text the typing put in the field
     QString m_message; // what is to be said when the field is left
     Value m_messageFor; // the value the message is about; it lapses when the value changes

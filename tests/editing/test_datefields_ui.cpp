@@ -317,8 +317,8 @@ TEST_F(Fixture, BirthdayOnTheTwentyNinthWithAYearIsKeptThroughTheFile)
 
 // The year 100 that marks a birthday without a year has no 29 February: each editor says why.
 // A date typed keeps the date the field held, as every day a month lacks does, and the yearly
-// rule's day the day it held; February chosen for the 29th keeps the 28th. What the editor
-// shows is the day stored.
+// rule's day the day it held; February chosen for the 29th keeps the month it had, the list
+// showing it again. What the editor shows is the day stored.
 TEST_F(Fixture, BirthdayWithoutAYearOnTheTwentyNinthIsRefusedWithItsReason)
 {
     auto saidWhy = [this] {
@@ -344,9 +344,18 @@ TEST_F(Fixture, BirthdayWithoutAYearOnTheTwentyNinthIsRefusedWithItsReason)
         ASSERT_EQ(editor.TextSummary->toPlainText(), QStringLiteral("Anna"));
         auto *dayBox = child<QLineEdit>(&editor, "TextRecurrenceYearlyExactDay");
         auto *monthList = child<QComboBox>(&editor, "ComboYearExactMonth");
-        auto chooseMonth = [monthList](int index) {
-            monthList->setCurrentIndex(index);
-            emit monthList->activated(index);
+        // Chosen with the arrow keys, and taken as the list is left.
+        auto chooseMonth = [&editor, monthList](int index) {
+            editor.show();
+            editor.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+            monthList->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(QTest::qWaitFor([monthList] { return monthList->hasFocus(); }, 30000));
+            while (monthList->currentIndex() < index)
+                QTest::keyClick(monthList, Qt::Key_Down);
+            while (monthList->currentIndex() > index)
+                QTest::keyClick(monthList, Qt::Key_Up);
+            QTest::keyClick(monthList, Qt::Key_Tab);
         };
         if (variant == 0) {
             typeDate(&editor, editor.DTPicker1, QStringLiteral("29020100"));
@@ -363,9 +372,10 @@ TEST_F(Fixture, BirthdayWithoutAYearOnTheTwentyNinthIsRefusedWithItsReason)
             chooseMonth(1);
         }
         EXPECT_TRUE(saidWhy()) << variant;
-        const QDate kept[] = { QDate(100, 3, 1), QDate(100, 2, 1), QDate(100, 2, 28) };
+        const QDate kept[] = { QDate(100, 3, 1), QDate(100, 2, 1), QDate(100, 1, 29) };
         EXPECT_EQ(editor.DTPicker1->date(), kept[variant]) << variant;
         EXPECT_EQ(dayBox->text(), QString::number(kept[variant].day())) << variant;
+        EXPECT_EQ(monthList->currentIndex(), kept[variant].month() - 1) << variant;
         // The user clicks "Speichern" once the message is done with.
         QCoreApplication::processEvents();
         editor.ButtonOK->click();
@@ -435,9 +445,12 @@ std::vector<EditorTyping> editorTypings()
 TEST_P(EditorTypedFrom, StoresTheDateTyped)
 {
     const EditorTyping &c = GetParam();
+    const bool start = QLatin1String(c.field) == QLatin1String("DTPicker1");
     CalendarRecord series = record(
         QStringLiteral("daily"), "2026-03-16", QStringLiteral("date"), QStringLiteral("Kurs"));
-    series.EndDate = day("2026-03-16");
+    // The start typed lies before the series' end: one after it is said, not stored.
+    const QString otherDay = start ? QStringLiteral("2029-12-31") : QStringLiteral("2026-03-16");
+    series.EndDate = day(otherDay.toLatin1().constData());
     store({ series });
     mainwindow::CurrentEventIndex = 1;
     {
@@ -455,9 +468,8 @@ TEST_P(EditorTypedFrom, StoresTheDateTyped)
     }
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     const CalendarRecord stored = reloaded(QStringLiteral("Kurs"));
-    const bool start = QLatin1String(c.field) == QLatin1String("DTPicker1");
     EXPECT_EQ(iso(start ? stored.StartDate : stored.EndDate), QLatin1String(c.stored));
-    EXPECT_EQ(iso(start ? stored.EndDate : stored.StartDate), QStringLiteral("2026-03-16"));
+    EXPECT_EQ(iso(start ? stored.EndDate : stored.StartDate), otherDay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, EditorTypedFrom, testing::ValuesIn(editorTypings()));

@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QAbstractItemView>
+#include <QWheelEvent>
 #include <string_view>
 
 using namespace editing;
@@ -93,12 +95,13 @@ TEST_P(RuleDayBox, ReadsTheWholeDayAndKeepsTheStartForADayTheMonthLacks)
         for (int i = 0; i < std::abs(d.monthsOn); ++i)
             QTest::keyClick(editor.ComboYearExactMonth, d.monthsOn > 0 ? Qt::Key_Down : Qt::Key_Up);
     }
-    const QString before = iso(copy.StartDate);
     QLineEdit *box
         = yearly ? editor.TextRecurrenceYearlyExactDay : editor.TextRecurrenceMonthlyExactDay;
-    const QString dayBefore = box->text();
+    // The month stepped to is taken as the list is left for the day box.
     QTest::mouseClick(box, Qt::LeftButton);
     ASSERT_TRUE(box->hasFocus());
+    const QString before = iso(copy.StartDate);
+    const QString dayBefore = box->text();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
 
     // The first digit alone is no day the record takes: neither the start nor the date field
@@ -231,3 +234,154 @@ TEST_F(RuleDays, TheStartAVariableRuleMovedStaysWhenTheYearlyTabIsChosenNext)
     ASSERT_EQ(records::upperBound(CalendarRecords), 1);
     EXPECT_EQ(iso(CalendarRecords.at(1).StartDate).toStdString(), "2027-04-09");
 }
+
+namespace {
+
+// How the yearly rule's month list is stepped or picked, and how the choice is then done.
+enum class MonthWay { Keys, Wheel, OpenList };
+enum class MonthDone { Tab, Return, ClickOnSave, ClickOnOtherTab, Picked };
+
+struct MonthChosen
+{
+    const char *name;
+    MonthWay way;
+    int steps; // months on from January
+    MonthDone done;
+    const char *message; // nullptr where the month is taken
+    const char *start; // the record's start afterwards, and stored
+};
+
+void PrintTo(const MonthChosen &m, std::ostream *os)
+{
+    *os << m.name;
+}
+
+class MonthList : public RuleDays, public testing::WithParamInterface<MonthChosen>
+{
+};
+
+} // namespace
+
+// Every 31 January, "Jährlich": the month list stepped to February with an arrow key or the
+// wheel cut the day to the 28th without a word (and going on to March kept the 28th). A step
+// is no choice: the month is taken when the choice is done, and a month that lacks the day
+// is said as the date fields say it, the record keeping its day and month and the list
+// showing that month again.
+TEST_P(MonthList, TakesTheMonthWhenChosenAndSaysADayItLacks)
+{
+    const MonthChosen m = GetParam();
+    store({ record(
+        QStringLiteral("none"), "2027-01-31", QStringLiteral("none"), QStringLiteral("Termin")) });
+    Record_Details editor;
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    const CalendarRecord &copy = CalendarRecords.at(0);
+    clickTab(editor.TabStripRecurrence, QStringLiteral("Jährlich"));
+    ASSERT_EQ(copy.RecurrenceKind, QStringLiteral("yearly_exact"));
+    ASSERT_EQ(editor.TextRecurrenceYearlyExactDay->text(), QStringLiteral("31"));
+    QComboBox *list = editor.ComboYearExactMonth;
+    ASSERT_EQ(list->currentIndex(), 0);
+    QTest::mouseClick(editor.TextRecurrenceYearlyExactDay, Qt::LeftButton);
+    QTest::keyClick(editor.TextRecurrenceYearlyExactDay, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }, 30000));
+
+    switch (m.way) {
+    case MonthWay::Keys:
+        for (int i = 0; i < m.steps; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        break;
+    case MonthWay::Wheel:
+        for (int i = 0; i < m.steps; ++i) {
+            const QPointF at = list->rect().center();
+            QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(list, &wheel);
+        }
+        break;
+    case MonthWay::OpenList:
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }, 30000));
+        for (int i = 0; i < m.steps; ++i)
+            QTest::keyClick(list->view(), Qt::Key_Down);
+        break;
+    }
+    if (m.way != MonthWay::OpenList) {
+        // The steps change nothing and say nothing.
+        ASSERT_EQ(list->currentIndex(), m.steps);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(iso(copy.StartDate).toStdString(), "2027-01-31");
+        EXPECT_EQ(editor.TextRecurrenceYearlyExactDay->text(), QStringLiteral("31"));
+    }
+
+    switch (m.done) {
+    case MonthDone::Tab:
+        QTest::keyClick(list, Qt::Key_Tab);
+        break;
+    case MonthDone::Return:
+        QTest::keyClick(list, Qt::Key_Return);
+        break;
+    case MonthDone::ClickOnSave:
+        QTest::mouseClick(editor.ButtonOK, Qt::LeftButton);
+        break;
+    case MonthDone::ClickOnOtherTab:
+        clickTab(editor.TabStripRecurrence, QStringLiteral("Monatlich"));
+        break;
+    case MonthDone::Picked:
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        break;
+    }
+    if (m.message) {
+        EXPECT_EQ(dialogs.texts(), QStringList(QString::fromUtf8(m.message)));
+        dialogs.clear();
+        ASSERT_TRUE(editor.isVisible());
+        EXPECT_EQ(list->currentIndex(), 0);
+        EXPECT_EQ(editor.TextRecurrenceYearlyExactDay->text(), QStringLiteral("31"));
+        EXPECT_EQ(editor.TabStripRecurrence->tabText(editor.TabStripRecurrence->currentIndex()),
+            QStringLiteral("Jährlich"));
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }, 30000));
+        // The user goes on once the editor is done with the key or click that led to it.
+        QCoreApplication::processEvents();
+    } else {
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    }
+    if (editor.isVisible()) {
+        EXPECT_EQ(iso(copy.StartDate).toStdString(), m.start);
+        EXPECT_EQ(editor.DTPicker1->date(), platform::toQDate(copy.StartDate));
+        QTest::mouseClick(editor.ButtonOK, Qt::LeftButton);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        ASSERT_FALSE(editor.isVisible());
+    }
+    records::ReadCalendarFile(records::CurrentCalendarFile);
+    ASSERT_EQ(records::upperBound(CalendarRecords), 1);
+    EXPECT_EQ(iso(CalendarRecords.at(1).StartDate).toStdString(), m.start);
+    EXPECT_EQ(CalendarRecords.at(1).RecurrenceKind, QStringLiteral("yearly_exact"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Months, MonthList,
+    testing::Values(
+        MonthChosen { "February with an arrow key, then Tab", MonthWay::Keys, 1, MonthDone::Tab,
+            "Den 31.02.2027 gibt es nicht. Der Februar 2027 hat nur 28 Tage.", "2027-01-31" },
+        MonthChosen { "April with three arrow keys, then Tab", MonthWay::Keys, 3, MonthDone::Tab,
+            "Den 31.04.2027 gibt es nicht. Der April 2027 hat nur 30 Tage.", "2027-01-31" },
+        MonthChosen { "February with an arrow key, then Return", MonthWay::Keys, 1,
+            MonthDone::Return, "Den 31.02.2027 gibt es nicht. Der Februar 2027 hat nur 28 Tage.",
+            "2027-01-31" },
+        MonthChosen { "February with the wheel, then a click on Speichern", MonthWay::Wheel, 1,
+            MonthDone::ClickOnSave,
+            "Den 31.02.2027 gibt es nicht. Der Februar 2027 hat nur 28 Tage.", "2027-01-31" },
+        MonthChosen { "February with an arrow key, then a click on a tab", MonthWay::Keys, 1,
+            MonthDone::ClickOnOtherTab,
+            "Den 31.02.2027 gibt es nicht. Der Februar 2027 hat nur 28 Tage.", "2027-01-31" },
+        MonthChosen { "February picked from the open list", MonthWay::OpenList, 1,
+            MonthDone::Picked, "Den 31.02.2027 gibt es nicht. Der Februar 2027 hat nur 28 Tage.",
+            "2027-01-31" },
+        // Through February to March: the day stays the 31st.
+        MonthChosen { "March with two arrow keys, then Tab", MonthWay::Keys, 2, MonthDone::Tab,
+            nullptr, "2027-03-31" },
+        MonthChosen { "March with two arrow keys, then Return", MonthWay::Keys, 2,
+            MonthDone::Return, nullptr, "2027-03-31" },
+        MonthChosen { "March with the wheel, then a click on Speichern", MonthWay::Wheel, 2,
+            MonthDone::ClickOnSave, nullptr, "2027-03-31" },
+        MonthChosen { "March picked from the open list", MonthWay::OpenList, 2, MonthDone::Picked,
+            nullptr, "2027-03-31" }));

@@ -17,6 +17,7 @@
 #include "platform/htmlview_ui.h"
 #include "settings/categories.h"
 #include "settings/languagetables.h"
+#include "settings/ranges.h"
 #include "settings/settings.h"
 
 #include <QAction>
@@ -550,7 +551,7 @@ struct StartTyping
     const char *end;
     const char *startLeft;
     const char *endLeft;
-    bool refused; // by "OK", with "Falsche Startzeit"
+    bool refused; // by Tab, with "Falsche Startzeit"
 };
 
 void PrintTo(const StartTyping &t, std::ostream *os)
@@ -565,7 +566,7 @@ class AppointmentStart : public TextsUi, public testing::WithParamInterface<Star
 } // namespace
 
 // The end follows only a start that is a time: not one half typed, nor one that is none, which
-// "OK" then refuses with the end as it was.
+// Tab then refuses, the start and end as they were; "OK" stores those.
 TEST_P(AppointmentStart, TheEndFollowsOnlyAWholeTime)
 {
     const StartTyping t = GetParam();
@@ -589,10 +590,17 @@ TEST_P(AppointmentStart, TheEndFollowsOnlyAWholeTime)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 EXPECT_EQ(start->text().toStdString(), t.startLeft);
                 EXPECT_EQ(input->ComboEndTime->currentText().toStdString(), t.endLeft);
+                // A slip said puts the user back in the box, chosen whole.
+                if (t.refused) {
+                    ASSERT_TRUE(QTest::qWaitFor(
+                        [start] {
+                            return start->hasFocus() && start->selectedText() == start->text();
+                        },
+                        30000));
+                }
                 typeInto(input->TextEvent, QStringLiteral("Zahnarzt"));
                 QTest::mouseClick(input->ButtonOK, Qt::LeftButton);
             }();
-            // A time refused keeps the entry open: it goes, so that the test can end.
             if (dialog->isVisible())
                 click(dialog, "ButtonCancel");
         });
@@ -601,9 +609,7 @@ TEST_P(AppointmentStart, TheEndFollowsOnlyAWholeTime)
     EXPECT_TRUE(chooseNewEntry());
     EXPECT_EQ(firstLines(dialogs.texts()),
         t.refused ? QStringList { QStringLiteral("Falsche Startzeit") } : QStringList());
-    ASSERT_EQ(records::upperBound(CalendarRecords), t.refused ? 1 : 2);
-    if (t.refused)
-        return;
+    ASSERT_EQ(records::upperBound(CalendarRecords), 2);
     const auto time = [](const char *text) {
         return platform::TimeSerial(QByteArray(text, 2).toInt(), QByteArray(text + 3).toInt(), 0);
     };
@@ -612,9 +618,14 @@ TEST_P(AppointmentStart, TheEndFollowsOnlyAWholeTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Typings, AppointmentStart,
-    testing::Values(StartTyping { "an hour that is none", 0, "25:00", "25:00", "11:00", "25:00",
+    testing::Values(StartTyping { "an hour that is none", 0, "25:00", "25:00", "11:00", "10:00",
                         "11:00", true },
-        StartTyping { "a minute that is none", 3, "75", "10:75", "11:00", "10:75", "11:00", true },
+        StartTyping { "a minute that is none", 3, "75", "10:75", "11:00", "10:00", "11:00", true },
+        // "10:00" typed on the way moved the end; the start refused takes that back.
+        StartTyping { "a time with a letter behind it", -1, "12:00x", "12:00x", "13:00", "10:00",
+            "11:00", true },
+        StartTyping {
+            "a time with seconds", -1, "12:00:30", "12:00:30", "13:00", "10:00", "11:00", true },
         StartTyping { "an hour half typed", 0, "2", "2:00", "11:00", "02:00", "03:00", false },
         StartTyping { "a minute half typed", 3, "7", "10:7", "11:00", "10:07", "11:07", false },
         StartTyping { "a whole time", 3, "11:30", "11:30", "12:30", "11:30", "12:30", false },
@@ -635,7 +646,7 @@ struct EndTyping
     const char *duration;
     const char *endLeft;
     const char *durationLeft;
-    bool refused; // by "OK", with "Falsche Endzeit"
+    bool refused; // by Tab, with "Falsche Endzeit"
 };
 
 void PrintTo(const EndTyping &t, std::ostream *os)
@@ -650,8 +661,8 @@ class AppointmentEnd : public TextsUi, public testing::WithParamInterface<EndTyp
 } // namespace
 
 // The duration follows only an end that is a time: not one half typed ("11:7" of "11:75"),
-// nor one that is none, which stays in the box when it is left, for "OK" to refuse; it was
-// put back to the end "11:07" taken from its half typed minute, and stored so.
+// nor one that is none, which is said when the box is left, the end and duration as they were;
+// it was put back to the end "11:07" taken from its half typed minute, and stored so.
 TEST_P(AppointmentEnd, TheDurationFollowsOnlyAWholeTime)
 {
     const EndTyping t = GetParam();
@@ -677,10 +688,14 @@ TEST_P(AppointmentEnd, TheDurationFollowsOnlyAWholeTime)
                 EXPECT_EQ(end->text().toStdString(), t.endLeft);
                 EXPECT_EQ(input->ComboDuration->currentText().toStdString(), t.durationLeft);
                 EXPECT_EQ(input->ComboStartTime->currentText(), QStringLiteral("10:00"));
+                if (t.refused) {
+                    ASSERT_TRUE(QTest::qWaitFor(
+                        [end] { return end->hasFocus() && end->selectedText() == end->text(); },
+                        30000));
+                }
                 typeInto(input->TextEvent, QStringLiteral("Zahnarzt"));
                 QTest::mouseClick(input->ButtonOK, Qt::LeftButton);
             }();
-            // An end refused keeps the entry open: it goes, so that the test can end.
             if (dialog->isVisible())
                 click(dialog, "ButtonCancel");
         });
@@ -689,9 +704,7 @@ TEST_P(AppointmentEnd, TheDurationFollowsOnlyAWholeTime)
     EXPECT_TRUE(chooseNewEntry());
     EXPECT_EQ(firstLines(dialogs.texts()),
         t.refused ? QStringList { QStringLiteral("Falsche Endzeit") } : QStringList());
-    ASSERT_EQ(records::upperBound(CalendarRecords), t.refused ? 1 : 2);
-    if (t.refused)
-        return;
+    ASSERT_EQ(records::upperBound(CalendarRecords), 2);
     EXPECT_EQ(CalendarRecords.at(2).StartTime, platform::TimeSerial(10, 0, 0));
     EXPECT_EQ(CalendarRecords.at(2).EndTime,
         platform::TimeSerial(
@@ -700,12 +713,61 @@ TEST_P(AppointmentEnd, TheDurationFollowsOnlyAWholeTime)
 
 INSTANTIATE_TEST_SUITE_P(Typings, AppointmentEnd,
     testing::Values(
-        EndTyping { "an hour that is none", 0, "25:00", "25:00", "60", "25:00", "60", true },
-        EndTyping { "a minute that is none", 3, "75", "11:75", "60", "11:75", "60", true },
+        EndTyping { "an hour that is none", 0, "25:00", "25:00", "60", "11:00", "60", true },
+        EndTyping { "a minute that is none", 3, "75", "11:75", "60", "11:00", "60", true },
+        // "12:00" typed on the way moved the duration; the end refused takes that back.
+        EndTyping {
+            "a time with a letter behind it", -1, "12:00x", "12:00x", "120", "11:00", "60", true },
         EndTyping { "a minute half typed", 3, "7", "11:7", "60", "11:07", "67", false },
         EndTyping { "a whole time", 3, "30", "11:30", "90", "11:30", "90", false },
         EndTyping { "a time in another form over the whole text", -1, "12:5", "12:5", "60", "12:05",
             "125", false }));
+
+// A duration that is none ("120x") is said as its box is left by Tab: the end that followed
+// the "120" typed on the way went with it unsaid, and was stored so.
+TEST_F(TextsUi, AppointmentDurationRefusedPutsTheEndBack)
+{
+    settings::SettingEventEntrySelect = 2;
+    mainwindow::NewEntryDate = day("2026-05-04");
+    mainwindow::NewEntryTime = platform::TimeSerial(10, 0, 0);
+    settings::SettingDefaultDuration = 60;
+    whenShown("Select_new_record_type", [this](QWidget *chooser) {
+        whenShown("Event_Input", [this](QWidget *dialog) {
+            auto *input = static_cast<Event_Input *>(dialog);
+            [&] {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+                QLineEdit *duration = input->ComboDuration->lineEdit();
+                QTest::mouseClick(duration, Qt::LeftButton);
+                QTest::keyClick(duration, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("120x"));
+                EXPECT_EQ(input->ComboEndTime->currentText(), QStringLiteral("12:00"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(dialogs.texts(),
+                    QStringList(settings::rangeMessage(settings::AppointmentMinutes)));
+                dialogs.clear();
+                EXPECT_EQ(input->ComboStartTime->currentText(), QStringLiteral("10:00"));
+                EXPECT_EQ(input->ComboEndTime->currentText(), QStringLiteral("11:00"));
+                EXPECT_EQ(duration->text(), QStringLiteral("60"));
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [duration] {
+                        return duration->hasFocus()
+                            && duration->selectedText() == QLatin1String("60");
+                    },
+                    30000));
+                typeInto(input->TextEvent, QStringLiteral("Zahnarzt"));
+                QTest::mouseClick(input->ButtonOK, Qt::LeftButton);
+            }();
+            if (dialog->isVisible())
+                click(dialog, "ButtonCancel");
+        });
+        click(chooser, "ButtonOK");
+    });
+    EXPECT_TRUE(chooseNewEntry());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    ASSERT_EQ(records::upperBound(CalendarRecords), 2);
+    EXPECT_EQ(CalendarRecords.at(2).StartTime, platform::TimeSerial(10, 0, 0));
+    EXPECT_EQ(CalendarRecords.at(2).EndTime, platform::TimeSerial(11, 0, 0));
+}
 
 namespace {
 
@@ -765,9 +827,14 @@ TEST_P(AppointmentRefusedTime, IsMetWithTheFocusBackInTheBox)
                             r.leaving == Leaving::ClickOnOk ? input->ButtonOK : input->CommandNext,
                             Qt::LeftButton);
                     ASSERT_TRUE(dialog->isVisible());
-                    EXPECT_EQ(dialogs.texts(), QStringList(QString::fromLatin1(r.message)));
+                    EXPECT_EQ(dialogs.texts(), QStringList(QString::fromUtf8(r.message)));
                     dialogs.clear();
                     EXPECT_EQ(box->text().toStdString(), r.kept);
+                    // Nothing the slip made on its way stays: the end followed "12:00" of
+                    // "12:00x" and was kept so, and the next Return stored the start 12:00.
+                    EXPECT_EQ(input->ComboStartTime->currentText(), QStringLiteral("10:00"));
+                    EXPECT_EQ(input->ComboEndTime->currentText(), QStringLiteral("11:00"));
+                    EXPECT_EQ(input->ComboDuration->currentText(), QStringLiteral("60"));
                     ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 30000));
                     ASSERT_TRUE(QTest::qWaitFor(
                         [box, &r] { return box->selectedText() == QLatin1String(r.kept); }, 30000))
@@ -809,7 +876,19 @@ INSTANTIATE_TEST_SUITE_P(Slips, AppointmentRefusedTime,
         RefusedTime { "ComboEndTime", "11:75",
             "Falsche Endzeit"
             "\r\nDie Uhrzeit 11:75 gibt es nicht. Die Minuten gehen nur von 00 bis 59.",
-            "11:00", "12:30", Leaving::Return }));
+            "11:00", "12:30", Leaving::Return },
+        RefusedTime { "ComboStartTime", "12:00x",
+            "Falsche Startzeit\r\n„12:00x“ ist keine Uhrzeit. Bitte eine Uhrzeit wie 07:30 "
+            "eingeben.",
+            "10:00", "09:30", Leaving::Return },
+        RefusedTime { "ComboStartTime", "12:00:30",
+            "Falsche Startzeit\r\nDie Uhrzeit 12:00:30 hat Sekunden. Hier wird sie nur mit "
+            "Stunden und Minuten eingegeben, zum Beispiel 12:00.",
+            "10:00", "09:30", Leaving::ClickOnOk },
+        RefusedTime { "ComboEndTime", "12:00x",
+            "Falsche Endzeit\r\n„12:00x“ ist keine Uhrzeit. Bitte eine Uhrzeit wie 07:30 "
+            "eingeben.",
+            "11:00", "12:30", Leaving::ClickOnNext }));
 
 TEST_F(TextsUi, MenuCommandsAndTrayOpenTheirEntries)
 {

@@ -2,11 +2,13 @@
 // ticks given by the test; its notification window and the note when no sound can play; its
 // two setting dialogs typed into.
 
+#include "datefieldinput.h"
 #include "fakehost.h"
 
 #include "mainwindow/countdown.h"
 #include "mainwindow/countdown_ui.h"
 #include "mainwindow/soundoutput_ui.h"
+#include "platform/messages.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QSoundEffect>
 #include <QTest>
 #include <QTimeEdit>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +40,12 @@ protected:
         host.timers[MainTimer::Timer3] = false;
         Timer_Stop(host);
     }
-    void TearDown() override { countdownViews() = CountdownViews(); }
+    void TearDown() override
+    {
+        // A countdown a test left running stops, for the next test to find none.
+        Timer_Stop(host);
+        countdownViews() = CountdownViews();
+    }
 
     void ticks(int n)
     {
@@ -119,6 +127,117 @@ TEST_F(CountdownTest, PickerFollowsTheCountdownAndGivesTheStartValue)
     EXPECT_EQ(picker->time(), QTime(0, 0, 2));
     Timer_Stop(host);
     EXPECT_EQ(picker->time(), QTime(0, 0, 3));
+}
+
+// The picker of a running countdown typed into a key at a time, a tick of the countdown between
+// every two keys: the tick after "3" took 03:00:00 as the time left and counted on from it, the
+// ticks after it wrote over the keys typed, and "10:75" became 10:00:00 without a word. The
+// ticks leave what is typed alone while the countdown goes on counting; the time typed is the
+// countdown's when the typing ends, and a slip is said, the countdown going on as it was.
+TEST_F(CountdownTest, TypingIntoTheRunningPickerIsLeftToTheUser)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLineEdit);
+    QTimeEdit *picker = createCountdownPicker(&window);
+    layout->addWidget(picker);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QLineEdit *line = datefieldinput::lineOf(picker);
+    const auto shown = [] { return QTime(0, 0).addSecs(CountdownSeconds); };
+
+    const struct
+    {
+        const char *typed;
+        qint32 taken; // the time left once Return ends the typing; -1 for a slip said
+        const char *said;
+    } cases[] = {
+        { "3:45", 3 * 3600 + 45 * 60, nullptr },
+        { "10:75", -1, "Die Uhrzeit 10:75 gibt es nicht. Die Minuten gehen nur von 00 bis 59." },
+        { "0:20:30", 20 * 60 + 30, nullptr },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Timer_Stop(host);
+        Timer_Start_Pause(host);
+        ticks(1);
+        EXPECT_EQ(picker->time(), shown());
+        // A click into the minutes, the whole text chosen, and a tick before the first key.
+        datefieldinput::clickInto(picker, QDateTimeEdit::MinuteSection);
+        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+        ticks(1);
+        EXPECT_EQ(picker->time(), shown());
+        ASSERT_EQ(line->selectedText(), line->text());
+        for (const QChar key : QString::fromLatin1(c.typed)) {
+            const qint32 before = CountdownSeconds;
+            QTest::keyClick(picker, key.toLatin1());
+            const QString typing = line->text();
+            ticks(1);
+            // Counted on, not from a time half typed; what is typed stays in sight.
+            EXPECT_EQ(CountdownSeconds, before - 1);
+            EXPECT_EQ(line->text(), typing);
+        }
+        const qint32 before = CountdownSeconds;
+        QTest::keyClick(picker, Qt::Key_Return);
+        EXPECT_TRUE(host.timerRunning(MainTimer::Timer3));
+        if (c.taken >= 0) {
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+            EXPECT_EQ(CountdownSeconds, c.taken);
+        } else {
+            // The countdown goes on from where it was, and the picker shows it.
+            EXPECT_EQ(CountdownSeconds, before);
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_EQ(dialogs.messages.first().text,
+                QString::fromLatin1(c.said) + QStringLiteral("\r\nDie Uhrzeit bleibt ")
+                    + shown().toString(QStringLiteral("HH:mm:ss")) + u'.');
+        }
+        EXPECT_EQ(picker->time(), shown());
+        dialogs.clear();
+        ticks(1);
+        EXPECT_EQ(picker->time(), shown());
+    }
+}
+
+// The start button takes no focus from the picker: a time typed there and not yet ended is
+// read first, and starts the countdown; a slip is said and nothing starts ("0:75" started a
+// countdown from 00:00:00, which rang at the first tick).
+TEST_F(CountdownTest, TheStartButtonReadsTheTimeTypedFirst)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    QTimeEdit *picker = createCountdownPicker(&window);
+    layout->addWidget(picker);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    datefieldinput::clickInto(picker, QDateTimeEdit::HourSection);
+    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(picker, QStringLiteral("0:75"));
+    Timer_Start_Pause(host);
+    EXPECT_FALSE(host.timerRunning(MainTimer::Timer3));
+    EXPECT_EQ(CountdownSeconds, 300);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.first().text.startsWith(
+        QStringLiteral("Die Uhrzeit 00:75 gibt es nicht.")))
+        << dialogs.messages.first().text.toStdString();
+    dialogs.clear();
+    QLineEdit *line = datefieldinput::lineOf(picker);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [picker, line] { return picker->hasFocus() && line->selectedText() == line->text(); },
+        30000));
+    EXPECT_EQ(picker->time(), QTime(0, 5));
+
+    QTest::keyClicks(picker, QStringLiteral("0:10"));
+    Timer_Start_Pause(host);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(host.timerRunning(MainTimer::Timer3));
+    EXPECT_EQ(settings::SettingLastTimerValue, 600);
+    ticks(1);
+    EXPECT_EQ(picker->time(), QTime(0, 9, 59));
 }
 
 TEST(TimerNotificationTest, ShowsTheTextOnceAndSaysWhenNoSoundCanPlay)

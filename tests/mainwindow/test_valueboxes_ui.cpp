@@ -93,6 +93,8 @@ QList<Slip> daySlips(const QString &month, const QString &lastDay)
         return QStringLiteral("Den %1.%2 gibt es nicht.").arg(QLatin1String(day), month);
     };
     return { { QStringLiteral("abc"), false, {}, range },
+        // A letter behind the day: "1x" was the 1st, and "-1" was named the -1st.
+        { QStringLiteral("1x"), false, {}, range }, { QStringLiteral("-1"), false, {}, range },
         { QStringLiteral("0"), false, {}, noDay("00") },
         { QStringLiteral("32"), false, {}, noDay("32") },
         { QStringLiteral("99999999999"), false, {}, range },
@@ -417,7 +419,8 @@ QList<Slip> slipsOf(const ValueBox &row)
     switch (row.takes) {
     case Takes::Number: {
         QList<Slip> slips { { QStringLiteral("abc") }, { number(row.minimum - 1) },
-            { number(row.maximum + 1) }, { QStringLiteral("99999999999") } };
+            { number(row.maximum + 1) }, { QStringLiteral("99999999999") },
+            { number(row.minimum) + QStringLiteral("x") } };
         const bool halfInRange = 2.5 >= row.minimum && 2.5 <= row.maximum;
         if (!row.fractions)
             slips.append(Slip(QStringLiteral("2,5")));
@@ -441,7 +444,9 @@ QList<Slip> slipsOf(const ValueBox &row)
             { QStringLiteral("3.6.27"), true, QStringLiteral("03.06.2027") } };
     case Takes::Time:
         return { { QStringLiteral("25:00") }, { QStringLiteral("10:75") }, { QStringLiteral("-5") },
-            { QStringLiteral("-1:00") }, { QStringLiteral("7.30"), true, QStringLiteral("07:30") },
+            { QStringLiteral("-1:00") }, { QStringLiteral("10:00x") },
+            { QStringLiteral("10:00:30") },
+            { QStringLiteral("7.30"), true, QStringLiteral("07:30") },
             { QStringLiteral("7,30"), true, QStringLiteral("07:30") },
             { QStringLiteral("930"), true, QStringLiteral("09:30") } };
     case Takes::Text:

@@ -1,0 +1,198 @@
+// The end of the repetitions "Am" in the record editor: a series never ends before it starts
+// without a word. The end's day that nobody chose follows a start moved past it; one the user
+// chose, or that the record was stored with, is said at "Speichern" (and at "Neu" answered
+// "Ja") when it lies before the start, and nothing is stored.
+
+#include "datefieldinput.h"
+#include "dialogtesting.h"
+#include "editing/recorddetails_ui.h"
+#include "editing/registerediting_ui.h"
+#include "editingtesting.h"
+#include "mainwindow/viewdispatcher.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace editing;
+using namespace editingtesting;
+using namespace dialogtesting;
+
+namespace {
+
+const QString EndBeforeStart
+    = QStringLiteral("Die Wiederholungen enden am 01.03.2027, vor ihrem Start am 10.04.2027.\r\n"
+                     "Bitte ein Ende am oder nach dem Start wählen.");
+
+class EndDate : public CalendarFixture
+{
+protected:
+    void SetUp() override
+    {
+        CalendarFixture::SetUp();
+        registerEditing([] { return day("2026-12-17"); });
+        mainwindow::DisplayMode = 3;
+        mainwindow::CurrentEventIndex = 1;
+        mainwindow::CurrentEventDay = platform::NoDate;
+    }
+
+    // The record in the editor, shown and taking the keys.
+    void open(Record_Details &editor)
+    {
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    }
+
+    // A date typed over the whole text of the field, and Tab.
+    static void typeDate(QDateEdit *field, const char *date)
+    {
+        datefieldinput::enter(field, datefieldinput::WayIn::SelectAll);
+        datefieldinput::type(QString::fromLatin1(date), datefieldinput::Keys::Main);
+        datefieldinput::tabAway(field);
+    }
+
+    // The record as the file holds it; the records in memory, the editor's copy among them,
+    // stay as they are.
+    // A click on the option's round button.
+    static void choose(QRadioButton *option)
+    {
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+    }
+
+    static CalendarRecord stored()
+    {
+        const QList<CalendarRecord> kept = CalendarRecords;
+        records::ReadCalendarFile(records::CurrentCalendarFile);
+        EXPECT_EQ(records::upperBound(CalendarRecords), 1);
+        const CalendarRecord r = CalendarRecords.value(1);
+        CalendarRecords = kept;
+        return r;
+    }
+
+    // The user back in the end's field, its text chosen, once the message is done with.
+    static void backInEndField(Record_Details &editor)
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&editor] {
+                QLineEdit *line = datefieldinput::lineOf(editor.DTPicker2);
+                return editor.DTPicker2->hasFocus() && line->selectedText() == line->text();
+            },
+            30000));
+    }
+};
+
+} // namespace
+
+// A record whose end of repetitions lies on the day it was made (17 December 2026) is moved to
+// start on 10 April 2027 and given "Am" without touching its day: the series ended before it
+// began and showed on no day at all.
+TEST_F(EndDate, AnEndNobodyChoseFollowsTheStart)
+{
+    store({ record(
+        QStringLiteral("none"), "2026-12-17", QStringLiteral("none"), QStringLiteral("Kurs")) });
+    Record_Details editor;
+    open(editor);
+    clickTab(editor.TabStripRecurrence, QStringLiteral("Wöchentlich"));
+    typeDate(editor.DTPicker1, "10.04.2027");
+    EXPECT_EQ(editor.DTPicker2->date(), QDate(2027, 4, 10));
+    choose(editor.OptionEndDate);
+    ASSERT_TRUE(editor.OptionEndDate->isChecked());
+    QTest::mouseClick(editor.ButtonOK, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    ASSERT_FALSE(editor.isVisible());
+    const CalendarRecord r = stored();
+    EXPECT_EQ(r.RecurrenceKind, QStringLiteral("weekly"));
+    EXPECT_EQ(iso(r.StartDate), QStringLiteral("2027-04-10"));
+    EXPECT_EQ(r.EndKind, QStringLiteral("date"));
+    EXPECT_EQ(iso(r.EndDate), QStringLiteral("2027-04-10"));
+}
+
+// The start moved by the yearly rule's month (31 January to 31 March) takes the end nobody
+// chose with it.
+TEST_F(EndDate, AnEndNobodyChoseFollowsAStartTheRuleMoved)
+{
+    store({ record(
+        QStringLiteral("none"), "2027-01-31", QStringLiteral("none"), QStringLiteral("Kurs")) });
+    Record_Details editor;
+    open(editor);
+    clickTab(editor.TabStripRecurrence, QStringLiteral("Jährlich"));
+    QTest::mouseClick(editor.TextRecurrenceYearlyExactDay, Qt::LeftButton);
+    QTest::keyClick(editor.TextRecurrenceYearlyExactDay, Qt::Key_Tab);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&editor] { return editor.ComboYearExactMonth->hasFocus(); }, 30000));
+    QTest::keyClick(editor.ComboYearExactMonth, Qt::Key_Down);
+    QTest::keyClick(editor.ComboYearExactMonth, Qt::Key_Down);
+    QTest::keyClick(editor.ComboYearExactMonth, Qt::Key_Tab);
+    EXPECT_EQ(editor.DTPicker1->date(), QDate(2027, 3, 31));
+    EXPECT_EQ(editor.DTPicker2->date(), QDate(2027, 3, 31));
+    choose(editor.OptionEndDate);
+    QTest::mouseClick(editor.ButtonOK, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    ASSERT_FALSE(editor.isVisible());
+    const CalendarRecord r = stored();
+    EXPECT_EQ(iso(r.StartDate), QStringLiteral("2027-03-31"));
+    EXPECT_EQ(iso(r.EndDate), QStringLiteral("2027-03-31"));
+}
+
+// An end the user types before the start is said at "Speichern", with the user back in its
+// field; the day typed then is stored.
+TEST_F(EndDate, AnEndChosenBeforeTheStartIsSaidAndNotStored)
+{
+    store({ record(
+        QStringLiteral("daily"), "2027-04-10", QStringLiteral("none"), QStringLiteral("Kurs")) });
+    Record_Details editor;
+    open(editor);
+    choose(editor.OptionEndDate);
+    typeDate(editor.DTPicker2, "01.03.2027");
+    ASSERT_TRUE(editor.OptionEndDate->isChecked());
+    QTest::mouseClick(editor.ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList(EndBeforeStart));
+    dialogs.clear();
+    ASSERT_TRUE(editor.isVisible());
+    backInEndField(editor);
+    EXPECT_EQ(stored().EndKind, QStringLiteral("none"));
+
+    datefieldinput::type(QStringLiteral("01.05.2027"), datefieldinput::Keys::Main);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    ASSERT_FALSE(editor.isVisible());
+    const CalendarRecord r = stored();
+    EXPECT_EQ(r.EndKind, QStringLiteral("date"));
+    EXPECT_EQ(iso(r.EndDate), QStringLiteral("2027-05-01"));
+}
+
+// The record's stored end stays its own: a start typed past it is said at "Speichern" and at
+// "Neu" answered "Ja", and neither stores the series that would end before it begins.
+TEST_F(EndDate, AStoredEndIsNotMovedAndAStartPastItIsSaid)
+{
+    CalendarRecord series = record(
+        QStringLiteral("daily"), "2027-01-10", QStringLiteral("date"), QStringLiteral("Kurs"));
+    series.EndDate = day("2027-03-01");
+    store({ series });
+    Record_Details editor;
+    open(editor);
+    typeDate(editor.DTPicker1, "10.04.2027");
+    EXPECT_EQ(editor.DTPicker2->date(), QDate(2027, 3, 1));
+    QTest::mouseClick(editor.ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList(EndBeforeStart));
+    dialogs.clear();
+    ASSERT_TRUE(editor.isVisible());
+    backInEndField(editor);
+
+    dialogs.answers.push_back(ui::Answer::Yes);
+    QTest::mouseClick(editor.ButtonNext, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(),
+        QStringList({ QStringLiteral("Veränderungen am aktuellen Datensatz zuerst speichern?"),
+            EndBeforeStart }));
+    dialogs.clear();
+    ASSERT_TRUE(editor.isVisible());
+    backInEndField(editor);
+    EXPECT_EQ(iso(CalendarRecords.at(0).StartDate), QStringLiteral("2027-04-10"));
+    const CalendarRecord r = stored();
+    EXPECT_EQ(iso(r.StartDate), QStringLiteral("2027-01-10"));
+    EXPECT_EQ(iso(r.EndDate), QStringLiteral("2027-03-01"));
+}
