@@ -28,6 +28,7 @@
 #include <QTest>
 #include <deque>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace mainwindow;
 
@@ -499,4 +500,39 @@ TEST_F(FileCommandsTest, OpenCommandsSayThatAFileCannotBeReadAndWhy)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(form.lines(), QStringList { other });
     form.reject();
+}
+
+// A pipe picked in an open command is there, but is no file to read: it is said so, with the
+// reason, as a file without read rights is, never "Datei existiert nicht". The open files stay.
+TEST_F(FileCommandsTest, OpenCommandsSayThatAPipeCannotBeRead)
+{
+    const QString current = records::CurrentCalendarFile;
+    const QStringList before = texts();
+    const QString folder = testsupport::freshFolder(QStringLiteral("pipes"));
+    const struct
+    {
+        const char *name;
+        void (*command)();
+    } commands[] = {
+        { "kalender.cvk", File_Open_Calendar_Click },
+        { "adressen.cva", File_Open_Address_Click },
+        { "tagebuch.cvt", File_Open_Diary_Click },
+        { "notizen.cvn", File_Open_Notes_Click },
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + QLatin1Char('/') + QLatin1String(c.name);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        dialogs.clear();
+        files = { path };
+        c.command();
+        ASSERT_FALSE(dialogs.messages.isEmpty());
+        const QString expected = QStringLiteral("Die Datei ") + path
+            + QStringLiteral(" konnte nicht gelesen werden: sie ist keine gewöhnliche Datei "
+                             "(Gerät oder Pipe).");
+        EXPECT_EQ(dialogs.texts().constFirst().toStdString(), expected.toStdString());
+        EXPECT_EQ(busyDepth, 0);
+    }
+    EXPECT_EQ(records::CurrentCalendarFile, current);
+    EXPECT_EQ(texts(), before);
 }
