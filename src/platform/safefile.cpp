@@ -1,6 +1,7 @@
 #include "platform/safefile.h"
 
 #include "platform/clock.h"
+#include "platform/messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,6 +71,11 @@ QString readReasonOf(int error)
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }
+}
+
+QString notRegularReason()
+{
+    return QStringLiteral("sie ist keine gewöhnliche Datei (Gerät oder Pipe)");
 }
 
 QString readFailedText(const QString &path, const QString &reason)
@@ -473,7 +479,7 @@ bool openRegularFile(const QString &path, int *fd, qint64 *size, QString *error)
     }
     if (!S_ISREG(info.st_mode)) {
         close();
-        return fail(QStringLiteral("sie ist keine gewöhnliche Datei (Gerät oder Pipe)"));
+        return fail(notRegularReason());
     }
     if (info.st_size > MaxReadSize) {
         close();
@@ -581,6 +587,30 @@ QString readProblem(const QString &path)
         return error;
     ::close(fd);
     return QString();
+}
+
+QString openProblem(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        if (path.isEmpty() || errno == ENOENT || errno == ENOTDIR)
+            return QStringLiteral("Datei existiert nicht: ") + path;
+    } else if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        // Opened, a pipe would let a writer waiting at its other end go on.
+        return readFailedText(path, notRegularReason());
+    }
+    return readProblem(path);
+}
+
+bool refuseUnreadableFile(const QString &path, const QString &title)
+{
+    const QString problem = openProblem(path);
+    if (problem.isEmpty())
+        return false;
+    ui::MsgBox(problem, ui::Buttons::Ok, ui::Icon::Critical, title);
+    return true;
 }
 
 bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)

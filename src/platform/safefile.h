@@ -138,6 +138,15 @@ bool isRegularFile(const QString &path);
 // gelesen werden: keine Berechtigung zum Lesen."); empty when it opens for reading. Opens
 // the file, reads nothing.
 QString readProblem(const QString &path);
+// Why a file the user picked to open or import cannot be read: "Datei existiert nicht: "
+// and the path where the name names nothing; for anything else there (a folder, a pipe or a
+// device, a file without read rights, one too large) the reason in the words of readProblem,
+// so that a file that is there is never called missing. Empty when it opens for reading. A
+// pipe or a device is told by its kind without being opened.
+QString openProblem(const QString &path);
+// Says openProblem's reason, titled title, with the error icon; true when it was said and the
+// file is not to be read.
+bool refuseUnreadableFile(const QString &path, const QString &title);
 
 // The temporary files of writeFileSafely that a crash left in the folder are removed.
 // Returns the names removed.

@@ -502,8 +502,9 @@ TEST_F(FileCommandsTest, OpenCommandsSayThatAFileCannotBeReadAndWhy)
     form.reject();
 }
 
-// A pipe picked in an open command is there, but is no file to read: it is said so, with the
-// reason, as a file without read rights is, never "Datei existiert nicht". The open files stay.
+// A pipe or a folder picked in an open command is there, but is no file to read: it is said
+// so, with the reason, as a file without read rights is, never "Datei existiert nicht". The
+// open files stay. "Zusätzliche Dateien", "Hinzufügen" clicked, says it alike and lists nothing.
 TEST_F(FileCommandsTest, OpenCommandsSayThatAPipeCannotBeRead)
 {
     const QString current = records::CurrentCalendarFile;
@@ -519,20 +520,43 @@ TEST_F(FileCommandsTest, OpenCommandsSayThatAPipeCannotBeRead)
         { "tagebuch.cvt", File_Open_Diary_Click },
         { "notizen.cvn", File_Open_Notes_Click },
     };
-    for (const auto &c : commands) {
-        SCOPED_TRACE(c.name);
-        const QString path = folder + QLatin1Char('/') + QLatin1String(c.name);
-        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        dialogs.clear();
-        files = { path };
-        c.command();
-        ASSERT_FALSE(dialogs.messages.isEmpty());
-        const QString expected = QStringLiteral("Die Datei ") + path
-            + QStringLiteral(" konnte nicht gelesen werden: sie ist keine gewöhnliche Datei "
-                             "(Gerät oder Pipe).");
-        EXPECT_EQ(dialogs.texts().constFirst().toStdString(), expected.toStdString());
-        EXPECT_EQ(busyDepth, 0);
+    AdditionalFilesForm form(additionalFilesList());
+    QString picked;
+    AdditionalFilesForm::setOpenFileDialog(
+        [&](const platform::FileDialogRequest &) { return std::optional<QString>(picked); });
+    form.show();
+    QPushButton *add = nullptr;
+    for (QPushButton *button : form.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Hinzufügen"))
+            add = button;
     }
+    ASSERT_NE(add, nullptr);
+    for (const testsupport::NoFile kind : testsupport::EveryNoFile) {
+        const QString place = folder + QLatin1Char('/') + QLatin1String(testsupport::nameOf(kind));
+        ASSERT_TRUE(QDir().mkdir(place));
+        for (const auto &c : commands) {
+            SCOPED_TRACE(std::string(testsupport::nameOf(kind)) + ' ' + c.name);
+            const QString path = place + QLatin1Char('/') + QLatin1String(c.name);
+            ASSERT_TRUE(testsupport::makeNoFile(kind, path));
+            dialogs.clear();
+            files = { path };
+            c.command();
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            EXPECT_EQ(dialogs.texts(), QStringList { testsupport::cannotBeReadText(kind, path) });
+            EXPECT_EQ(dialogs.messages.constFirst().icon, ui::Icon::Critical);
+            EXPECT_EQ(busyDepth, 0);
+
+            if (QLatin1String(c.name) != QLatin1String("kalender.cvk"))
+                continue;
+            dialogs.clear();
+            picked = path;
+            QTest::mouseClick(add, Qt::LeftButton);
+            EXPECT_EQ(dialogs.texts(), QStringList { testsupport::cannotBeReadText(kind, path) });
+            EXPECT_TRUE(form.lines().isEmpty());
+        }
+    }
+    AdditionalFilesForm::setOpenFileDialog(nullptr);
+    form.reject();
     EXPECT_EQ(records::CurrentCalendarFile, current);
     EXPECT_EQ(texts(), before);
 }

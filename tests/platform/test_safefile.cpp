@@ -192,6 +192,52 @@ TEST(SafeFile, PipesDevicesAndHugeFilesAreNotRead)
     }
 }
 
+// A name picked to be opened is called missing only where it names nothing; whatever is there
+// and cannot be read is said with the reason.
+TEST(SafeFile, AFilePickedToOpenIsCalledMissingOnlyWhereTheNameNamesNothing)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("safe-open"));
+    const QString fifo = folder + QStringLiteral("/rohr.cvk");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString readable = folder + QStringLiteral("/kalender.cvk");
+    testsupport::writeBytes(readable, "Kalender\r\n");
+    const QString locked = folder + QStringLiteral("/gesperrt.cvk");
+    testsupport::writeBytes(locked, "Kalender\r\n");
+    const QString link = folder + QStringLiteral("/verweis.cvk");
+    ASSERT_TRUE(QFile::link(fifo, link));
+    const QString dangling = folder + QStringLiteral("/ins-leere.cvk");
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/fehlt.cvk"), dangling));
+    testsupport::UnreadableFile unreadable(locked);
+    ASSERT_TRUE(unreadable.holds());
+    const auto cannotBeRead = [](const QString &path, const char *reason) {
+        return QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2.")
+            .arg(path, QString::fromUtf8(reason));
+    };
+    const char *pipe = "sie ist keine gewöhnliche Datei (Gerät oder Pipe)";
+    const struct
+    {
+        QString path;
+        QString expected;
+    } cases[] = {
+        { readable, QString() },
+        { QString(), QStringLiteral("Datei existiert nicht: ") },
+        { folder + QStringLiteral("/fehlt.cvk"),
+            QStringLiteral("Datei existiert nicht: ") + folder + QStringLiteral("/fehlt.cvk") },
+        { readable + QStringLiteral("/unter.cvk"),
+            QStringLiteral("Datei existiert nicht: ") + readable + QStringLiteral("/unter.cvk") },
+        { dangling, QStringLiteral("Datei existiert nicht: ") + dangling },
+        { fifo, cannotBeRead(fifo, pipe) },
+        { link, cannotBeRead(link, pipe) },
+        { QStringLiteral("/dev/null"), cannotBeRead(QStringLiteral("/dev/null"), pipe) },
+        { folder, cannotBeRead(folder, "unter diesem Namen steht ein Ordner") },
+        { locked, cannotBeRead(locked, "keine Berechtigung zum Lesen") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(platform::openProblem(c.path).toStdString(), c.expected.toStdString());
+    }
+}
+
 TEST(SafeFile, StaleTemporaryFilesOfOurOwnNamingAreRemoved)
 {
     const QString folder = testsupport::freshFolder(QStringLiteral("safe-stale"));
