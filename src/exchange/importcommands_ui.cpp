@@ -220,7 +220,7 @@ bool File_Print_display_Click(platform::HtmlView *view)
     QPrinter printer(QPrinter::HighResolution);
     if (!printDialogSlot()(&printer))
         return false;
-    return view->printChosen(&printer);
+    return view->printChosen(&printer, printDialogSlot());
 }
 
 bool File_print_preview_Click(platform::HtmlView *view)
