@@ -457,8 +457,16 @@ bool openRegularFile(const QString &path, int *fd, qint64 *size, QString *error)
             *error = readFailedText(path, reason);
         return false;
     };
-    // Opened without waiting, so that a pipe without a writer cannot hang the program.
-    *fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A pipe or a device is told by its kind before it is opened: opened, a pipe would let a
+    // writer waiting at its other end go on. Opened without waiting all the same, so that one
+    // put in the file's place meanwhile cannot hang the program.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat kind
+    {
+    };
+    if (::stat(name.constData(), &kind) == 0 && !S_ISREG(kind.st_mode) && !S_ISDIR(kind.st_mode))
+        return fail(notRegularReason());
+    *fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (*fd < 0)
         return fail(readReasonOf(errno));
     struct stat info
@@ -594,13 +602,10 @@ QString openProblem(const QString &path)
     struct stat info
     {
     };
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        if (path.isEmpty() || errno == ENOENT || errno == ENOTDIR)
-            return QStringLiteral("Datei existiert nicht: ") + path;
-    } else if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-        // Opened, a pipe would let a writer waiting at its other end go on.
-        return readFailedText(path, notRegularReason());
-    }
+    if (path.isEmpty()
+        || (::stat(QFile::encodeName(path).constData(), &info) != 0
+            && (errno == ENOENT || errno == ENOTDIR)))
+        return QStringLiteral("Datei existiert nicht: ") + path;
     return readProblem(path);
 }
 

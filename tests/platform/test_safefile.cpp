@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,6 +191,18 @@ TEST(SafeFile, PipesDevicesAndHugeFilesAreNotRead)
         EXPECT_TRUE(bytes.isEmpty());
         EXPECT_EQ(platform::isRegularFile(path), path == sparse);
     }
+    // Not even opened: a writer waiting at the pipe's other end would go on.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(fifo).constData(), IN_OPEN), 0);
+    QByteArray bytes;
+    EXPECT_FALSE(platform::readWholeFile(fifo, &bytes));
+    EXPECT_FALSE(platform::readFileInPieces(fifo, [](const char *, qsizetype) { return true; }));
+    EXPECT_FALSE(platform::readProblem(fifo).isEmpty());
+    EXPECT_FALSE(platform::openProblem(fifo).isEmpty());
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the pipe was opened";
+    ::close(watch);
 }
 
 // A name picked to be opened is called missing only where it names nothing; whatever is there
