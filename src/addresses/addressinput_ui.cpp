@@ -8,6 +8,7 @@
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
+#include "platform/safefile.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
 #include "records/addressrecord.h"
@@ -628,11 +629,15 @@ void AdressInput::changePictureClicked()
     const std::optional<QString> chosen = pictureDialog()(this, defaultPictureFolder());
     if (!chosen)
         return;
-    if (!QFileInfo(*chosen).isReadable() || !QFileInfo(*chosen).isFile()) {
+    if (!QFileInfo::exists(*chosen)) {
         ui::MsgBox(QStringLiteral("Bild existiert nicht: ") + *chosen, ui::Buttons::Ok,
             ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         return;
     }
+    // What is there but cannot be read (a pipe, which the picture box would hang on, a folder,
+    // a file without read rights) is said with the reason.
+    if (platform::refuseUnreadableFile(*chosen, QStringLiteral("Datei öffnen")))
+        return;
     editor.pictureChosen(*chosen);
     showPicture();
 }

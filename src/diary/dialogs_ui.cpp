@@ -13,6 +13,7 @@
 #include "platform/oledate.h"
 #include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
+#include "platform/safefile.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
 #include "records/appstate.h"
@@ -32,7 +33,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDialog>
 #include <QFormLayout>
@@ -518,11 +518,9 @@ private:
         if (!chosen)
             return;
         const QString path = *chosen;
-        if (!QFileInfo(path).isReadable()) {
-            ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
-                ui::Icon::Critical, QStringLiteral("Bild auswählen"));
+        // A pipe would be opened by the editor showing the picture, and hang it.
+        if (platform::refuseUnreadableFile(path, QStringLiteral("Bild auswählen")))
             return;
-        }
         const auto alt = ui::InputBox(QStringLiteral("Titel für das Bild angeben:"),
             QStringLiteral("Bild"), platform::FileNameOfPath(path));
         // A file name is no markup: a quote in it must not end the attribute, nor a "#" or

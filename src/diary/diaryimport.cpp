@@ -3,6 +3,7 @@
 #include "diary/rtfplaintext.h"
 #include "platform/cp1252.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 #include "records/appstate.h"
 #include "records/calendarrecord.h"
 #include "records/diaryfile.h"
@@ -61,11 +62,8 @@ QString appendPlainTextToRtf(const QString &rtf, const QString &plainText)
 
 bool checkDiaryImportSource(const QString &path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
-            ui::Icon::Critical, QStringLiteral("Datei importieren"));
+    if (platform::refuseUnreadableFile(path, QStringLiteral("Datei importieren")))
         return false;
-    }
     if (records::refuseImportOfOpenFile(
             path, records::OpenDataFile::Diary, QStringLiteral("Datei importieren")))
         return false;

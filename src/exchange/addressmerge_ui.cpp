@@ -4,6 +4,7 @@
 #include "exchange/importwidgets_ui.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
+#include "platform/safefile.h"
 #include "platform/screenfit_ui.h"
 #include "platform/valuebox_ui.h"
 #include "records/addressrecord.h"
@@ -89,11 +90,8 @@ void ImportZTAddresses::ButtonBrowse_Click()
 bool ImportZTAddresses::ButtonImport_Click()
 {
     const QString path = m_textFilename->text();
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
-            ui::Icon::Critical, QStringLiteral("Datei importieren"));
+    if (platform::refuseUnreadableFile(path, QStringLiteral("Datei importieren")))
         return false;
-    }
     if (records::refuseImportOfOpenFile(
             path, records::OpenDataFile::Addresses, QStringLiteral("Datei importieren")))
         return false;

@@ -5,6 +5,7 @@
 #include "exchange/importwidgets_ui.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
+#include "platform/safefile.h"
 #include "platform/screenfit_ui.h"
 #include "records/calendarrecord.h"
 #include "settings/languagetables.h"
@@ -98,11 +99,8 @@ void Import_Birthday_csv::setShape(BirthdayShape shape)
 
 bool Import_Birthday_csv::setFile(const QString &path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
-            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+    if (platform::refuseUnreadableFile(path, QStringLiteral("Datei öffnen")))
         return false;
-    }
     m_textImportFile->setText(path);
     return true;
 }
@@ -131,11 +129,8 @@ bool Import_Birthday_csv::ButtonImport_Click()
         return false;
     const QString path = m_textImportFile->text();
     // Without a file there is nothing to read.
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
-            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+    if (platform::refuseUnreadableFile(path, QStringLiteral("Datei öffnen")))
         return false;
-    }
     BirthdayImportOptions options;
     options.shape
         = m_namNamDat->isChecked() ? BirthdayShape::NameNameDate : BirthdayShape::NameDate;

@@ -5,6 +5,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
+#include "platform/safefile.h"
 #include "platform/screenfit_ui.h"
 #include "records/addressrecord.h"
 #include "records/openfilerefusal.h"
@@ -166,11 +167,8 @@ void CSV_Import::ButtonOpen_Click()
 
 bool CSV_Import::readFile(const QString &path)
 {
-    if (!QFileInfo(path).isFile()) {
-        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
-            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+    if (platform::refuseUnreadableFile(path, QStringLiteral("Datei öffnen")))
         return false;
-    }
     if (records::refuseImportOfOpenFile(
             path, records::OpenDataFile::Addresses, QStringLiteral("Datei öffnen")))
         return false;
@@ -286,11 +284,8 @@ void CSV_Import::ButtonTemplateOpen_Click()
             templateFilter(), false, QString() });
     if (!path)
         return;
-    if (!QFileInfo(*path).isFile()) {
-        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + *path, ui::Buttons::Ok,
-            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+    if (platform::refuseUnreadableFile(*path, QStringLiteral("Datei öffnen")))
         return;
-    }
     m_textTemplate->setText(*path);
     if (!loadCsvTemplate(*path))
         ui::MsgBox(QStringLiteral("Fehler beim laden der Vorlage"));

@@ -78,11 +78,8 @@ bool File_import_ZT_Click(QWidget *parent)
             QStringLiteral("Corvessa ZT Kalender Dateien (*.cvk *.xml)"), false, QString() });
     if (!path)
         return false;
-    if (!QFileInfo(*path).isFile()) {
-        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + *path, ui::Buttons::Ok,
-            ui::Icon::Critical, QStringLiteral("Datei importieren"));
+    if (platform::refuseUnreadableFile(*path, QStringLiteral("Datei importieren")))
         return false;
-    }
     if (refusedAsOpenCalendar(*path))
         return false;
     QList<records::CalendarRecord> added;
@@ -113,11 +110,8 @@ bool File_Import_Rmd_Click(QWidget *parent)
             QStringLiteral("Corvessa classic Dateien (*.rmd)"), false, QString() });
     if (!path)
         return false;
-    if (!QFileInfo(*path).isFile()) {
-        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + *path, ui::Buttons::Ok,
-            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+    if (platform::refuseUnreadableFile(*path, QStringLiteral("Datei öffnen")))
         return false;
-    }
     // Into a new calendar, the open one is a source like any other.
     if (newFile->isEmpty() && refusedAsOpenCalendar(*path))
         return false;
@@ -226,7 +220,7 @@ bool File_Print_display_Click(platform::HtmlView *view)
     QPrinter printer(QPrinter::HighResolution);
     if (!printDialogSlot()(&printer))
         return false;
-    return view->printChosen(&printer);
+    return view->printChosen(&printer, printDialogSlot());
 }
 
 bool File_print_preview_Click(platform::HtmlView *view)

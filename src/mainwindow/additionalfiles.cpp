@@ -14,6 +14,7 @@
 
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 
 #include <QFileInfo>
 
@@ -57,11 +58,9 @@ bool addAdditionalFile(QStringList &lines, const platform::OpenFileDialog &openD
     const std::optional<QString> path = openDialog(request);
     if (!path || path->isEmpty())
         return false;
-    if (!QFileInfo(platform::programPath(*path)).isFile()) {
-        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + *path, ui::Buttons::Ok,
-            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+    if (platform::refuseUnreadableFile(
+            platform::programPath(*path), QStringLiteral("Datei öffnen")))
         return false;
-    }
     // The open calendar's records are shown already: listed, each would come twice.
     if (records::openDataFile(*path) == records::OpenDataFile::Calendar) {
         ui::MsgBox(QStringLiteral("Die Datei ") + *path

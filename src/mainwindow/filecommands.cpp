@@ -498,11 +498,9 @@ std::optional<QString> chooseFileToOpen(Kind kind, records::FileKindCheck *check
         false, QStringLiteral("Datei öffnen"), kind, QString(), QString::fromUtf8(t.openFilter));
     if (!path)
         return std::nullopt;
-    if (!fileExists(*path)) {
-        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + *path, ui::Buttons::Ok,
-            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+    if (platform::refuseUnreadableFile(
+            platform::programPath(*path), QStringLiteral("Datei öffnen")))
         return std::nullopt;
-    }
     // The test changes no protection state: a file of another kind is refused and leaves the
     // open files as they were, and the calendar's protection is set by the read that takes it.
     const records::FileKindCheck result = records::checkFileKind(*path);

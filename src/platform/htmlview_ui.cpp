@@ -786,6 +786,9 @@ QByteArray pagesAsFile(const QPrinter &printer, QPdfDocument &document)
 
 } // namespace
 
+// How the printers of the print commands are made: at the printer's own resolution.
+constexpr QPrinter::PrinterMode PrinterMode = QPrinter::HighResolution;
+
 bool HtmlView::printTo(QPrinter *printer, int timeoutMs, QString *error)
 {
     // The browser's own printing on a QPrinter fails in this engine version; the page is
@@ -817,7 +820,10 @@ bool HtmlView::printTo(QPrinter *printer, int timeoutMs, QString *error)
         return false;
     if (file.isEmpty()) {
         printer->setFullPage(true);
-        return drawPages(printer, printer->resolution(), document);
+        // The preview's pictures are looked at on the screen: drawn at its resolution, they
+        // stay small; the printer gets its own.
+        return drawPages(
+            printer, preview ? qMin(printer->resolution(), 96) : printer->resolution(), document);
     }
     const QByteArray bytes = pagesAsFile(*printer, document);
     if (bytes.isEmpty())
@@ -837,23 +843,34 @@ bool HtmlView::printTo(QPrinter *printer, int timeoutMs, QString *error)
 #endif
 }
 
-bool HtmlView::printChosen(QPrinter *printer)
+bool HtmlView::printChosen(QPrinter *printer, const std::function<bool(QPrinter *)> &askAgain)
 {
-    QString error;
-    if (printTo(printer, PrintTimeoutMs, &error))
-        return true;
-    if (!error.isEmpty())
+    for (;;) {
+        QString error;
+        if (printTo(printer, PrintTimeoutMs, &error))
+            return true;
+        if (error.isEmpty())
+            return false;
         ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Drucken"));
-    return false;
+        // Only an output file has more to tell: the user picks another one.
+        const bool again = askAgain ? askAgain(printer) : printDialog(printer, window());
+        if (!again)
+            return false;
+    }
+}
+
+bool HtmlView::printDialog(QPrinter *printer, QWidget *parent)
+{
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool HtmlView::printWithDialog()
 {
     if (!printingAvailable())
         return false;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, window());
-    if (dialog.exec() != QDialog::Accepted)
+    QPrinter printer(PrinterMode);
+    if (!printDialog(&printer, window()))
         return false;
     return printChosen(&printer);
 }
@@ -862,7 +879,10 @@ bool HtmlView::printPreview()
 {
     if (!printingAvailable() || !waitForLoad(PrintTimeoutMs))
         return false;
-    QPrintPreviewDialog dialog(window());
+    // Printed from here, the pages come as "Drucken" prints them, not at the screen's
+    // resolution the preview would otherwise give its printer.
+    QPrinter printer(PrinterMode);
+    QPrintPreviewDialog dialog(&printer, window());
     bool printed = false;
     // Asked for the pictures of the preview and, after its print dialog, for the print.
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,

@@ -16,6 +16,7 @@
 
 #include <QStringList>
 #include <QWebEngineView>
+#include <functional>
 
 class QPageLayout;
 class QPageRanges;
@@ -68,8 +69,13 @@ public:
     // more to tell than a page that did not come.
     bool printTo(QPrinter *printer, int timeoutMs, QString *error = nullptr);
     // Prints on the printer as a print dialog set it up, and tells the user why when it
-    // did not (titled "Drucken").
-    bool printChosen(QPrinter *printer);
+    // did not (titled "Drucken"). When the output file could not be written (one the program
+    // keeps open, one that cannot be written), askAgain (the print dialog by default) lets
+    // the user pick another and it is printed again; false when that is cancelled.
+    bool printChosen(
+        QPrinter *printer, const std::function<bool(QPrinter *printer)> &askAgain = {});
+    // The print dialog on printer; true when "Drucken" was clicked.
+    static bool printDialog(QPrinter *printer, QWidget *parent);
     // False when this build cannot draw pages on a printer (built without Qt PDF).
     static bool printingAvailable();
     // The page as a PDF file (A4, margins of 15 mm), without a dialog; waits at most

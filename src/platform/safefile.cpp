@@ -1,6 +1,7 @@
 #include "platform/safefile.h"
 
 #include "platform/clock.h"
+#include "platform/messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,6 +71,11 @@ QString readReasonOf(int error)
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }
+}
+
+QString notRegularReason()
+{
+    return QStringLiteral("sie ist keine gewöhnliche Datei (Gerät oder Pipe)");
 }
 
 QString readFailedText(const QString &path, const QString &reason)
@@ -451,8 +457,16 @@ bool openRegularFile(const QString &path, int *fd, qint64 *size, QString *error)
             *error = readFailedText(path, reason);
         return false;
     };
-    // Opened without waiting, so that a pipe without a writer cannot hang the program.
-    *fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A pipe or a device is told by its kind before it is opened: opened, a pipe would let a
+    // writer waiting at its other end go on. Opened without waiting all the same, so that one
+    // put in the file's place meanwhile cannot hang the program.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat kind
+    {
+    };
+    if (::stat(name.constData(), &kind) == 0 && !S_ISREG(kind.st_mode) && !S_ISDIR(kind.st_mode))
+        return fail(notRegularReason());
+    *fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (*fd < 0)
         return fail(readReasonOf(errno));
     struct stat info
@@ -473,7 +487,7 @@ bool openRegularFile(const QString &path, int *fd, qint64 *size, QString *error)
     }
     if (!S_ISREG(info.st_mode)) {
         close();
-        return fail(QStringLiteral("sie ist keine gewöhnliche Datei (Gerät oder Pipe)"));
+        return fail(notRegularReason());
     }
     if (info.st_size > MaxReadSize) {
         close();
@@ -581,6 +595,27 @@ QString readProblem(const QString &path)
         return error;
     ::close(fd);
     return QString();
+}
+
+QString openProblem(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (path.isEmpty()
+        || (::stat(QFile::encodeName(path).constData(), &info) != 0
+            && (errno == ENOENT || errno == ENOTDIR)))
+        return QStringLiteral("Datei existiert nicht: ") + path;
+    return readProblem(path);
+}
+
+bool refuseUnreadableFile(const QString &path, const QString &title)
+{
+    const QString problem = openProblem(path);
+    if (problem.isEmpty())
+        return false;
+    ui::MsgBox(problem, ui::Buttons::Ok, ui::Icon::Critical, title);
+    return true;
 }
 
 bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)

@@ -125,7 +125,8 @@ bool makeBackupCopy(const QString &path, QString *error = nullptr);
 QString saveFailedText(const QString &path, const QString &reason);
 
 // Reads a whole regular file; false, with a German reason naming the file, when it cannot
-// be opened or read, is not a regular file, or is larger than MaxReadSize.
+// be opened or read, is not a regular file (a pipe or a device is never opened), or is
+// larger than MaxReadSize.
 bool readWholeFile(const QString &path, QByteArray *bytes, QString *error = nullptr);
 // Reads a regular file piece by piece (pieces of 256 KiB, in a buffer used again),
 // handing every piece to take, which may stop the reading by returning false. Fails as
@@ -136,8 +137,16 @@ bool readFileInPieces(const QString &path, const std::function<bool(const char *
 bool isRegularFile(const QString &path);
 // Why the file cannot be read, in the words of readWholeFile ("Die Datei … konnte nicht
 // gelesen werden: keine Berechtigung zum Lesen."); empty when it opens for reading. Opens
-// the file, reads nothing.
+// the file, reads nothing; a pipe or a device it never opens.
 QString readProblem(const QString &path);
+// Why a file the user picked to open or import cannot be read: "Datei existiert nicht: "
+// and the path where the name names nothing; for anything else there (a folder, a pipe or a
+// device, a file without read rights, one too large) the reason in the words of readProblem,
+// so that a file that is there is never called missing. Empty when it opens for reading.
+QString openProblem(const QString &path);
+// Says openProblem's reason, titled title, with the error icon; true when it was said and the
+// file is not to be read.
+bool refuseUnreadableFile(const QString &path, const QString &title);
 
 // The temporary files of writeFileSafely that a crash left in the folder are removed.
 // Returns the names removed.

@@ -2,6 +2,7 @@
 
 #include "platform/htmltextfilter.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 
 #include <QFileInfo>
 
@@ -300,12 +301,9 @@ QString ChooseIcon(const QString &currentPath, const OpenFileDialog &openDialog)
     // A cancelled dialog keeps the current icon, without a message.
     if (!chosen)
         return currentPath;
-    const QFileInfo info(*chosen);
-    if (info.isFile() && info.isReadable())
-        return *chosen;
-    ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + *chosen, ui::Buttons::Ok,
-        ui::Icon::Critical, QStringLiteral("Icon auswählen"));
-    return QString();
+    if (refuseUnreadableFile(*chosen, QStringLiteral("Icon auswählen")))
+        return QString();
+    return *chosen;
 }
 
 QString decodeCharacterReferences(const QString &text)

@@ -111,22 +111,10 @@ qint32 writeArchive(const QString &archive, const QStringList &files)
     const QFileInfo where(archive);
     if (!where.absoluteDir().exists()) {
         // A file where the folder (or a folder above it) should be is told as what it is.
-        const QString folder = where.absolutePath();
-        for (QFileInfo at(folder);; at = QFileInfo(at.absolutePath())) {
-            if (at.exists() && !at.isDir()) {
-                ZipMessages = at.absoluteFilePath() == folder
-                    ? QStringLiteral("Der Sicherungsordner %1 ist eine Datei, kein Ordner.")
-                          .arg(folder)
-                    : QStringLiteral("Der Sicherungsordner existiert nicht: %1\n%2 ist eine "
-                                     "Datei, kein Ordner.")
-                          .arg(folder, at.absoluteFilePath());
-                return ZIP_ER_OPEN;
-            }
-            if (at.exists() || at.absolutePath() == at.absoluteFilePath())
-                break;
-        }
-        ZipMessages
-            = QStringLiteral("Der Sicherungsordner existiert nicht: ") + where.absolutePath();
+        ZipMessages = backupFolderProblem(where.absolutePath());
+        if (ZipMessages.isEmpty())
+            ZipMessages
+                = QStringLiteral("Der Sicherungsordner existiert nicht: ") + where.absolutePath();
         return ZIP_ER_OPEN;
     }
     // The folder and the name are the user's: an archive that would take the place of a file
@@ -299,6 +287,22 @@ QString backupFolderFor(const QString &folder)
     return QDir::isAbsolutePath(folder) ? folder : platform::userDataFolder();
 }
 
+QString backupFolderProblem(const QString &folder)
+{
+    const QString path = QDir::cleanPath(backupFolderFor(folder));
+    for (QFileInfo at(path);; at = QFileInfo(at.absolutePath())) {
+        if (at.exists() && !at.isDir()) {
+            return at.absoluteFilePath() == path
+                ? QStringLiteral("Der Sicherungsordner %1 ist eine Datei, kein Ordner.").arg(path)
+                : QStringLiteral("Der Sicherungsordner existiert nicht: %1\n%2 ist eine "
+                                 "Datei, kein Ordner.")
+                      .arg(path, at.absoluteFilePath());
+        }
+        if (at.exists() || at.absolutePath() == at.absoluteFilePath())
+            return QString();
+    }
+}
+
 QString backupNameProblem(const QString &baseName)
 {
     if (!baseName.contains(QLatin1Char('/')))
@@ -350,19 +354,26 @@ void backupNow(const QString &folder, const QString &baseName, const QStringList
     ui::MsgBox(message);
 }
 
-bool storeBackupSettings(
+BackupField storeBackupSettings(
     const QString &folder, const QString &baseName, const QString &daysText, bool automatic)
 {
-    if (const QString problem = backupNameProblem(baseName); !problem.isEmpty()) {
-        ui::MsgBox(problem, ui::Buttons::Ok, ui::Icon::Exclamation);
-        return false;
+    // Stored, a file as the folder would make every backup to come fail.
+    const std::pair<BackupField, QString> problems[] = {
+        { BackupField::Folder, backupFolderProblem(folder) },
+        { BackupField::Name, backupNameProblem(baseName) },
+    };
+    for (const auto &[field, problem] : problems) {
+        if (!problem.isEmpty()) {
+            ui::MsgBox(problem, ui::Buttons::Ok, ui::Icon::Exclamation);
+            return field;
+        }
     }
     SettingBackupDays = backupDaysFromText(daysText);
     SettingBackupFile = baseName;
     SettingBackupPath = backupFolderFor(folder);
     SettingDoAutoBackup = automatic ? 1 : 0;
     SaveSettings();
-    return true;
+    return BackupField::None;
 }
 
 void runAutoBackup(const QStringList &files, const std::function<void(const QString &)> &report)

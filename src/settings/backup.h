@@ -48,6 +48,10 @@ QString backupArchiveName(const QString &folder, const QString &baseName, platfo
 // the name is empty or relative, which would be read against whatever folder the program
 // was started from.
 QString backupFolderFor(const QString &folder);
+// Where a file stands in place of the backup folder (see backupFolderFor) or of a folder
+// above it, the backup's message saying so ("Der Sicherungsordner … ist eine Datei, kein
+// Ordner."); empty otherwise, also where the folder does not exist yet.
+QString backupFolderProblem(const QString &folder);
 // Why the name cannot name a backup in the backup folder ("/" would lead into another
 // folder); empty when it can.
 QString backupNameProblem(const QString &baseName);
@@ -71,10 +75,12 @@ qint32 backupDaysFromText(const QString &text);
 // makes the archive; on success BackupLast becomes today (written at once) and the
 // confirmation is shown, else the reason ("Backup nicht erfolgreich" when none is known).
 void backupNow(const QString &folder, const QString &baseName, const QStringList &files);
+// The dialog's boxes whose text can be refused.
+enum class BackupField { None, Folder, Name };
 // The dialog's OK: stores folder (see backupFolderFor), name, interval and the automatic
-// flag, then the whole settings set. A name that cannot name a backup is said and nothing
-// is stored: false.
-bool storeBackupSettings(
+// flag, then the whole settings set. A file in place of the folder or a name that cannot
+// name a backup is said and nothing is stored: the box refused, None when stored.
+BackupField storeBackupSettings(
     const QString &folder, const QString &baseName, const QString &daysText, bool automatic);
 
 // The automatic backup, called by the reminder loop every tick: due when DoAutoBackup is

@@ -1,5 +1,6 @@
 #include "settings/backup_ui.h"
 
+#include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "settings/backup.h"
@@ -104,8 +105,12 @@ void Directory_Select::ButtonOK_Click()
     // open.
     if (!typedNumber(m_textBackupDays))
         return;
-    if (!storeBackupSettings(QDir::fromNativeSeparators(m_dir1->text().trimmed()),
-            m_textFilename->text(), m_textBackupDays->text(), m_checkBackup->isChecked()))
+    const BackupField refused
+        = storeBackupSettings(QDir::fromNativeSeparators(m_dir1->text().trimmed()),
+            m_textFilename->text(), m_textBackupDays->text(), m_checkBackup->isChecked());
+    if (refused == BackupField::Folder)
+        platform::backToField(m_dir1);
+    if (refused != BackupField::None)
         return;
     m_closing = true;
     accept();

@@ -581,19 +581,8 @@ bool runOptionsFileChooser(OptionsFileChooser chooser, OptionsValues &values,
     if (!chosen || chosen->isEmpty())
         return false;
     const QString path = *chosen;
-    if (m.testExists && !QFileInfo(path).isFile()) {
-        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
-            ui::Icon::Critical, QString::fromUtf8(m.existsTitle));
+    if (m.testExists && platform::refuseUnreadableFile(path, QString::fromUtf8(m.existsTitle)))
         return false;
-    }
-    // A file that is there but cannot be read is said so, with the reason.
-    if (m.testExists) {
-        if (const QString problem = platform::readProblem(path); !problem.isEmpty()) {
-            ui::MsgBox(
-                problem, ui::Buttons::Ok, ui::Icon::Critical, QString::fromUtf8(m.existsTitle));
-            return false;
-        }
-    }
     if (m.kind) {
         const OptionsEffects &fx = optionsEffects();
         const QString kind = fx.fileKind ? fx.fileKind(path) : QStringLiteral("none");

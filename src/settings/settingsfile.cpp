@@ -26,9 +26,13 @@ bool ExportSettingsFile(const QString &path, QString *error)
 bool ImportSettingsFile(const QString &path, QString *error)
 {
     SettingsFileStore file(path);
-    if (!QFileInfo(path).isFile() || !file.load()) {
+    // Said in the words of every open command; a pipe is never opened.
+    QString problem = platform::openProblem(path);
+    if (problem.isEmpty() && !file.load())
+        problem = QStringLiteral("Datei konnte nicht gelesen werden: ") + path;
+    if (!problem.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Datei konnte nicht gelesen werden: ") + path;
+            *error = problem;
         return false;
     }
     // Loading a file without settings would put every setting back to its default and
@@ -72,11 +76,8 @@ void ImportSettingsCommand(const std::optional<QString> &chosenPath)
     if (!chosenPath)
         return;
     const QString &path = *chosenPath;
-    if (!QFileInfo(path).isFile()) {
-        ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
-            ui::Icon::Critical, QStringLiteral("Datei öffnen"));
+    if (platform::refuseUnreadableFile(path, QStringLiteral("Datei öffnen")))
         return;
-    }
     QString error;
     if (!ImportSettingsFile(path, &error)) {
         ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));

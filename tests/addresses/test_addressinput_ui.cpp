@@ -695,3 +695,39 @@ TEST_F(AddressWindow, AToolbarClickAsksForAChangedName)
     addresses::AdressInput again;
     EXPECT_EQ(again.TabStrip1->count(), 2);
 }
+
+// A pipe or a folder picked as the person's picture is there, but no picture to read: said
+// with the reason, not "Bild existiert nicht", and the picture stays; only where nothing is
+// at the name is it missing.
+TEST_F(AddressWindow, APipeOrAFolderPickedAsThePictureIsSaidWithTheReason)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("addresspicture"));
+    addresses::CurrentAddressIndex = indexOf("Karl", "Olsen");
+    const QString before = AddressRecords[addresses::CurrentAddressIndex].ImagePath;
+    QStringList picks;
+    QStringList expected;
+    for (const testsupport::NoFile kind : testsupport::EveryNoFile) {
+        picks << folder + u'/' + QLatin1String(testsupport::nameOf(kind)) + QStringLiteral(".jpg");
+        ASSERT_TRUE(testsupport::makeNoFile(kind, picks.last()));
+        expected << testsupport::cannotBeReadText(kind, picks.last());
+    }
+    picks << folder + QStringLiteral("/fehlt.jpg");
+    expected << QStringLiteral("Bild existiert nicht: ") + picks.last();
+    auto &dialog = addresses::AdressInput::pictureDialog();
+    const auto previous = dialog;
+    dialog = [&picks](QWidget *, const QString &) -> std::optional<QString> {
+        return picks.takeFirst();
+    };
+    {
+        addresses::AdressInput window;
+        window.show();
+        auto *change = child<QPushButton>(&window, "ButtonChangePicture");
+        ASSERT_NE(change, nullptr);
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QTest::mouseClick(change, Qt::LeftButton);
+        window.close();
+    }
+    dialog = previous;
+    EXPECT_EQ(dialogs.texts().join(u'|').toStdString(), expected.join(u'|').toStdString());
+    EXPECT_EQ(AddressRecords[addresses::CurrentAddressIndex].ImagePath, before);
+}

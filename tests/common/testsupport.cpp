@@ -94,6 +94,26 @@ bool setThreadCapabilities(const __user_cap_data_struct (&data)[2])
 
 } // namespace
 
+const char *nameOf(NoFile kind)
+{
+    return kind == NoFile::Pipe ? "pipe" : "folder";
+}
+
+bool makeNoFile(NoFile kind, const QString &path)
+{
+    if (kind == NoFile::Folder)
+        return QDir().mkdir(path);
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+QString cannotBeReadText(NoFile kind, const QString &path)
+{
+    return QStringLiteral("Die Datei ") + path + QStringLiteral(" konnte nicht gelesen werden: ")
+        + (kind == NoFile::Pipe
+                ? QStringLiteral("sie ist keine gewöhnliche Datei (Gerät oder Pipe).")
+                : QStringLiteral("unter diesem Namen steht ein Ordner."));
+}
+
 UnreadableFile::UnreadableFile(const QString &path)
     : m_path(QFile::encodeName(path))
     , m_mode(fileMode(path))

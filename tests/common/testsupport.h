@@ -35,6 +35,16 @@ private:
     QByteArray m_old;
 };
 
+// What can stand under a name picked to be opened without being a file to read.
+enum class NoFile { Pipe, Folder };
+inline constexpr NoFile EveryNoFile[] = { NoFile::Pipe, NoFile::Folder };
+const char *nameOf(NoFile kind);
+// Makes one at path; true when it is there.
+bool makeNoFile(NoFile kind, const QString &path);
+// What the program says when it is asked to read it: "Die Datei … konnte nicht gelesen
+// werden: " and the reason.
+QString cannotBeReadText(NoFile kind, const QString &path);
+
 // Takes every read right from an existing file for the life of the object, so that this
 // process truly cannot read it, also when the tests run as root: root's right to read any
 // file (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) is then set aside for the calling thread

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -219,6 +220,45 @@ TEST(DiaryWindows, EditorWritesANewNote)
     EXPECT_EQ(platform::Hour(note.EntryDate), 7);
     EXPECT_EQ(platform::Minute(note.EntryDate), 45);
     EXPECT_TRUE(note.RTFText.contains(QStringLiteral("Mehl, Zucker")));
+}
+
+// A pipe or a folder picked as a picture is there but no file to read: said with the reason,
+// and nothing is put into the entry (shown, a pipe would hang the editor reading it).
+TEST(DiaryWindows, APipeOrAFolderPickedAsAPictureIsSaidWithTheReason)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    emptyDiaryFor(QStringLiteral("diarynopicture"), platform::DateSerial(2024, 8, 11));
+    const QString folder = testsupport::freshFolder(QStringLiteral("diarynopicture-bilder"));
+    QStringList chosen;
+    QStringList expected;
+    for (const testsupport::NoFile kind : testsupport::EveryNoFile) {
+        chosen << folder + u'/' + QLatin1String(testsupport::nameOf(kind)) + QStringLiteral(".png");
+        ASSERT_TRUE(testsupport::makeNoFile(kind, chosen.last()));
+        expected << testsupport::cannotBeReadText(kind, chosen.last());
+    }
+    const auto previousChooser = diary::pictureChooser();
+    QStringList picks = chosen;
+    diary::pictureChooser()
+        = [&picks](QWidget *) -> std::optional<QString> { return picks.takeFirst(); };
+    QString text;
+    whenShown([&](QDialog *dialog) {
+        QToolButton *pictureButton = nullptr;
+        for (QToolButton *b : dialog->findChildren<QToolButton *>()) {
+            if (b->text() == QStringLiteral("Bild"))
+                pictureButton = b;
+        }
+        ASSERT_NE(pictureButton, nullptr);
+        for (qsizetype i = 0; i < chosen.size(); ++i)
+            QTest::mouseClick(pictureButton, Qt::LeftButton);
+        for (QTextEdit *box : dialog->findChildren<QTextEdit *>())
+            text += box->toHtml();
+        button(dialog, QStringLiteral("Abbrechen"))->click();
+    });
+    diary::showDiaryNoteInput(nullptr);
+    diary::pictureChooser() = previousChooser;
+    EXPECT_EQ(dialogs.texts(), expected);
+    EXPECT_TRUE(dialogs.prompts.isEmpty());
+    EXPECT_FALSE(text.contains(QLatin1String("<img"))) << text.toStdString();
 }
 
 // A picture's file name is no markup: whatever it holds (quotes, "<", "&", "#", "%", an

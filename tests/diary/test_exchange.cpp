@@ -182,7 +182,8 @@ TEST_F(DiaryExchange, ExportHeadingsAndEntries)
 }
 
 // The import dialog checks a typed name as the "..." checks a picked one (a file of another
-// kind, no name, the open diary itself), says why and stays open for another name; an import
+// kind, no name, the open diary itself, a pipe or a folder, which are there but no file to
+// read), says why and stays open for another name; an import
 // that goes ahead shows its progress window only while it merges, never in front of a message.
 TEST_F(DiaryExchange, TypedNameIsCheckedAndNoProgressWindowStaysInFrontOfAMessage)
 {
@@ -190,6 +191,10 @@ TEST_F(DiaryExchange, TypedNameIsCheckedAndNoProgressWindowStaysInFrontOfAMessag
     const QString calendar = QDir(folder).filePath(QStringLiteral("kalender.cvt"));
     testsupport::writeBytes(
         calendar, testsupport::readBytes(testsupport::dataPath("calendar/every-kind.cvk")));
+    const QString pipe = QDir(folder).filePath(QStringLiteral("rohr.cvt"));
+    const QString subfolder = QDir(folder).filePath(QStringLiteral("ordner.cvt"));
+    ASSERT_TRUE(testsupport::makeNoFile(testsupport::NoFile::Pipe, pipe));
+    ASSERT_TRUE(testsupport::makeNoFile(testsupport::NoFile::Folder, subfolder));
     const QByteArray before = testsupport::readBytes(records::CurrentDiaryFile);
     answers = { QStringLiteral("Wintergarten") };
 
@@ -208,7 +213,8 @@ TEST_F(DiaryExchange, TypedNameIsCheckedAndNoProgressWindowStaysInFrontOfAMessag
                 import = button;
         }
         ASSERT_TRUE(name && import);
-        for (const QString &typed : { calendar, QString(), records::CurrentDiaryFile, foreign }) {
+        for (const QString &typed :
+            { calendar, QString(), records::CurrentDiaryFile, pipe, subfolder, foreign }) {
             name->setFocus();
             QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(name, Qt::Key_Delete);
@@ -222,14 +228,17 @@ TEST_F(DiaryExchange, TypedNameIsCheckedAndNoProgressWindowStaysInFrontOfAMessag
     diary::File_import_diary_ZT_Click(nullptr);
     delete timer;
 
-    EXPECT_EQ(stillOpen, (QStringList { calendar, QString(), records::CurrentDiaryFile }));
+    EXPECT_EQ(stillOpen,
+        (QStringList { calendar, QString(), records::CurrentDiaryFile, pipe, subfolder }));
     const QStringList texts = watch.texts();
-    ASSERT_EQ(texts.size(), 4) << texts.join(u'|').toStdString();
+    ASSERT_EQ(texts.size(), 6) << texts.join(u'|').toStdString();
     EXPECT_EQ(texts.at(0), QStringLiteral("Keine Corvessa Tagebuchdatei"));
     EXPECT_EQ(texts.at(1), QStringLiteral("Datei existiert nicht: "));
     EXPECT_TRUE(texts.at(2).startsWith(QStringLiteral("Die Datei ") + records::CurrentDiaryFile
         + QStringLiteral(" ist die geöffnete Tagebuchdatei.")));
-    EXPECT_EQ(texts.at(3), QStringLiteral(" 3 Datensätze importiert!"));
+    EXPECT_EQ(texts.at(3), testsupport::cannotBeReadText(testsupport::NoFile::Pipe, pipe));
+    EXPECT_EQ(texts.at(4), testsupport::cannotBeReadText(testsupport::NoFile::Folder, subfolder));
+    EXPECT_EQ(texts.at(5), QStringLiteral(" 3 Datensätze importiert!"));
     EXPECT_TRUE(watch.withProgress.isEmpty()) << watch.withProgress.join(u'|').toStdString();
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(records::upperBound(DiaryRecords), 3);

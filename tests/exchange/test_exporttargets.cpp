@@ -250,8 +250,8 @@ TEST_F(ExportTargets, TheTemplateFolderIsTheUsersAlone)
 
 // Printing to a file (the output file the print dialog sets) writes over none of the open
 // files and not the settings file, under any of their names: refused as the exports refuse
-// them, before anything is written. Any other file is printed, and an existing one keeps the
-// rights it had.
+// them, before anything is written, and the print dialog comes back for another file. Any
+// other file is printed, and an existing one keeps the rights it had.
 TEST_F(ExportTargets, PrintingToAFileRefusesTheOpenFilesBeforeWritingAnything)
 {
     if (!platform::HtmlView::printingAvailable())
@@ -268,17 +268,24 @@ TEST_F(ExportTargets, PrintingToAFileRefusesTheOpenFilesBeforeWritingAnything)
     view.document().writeln(u"<html><body><h1>Woche</h1></body></html>");
     view.document().close();
     ASSERT_TRUE(view.waitForLoad(30000));
-    // As the print dialog leaves the printer when "In PDF-Datei drucken" is chosen.
-    setPrintDialog([this](QPrinter *printer) {
+    // As the print dialog leaves the printer when "In PDF-Datei drucken" is chosen, each time it
+    // is shown with the next file picked; cancelled when none is left.
+    QStringList picks;
+    int shown = 0;
+    setPrintDialog([&picks, &shown](QPrinter *printer) {
+        ++shown;
+        if (picks.isEmpty())
+            return false;
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(chosen);
+        printer->setOutputFileName(picks.takeFirst());
         return true;
     });
     const QStringList namesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
     for (const OpenFile &open : openFiles) {
         SCOPED_TRACE(open.path.toStdString());
         const QByteArray before = testsupport::readBytes(open.path);
-        chosen = open.path;
+        picks = { open.path };
+        shown = 0;
         dialogs.clear();
         EXPECT_FALSE(File_Print_display_Click(&view));
         ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
@@ -286,6 +293,7 @@ TEST_F(ExportTargets, PrintingToAFileRefusesTheOpenFilesBeforeWritingAnything)
         EXPECT_EQ(message.text, open.refusal());
         EXPECT_EQ(message.title, QStringLiteral("Drucken"));
         EXPECT_EQ(message.icon, ui::Icon::Critical);
+        EXPECT_EQ(shown, 2);
         EXPECT_EQ(testsupport::readBytes(open.path), before);
     }
     // Nothing was made beside them either: no copy, no temporary file.
@@ -293,12 +301,20 @@ TEST_F(ExportTargets, PrintingToAFileRefusesTheOpenFilesBeforeWritingAnything)
     if (settingsFileMade)
         QFile::remove(settingsFile);
 
+    // Another file picked in the print dialog that came back is printed.
+    const QString other = folder + QStringLiteral("/danach.pdf");
+    picks = { openFiles.constFirst().path, other };
+    dialogs.clear();
+    EXPECT_TRUE(File_Print_display_Click(&view));
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(testsupport::readBytes(other).startsWith("%PDF-"));
+
     // Another file: a new one, and one that others may read, which stays so.
     const QString shared = file(QStringLiteral("woche.pdf"), "alt");
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0644), 0);
     for (const QString &target : { folder + QStringLiteral("/neu.pdf"), shared }) {
         SCOPED_TRACE(target.toStdString());
-        chosen = target;
+        picks = { target };
         dialogs.clear();
         EXPECT_TRUE(File_Print_display_Click(&view));
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'\n').toStdString();

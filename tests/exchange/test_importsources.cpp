@@ -1,6 +1,7 @@
 // What an import takes as its source, and what it writes when the source gives nothing.
 
 #include "exchange/addressmerge_ui.h"
+#include "exchange/birthdaycsv_ui.h"
 #include "exchange/csvimport.h"
 #include "exchange/csvimport_ui.h"
 #include "exchange/importcommands_ui.h"
@@ -10,6 +11,7 @@
 #include "platform/oledate.h"
 #include "progresswatch.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -281,4 +283,79 @@ TEST_F(ImportSources, NoProgressWindowStaysInFrontOfAMessage)
 
     EXPECT_TRUE(watch.withProgress.isEmpty()) << watch.withProgress.join(u'|').toStdString();
     expectNothingWritten();
+}
+
+// A pipe or a folder picked or typed as the source of an import is there, but is no file to
+// read: every import says so, with the reason, never "Datei existiert nicht", and reads and
+// writes nothing.
+TEST_F(ImportSources, APipeOrAFolderAsTheSourceIsSaidWithTheReason)
+{
+    const auto click = [](QWidget *dialog, const QString &text) {
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text() == text && button->isEnabled()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return true;
+            }
+        }
+        return false;
+    };
+    const struct
+    {
+        const char *import;
+        const char *name;
+        std::function<void(const QString &)> run;
+    } cases[] = {
+        { "Corvessa ZT Ereignisse", "ereignisse.cvk",
+            [this](const QString &path) {
+                chosen = path;
+                EXPECT_FALSE(File_import_ZT_Click(nullptr));
+            } },
+        { "Corvessa Classic", "alt.rmd",
+            [this](const QString &path) {
+                chosen = path;
+                dialogs.answers = { ui::Answer::No };
+                EXPECT_FALSE(File_Import_Rmd_Click(nullptr));
+            } },
+        { "Adressen Import, getippt", "adressen.cva",
+            [&click](const QString &path) {
+                ImportZTAddresses dialog;
+                dialog.show();
+                auto *box = dialog.findChild<QLineEdit *>();
+                ASSERT_NE(box, nullptr);
+                box->setFocus();
+                QTest::keyClicks(box, path);
+                EXPECT_TRUE(click(&dialog, QStringLiteral("Importieren")));
+            } },
+        { "Adressen aus csv-Datei", "adressen.csv",
+            [this, &click](const QString &path) {
+                CSV_Import dialog;
+                dialog.show();
+                chosen = path;
+                EXPECT_TRUE(click(&dialog, QStringLiteral("Öffnen")));
+            } },
+        { "Geburtstage aus csv-Datei", "geburtstage.csv",
+            [this, &click](const QString &path) {
+                Import_Birthday_csv dialog;
+                dialog.show();
+                chosen = path;
+                EXPECT_TRUE(click(&dialog, QStringLiteral("...")));
+            } },
+    };
+    for (const testsupport::NoFile kind : testsupport::EveryNoFile) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(testsupport::nameOf(kind)) + ", " + c.import);
+            const QString path = folder + QLatin1Char('/')
+                + QLatin1String(testsupport::nameOf(kind)) + QLatin1Char('-')
+                + QLatin1String(c.name);
+            ASSERT_TRUE(testsupport::makeNoFile(kind, path));
+            dialogs.clear();
+            c.run(path);
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            const ui::Message &told = dialogs.messages.constLast();
+            EXPECT_EQ(
+                told.text.toStdString(), testsupport::cannotBeReadText(kind, path).toStdString());
+            EXPECT_EQ(told.icon, ui::Icon::Critical);
+            expectNothingWritten();
+        }
+    }
 }

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <deque>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace mainwindow;
 
@@ -499,4 +500,63 @@ TEST_F(FileCommandsTest, OpenCommandsSayThatAFileCannotBeReadAndWhy)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(form.lines(), QStringList { other });
     form.reject();
+}
+
+// A pipe or a folder picked in an open command is there, but is no file to read: it is said
+// so, with the reason, as a file without read rights is, never "Datei existiert nicht". The
+// open files stay. "Zusätzliche Dateien", "Hinzufügen" clicked, says it alike and lists nothing.
+TEST_F(FileCommandsTest, OpenCommandsSayThatAPipeCannotBeRead)
+{
+    const QString current = records::CurrentCalendarFile;
+    const QStringList before = texts();
+    const QString folder = testsupport::freshFolder(QStringLiteral("pipes"));
+    const struct
+    {
+        const char *name;
+        void (*command)();
+    } commands[] = {
+        { "kalender.cvk", File_Open_Calendar_Click },
+        { "adressen.cva", File_Open_Address_Click },
+        { "tagebuch.cvt", File_Open_Diary_Click },
+        { "notizen.cvn", File_Open_Notes_Click },
+    };
+    AdditionalFilesForm form(additionalFilesList());
+    QString picked;
+    AdditionalFilesForm::setOpenFileDialog(
+        [&](const platform::FileDialogRequest &) { return std::optional<QString>(picked); });
+    form.show();
+    QPushButton *add = nullptr;
+    for (QPushButton *button : form.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Hinzufügen"))
+            add = button;
+    }
+    ASSERT_NE(add, nullptr);
+    for (const testsupport::NoFile kind : testsupport::EveryNoFile) {
+        const QString place = folder + QLatin1Char('/') + QLatin1String(testsupport::nameOf(kind));
+        ASSERT_TRUE(QDir().mkdir(place));
+        for (const auto &c : commands) {
+            SCOPED_TRACE(std::string(testsupport::nameOf(kind)) + ' ' + c.name);
+            const QString path = place + QLatin1Char('/') + QLatin1String(c.name);
+            ASSERT_TRUE(testsupport::makeNoFile(kind, path));
+            dialogs.clear();
+            files = { path };
+            c.command();
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            EXPECT_EQ(dialogs.texts(), QStringList { testsupport::cannotBeReadText(kind, path) });
+            EXPECT_EQ(dialogs.messages.constFirst().icon, ui::Icon::Critical);
+            EXPECT_EQ(busyDepth, 0);
+
+            if (QLatin1String(c.name) != QLatin1String("kalender.cvk"))
+                continue;
+            dialogs.clear();
+            picked = path;
+            QTest::mouseClick(add, Qt::LeftButton);
+            EXPECT_EQ(dialogs.texts(), QStringList { testsupport::cannotBeReadText(kind, path) });
+            EXPECT_TRUE(form.lines().isEmpty());
+        }
+    }
+    AdditionalFilesForm::setOpenFileDialog(nullptr);
+    form.reject();
+    EXPECT_EQ(records::CurrentCalendarFile, current);
+    EXPECT_EQ(texts(), before);
 }

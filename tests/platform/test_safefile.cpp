@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,6 +190,64 @@ TEST(SafeFile, PipesDevicesAndHugeFilesAreNotRead)
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
         EXPECT_TRUE(bytes.isEmpty());
         EXPECT_EQ(platform::isRegularFile(path), path == sparse);
+    }
+    // Not even opened: a writer waiting at the pipe's other end would go on.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(fifo).constData(), IN_OPEN), 0);
+    QByteArray bytes;
+    EXPECT_FALSE(platform::readWholeFile(fifo, &bytes));
+    EXPECT_FALSE(platform::readFileInPieces(fifo, [](const char *, qsizetype) { return true; }));
+    EXPECT_FALSE(platform::readProblem(fifo).isEmpty());
+    EXPECT_FALSE(platform::openProblem(fifo).isEmpty());
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the pipe was opened";
+    ::close(watch);
+}
+
+// A name picked to be opened is called missing only where it names nothing; whatever is there
+// and cannot be read is said with the reason.
+TEST(SafeFile, AFilePickedToOpenIsCalledMissingOnlyWhereTheNameNamesNothing)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("safe-open"));
+    const QString fifo = folder + QStringLiteral("/rohr.cvk");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString readable = folder + QStringLiteral("/kalender.cvk");
+    testsupport::writeBytes(readable, "Kalender\r\n");
+    const QString locked = folder + QStringLiteral("/gesperrt.cvk");
+    testsupport::writeBytes(locked, "Kalender\r\n");
+    const QString link = folder + QStringLiteral("/verweis.cvk");
+    ASSERT_TRUE(QFile::link(fifo, link));
+    const QString dangling = folder + QStringLiteral("/ins-leere.cvk");
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/fehlt.cvk"), dangling));
+    testsupport::UnreadableFile unreadable(locked);
+    ASSERT_TRUE(unreadable.holds());
+    const auto cannotBeRead = [](const QString &path, const char *reason) {
+        return QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2.")
+            .arg(path, QString::fromUtf8(reason));
+    };
+    const char *pipe = "sie ist keine gewöhnliche Datei (Gerät oder Pipe)";
+    const struct
+    {
+        QString path;
+        QString expected;
+    } cases[] = {
+        { readable, QString() },
+        { QString(), QStringLiteral("Datei existiert nicht: ") },
+        { folder + QStringLiteral("/fehlt.cvk"),
+            QStringLiteral("Datei existiert nicht: ") + folder + QStringLiteral("/fehlt.cvk") },
+        { readable + QStringLiteral("/unter.cvk"),
+            QStringLiteral("Datei existiert nicht: ") + readable + QStringLiteral("/unter.cvk") },
+        { dangling, QStringLiteral("Datei existiert nicht: ") + dangling },
+        { fifo, cannotBeRead(fifo, pipe) },
+        { link, cannotBeRead(link, pipe) },
+        { QStringLiteral("/dev/null"), cannotBeRead(QStringLiteral("/dev/null"), pipe) },
+        { folder, cannotBeRead(folder, "unter diesem Namen steht ein Ordner") },
+        { locked, cannotBeRead(locked, "keine Berechtigung zum Lesen") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(platform::openProblem(c.path).toStdString(), c.expected.toStdString());
     }
 }
 

@@ -1,7 +1,8 @@
 // Printing to a file through Qt's own print dialog, as the user does it: "Drucken" and the
 // print button of "Druckvorschau", the printer "Print to File (PDF)", the open calendar typed
 // as the output file and the dialog's overwrite question answered "Yes". The program refuses
-// the file before anything is written, and no data file and not the settings file changes.
+// the file before anything is written, and no data file and not the settings file changes;
+// the print dialog comes back, and another file typed there is printed, by both ways alike.
 
 #include "programfixture.h"
 
@@ -17,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace programtesting;
@@ -42,9 +44,10 @@ protected:
         return bytes;
     }
 
-    // Answers the windows as the user does, each once: the preview's print button, the print
-    // dialog (the file printer, the file name, "Print"), its overwrite question ("Yes").
-    void answerAsTheUser(const QString &target)
+    // Answers the windows as the user does: the preview's print button, once; each print
+    // dialog that opens with the next of targets (the file printer, the file name, "Print"),
+    // cancelled when none is left; the overwrite question with "Yes".
+    void answerAsTheUser(const QStringList &targets)
     {
         answered.clear();
         answers.clear();
@@ -63,10 +66,13 @@ protected:
                  ADD_FAILURE() << "no print button in the preview";
              } });
         answers.push_back(
-            { QStringLiteral("QPrintDialog"), [this, target](QWidget *w) {
-                 if (answered.contains(QStringLiteral("print dialog")))
-                     return;
+            { QStringLiteral("QPrintDialog"), [this, targets](QWidget *w) {
+                 const qsizetype shown = answered.count(QStringLiteral("print dialog"));
                  answered << QStringLiteral("print dialog");
+                 if (shown >= targets.size()) {
+                     qobject_cast<QDialog *>(w)->reject();
+                     return;
+                 }
                  auto *printers = w->findChild<QComboBox *>(QStringLiteral("printers"));
                  auto *name = w->findChild<QLineEdit *>(QStringLiteral("filename"));
                  if (!printers || !name) {
@@ -79,7 +85,7 @@ protected:
                  }
                  name->setFocus();
                  QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-                 QTest::keyClicks(name, target);
+                 QTest::keyClicks(name, targets.at(shown));
                  for (QPushButton *button : w->findChildren<QPushButton *>()) {
                      const QString text = withoutMnemonic(button->text());
                      if (text == QLatin1String("Print") || text == QLatin1String("Drucken")) {
@@ -104,6 +110,16 @@ protected:
 
 } // namespace
 
+// The pictures of the pages in a PDF the program printed: their widths in dots.
+QList<int> pictureWidths(const QByteArray &pdf)
+{
+    QList<int> widths;
+    static const QRegularExpression width(QStringLiteral("/Width (\\d+)"));
+    for (auto it = width.globalMatch(QString::fromLatin1(pdf)); it.hasNext();)
+        widths << it.next().captured(1).toInt();
+    return widths;
+}
+
 TEST_F(PrintToFile, TheOpenCalendarIsRefusedAsTheOutputFileOfEveryWayOfPrinting)
 {
     if (!platform::HtmlView::printingAvailable())
@@ -112,14 +128,17 @@ TEST_F(PrintToFile, TheOpenCalendarIsRefusedAsTheOutputFileOfEveryWayOfPrinting)
     QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT")).sync();
     const QString calendar = records::CurrentCalendarFile;
     watchDialogs();
+    QList<QByteArray> printed;
     for (const char *command : { "File_Print_display", "File_print_preview" }) {
         SCOPED_TRACE(command);
         const QList<QByteArray> before = everyFile();
         ASSERT_FALSE(before.constFirst().isEmpty());
-        answerAsTheUser(calendar);
+        const QString other
+            = folder + QLatin1Char('/') + QLatin1String(command) + QStringLiteral(".pdf");
+        answerAsTheUser({ calendar, other });
         dialogs.clear();
         mainwindow::runCommand(QLatin1String(command));
-        EXPECT_TRUE(answered.contains(QStringLiteral("print dialog")))
+        EXPECT_EQ(answered.count(QStringLiteral("print dialog")), 2)
             << opened.join(u'|').toStdString();
         EXPECT_TRUE(answered.contains(QStringLiteral("overwrite question")))
             << opened.join(u'|').toStdString();
@@ -130,7 +149,16 @@ TEST_F(PrintToFile, TheOpenCalendarIsRefusedAsTheOutputFileOfEveryWayOfPrinting)
                                  "überschrieben werden.\r\nBitte wählen Sie eine andere Datei."));
         EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Drucken"));
         EXPECT_EQ(everyFile(), before);
+        printed << testsupport::readBytes(other);
+        EXPECT_TRUE(printed.constLast().startsWith("%PDF-"));
     }
     // The calendar is still the program's: it is read as its calendar again.
     EXPECT_TRUE(testsupport::readBytes(calendar).contains("<!DOCTYPE corvessa"));
+    // Printed from the preview, the pages are as fine as printed by "Drucken": not at the
+    // screen's 96 dots per inch (an A4 page 794 dots wide).
+    ASSERT_EQ(printed.size(), 2);
+    const QList<int> widths = pictureWidths(printed.constFirst());
+    ASSERT_FALSE(widths.isEmpty());
+    EXPECT_GT(widths.constFirst(), 2000);
+    EXPECT_EQ(pictureWidths(printed.constLast()), widths);
 }

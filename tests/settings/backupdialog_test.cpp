@@ -204,4 +204,63 @@ TEST(BackupDialog, AFileAsTheFolderIsSaidToBeAFile)
     QTest::mouseClick(dialog.buttonCancel(), Qt::LeftButton);
 }
 
+// OK (and Esc, which is OK here) with a file in the folder box says it is a file, in the words
+// of the backup, and stores nothing: the dialog stays open with the user in the box. A folder
+// typed then is stored.
+TEST(BackupDialog, OkSaysThatAFileAsTheFolderIsAFileAndStoresNothing)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("backupdialogokfile"));
+    const QString file = folder + "/leer.txt";
+    testsupport::writeBytes(file, QByteArray());
+    SettingBackupPath = folder;
+    SettingBackupFile = QStringLiteral("sicherung");
+    SettingBackupDays = 7;
+    ui::ScopedScriptedDialogs dialogs;
+    Directory_Select dialog(nullptr, [] { return QStringList(); });
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit *box = dialog.dir1();
+    const struct
+    {
+        QString typed;
+        Qt::Key key; // Qt::Key_unknown: a click on OK
+        QString said;
+    } cases[] = {
+        { file, Qt::Key_unknown,
+            QStringLiteral("Der Sicherungsordner ") + file
+                + QStringLiteral(" ist eine Datei, kein Ordner.") },
+        { file + QStringLiteral("/unter"), Qt::Key_Escape,
+            QStringLiteral("Der Sicherungsordner existiert nicht: ") + file
+                + QStringLiteral("/unter\n") + file
+                + QStringLiteral(" ist eine Datei, kein Ordner.") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dialogs.clear();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, c.typed);
+        dialog.textBackupDays()->setText(QStringLiteral("3"));
+        if (c.key == Qt::Key_unknown)
+            QTest::mouseClick(dialog.buttonOK(), Qt::LeftButton);
+        else
+            QTest::keyClick(box, c.key);
+        EXPECT_EQ(dialogs.texts(), QStringList { c.said });
+        ASSERT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([box, &c] {
+            return QApplication::focusWidget() == box && box->selectedText() == c.typed;
+        })) << box->selectedText().toStdString();
+        EXPECT_EQ(SettingBackupPath, folder);
+        EXPECT_EQ(SettingBackupDays, 7);
+        // The click that brought the message is done with before the next one.
+        QCoreApplication::sendPostedEvents();
+    }
+    QTest::keyClicks(QApplication::focusWidget(), folder + QStringLiteral("/neu"));
+    QTest::mouseClick(dialog.buttonOK(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(SettingBackupPath, folder + QStringLiteral("/neu"));
+    EXPECT_EQ(SettingBackupDays, 3);
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -681,8 +682,9 @@ TEST_F(OptionsTest, StartFileChoosersTestExistenceAndKind)
     EXPECT_EQ(titles.last(), QStringLiteral("Hintergrundbild auswählen"));
 }
 
-// A file that is there but cannot be read is said so, with the reason, by the choosers that
-// test their file: not "Datei existiert nicht", nor a file of another kind.
+// A file that is there but cannot be read (no read rights, a pipe, a folder) is said so, with
+// the reason, by the choosers that test their file: not "Datei existiert nicht", nor a file of
+// another kind.
 TEST_F(OptionsTest, ChoosersSayThatAFileCannotBeReadAndWhy)
 {
     ui::ScopedScriptedDialogs dialogs;
@@ -720,6 +722,22 @@ TEST_F(OptionsTest, ChoosersSayThatAFileCannotBeReadAndWhy)
             QStringLiteral("Die Datei ") + c.path
                 + QStringLiteral(" konnte nicht gelesen werden: keine Berechtigung zum Lesen."));
         EXPECT_EQ(dialogs.messages[0].title, QLatin1String(c.title));
+    }
+    // A pipe or a folder under the name picked is there too, but no file to read.
+    for (const testsupport::NoFile kind : testsupport::EveryNoFile) {
+        for (const auto &c : cases) {
+            const QString path = folder + QLatin1Char('/')
+                + QLatin1String(testsupport::nameOf(kind)) + QLatin1Char('-')
+                + QFileInfo(c.path).fileName();
+            SCOPED_TRACE(path.toStdString());
+            ASSERT_TRUE(testsupport::makeNoFile(kind, path));
+            dialogs.clear();
+            answer = path;
+            EXPECT_FALSE(runOptionsFileChooser(c.chooser, v, state, dialog));
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_EQ(dialogs.messages[0].text, testsupport::cannotBeReadText(kind, path));
+            EXPECT_EQ(dialogs.messages[0].title, QLatin1String(c.title));
+        }
     }
     EXPECT_EQ(v.TextDefaultFilename, QStringLiteral("/alt/kalender.cvk"));
     EXPECT_EQ(v.TextHolidays, QStringLiteral("/alt/feiertage.cvh"));

@@ -421,6 +421,44 @@ TEST_F(SettingsFileTest, ImportRefusesAFileWithoutExportedSettings)
     }
 }
 
+// A settings file that is there but cannot be read is said so with the reason, as every open
+// command says it: one without read rights, a pipe, a folder. Nothing changes.
+TEST_F(SettingsFileTest, ImportSaysWhyAFileThatIsThereCannotBeRead)
+{
+    const QString locked = path("gesperrt.ini");
+    testsupport::writeBytes(locked, "[CorvessaZT]\r\nDiaryTitle=Fremd\r\n");
+    const QString pipe = path("rohr.ini");
+    const QString folder = path("ordner.ini");
+    ASSERT_TRUE(testsupport::makeNoFile(testsupport::NoFile::Pipe, pipe));
+    ASSERT_TRUE(testsupport::makeNoFile(testsupport::NoFile::Folder, folder));
+    testsupport::UnreadableFile unreadable(locked);
+    ASSERT_TRUE(unreadable.holds());
+    const struct
+    {
+        QString file;
+        QString expected;
+    } cases[] = {
+        { locked,
+            "Die Datei " + locked + " konnte nicht gelesen werden: keine Berechtigung zum Lesen." },
+        { pipe, testsupport::cannotBeReadText(testsupport::NoFile::Pipe, pipe) },
+        { folder, testsupport::cannotBeReadText(testsupport::NoFile::Folder, folder) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        SettingDiaryTitle = "Reisetagebuch";
+        m_dialogs.clear();
+        ImportSettingsCommand(c.file);
+        ASSERT_EQ(m_dialogs.messages.size(), 1);
+        EXPECT_EQ(m_dialogs.messages[0].text.toStdString(), c.expected.toStdString());
+        EXPECT_EQ(m_dialogs.messages[0].title, "Datei öffnen");
+        EXPECT_EQ(m_dialogs.messages[0].icon, ui::Icon::Critical);
+        QString error;
+        EXPECT_FALSE(ImportSettingsFile(c.file, &error));
+        EXPECT_EQ(error, c.expected);
+        EXPECT_EQ(SettingDiaryTitle, "Reisetagebuch");
+    }
+}
+
 TEST_F(SettingsFileTest, CommandsAskReportAndHonourCancel)
 {
     const QString file = path("befehl.ini");

@@ -53,8 +53,7 @@ TEST(TextUtils, HighlightSearchTextMarksHitsOutsideTags)
         { "b >", "b", "b >" }, // a ">" with no "<" after it: inside a tag
         { "", "x", "" },
         // A mark never splits a character reference: the page would show its letters.
-        { "Lampe &amp; Ampel", "amp",
-            "L" + marked("amp") + "e &amp; " + marked("Amp") + "el" },
+        { "Lampe &amp; Ampel", "amp", "L" + marked("amp") + "e &amp; " + marked("Amp") + "el" },
         { "a &lt; b &gt; c", "lt", "a &lt; b &gt; c" },
         { "it&#39;s 39", "39", "it&#39;s " + marked("39") },
         { "S&#xFC;d", "fc", "S&#xFC;d" },
@@ -138,6 +137,15 @@ TEST(TextUtils, ChooseIconAsksBeforeRemovingAndKeepsOnCancel)
         if (c.answer == ui::Answer::No) {
             EXPECT_EQ(seen.title, "Icon auswählen");
         }
+    }
+    // A pipe or a folder picked is there, but no picture to read: said with the reason.
+    for (const testsupport::NoFile kind : testsupport::EveryNoFile) {
+        const QString picked
+            = QDir(folder).filePath(QLatin1String(testsupport::nameOf(kind)) + ".png");
+        ASSERT_TRUE(testsupport::makeNoFile(kind, picked));
+        ui::ScopedScriptedDialogs dialogs;
+        EXPECT_EQ(ChooseIcon(QString(), [&](const FileDialogRequest &) { return picked; }), "");
+        EXPECT_EQ(dialogs.texts(), QStringList { testsupport::cannotBeReadText(kind, picked) });
     }
 }
 
