@@ -12,6 +12,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
+#include "platform/safefile.h"
 #include "platform/screenfit_ui.h"
 #include "platform/valuebox_ui.h"
 #include "settings/settings.h"
@@ -336,11 +337,9 @@ TimerSetSound::TimerSetSound(QWidget *owner)
             QStringLiteral("Sound-Datei auswählen"), start, QStringLiteral("Wave-Dateien (*.wav)"));
         if (path.isEmpty())
             return;
-        if (!QFileInfo::exists(path)) {
-            ui::MsgBox(QStringLiteral("Datei existiert nicht: ") + path, ui::Buttons::Ok,
-                ui::Icon::Critical, QStringLiteral("Open File"));
+        // A pipe or a folder is there, but no sound to play: said with its reason.
+        if (platform::refuseUnreadableFile(path, QStringLiteral("Open File")))
             return;
-        }
         m_textSoundFile->setText(path);
     });
     connect(m_buttonTestSound, &QPushButton::clicked, this, &TimerSetSound::ButtonTestSound_Click);

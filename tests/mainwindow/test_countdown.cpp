@@ -4,6 +4,8 @@
 
 #include "datefieldinput.h"
 #include "fakehost.h"
+#include "modalanswers.h"
+#include "testsupport.h"
 
 #include "mainwindow/countdown.h"
 #include "mainwindow/countdown_ui.h"
@@ -315,6 +317,39 @@ TEST(CountdownSettingDialogs, TypingReplacesThePresetText)
     settings::SettingTimerText = text;
     settings::SettingTimerSound = sound;
     settings::SaveSettings();
+}
+
+// A pipe picked with "..." as the sound is there but no sound: it is said with its reason, as
+// the open commands say it, and the box keeps its file ("Datei existiert nicht" was said only
+// where nothing was, so a pipe or a device went into the box).
+TEST(CountdownSettingDialogs, APipePickedAsTheSoundIsSaidWithTheReason)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    const QString sound = settings::SettingTimerSound;
+    settings::SettingTimerSound = QStringLiteral("standard.wav");
+    const QString pipe = testsupport::freshFolder(QStringLiteral("countdown-sound"))
+        + QStringLiteral("/klingel.wav");
+    ASSERT_TRUE(testsupport::makeNoFile(testsupport::NoFile::Pipe, pipe));
+    {
+        TimerSetSound dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        const QString before = box->text();
+        {
+            const testsupport::ModalAnswers answers(
+                [&pipe](QWidget *chooser) { testsupport::enterIntoFileDialog(chooser, pipe); });
+            QTest::mouseClick(
+                dialog.findChild<QPushButton *>(QStringLiteral("CommandSetSound")), Qt::LeftButton);
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text,
+            testsupport::cannotBeReadText(testsupport::NoFile::Pipe, pipe));
+        EXPECT_EQ(box->text(), before);
+    }
+    settings::SettingTimerSound = sound;
 }
 
 } // namespace
