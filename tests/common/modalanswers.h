@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -78,6 +79,16 @@ private:
     QElapsedTimer m_clock;
     QPointer<QWidget> m_last;
 };
+
+// The push button of the window with the caption, or nullptr.
+inline QPushButton *buttonCaptioned(const QWidget *window, const QString &caption)
+{
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        if (button->text() == caption)
+            return button;
+    }
+    return nullptr;
+}
 
 // Puts the path into the file dialog's name box and presses Return there. The text is set at
 // once: typed, the box's completer would take the Return.

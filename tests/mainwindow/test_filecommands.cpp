@@ -4,6 +4,7 @@
 #include "mainwindow/filecommands.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/viewdispatcher.h"
+#include "modalanswers.h"
 
 #include "records/appstate.h"
 #include "records/calendarfile.h"
@@ -479,11 +480,7 @@ TEST_F(FileCommandsTest, OpenCommandsSayThatAFileCannotBeReadAndWhy)
     AdditionalFilesForm::setOpenFileDialog(
         [&](const platform::FileDialogRequest &) { return std::optional<QString>(other); });
     form.show();
-    QPushButton *add = nullptr;
-    for (QPushButton *button : form.findChildren<QPushButton *>()) {
-        if (button->text() == QStringLiteral("Hinzufügen"))
-            add = button;
-    }
+    QPushButton *add = testsupport::buttonCaptioned(&form, QStringLiteral("Hinzufügen"));
     ASSERT_NE(add, nullptr);
     {
         testsupport::UnreadableFile unreadable(other);
@@ -525,11 +522,7 @@ TEST_F(FileCommandsTest, OpenCommandsSayThatAPipeCannotBeRead)
     AdditionalFilesForm::setOpenFileDialog(
         [&](const platform::FileDialogRequest &) { return std::optional<QString>(picked); });
     form.show();
-    QPushButton *add = nullptr;
-    for (QPushButton *button : form.findChildren<QPushButton *>()) {
-        if (button->text() == QStringLiteral("Hinzufügen"))
-            add = button;
-    }
+    QPushButton *add = testsupport::buttonCaptioned(&form, QStringLiteral("Hinzufügen"));
     ASSERT_NE(add, nullptr);
     for (const testsupport::NoFile kind : testsupport::EveryNoFile) {
         const QString place = folder + QLatin1Char('/') + QLatin1String(testsupport::nameOf(kind));

@@ -255,11 +255,7 @@ TEST_F(FileTargets, AddTakesOnlyAnotherCalendarFile)
 
     AdditionalFilesForm form(additionalFilesList());
     form.show();
-    QPushButton *add = nullptr;
-    for (QPushButton *button : form.findChildren<QPushButton *>()) {
-        if (button->text() == QStringLiteral("Hinzufügen"))
-            add = button;
-    }
+    QPushButton *add = testsupport::buttonCaptioned(&form, QStringLiteral("Hinzufügen"));
     ASSERT_NE(add, nullptr);
     AdditionalFilesForm::setOpenFileDialog(
         [this](const platform::FileDialogRequest &) { return next(); });
