@@ -99,6 +99,8 @@ protected:
         records::resizeFresh(records::CalendarRecords, 1);
         records::CalendarRecords[1] = armedRecord();
         AlarmRecordIndex = 1;
+        // A window of an earlier test closed as it went leaves its reply behind.
+        takeAlarmReply();
         settings::SettingPlaySound = 0;
         settings::SettingSoundFile = QStringLiteral("standard.wav");
         setSoundPlayer([this](const QString &path) { sounds << path; });
