@@ -42,43 +42,6 @@ void warn(const QString &text)
     ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Exclamation);
 }
 
-// The day a typed text gives, for a note with the time of day typed after it: the date read
-// as the date prompt reads it, the time as every time box reads one. Nothing after the
-// message that says why the text gives none: a link to a day nobody typed would be worse
-// than none.
-std::optional<OleDate> typedDay(const QString &typed, bool withTime)
-{
-    const QString text = typed.trimmed();
-    if (text.isEmpty()) {
-        warn(QStringLiteral("Kein Datum!"));
-        return std::nullopt;
-    }
-    QString dateText = text;
-    QString timeText;
-    if (withTime) {
-        const qsizetype blank = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
-        if (blank > 0) {
-            dateText = text.left(blank);
-            timeText = text.mid(blank + 1).trimmed();
-        }
-    }
-    const std::optional<QDate> date = mainwindow::dateInputTextDate(dateText);
-    if (!date) {
-        warn(QStringLiteral("Kein Datum!\r\n") + mainwindow::dateInputError(dateText));
-        return std::nullopt;
-    }
-    OleDate day = fromQDate(*date);
-    if (!timeText.isEmpty()) {
-        const TimeReading time = readTime(timeText);
-        if (!time.isTime()) {
-            warn(time.message);
-            return std::nullopt;
-        }
-        day += time.dayFraction();
-    }
-    return day;
-}
-
 // A web address as a link target: "http://" in front unless it names http or https already
 // (in any letter case; the scheme is then written in lower case, as the page actions read
 // it). Characters that would end the attribute or the tag are percent-encoded.
@@ -126,6 +89,39 @@ QString attributeSafe(const QString &url)
 
 } // namespace
 
+std::optional<OleDate> typedLinkDay(const QString &typed, bool withTime)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) {
+        warn(QStringLiteral("Kein Datum!"));
+        return std::nullopt;
+    }
+    QString dateText = text;
+    QString timeText;
+    if (withTime) {
+        const qsizetype blank = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
+        if (blank > 0) {
+            dateText = text.left(blank);
+            timeText = text.mid(blank + 1).trimmed();
+        }
+    }
+    const std::optional<QDate> date = mainwindow::dateInputTextDate(dateText);
+    if (!date) {
+        warn(QStringLiteral("Kein Datum!\r\n") + mainwindow::dateInputError(dateText));
+        return std::nullopt;
+    }
+    OleDate day = fromQDate(*date);
+    if (!timeText.isEmpty()) {
+        const TimeReading time = readTime(timeText);
+        if (!time.isTime()) {
+            warn(time.message);
+            return std::nullopt;
+        }
+        day += time.dayFraction();
+    }
+    return day;
+}
+
 std::optional<QString> linkMarkup(const LinkInput &input)
 {
     const QString &description = input.description;
@@ -143,7 +139,7 @@ std::optional<QString> linkMarkup(const LinkInput &input)
     case LinkDiary:
     case LinkNote: {
         const bool diary = input.kind == LinkDiary;
-        const std::optional<OleDate> day = typedDay(input.dayText, !diary);
+        const std::optional<OleDate> day = typedLinkDay(input.dayText, !diary);
         if (!day)
             return std::nullopt;
         const QString target = diary ? Format(*day, QStringLiteral("yyyy-mm-dd"))

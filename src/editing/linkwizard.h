@@ -29,6 +29,11 @@ struct LinkInput
     QString description;
 };
 
+// The day a typed text gives, for a note with the time of day typed after it: the date read
+// as the date prompt reads it, the time as every time box reads one. None after the message
+// that says why the text gives none: a link to a day nobody typed would be worse than none.
+std::optional<platform::OleDate> typedLinkDay(const QString &typed, bool withTime);
+
 // The markup of the link, or nullopt after the warning the input calls for ("Kein Name!",
 // "Kein Datum!", shown through the message seam). A diary day or a note's date is read as
 // the date prompt reads a date ("15.13.2027" says why it is none), a note's time after it as

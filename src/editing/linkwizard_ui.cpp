@@ -10,6 +10,7 @@
 #include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
+#include "platform/typedfirst_ui.h"
 #include "records/notesfile.h"
 #include "settings/settings.h"
 
@@ -84,14 +85,16 @@ LinkWizard::LinkWizard(QWidget *parent)
     ComboAddress = platform::textBox(editableList("ComboAddress", linkPersonNames()));
     (new QHBoxLayout(FrameLink[LinkPerson]))->addWidget(ComboAddress);
 
-    ComboDiaryDate = platform::dateBox(editableList("ComboDiaryDate", linkDiaryDays()));
+    ComboDiaryDate = platform::dateBox(editableList("ComboDiaryDate", linkDiaryDays()),
+        [this] { return dayTaken(ComboDiaryDate, false); });
     ButtonDiaryDate
         = named(new QPushButton(QStringLiteral("...")), QStringLiteral("ButtonDiaryDate"));
     auto *diaryRow = new QHBoxLayout(FrameLink[LinkDiary]);
     diaryRow->addWidget(ComboDiaryDate, 1);
     diaryRow->addWidget(ButtonDiaryDate);
 
-    ComboNoteDate = platform::dateBox(editableList("ComboNoteDate", linkNoteItems()));
+    ComboNoteDate = platform::dateBox(editableList("ComboNoteDate", linkNoteItems()),
+        [this] { return dayTaken(ComboNoteDate, true); });
     ButtonNoteDate
         = named(new QPushButton(QStringLiteral("...")), QStringLiteral("ButtonNoteDate"));
     auto *noteRow = new QHBoxLayout(FrameLink[LinkNote]);
@@ -119,6 +122,7 @@ LinkWizard::LinkWizard(QWidget *parent)
     ButtonOK = named(new QPushButton(QStringLiteral("OK")), QStringLiteral("ButtonOK"));
     ButtonCancel
         = named(new QPushButton(QStringLiteral("Abbrechen")), QStringLiteral("ButtonCancel"));
+    platform::setDropsTyping(ButtonCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(kinds);
@@ -198,6 +202,15 @@ void LinkWizard::ButtonOpenFile_Click()
         return;
     TextFile->setText(*path);
     TextDescription->setText(QFileInfo(*path).fileName());
+}
+
+bool LinkWizard::dayTaken(QComboBox *box, bool withTime)
+{
+    // A box emptied is taken up at "OK", which asks for a day.
+    if (box->currentText().trimmed().isEmpty() || typedLinkDay(box->currentText(), withTime))
+        return true;
+    platform::backToField(box->lineEdit());
+    return false;
 }
 
 void LinkWizard::ButtonOK_Click()

@@ -48,6 +48,9 @@ private:
     void ComboNoteDate_Click(int position);
     void ButtonOpenFile_Click();
     void ButtonOK_Click();
+    // The day typed into the box, read before a click elsewhere acts: false when it is none,
+    // which was said, the user back in the box.
+    bool dayTaken(QComboBox *box, bool withTime);
 };
 
 // Shows the wizard modally; the markup when a link was built.

@@ -19,6 +19,7 @@
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/textutils.h"
+#include "platform/typedfirst_ui.h"
 #include "platform/valuebox_ui.h"
 #include "platform/vbnum.h"
 #include "records/categorylists.h"
@@ -138,14 +139,11 @@ Record_Details::Record_Details(QWidget *parent)
     setModal(true);
     buildControls();
     connectControls();
-    m_clickWatch = platform::watchPresses(
-        this, [this](QWidget *clicked) { return typingEndedByClick(clicked); });
     Form_Load();
 }
 
 Record_Details::~Record_Details()
 {
-    delete m_clickWatch;
     // QDialog's destructor hides the window, and a time box that loses the focus then
     // reports its text: none of this dialog's handlers may run once it is being destroyed.
     for (QObject *child : findChildren<QObject *>())
@@ -381,6 +379,8 @@ void Record_Details::buildControls()
     ButtonNext = named(new QPushButton(QStringLiteral("Neu")), "ButtonNext");
     ButtonNext->setToolTip(QStringLiteral("Legt neuen Datensatz an."));
     ButtonCancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
+    // "Abbrechen" drops what is typed with the rest.
+    platform::setDropsTyping(ButtonCancel);
     // A click on "Abbrechen" leaves the focus in its field: a field left checks what it
     // holds, and its message would come before the click and swallow it.
     ButtonCancel->setFocusPolicy(Qt::TabFocus);
@@ -516,6 +516,11 @@ void Record_Details::connectControls()
     whenLeft(TextEndOccurrences, [this] { TextEndOccurrences_Change(true); });
     connect(CheckTodo, &QCheckBox::clicked, this, [this] { CheckTodo_Click(); });
     ComboYearExactMonth->installEventFilter(this);
+    // A month stepped to with the keys is chosen when something else is clicked; the wheel
+    // over the list steps on.
+    platform::setTyping(ComboYearExactMonth,
+        { [this] { return m_monthStepped && checksOnLeaving() && !m_refused; },
+            [this] { return monthChosen(); }, true });
 
     connect(DTPicker1, &QDateEdit::dateChanged, this, [this] { DTPicker1_Change(); });
     connect(DTPicker2, &QDateEdit::dateChanged, this, [this] { DTPicker2_Change(); });
@@ -549,46 +554,19 @@ void Record_Details::connectControls()
 
 void Record_Details::whenLeft(QLineEdit *box, std::function<void()> step)
 {
-    m_leavingSteps.emplace_back(box, step);
+    platform::setTyping(box,
+        { [this, box] { return box->isModified() && checksOnLeaving() && !m_refused; },
+            [this, box, step] {
+                box->setModified(false);
+                step();
+                return !m_refused;
+            } });
     connect(box, &QLineEdit::editingFinished, this, [this, box, step = std::move(step)] {
         if (!checksOnLeaving())
             return;
         box->setModified(false);
         step();
     });
-}
-
-bool Record_Details::typingEndedByClick(QWidget *clicked)
-{
-    // A click that moves the focus has ended the typing already, as the box was left.
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus || !checksOnLeaving() || m_refused)
-        return false;
-    // A click elsewhere (a tab, which takes no focus) ends the choice of a month stepped to.
-    if (focus == ComboYearExactMonth && m_monthStepped && clicked != ButtonCancel
-        && clicked != focus && !focus->isAncestorOf(clicked))
-        return !monthChosen();
-    // The box with the focus; an editable list stands for its line, and the other way round.
-    QWidget *field = focus;
-    QLineEdit *line = qobject_cast<QLineEdit *>(focus);
-    if (auto *combo = qobject_cast<QComboBox *>(line ? focus->parentWidget() : focus);
-        combo && (!line || combo->lineEdit() == line)) {
-        field = combo;
-        line = combo->lineEdit();
-    }
-    // A click into the box itself (its list's button included) goes on with the typing, and
-    // "Abbrechen" drops it.
-    if (!line || !line->isModified() || clicked == field || field->isAncestorOf(clicked)
-        || clicked == ButtonCancel)
-        return false;
-    for (const auto &[box, step] : m_leavingSteps) {
-        if (box == line) {
-            line->setModified(false);
-            step();
-            return m_refused;
-        }
-    }
-    return false;
 }
 
 void Record_Details::Form_Load()

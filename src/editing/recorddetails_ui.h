@@ -156,12 +156,9 @@ private:
     // message has taken the focus.
     bool checksOnLeaving() const { return !m_loading && !m_closing && !m_refusing; }
     // The step that takes what the box holds: run when the box is left or Return is pressed
-    // in it, and when a click lands on something that takes no focus (a tab, a toolbar button)
-    // while the box was being typed into, before that click acts.
+    // in it, and, while the box was being typed into, before a click, a wheel turn or a
+    // shortcut acts elsewhere (platform/typedfirst_ui.h).
     void whenLeft(QLineEdit *box, std::function<void()> step);
-    // The click on the widget ends the typing in the box that has the focus; true when what
-    // was typed is refused and the click is to go no further.
-    bool typingEndedByClick(QWidget *clicked);
     // A value the field cannot take: say() tells the user why, the field shows the value kept
     // and gets the focus back, and the key or click that left it goes no further.
     void refuse(QLineEdit *field, const QString &kept, const std::function<void()> &say);
@@ -198,10 +195,6 @@ private:
     QLineEdit *m_boxAtFocus = nullptr;
     QTimer *m_previewTimer = nullptr;
     int m_recurrenceTab = 1;
-    // The boxes' steps taken when they are left (whenLeft).
-    std::vector<std::pair<QLineEdit *, std::function<void()>>> m_leavingSteps;
-    // Hands the clicks on the editor to typingEndedByClick before any widget acts on them.
-    QObject *m_clickWatch = nullptr;
     // The start date the rules' controls were preset from.
     OleDate m_defaultsFor = 0;
     std::unique_ptr<mainwindow::ModalDialogGuard> m_modal;

@@ -5,7 +5,6 @@
 #include "editing/quickentry_ui.h"
 #include "editing/recordactions.h"
 #include "editing/recorddetails_ui.h"
-#include "editing/typeahead_ui.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/filecommands.h"
 #include "mainwindow/mainform_ui.h"
@@ -14,6 +13,7 @@
 #include "mainwindow/viewdispatcher.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/typeahead_ui.h"
 #include "records/appstate.h"
 #include "records/calendarfile.h"
 #include "settings/settings.h"
@@ -48,7 +48,7 @@ template <typename Dialog> void showModal()
         return;
     }
     // Keys typed while the dialog is built are typed into it (Ctrl+N, then the text).
-    TypeAhead typeAhead;
+    platform::TypeAhead typeAhead;
     Dialog dialog(QApplication::activeWindow());
     typeAhead.handTo(&dialog);
     dialog.exec();

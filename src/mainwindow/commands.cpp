@@ -14,7 +14,18 @@ QHash<QString, Command> &commandTable()
     return table;
 }
 
+CommandScope &commandScope()
+{
+    static CommandScope scope;
+    return scope;
+}
+
 } // namespace
+
+void setCommandScope(CommandScope scope)
+{
+    commandScope() = std::move(scope);
+}
 
 void registerCommand(const QString &item, Command command)
 {
@@ -45,6 +56,7 @@ void runCommand(const QString &item)
 {
     // Copied, so that a command may register another one while it runs.
     const Command command = commandTable().value(item);
+    const std::shared_ptr<void> scope = commandScope() ? commandScope()() : nullptr;
     if (command)
         command();
     else

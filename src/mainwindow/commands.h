@@ -8,10 +8,16 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace mainwindow {
 
 using Command = std::function<void()>;
+
+// Made before every command runs and ended when it is done, by the windows' layer: what must
+// hold for the whole of a command (the keys typed meanwhile reach the window it opens).
+using CommandScope = std::function<std::shared_ptr<void>()>;
+void setCommandScope(CommandScope scope);
 
 // A later registration of the same item replaces the earlier one.
 void registerCommand(const QString &item, Command command);

@@ -25,6 +25,7 @@
 #include "platform/htmlview_ui.h"
 #include "platform/monthcalendar_ui.h"
 #include "platform/screenfit_ui.h"
+#include "platform/typeahead_ui.h"
 #include "records/appstate.h"
 #include "settings/settings.h"
 
@@ -83,6 +84,10 @@ public:
             m_receiver = widget;
             return false;
         }
+        // The same key at the same control again: a filter installed while this one ran (by
+        // the command the key ran) makes Qt ask this one twice.
+        if (widget && key == m_key && key->timestamp() == m_timestamp && widget == m_receiver)
+            return false;
         QWidget *focus = QApplication::focusWidget();
         // Each key once: at the control that has the focus (the window itself without one).
         if (widget && widget->window() == m_window
@@ -166,6 +171,9 @@ MainForm::MainForm(QWidget *parent)
     , m_htmlDisplay(new platform::HtmlView(m_client, &platform::mainDocument()))
 {
     setObjectName(QStringLiteral("main_form"));
+    // Keys typed while a command runs reach the window it opens, or else stay where they were
+    // typed, in the order typed.
+    setCommandScope([] { return std::make_shared<platform::TypeAhead>(); });
     setCentralWidget(m_client);
     m_client->setMouseTracking(true);
     setMouseTracking(true);

@@ -6,6 +6,7 @@
 #include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
+#include "platform/typedfirst_ui.h"
 #include "platform/vbnum.h"
 #include "settings/numberbox_ui.h"
 #include "settings/settings.h"
@@ -110,7 +111,9 @@ Date_input::Date_input(QWidget *parent)
         "QCalendarWidget QWidget#qt_calendar_navigationbar { background-color: %1; }")
                                   .arg(storedColor(settings::SettingNavigationColor).name()));
     platform::setUpMonthCalendar(MonthView1);
-    Text1 = platform::dateBox(new QLineEdit);
+    // A day chosen in the calendar replaces the date typed.
+    platform::setDropsTyping(MonthView1);
+    Text1 = platform::dateBox(new QLineEdit, [this] { return typedDateTaken(); });
     Text1->setObjectName(QStringLiteral("Text1"));
     buttonOk = new QPushButton(QStringLiteral("OK"));
     buttonCancel = new QPushButton(QStringLiteral("Abbrechen"));
@@ -182,6 +185,23 @@ Date_input::Date_input(QWidget *parent)
     Text1->selectAll();
     Text1->setFocus();
     DateInputCancelled = true;
+}
+
+bool Date_input::typedDateTaken()
+{
+    // A text typed that is no date is not the date the calendar last stood on (its start
+    // "29.02.20" of "29.02.2027"): the user hears why, and corrects it.
+    if (!m_typedLast)
+        return true;
+    const QString error = dateInputError(Text1->text());
+    if (error.isEmpty())
+        return true;
+    ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Datum"));
+    // Back in the line with the text chosen whole, to be typed over.
+    Text1->setFocus();
+    Text1->selectAll();
+    platform::backToField(Text1);
+    return false;
 }
 
 bool Date_input::textIsRed() const

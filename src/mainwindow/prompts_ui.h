@@ -56,6 +56,9 @@ public:
 
     // Whether Text1 shows its text in red (not a date the calendar can take).
     bool textIsRed() const;
+    // The date typed, read before "OK" or a click elsewhere takes it: false when it is none,
+    // which was said, the user back in the line.
+    bool typedDateTaken();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

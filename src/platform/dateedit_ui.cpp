@@ -6,6 +6,7 @@
 #include "platform/oledate.h"
 #include "platform/refusedfield_ui.h"
 #include "platform/timereading.h"
+#include "platform/typedfirst_ui.h"
 #include "platform/valuebox_ui.h"
 
 #include <QAbstractItemView>
@@ -48,6 +49,8 @@ TypedDateTimeEdit<Edit>::TypedDateTimeEdit(QWidget *parent)
         setBoxReading(this, { Takes::Date, 0, 0, false, QStringLiteral("Datum"), {} });
     // A click into the text ends the typing before the cursor moves.
     this->lineEdit()->installEventFilter(this);
+    // A click, a wheel turn or a shortcut elsewhere ends it before it acts.
+    setTyping(this, { [this] { return typingUnderWay(); }, [this] { return endTypingNow(); } });
 }
 
 template <class Edit> void TypedDateTimeEdit<Edit>::keepOnSlip(QTime time)
@@ -142,27 +145,9 @@ template <class Edit> void TypedDateTimeEdit<Edit>::dropOvertakenTyping()
 
 template <class Edit> void TypedDateTimeEdit<Edit>::showTyping()
 {
-    if (m_typing->settled()) {
-        if (const std::optional<DateTyping::Typed> t = m_typing->typed()) {
-            Value typed = value();
-            bool inRange = false;
-            if (m_typing->isTime()) {
-                typed.time = QTime(t->hour, t->minute, t->second);
-                inRange = typed.time >= this->minimumTime() && typed.time <= this->maximumTime();
-            } else {
-                typed.date = QDate(t->year, t->month, t->day);
-                inRange = typed.date.isValid() && typed.date >= this->minimumDate()
-                    && typed.date <= this->maximumDate();
-            }
-            if (inRange && typed != value() && !setOwnValue(typed)) {
-                m_typing.reset();
-                return;
-            }
-        }
-    }
-    // Leaving the field in answer to the value ends the typing.
-    if (!m_typing)
-        return;
+    // The value is what is typed as a whole, taken when the typing ends: a part typed so far
+    // ("31" of "31.04.") would make a date with the month the field held, which the owner
+    // would follow and a command would read.
     QLineEdit *line = this->lineEdit();
     // Qt's field would read a half typed text as its own and mend it, or take it at once.
     const QSignalBlocker blocker(line);

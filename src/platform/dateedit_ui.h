@@ -9,9 +9,10 @@
 // the year lands in the wrong sections ("00:10:00" typed from the minutes gives ten seconds),
 // and a day typed before a month too short for it is cut to that month. These fields read
 // what is typed as a whole (DateTyping), from the part the cursor stands in, or from the first
-// part when a whole date or time is typed. While typing the field shows what is typed; the
-// value is taken as soon as the parts typed make one, and when the typing ends (the field
-// left, Enter, an arrow key, a click). A date or time that cannot be ("15.13.2027", "10:75",
+// part when a whole date or time is typed. While typing the field shows what is typed and
+// keeps its value; the value typed is taken when the typing ends (the field left, Enter, an
+// arrow key, a click, a wheel turn or a shortcut anywhere in its window, typedfirst_ui.h),
+// never the part typed so far. A date or time that cannot be ("15.13.2027", "10:75",
 // a day the month lacks as 31 April or 29 February of a common year), a year of one or three
 // digits ("15.5.202", almost always a year half typed), or a date outside the field's range
 // leaves the field's value as it was; the date prompt reads what is typed alike. A time field

@@ -1,5 +1,6 @@
 #include "platform/heldkeys_ui.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -57,8 +58,19 @@ struct KeySymbols
 {
     xcb_keysym_t plain = XCB_NO_SYMBOL;
     xcb_keysym_t shifted = XCB_NO_SYMBOL;
+    // With AltGr, and with AltGr and Shift.
+    xcb_keysym_t third = XCB_NO_SYMBOL;
+    xcb_keysym_t fourth = XCB_NO_SYMBOL;
     bool operator==(const KeySymbols &) const = default;
 };
+
+// A dead key or the compose key: what the input method makes of it and the keys after it is
+// handed to the text box at once, not in the queue of keys.
+bool composing(xcb_keysym_t symbol)
+{
+    return (symbol >= XKB_KEY_dead_grave && symbol <= XKB_KEY_dead_longsolidusoverlay)
+        || symbol == XKB_KEY_Multi_key;
+}
 
 // The text a key of these symbols types in the state given, read by the window system's core
 // rules: a key with the one symbol of a letter types its small letter and, shifted, its
@@ -150,26 +162,51 @@ public:
         bool meansNothing = false; // the key, now
     };
 
-    // The key pressed with that keycode at that time: its text then, if its meaning changed
-    // since (otherwise empty, and the key is sent again as it was typed: it means what it
-    // meant); and whether it means nothing now.
+    // Waits until the thread has read all that the window system sent before now; false when
+    // it does not answer.
+    bool sync()
+    {
+        const uint32_t serial = ++m_asked == StopSerial ? ++m_asked : m_asked;
+        tell(serial);
+        QMutexLocker lock(&m_mutex);
+        while (!m_ended && m_answered != serial) {
+            // The thread answers at once; a machine busy with other work may take a while.
+            if (!m_progress.wait(&m_mutex, 2000))
+                return false;
+        }
+        return !m_ended;
+    }
+
+    // The key pressed with that keycode at that time, once sync() has read all before it: its
+    // text then, for a key whose meaning changed lately (otherwise empty, and the key is sent
+    // again as it was typed: it means what it meant); and whether it means nothing now.
     Reading read(uint8_t keycode, xcb_timestamp_t time, uint16_t state)
     {
-        // All that came before the question has been read.
-        if (!sync())
-            return {};
         QMutexLocker lock(&m_mutex);
         Reading reading;
         reading.meansNothing = m_keys[keycode].now == KeySymbols();
         for (auto press = m_presses.begin(); press != m_presses.end(); ++press) {
             if (press->keycode == keycode && press->time == time) {
-                if (press->changes != m_keys[keycode].changes)
+                // A key changed lately goes as the character it typed when pressed, also where
+                // it still means that now: the tool that gave it takes it back at any moment,
+                // maybe before Qt reads the key sent again. Not with Ctrl or Alt, a shortcut.
+                if (press->changes != m_keys[keycode].changes
+                    || !(state & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1)))
                     reading.text = keyText(press->symbols, state);
                 m_presses.erase(press);
                 break;
             }
         }
         return reading;
+    }
+
+    // True when the key is a dead key or the compose key, on any level.
+    bool composes(uint8_t keycode)
+    {
+        QMutexLocker lock(&m_mutex);
+        const KeySymbols &key = m_keys[keycode].now;
+        return composing(key.plain) || composing(key.shifted) || composing(key.third)
+            || composing(key.fourth);
     }
 
 private:
@@ -234,6 +271,11 @@ private:
                 key.plain = symbols[i * perKey];
             if (perKey > 1)
                 key.shifted = symbols[i * perKey + 1];
+            // The core map's third and fourth are the second group's; AltGr's come after.
+            if (perKey > 4)
+                key.third = symbols[i * perKey + 4];
+            if (perKey > 5)
+                key.fourth = symbols[i * perKey + 5];
             keys.emplace_back(uint8_t(first + i), key);
         }
         free(reply);
@@ -300,20 +342,6 @@ private:
         xcb_flush(m_connection);
     }
 
-    // Waits until the thread has read all that the window system sent before now.
-    bool sync()
-    {
-        const uint32_t serial = ++m_asked == StopSerial ? ++m_asked : m_asked;
-        tell(serial);
-        QMutexLocker lock(&m_mutex);
-        while (!m_ended && m_answered != serial) {
-            // The thread answers at once; a machine busy with other work may take a while.
-            if (!m_progress.wait(&m_mutex, 2000))
-                return false;
-        }
-        return !m_ended;
-    }
-
     struct Key
     {
         KeySymbols now;
@@ -367,12 +395,55 @@ struct HeldKeysWatch : QObject
     QTimer giveUp;
 };
 
+namespace {
+
+// The holders alive, the latest last: the one that holds keys now is asked first.
+std::vector<HeldKeys *> &holders()
+{
+    static std::vector<HeldKeys *> all;
+    return all;
+}
+
+bool replayingPointer = false;
+
+// True when the window is blocked by a modal window other than itself: what Qt would not hand
+// it.
+bool blocked(QWindow *window)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !window)
+        return false;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() != window)
+            continue;
+        if (top->windowType() == Qt::Popup || top == modal || modal->isAncestorOf(top))
+            return false;
+        // A window that the modal one opened (its message box, its chooser) is not blocked.
+        for (QWidget *parent = top->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (parent == modal)
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Whether one time of the window system comes not after another; its clock wraps around.
+bool notAfter(quint32 time, quint32 other)
+{
+    return qint32(time - other) <= 0;
+}
+
+} // namespace
+
 HeldKeys::HeldKeys(QWidget *opener)
+    : m_opener(opener)
 {
     if (!opener)
         return;
     m_openerWindow = nativeWindow(opener->window());
     m_holding = true;
+    holders().push_back(this);
     if (x11Connection()) {
         QCoreApplication::instance()->installNativeEventFilter(this);
         m_installed = true;
@@ -386,12 +457,27 @@ HeldKeys::~HeldKeys()
 {
     if (m_installed)
         QCoreApplication::instance()->removeNativeEventFilter(this);
+    std::erase(holders(), this);
     delete m_watch;
+}
+
+HeldKeys *HeldKeys::pending()
+{
+    for (auto holder = holders().rbegin(); holder != holders().rend(); ++holder) {
+        if ((*holder)->m_holding && (*holder)->anyHeld())
+            return *holder;
+    }
+    return nullptr;
+}
+
+bool HeldKeys::replaying()
+{
+    return replayingPointer;
 }
 
 void HeldKeys::handTo(QWidget *window)
 {
-    if (!m_holding || !window)
+    if (!m_holding || !window || m_watch)
         return;
     m_target = window;
     m_window = nativeWindow(window);
@@ -405,6 +491,31 @@ void HeldKeys::handTo(QWidget *window)
             focused();
     });
     m_watch->giveUp.start(FocusWaitMs);
+    // The window may have the focus already (the opener, keys handed back to it).
+    if (window->isVisible() && QGuiApplication::focusWindow() == window->windowHandle())
+        focused();
+}
+
+void HeldKeys::finish()
+{
+    m_finished = true;
+    // Nothing opened: what was typed goes where it was going, in the order typed.
+    if (m_holding && !m_watch) {
+        if (m_opener && m_opener->isVisible())
+            handTo(m_opener);
+        else
+            stopHolding();
+    }
+    if (!m_holding)
+        deleteSoon();
+}
+
+void HeldKeys::deleteSoon()
+{
+    if (std::exchange(m_deleting, true))
+        return;
+    // Not at once: this may run inside its own filter or timer.
+    QTimer::singleShot(0, qApp, [this] { delete this; });
 }
 
 void HeldKeys::focused()
@@ -422,8 +533,8 @@ void HeldKeys::giveUp()
         return;
     }
     // A key sent that never came back: the rest go at once, and nothing more is held.
+    m_underway = 0;
     m_holding = false;
-    m_underway = false;
     sendHeld();
 }
 
@@ -436,19 +547,22 @@ bool HeldKeys::nativeEventFilter(const QByteArray &eventType, void *message, qin
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
-    const bool sentAgain = event->response_type & 0x80;
-    if (sentAgain && m_underway && key->event == m_window) {
-        // The one sent is back and is taken as typed right after this. The next goes on the
-        // event loop's next turn, when Qt has handed this one to the window.
-        m_underway = false;
-        QTimer::singleShot(0, m_watch, [this] { sendHeld(); });
+    // A key sent again goes its way, never held again by this or another holder.
+    if (event->response_type & 0x80) {
+        // One sent is back and is taken as typed right after this. Once all sent are back,
+        // the next go on the event loop's next turn, when Qt has handed these to the window.
+        if (m_underway > 0 && key->event == m_window && --m_underway == 0)
+            QTimer::singleShot(0, m_watch, [this] { sendHeld(); });
         return false;
     }
-    if (key->event != m_openerWindow && (m_window == 0 || key->event != m_window))
+    // A holder that began later holds the keys typed since.
+    if (holders().back() != this && holders().back()->m_holding)
         return false;
-    m_held.push_back(
-        { QByteArray(reinterpret_cast<const char *>(key), int(sizeof(xcb_key_press_event_t))),
-            nullptr });
+    // Every window of the program: a menu's, the opener's, the new window's.
+    HeldKey held;
+    held.event
+        = QByteArray(reinterpret_cast<const char *>(key), int(sizeof(xcb_key_press_event_t)));
+    m_held.push_back(std::move(held));
     return true;
 }
 
@@ -463,60 +577,146 @@ bool HeldKeys::holdEarlier(const QKeyEvent &event)
     key.event = m_openerWindow;
     key.state = uint16_t(event.nativeModifiers());
     key.same_screen = 1;
-    m_held.insert(m_held.begin() + m_earlier++,
-        { QByteArray(reinterpret_cast<const char *>(&key), int(sizeof key)),
-            std::shared_ptr<QKeyEvent>(static_cast<QKeyEvent *>(event.clone())) });
+    HeldKey held;
+    held.event = QByteArray(reinterpret_cast<const char *>(&key), int(sizeof key));
+    held.read.reset(static_cast<QKeyEvent *>(event.clone()));
+    m_held.insert(m_held.begin() + m_earlier++, std::move(held));
     return true;
+}
+
+void HeldKeys::holdPointer(QWindow *window, const QInputEvent &event)
+{
+    HeldKey held;
+    held.pointer.reset(static_cast<QInputEvent *>(event.clone()));
+    held.pointerWindow = window;
+    // Behind every key typed before it, ahead of those typed after it.
+    const quint32 time = quint32(event.timestamp());
+    auto place = m_held.end();
+    while (place != m_held.begin()) {
+        const HeldKey &before = *std::prev(place);
+        const quint32 heldTime = before.pointer
+            ? quint32(before.pointer->timestamp())
+            : reinterpret_cast<const xcb_key_press_event_t *>(before.event.constData())->time;
+        if (notAfter(heldTime, time))
+            break;
+        --place;
+    }
+    if (size_t(place - m_held.begin()) < m_earlier)
+        ++m_earlier;
+    m_held.insert(place, std::move(held));
+}
+
+void HeldKeys::replay(const HeldKey &held)
+{
+    QWindow *window = held.pointerWindow;
+    if (!window || !window->isVisible() || blocked(window))
+        return;
+    replayingPointer = true;
+    QCoreApplication::sendEvent(window, held.pointer.get());
+    replayingPointer = false;
+}
+
+bool HeldKeys::mayCompose(const HeldKey &held) const
+{
+    if (held.read) {
+        const int key = held.read->key();
+        if (key == Qt::Key_Multi_key
+            || (key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay))
+            return true;
+    }
+    const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(held.event.constData());
+    return m_meanings && m_meanings->composes(key->detail);
 }
 
 void HeldKeys::sendHeld()
 {
-    if (m_underway)
+    if (m_underway > 0 || !m_focused)
         return;
+    // What the keys meant as they were typed is read once for all held now.
+    const bool read = m_meanings && m_meanings->sync();
     while (!m_held.empty()) {
-        HeldKey held = std::move(m_held.front());
+        HeldKey &held = m_held.front();
+        bool atOnce = bool(held.pointer);
+        if (!held.pointer) {
+            const auto *key
+                = reinterpret_cast<const xcb_key_press_event_t *>(held.event.constData());
+            const bool press = (key->response_type & 0x7f) == XCB_KEY_PRESS;
+            if (press && !held.textRead) {
+                held.textRead = true;
+                if (read || !m_meanings) {
+                    const KeyMeanings::Reading reading = m_meanings
+                        ? m_meanings->read(key->detail, key->time, key->state)
+                        : KeyMeanings::Reading();
+                    held.text = reading.text;
+                    // Read by Qt while the key still meant it.
+                    if (held.text.isEmpty() && reading.meansNothing && held.read)
+                        held.text = held.read->text();
+                }
+            }
+            atOnce = !held.text.isEmpty() || m_textKeys.contains(key->detail)
+                || (press && mayCompose(held));
+        }
+        // A click, a key handed over as its text and a key that may compose act at once, so
+        // they wait until the keys sent before them are in.
+        if (atOnce && m_underway > 0)
+            break;
+        HeldKey next = std::move(held);
         m_held.pop_front();
         if (m_earlier > 0)
             --m_earlier;
-        if (sendAsText(held))
+        if (next.pointer) {
+            replay(next);
             continue;
-        auto *key = reinterpret_cast<xcb_key_press_event_t *>(held.event.data());
+        }
+        if (sendAsText(next))
+            continue;
+        auto *key = reinterpret_cast<xcb_key_press_event_t *>(next.event.data());
         key->event = m_window;
         key->child = XCB_NONE;
-        sender()(held.event);
-        if (m_holding) {
-            m_underway = true;
-            if (m_watch)
-                m_watch->giveUp.start(FocusWaitMs);
-            return;
-        }
+        sender()(next.event);
+        if (m_holding)
+            ++m_underway;
+    }
+    if (m_underway > 0) {
+        if (m_watch)
+            m_watch->giveUp.start(FocusWaitMs);
+        return;
     }
     // All are in: keys go their own way again.
     if (m_focused)
         stopHolding();
 }
 
-bool HeldKeys::sendAsText(const HeldKey &held)
+bool HeldKeys::sendAsText(HeldKey &held)
 {
     const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(held.event.constData());
     const bool press = (key->response_type & 0x7f) == XCB_KEY_PRESS;
     QString text;
     if (press) {
-        m_textKeys.remove(key->detail);
-        const KeyMeanings::Reading reading = m_meanings
-            ? m_meanings->read(key->detail, key->time, key->state)
-            : KeyMeanings::Reading();
-        text = reading.text;
-        // Read by Qt while the key still meant it.
-        if (text.isEmpty() && reading.meansNothing && held.read)
-            text = held.read->text();
+        // The window system repeats a key held down; a key of a moment's meaning types its
+        // character once.
+        if (m_textKeys.contains(key->detail))
+            return true;
+        text = held.text;
         if (text.isEmpty())
             return false;
         m_textKeys.insert(key->detail, text);
     } else {
-        text = m_textKeys.take(key->detail);
-        if (text.isEmpty())
+        if (!m_textKeys.contains(key->detail))
             return false;
+        // A repeat comes as a release and a press at the same time: the key is still down.
+        for (const HeldKey &after : m_held) {
+            if (after.pointer)
+                continue;
+            const auto *next
+                = reinterpret_cast<const xcb_key_press_event_t *>(after.event.constData());
+            if (next->detail != key->detail)
+                continue;
+            if ((next->response_type & 0x7f) == XCB_KEY_PRESS && next->time == key->time)
+                return true;
+            break;
+        }
+        text = m_textKeys.take(key->detail);
     }
     // Where the keys sent again go: the focused control of the window.
     QWidget *target
@@ -536,6 +736,8 @@ void HeldKeys::stopHolding()
     m_holding = false;
     if (m_watch)
         m_watch->giveUp.stop();
+    if (m_finished)
+        deleteSoon();
 }
 
 void HeldKeys::setSender(Sender s)

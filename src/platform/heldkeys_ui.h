@@ -11,14 +11,19 @@
 // the focus they are sent to it again, in the order typed, through the window system, which
 // then hands them to it as typed. Keys typed after the focus wait until those held are in.
 //
-// They are sent one at a time, each once the one before it has been taken: the letter a dead
-// key or the compose key makes is handed to the text box at once, while plain keys wait their
-// turn in Qt's queue, so sent together the "é" of "René" came before "Ren". A character the
+// They are sent together, as fast as the window system takes them, but for one rule: the letter
+// a dead key or the compose key makes is handed to the text box at once, while plain keys wait
+// their turn in Qt's queue, so sent together with the plain keys before it the "é" of "René"
+// came before "Ren". So a key that may compose goes only once the keys before it are in. A
+// click or a wheel turn on the program's windows while keys are held waits its turn too, behind
+// the keys typed before it: it would otherwise overtake them (a click on "Speichern" stored
+// half the text typed), and the keys typed after it come after it. A character the
 // layout lacks, which auto-type tools give a spare key for the moment of one key press, would
 // mean nothing when its key is sent again later: what such a key meant as it was typed is read
 // as it comes (by a watch that runs from the program's first window on, in a thread of its
 // own, as the program may be busy for tenths of a second), and a key whose meaning changed
-// since is handed to the window as its text.
+// since is handed to the window as its text, once: the window system repeats a key held down,
+// and such a key, held while its tool waits, would repeat its character for every key after.
 // Keys Qt had already read when the holding began (those behind the key that opens the window)
 // go first, the same way, so that a dead key among them meets the window's input method too.
 //
@@ -34,7 +39,9 @@
 #include <functional>
 #include <memory>
 
+class QInputEvent;
 class QKeyEvent;
+class QWindow;
 
 namespace platform {
 
@@ -47,7 +54,7 @@ public:
     // Sends a raw key event, addressed to the window it names, through the window system.
     using Sender = std::function<void(const QByteArray &event)>;
 
-    // Holds the keys meant for the opener from now on.
+    // Holds the keys typed into the program's windows from now on.
     explicit HeldKeys(QWidget *opener);
     ~HeldKeys() override;
 
@@ -55,6 +62,14 @@ public:
     // manager never give it, or a key sent not come back, they go their own way again after a
     // few seconds, as they went before.
     void handTo(QWidget *window);
+    // The window the keys are handed to, if any.
+    QWidget *target() const { return m_target; }
+    bool handed() const { return m_window != 0; }
+
+    // For a holder that ends before the keys are in: the keys not yet handed go to the window
+    // that had the focus when the holding began, and the object deletes itself once they are
+    // in.
+    void finish();
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;
 
@@ -62,6 +77,14 @@ public:
     // those held here, as it was typed. False for one the window system did not deliver, or
     // when nothing is held: the caller hands that one over itself.
     bool holdEarlier(const QKeyEvent &event);
+
+    // The holder with keys held or on their way now, if any.
+    static HeldKeys *pending();
+    // Holds a pointer event (press, release, move, wheel) that Qt is about to hand to the
+    // window, behind the keys typed before it; it is handed to the window once they are in.
+    void holdPointer(QWindow *window, const QInputEvent &event);
+    // True while a pointer event held is handed to its window.
+    static bool replaying();
 
     // For tests: the key events take this way instead of the X server's, and the window's
     // number stands in for its native window. Returns the seam to its default on null.
@@ -75,25 +98,40 @@ private:
     {
         QByteArray event; // as the window system delivered it
         std::shared_ptr<QKeyEvent> read; // Qt's reading, for a key held by the caller
+        // A pointer event instead of a key, and its window.
+        std::shared_ptr<QInputEvent> pointer;
+        QPointer<QWindow> pointerWindow;
+        bool textRead = false; // text holds what the key meant as it was typed
+        QString text;
     };
 
     void sendHeld();
-    bool sendAsText(const HeldKey &held);
+    // True when the key goes as text (or not at all); it was then handed to the window.
+    bool sendAsText(HeldKey &held);
+    // True for a key the input method may compose with the keys after it.
+    bool mayCompose(const HeldKey &held) const;
+    void replay(const HeldKey &held);
     void giveUp();
     void stopHolding();
+    void deleteSoon();
+    bool anyHeld() const { return !m_held.empty() || m_underway > 0; }
 
     quint32 m_openerWindow = 0;
     quint32 m_window = 0;
+    QPointer<QWidget> m_opener;
     QPointer<QWidget> m_target;
     std::deque<HeldKey> m_held;
     size_t m_earlier = 0; // at the front of m_held: those held by the caller
-    bool m_underway = false; // sent, not yet come back
+    int m_underway = 0; // sent, not yet come back
     bool m_holding = false;
     bool m_focused = false;
     bool m_installed = false;
+    bool m_finished = false;
+    bool m_deleting = false;
     HeldKeysWatch *m_watch = nullptr;
     KeyMeanings *m_meanings = nullptr;
-    // Keys pressed that went as text, by keycode: their release goes so too.
+    // Keys pressed that went as text, by keycode: their release goes so too, and their
+    // repeats not at all.
     QHash<int, QString> m_textKeys;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
+#include "platform/typeahead_ui.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -36,6 +37,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 #ifdef CORVESSA_HAVE_QTPDF
@@ -665,6 +667,11 @@ void HtmlView::deliverEvent(const PageEvent &event)
         return;
     m_delivering = true;
     m_document->setEvent(event);
+    // A click or key on a page may open a window: the keys typed meanwhile go there. Not a
+    // report that comes late, from a page another window blocks now.
+    std::optional<TypeAhead> typeAhead;
+    if (event.kind != PageEvent::Kind::MouseOver && isActiveWindow())
+        typeAhead.emplace();
     switch (event.kind) {
     case PageEvent::Kind::MouseUp:
         emit mouseUp(event);

@@ -1,5 +1,7 @@
 #include "platform/refusedfield_ui.h"
 
+#include "platform/typedfirst_ui.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -43,33 +45,6 @@ private:
     QPointer<QWidget> m_window;
 };
 
-class PressWatch : public QObject
-{
-public:
-    PressWatch(QWidget *window, std::function<bool(QWidget *)> pressed, QObject *owner)
-        : QObject(owner ? owner : window)
-        , m_window(window)
-        , m_pressed(std::move(pressed))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if ((event->type() != QEvent::MouseButtonPress
-                && event->type() != QEvent::MouseButtonDblClick)
-            || !watched->isWidgetType())
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        return m_window && widget->window() == m_window && m_pressed(widget);
-    }
-
-private:
-    QPointer<QWidget> m_window;
-    std::function<bool(QWidget *)> m_pressed;
-};
-
 // The end of the typing in one box: its focus lost, or a click elsewhere in its window.
 class TypingEnd : public QObject
 {
@@ -82,14 +57,17 @@ public:
         auto *combo = qobject_cast<QComboBox *>(box);
         m_line = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(box);
         Q_ASSERT(m_line);
-        for (QWidget *widget : dropping)
+        for (QWidget *widget : dropping) {
             m_dropping.append(widget);
+            setDropsTyping(widget);
+        }
         // A list one types into has the focus and hands it to its line.
         m_box->installEventFilter(this);
         if (m_line != m_box)
             m_line->installEventFilter(this);
-        watchPresses(
-            box->window(), [this](QWidget *pressed) { return clicked(pressed); }, this);
+        // A click, a wheel turn or a shortcut elsewhere reads the box first.
+        setTyping(m_box,
+            { [this] { return !m_reading && m_line->isModified(); }, [this] { return !ended(); } });
     }
 
 protected:
@@ -121,18 +99,6 @@ private:
                 return true;
         }
         return false;
-    }
-
-    // A click elsewhere while the box has the focus; one that moves the focus has ended the
-    // typing already.
-    bool clicked(QWidget *pressed)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        if (focus != m_box && focus != m_line)
-            return false;
-        if (pressed == m_box || m_box->isAncestorOf(pressed) || drops(pressed))
-            return false;
-        return ended();
     }
 
     // True when what is typed is refused.
@@ -199,11 +165,6 @@ void backToField(QWidget *field, std::function<void()> done)
             chooseWhole(field);
         },
         Qt::QueuedConnection);
-}
-
-QObject *watchPresses(QWidget *window, std::function<bool(QWidget *)> pressed, QObject *owner)
-{
-    return new PressWatch(window, std::move(pressed), owner);
 }
 
 void readWhenLeft(QWidget *box, std::function<bool()> take, const QList<QWidget *> &dropping)

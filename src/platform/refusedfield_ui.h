@@ -20,18 +20,14 @@ namespace platform {
 // focus again with its text chosen whole, so that what is typed next replaces it.
 void backToField(QWidget *field, std::function<void()> done = {});
 
-// Hands each press of a mouse button on the window's widgets to pressed before the widget acts
-// on it; pressed's true stops the press there. The watch goes with owner (else the window).
-QObject *watchPresses(
-    QWidget *window, std::function<bool(QWidget *pressed)> pressed, QObject *owner = nullptr);
-
 // What is typed into the box (a line, or a list one can type into) is read by take when the
 // typing ends, whichever way the box is left: Tab or Shift+Tab, a click on another widget of
-// the window, one that takes no focus (a toolbar button) included, before that key or click
-// acts. take answers false when it refused what is typed and said why: the user is then back
-// in the box (backToField) and the key or click goes no further. A box not typed into since
-// it was last read is left without a word; a click into the box goes on with the typing, and
-// one on a widget of dropping ("Abbrechen") drops it. Return is the box's owner's to handle.
+// the window, a wheel turn or a shortcut, also where they take no focus (a toolbar button),
+// before that key, click or turn acts (typedfirst_ui.h). take answers false when it refused what is
+// typed and said why: the user is then back in the box (backToField) and the key or click goes no
+// further. A box not typed into since it was last read is left without a word; a click into the box
+// goes on with the typing, and one on a widget of dropping ("Abbrechen") drops it. Return is the
+// box's owner's to handle.
 void readWhenLeft(QWidget *box, std::function<bool()> take, const QList<QWidget *> &dropping = {});
 
 // Turns the tabs and pages that hold the field to it, so that the user sees the field a

@@ -1,7 +1,10 @@
 #include "platform/valuebox_ui.h"
 
+#include "platform/typedfirst_ui.h"
+
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QVariant>
 #include <QWidget>
 
@@ -17,6 +20,14 @@ QWidget *setBoxReading(QWidget *box, const BoxReading &reading)
 {
     box->setProperty(ReadingProperty, QVariant::fromValue(reading));
     return box;
+}
+
+void setTypedTaking(QWidget *box, std::function<bool()> take)
+{
+    auto *combo = qobject_cast<QComboBox *>(box);
+    QLineEdit *line = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(box);
+    Q_ASSERT(line);
+    setTyping(box, { [line] { return line->isModified(); }, std::move(take) });
 }
 
 std::optional<BoxReading> boxReading(const QWidget *box)

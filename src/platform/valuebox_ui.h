@@ -10,10 +10,12 @@
 //
 // The date and time fields (dateedit_ui.h) carry their reading from their making; a number
 // box takes its range where it is made (settings/numberbox_ui.h), a box of times of day from
-// readTypedTimes (comboboxes_ui.h).
+// readTypedTimes (comboboxes_ui.h). A box for a value is made together with its taking too
+// (typedfirst_ui.h): what is typed into it is read before a click elsewhere acts.
 
 #include <QMetaType>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -47,15 +49,16 @@ template <class Box> Box *textBox(Box *box)
     return box;
 }
 
-// A box made to take a date, or a time, read by its owner as such.
-template <class Box> Box *dateBox(Box *box, const QString &title = {})
+// Gives a box of one line (a QLineEdit, or an editable QComboBox) the taking of what is
+// typed into it since it was last set: take, as for dateBox.
+void setTypedTaking(QWidget *box, std::function<bool()> take);
+
+// A box made to take a date, read by its owner as such: take reads what is typed, says a
+// slip and puts the user back in the box (false), before a click elsewhere acts.
+template <class Box> Box *dateBox(Box *box, std::function<bool()> take, const QString &title = {})
 {
     setBoxReading(box, { Takes::Date, 0, 0, false, title, {} });
-    return box;
-}
-template <class Box> Box *timeBox(Box *box, const QString &title = {})
-{
-    setBoxReading(box, { Takes::Time, 0, 0, false, title, {} });
+    setTypedTaking(box, std::move(take));
     return box;
 }
 

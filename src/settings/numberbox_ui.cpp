@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "platform/refusedfield_ui.h"
+#include "platform/typedfirst_ui.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,20 +25,31 @@ QLineEdit *lineOf(QWidget *box)
     return qobject_cast<QLineEdit *>(box);
 }
 
+template <class Box>
+Box *makeNumberBox(Box *box, const NumberRange &range, const QString &title, Fractions fractions,
+    const QString &message)
+{
+    platform::setBoxReading(box, readingOf(range, title, fractions, message));
+    // A number typed is read before a click, a wheel turn or a shortcut acts elsewhere; a box
+    // whose owner reads it when it is left stands in for this.
+    platform::setTyping(box,
+        { [box] { return lineOf(box) && lineOf(box)->isModified(); },
+            [box] { return typedNumber(box).has_value(); } });
+    return box;
+}
+
 } // namespace
 
 QLineEdit *numberBox(QLineEdit *box, const NumberRange &range, const QString &title,
     Fractions fractions, const QString &message)
 {
-    platform::setBoxReading(box, readingOf(range, title, fractions, message));
-    return box;
+    return makeNumberBox(box, range, title, fractions, message);
 }
 
 QComboBox *numberBox(QComboBox *box, const NumberRange &range, const QString &title,
     Fractions fractions, const QString &message)
 {
-    platform::setBoxReading(box, readingOf(range, title, fractions, message));
-    return box;
+    return makeNumberBox(box, range, title, fractions, message);
 }
 
 std::optional<double> numberOf(const QString &text, const platform::BoxReading &reading)

@@ -8,6 +8,7 @@
 #include "platform/comboboxes_ui.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "settings/numberbox_ui.h"
@@ -276,6 +277,14 @@ QWidget *OptionsForm::buildDisplay()
             QStringLiteral(
                 "Bitte eine volle Stunde von 0 bis 23 eingeben, zum Beispiel 20 oder 20:00.") });
     platform::setEditableAsTyped(m_comboDayEnd);
+    platform::setTypedTaking(m_comboDayEnd, [this] {
+        if (typedHour(m_comboDayEnd->currentText()))
+            return true;
+        const platform::BoxReading reading = *platform::boxReading(m_comboDayEnd);
+        ui::MsgBox(reading.message, ui::Buttons::Ok, ui::Icon::Exclamation, reading.title);
+        platform::backToField(m_comboDayEnd->lineEdit());
+        return false;
+    });
     // Return leaves a typed hour in the box, as Tab does, instead of adding it to the list.
     m_comboDayEnd->setInsertPolicy(QComboBox::NoInsert);
     m_comboDayStart->addItems(hourEntries());

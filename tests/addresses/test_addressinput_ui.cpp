@@ -731,3 +731,45 @@ TEST_F(AddressWindow, APipeOrAFolderPickedAsThePictureIsSaidWithTheReason)
     EXPECT_EQ(dialogs.texts().join(u'|').toStdString(), expected.join(u'|').toStdString());
     EXPECT_EQ(AddressRecords[addresses::CurrentAddressIndex].ImagePath, before);
 }
+
+// A birthday typed is taken whole before a click on the toolbar or the letter index acts: a
+// date that cannot be is said, and the window stays on the person with the birthday it had.
+// "31" typed first made 31.04. of the month shown (31.04.1980 became 31.05.1980's "31"), which
+// the click then stored without a word.
+TEST_F(AddressWindow, ABirthdayHalfTypedIsNeitherStoredNorLeftByAToolbarClick)
+{
+    for (const char *key : { "back", "forward", "new_address", "copy_person", "new_person", "O" }) {
+        SCOPED_TRACE(key);
+        loadAnnaWithTwoAddresses();
+        dialogs.clear();
+        addresses::AdressInput window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const int shown = addresses::CurrentAddressIndex;
+        QLineEdit *line = window.DTPicker1->findChild<QLineEdit *>();
+        ASSERT_NE(line, nullptr);
+        QApplication::setActiveWindow(&window);
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        QTest::keyClick(window.DTPicker1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(window.DTPicker1, QStringLiteral("31"));
+        // Nothing follows the part typed so far.
+        EXPECT_EQ(window.DTPicker1->date(), QDate(1980, 4, 2));
+        QTest::keyClicks(window.DTPicker1, QStringLiteral(".04.1980"));
+        clickMove(window, key);
+        // Back in the field, its text chosen whole, once the click is over.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window.DTPicker1->hasFocus() && line->selectedText() == line->text(); },
+            5000));
+        EXPECT_EQ(dialogs.texts(),
+            QStringList { QStringLiteral("Den 31.04.1980 gibt es nicht. Der April 1980 hat nur 30 "
+                                         "Tage.\r\nDas Datum bleibt der 02.04.1980.") });
+        EXPECT_EQ(addresses::CurrentAddressIndex, shown);
+        EXPECT_EQ(window.TextLastName->text(), QStringLiteral("Lind"));
+        EXPECT_EQ(window.DTPicker1->date(), QDate(1980, 4, 2));
+        QTest::mouseClick(window.ButtonSave, Qt::LeftButton);
+        ASSERT_FALSE(window.isVisible());
+        const QMap<QString, platform::OleDate> saved = annasBirthdaysInFile();
+        EXPECT_EQ(platform::isoDate(saved.value(QStringLiteral("Ring 1"))),
+            platform::isoDate(day(1980, 4, 2)));
+    }
+}

@@ -700,9 +700,11 @@ TEST_P(AstroFormFollowing, ADateTypedWhileABoxFailsClearsTheResultsSilently)
     EXPECT_EQ(resultTexts(form), shown);
 
     typeInto(date, QStringLiteral("20.06.2027"));
-    EXPECT_EQ(date->date(), QDate(2027, 6, 20));
     EXPECT_TRUE(date->hasFocus());
+    // Each is taken whole when it is left.
     typeInto(time, QStringLiteral("08:15"));
+    EXPECT_EQ(date->date(), QDate(2027, 6, 20));
+    QTest::keyClick(time, Qt::Key_Tab);
     EXPECT_EQ(time->time(), QTime(8, 15));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(resultTexts(form), QStringList(9, QString()));

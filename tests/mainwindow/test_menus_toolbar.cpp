@@ -4,11 +4,14 @@
 // where it was closed.
 
 #include "mainwindow/commands.h"
+#include "mainwindow/countdown.h"
+#include "mainwindow/countdown_ui.h"
 #include "mainwindow/history.h"
 #include "mainwindow/maincommands_ui.h"
 #include "mainwindow/mainform_ui.h"
 #include "mainwindow/menutree.h"
 #include "mainwindow/pagewriters.h"
+#include "mainwindow/pendingservices.h"
 #include "mainwindow/prompts.h"
 #include "mainwindow/toolbar.h"
 #include "mainwindow/tray_ui.h"
@@ -31,10 +34,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStyle>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -708,3 +713,67 @@ TEST_F(WindowTest, TheWindowComesBackExactlyWhereItWasClosed)
 }
 
 } // namespace
+
+// The countdown's time box stands in the toolbar: a menu opened by a click takes the time typed
+// there first. A time that is none is said and the menu stays shut ("25:00:00"
+// then a click on "Datei" showed 00:05:00 again without a word); a time typed whole is the
+// countdown's before the menu opens.
+TEST_F(WindowTest, AMenuTakesTheTimeTypedInTheToolbarFirst)
+{
+    settings::SettingLastTimerValue = 300;
+    registerCountdown(*form);
+    // The countdown's commands and hooks go with this window.
+    const auto forget = qScopeGuard([] {
+        for (const char *name : { "start-pause", "Timer_Start_Pause", "stop", "Timer_Stop",
+                 "timer_select_text", "timer_set_sound" })
+            registerCommand(QLatin1String(name), nullptr);
+        countdownViews() = CountdownViews();
+        serviceHooks().Timer3_Timer = {};
+        serviceHooks().ResetCountdownDisplay = {};
+    });
+    auto *picker = form->findChild<QTimeEdit *>(QStringLiteral("DTPickerTimer"));
+    ASSERT_NE(picker, nullptr);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QMenuBar *bar = form->menuBar();
+    QAction *file = bar->actions().value(0);
+    ASSERT_NE(file, nullptr);
+    const auto open
+        = [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center()); };
+    {
+        const auto type = [&](const QString &time) {
+            for (int i = 0; i < 50 && !picker->hasFocus(); ++i) {
+                QCoreApplication::processEvents();
+                picker->setFocus();
+            }
+            ASSERT_TRUE(picker->hasFocus());
+            QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(picker, time);
+        };
+        dialogs.clear();
+        const QTime before = picker->time();
+        type(QStringLiteral("25:00:00"));
+        open();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages.first().text.startsWith(
+            QStringLiteral("Die Uhrzeit 25:00:00 gibt es nicht.")))
+            << dialogs.messages.first().text.toStdString();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        // Back in the box, its text chosen whole, once the click is over.
+        QLineEdit *line = picker->findChild<QLineEdit *>();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return picker->hasFocus() && line->selectedText() == line->text(); }, 5000))
+            << line->text().toStdString();
+        EXPECT_EQ(picker->time(), before);
+
+        dialogs.clear();
+        type(QStringLiteral("00:10:00"));
+        open();
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(picker->time(), QTime(0, 10));
+        EXPECT_EQ(CountdownSeconds, 600);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, 5000));
+        QApplication::activePopupWidget()->close();
+        QApplication::setActiveWindow(form.get());
+    }
+}

@@ -9,10 +9,12 @@
 #include "editing/linkwizard.h"
 #include "platform/messages.h"
 #include "platform/refusedfield_ui.h"
+#include "platform/typedfirst_ui.h"
 #include "records/appstate.h"
 #include "settings/location.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -22,6 +24,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -647,6 +651,134 @@ TEST_P(ValueBoxes, StoreTheValueTypedOrSayTheSlip)
             break;
     }
     EXPECT_EQ(next, slips.size());
+}
+
+// Stands for what takes no focus in a window (a toolbar button, a tab, a menu, a list the wheel
+// turns): a click on it, a turn of the wheel over it and its shortcut act, and it notes what
+// the box's window held as it acted.
+class Probe : public QToolButton
+{
+public:
+    Probe(QWidget *window, std::function<QString()> value)
+        : QToolButton(window)
+        , m_value(std::move(value))
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 16, 16);
+        show();
+        raise();
+        connect(this, &QToolButton::clicked, this, [this] { acted(); });
+        auto *shortcut = new QAction(window);
+        shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11));
+        window->addAction(shortcut);
+        connect(shortcut, &QAction::triggered, this, [this] { acted(); });
+    }
+
+    QStringList seen;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        acted();
+        event->accept();
+    }
+
+private:
+    void acted() { seen << m_value(); }
+    std::function<QString()> m_value;
+};
+
+enum class Act { Click, Wheel, WheelOverBox, Shortcut };
+
+void act(Act act, QWidget *box, Probe &probe)
+{
+    const auto wheel = [](QWidget *over) {
+        const QPointF at = QPointF(over->rect().center());
+        QWheelEvent turn(at, over->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(over, &turn);
+    };
+    switch (act) {
+    case Act::Click:
+        QTest::mouseClick(&probe, Qt::LeftButton);
+        break;
+    case Act::Wheel:
+        wheel(&probe);
+        break;
+    case Act::WheelOverBox:
+        wheel(box);
+        break;
+    case Act::Shortcut:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11, Qt::ControlModifier);
+        break;
+    }
+}
+
+// What is typed into a box is taken before a click, a wheel turn or a shortcut acts elsewhere
+// in its window, also on what takes no focus: a slip is said, the user is back in the box and
+// nothing else acts; a value typed whole is the one the click then sees. A date typed is
+// taken whole, never the part typed so far ("31" of "31.04.1962" made 31.05.1962, which a
+// toolbar button then stored).
+TEST_P(ValueBoxes, WhatIsTypedIsTakenBeforeAClickActs)
+{
+    const ValueBox &row = GetParam();
+    const BoxWindow *window = windowNamed(QLatin1String(row.window));
+    ASSERT_NE(window, nullptr) << row.window;
+    SettingDayStart = 0;
+    mainwindow::YearInputWideRange = false;
+    const QList<Slip> slips = slipsOf(row);
+    const auto refused
+        = std::find_if(slips.begin(), slips.end(), [](const Slip &s) { return !s.taken; });
+    const auto taken
+        = std::find_if(slips.begin(), slips.end(), [](const Slip &s) { return s.taken; });
+    ASSERT_NE(refused, slips.end());
+    ASSERT_NE(taken, slips.end());
+    bool opened = false;
+    window->open([&](QWidget *w) {
+        opened = true;
+        auto *box = w->findChild<QWidget *>(QLatin1String(row.box));
+        ASSERT_NE(box, nullptr) << row.box;
+        EXPECT_TRUE(platform::hasTyping(box)) << "made without its taking";
+        platform::showField(box);
+        if (row.prepare)
+            row.prepare(w);
+        const bool field = qobject_cast<QDateTimeEdit *>(box);
+        const auto stored = [&] { return row.stored ? row.stored() : ownValue(box); };
+        Probe probe(w, stored);
+        for (const Act how : { Act::Click, Act::Wheel, Act::WheelOverBox, Act::Shortcut }) {
+            SCOPED_TRACE(int(how));
+            const QString kept = stored();
+            dialogs.messages.clear();
+            typeInto(box, refused->keys);
+            // Nothing follows a value half typed or typed wrong.
+            if (field) {
+                EXPECT_EQ(stored().toStdString(), kept.toStdString());
+            }
+            act(how, box, probe);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !dialogs.messages.isEmpty() && backInBox(box); }, 5000))
+                << "said: " << dialogs.texts().join(u'|').toStdString();
+            if (!refused->said.isEmpty() && !dialogs.messages.isEmpty()) {
+                EXPECT_TRUE(dialogs.messages.first().text.contains(refused->said))
+                    << dialogs.messages.first().text.toStdString();
+            }
+            EXPECT_TRUE(probe.seen.isEmpty()) << probe.seen.join(u'|').toStdString();
+            if (row.stored || field) {
+                EXPECT_EQ(stored().toStdString(), kept.toStdString());
+            }
+            ASSERT_TRUE(w->isVisible());
+        }
+        // Typed whole, the value is taken before the click acts, which sees it.
+        dialogs.messages.clear();
+        typeInto(box, taken->keys);
+        act(Act::Click, box, probe);
+        EXPECT_EQ(probe.seen.size(), 1) << dialogs.texts().join(u'|').toStdString();
+        if (field || row.leave == Leave::Tab) {
+            EXPECT_EQ(probe.seen.value(0).toStdString(), taken->stored.toStdString());
+        }
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    });
+    EXPECT_TRUE(opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryValueBox, ValueBoxes, ::testing::ValuesIn(valueBoxTable()),

@@ -581,26 +581,29 @@ TEST(DateEdit, BackspaceTakesBackWhatTheFieldShows)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
 }
 
-// While a year is typed, its first digits are no year: the field takes no date from them and
-// says nothing ("202" of "2027" is not the year 202). Only when the typing ends is a year of
-// three digits said, also one that Backspace left, and the date the field held stays.
-TEST(DateEdit, AYearHalfTypedIsNoYear)
+// While a date is typed the field keeps the date it holds: no part typed so far is a date
+// ("31" of "31.04." with the month shown made 31.05., which a window acting then read), and
+// the first digits of a year are no year ("202" of "2027" is not the year 202). Only when the
+// typing ends is the date typed taken, or a year of three digits said, also one that
+// Backspace left, and the date the field held stays.
+TEST(DateEdit, ADateHalfTypedIsNoDate)
 {
     ui::ScopedScriptedDialogs dialogs;
     Field field(QStringLiteral("dd.MM.yyyy"), QDate(2025, 6, 15));
     QLineEdit *line = datefieldinput::lineOf(field.edit);
-    // Day and month are taken with the year the field holds.
-    QTest::keyClicks(field.edit, QStringLiteral("15.5.2"));
-    EXPECT_EQ(field.edit->date(), QDate(2025, 5, 15));
-    for (const char *digit : { "0", "2" }) {
-        QTest::keyClicks(field.edit, QLatin1String(digit));
-        EXPECT_EQ(field.edit->date(), QDate(2025, 5, 15)) << line->text().toStdString();
+    int changes = 0;
+    QObject::connect(field.edit, &QDateEdit::dateChanged, [&] { ++changes; });
+    for (const char *keys : { "1", "5", ".", "5", ".", "2", "0", "2" }) {
+        QTest::keyClicks(field.edit, QLatin1String(keys));
+        EXPECT_EQ(field.edit->date(), QDate(2025, 6, 15)) << line->text().toStdString();
     }
     EXPECT_EQ(line->text(), QStringLiteral("15.05.202"));
     QTest::keyClicks(field.edit, QStringLiteral("7"));
-    EXPECT_EQ(field.edit->date(), QDate(2027, 5, 15));
+    EXPECT_EQ(line->text(), QStringLiteral("15.05.2027"));
+    EXPECT_EQ(field.edit->date(), QDate(2025, 6, 15));
     QTest::keyClick(field.edit, Qt::Key_Backspace);
     EXPECT_EQ(line->text(), QStringLiteral("15.05.202"));
+    EXPECT_EQ(changes, 0);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     field.leave();
     EXPECT_EQ(field.edit->date(), QDate(2025, 6, 15));
@@ -608,6 +611,20 @@ TEST(DateEdit, AYearHalfTypedIsNoYear)
         QStringList(QStringLiteral("Im Datum 15.05.202 hat das Jahr drei Ziffern. Ein Jahr wird "
                                    "mit vier Ziffern (2027) oder mit zwei (27) eingegeben.\r\n"
                                    "Das Datum bleibt der 15.06.2025.")));
+
+    // Typed whole, the date is taken once, when the typing ends.
+    dialogs.clear();
+    datefieldinput::enter(field.edit, WayIn::Tab);
+    QTest::keyClicks(field.edit, QStringLiteral("31.04.2026"));
+    EXPECT_EQ(field.edit->date(), QDate(2025, 6, 15));
+    QTest::keyClick(field.edit, Qt::Key_Backspace);
+    QTest::keyClicks(field.edit, QStringLiteral("7"));
+    field.leave();
+    EXPECT_TRUE(dialogs.messages.size() == 1
+        && dialogs.messages.first().text.startsWith(QStringLiteral("Den 31.04.2027 gibt es nicht")))
+        << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(field.edit->date(), QDate(2025, 6, 15));
+    EXPECT_EQ(changes, 0);
 }
 
 // The arrow keys step the part the typing stood in, from the date typed.

@@ -1,13 +1,16 @@
 // The keys of the moment a modal window opens: held as the window system delivers them, sent
-// again to the new window in the order typed once it has the focus, one at a time, and keys
-// typed after the focus kept behind those. The window system's round trip is stood in for by
-// a sender that records what goes out; the program's own trial on X11 showed the fault
+// again to the new window in the order typed once it has the focus, all at once, and keys
+// typed after the focus kept behind those; a click typed between keys waits its turn. The window
+// system's round trip is stood in for by a sender that records what goes out; the program's own
+// trial on X11 showed the fault
 // ("Zahnarzt" typed at 30 ms a key after Ctrl+N came as "Zhnarzt"). What the keys type through
 // Qt's own reading of them (dead keys, the compose key, keys of a moment's mapping) is tried on
 // a real X server in the program's tests.
 
 #include "platform/heldkeys_ui.h"
 
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -18,12 +21,14 @@ using platform::HeldKeys;
 
 namespace {
 
-QByteArray keyEvent(uint8_t type, quint32 window, uint8_t keycode, bool sentAgain = false)
+QByteArray keyEvent(
+    uint8_t type, quint32 window, uint8_t keycode, bool sentAgain = false, quint32 time = 0)
 {
     xcb_key_press_event_t key {};
     key.response_type = type | (sentAgain ? 0x80 : 0);
     key.detail = keycode;
     key.event = window;
+    key.time = time;
     return QByteArray(reinterpret_cast<const char *>(&key), int(sizeof key));
 }
 
@@ -54,14 +59,18 @@ protected:
     }
     void TearDown() override { HeldKeys::setSender({}); }
 
-    // The one sent last comes back from the window system, marked as sent, and is taken.
+    // Those sent come back from the window system, marked as sent, and are taken.
     void comeBack(HeldKeys &held)
     {
-        ASSERT_FALSE(sent.empty());
-        const Sent &key = sent.back();
-        EXPECT_FALSE(offer(held, keyEvent(key.type, key.window, key.keycode, true)));
+        ASSERT_GT(sent.size(), back);
+        for (; back < sent.size(); ++back) {
+            const Sent &key = sent[back];
+            EXPECT_FALSE(offer(held, keyEvent(key.type, key.window, key.keycode, true)));
+        }
         QCoreApplication::processEvents();
     }
+
+    size_t back = 0; // of those sent, the ones come back
 
     QWidget opener;
     QWidget dialog;
@@ -78,25 +87,23 @@ TEST_F(HeldKeysTest, KeysOfTheOpeningGoToTheNewWindowInTheOrderTyped)
     other.show();
 
     HeldKeys held(&opener);
-    // Typed while the window is built, and between its showing and its focus.
+    // Typed while the window is built, and between its showing and its focus; also those the
+    // window system gave another window of the program meanwhile (the menu that ran the
+    // command).
     EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 38)));
     EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_RELEASE, openerWindow, 38)));
     held.handTo(&dialog);
-    EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 56)));
-    // Keys of another window, and events that are no keys, go their way.
-    EXPECT_FALSE(offer(held, keyEvent(XCB_KEY_PRESS, quint32(other.winId()), 40)));
+    EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, quint32(other.winId()), 56)));
+    // Events that are no keys go their way.
     EXPECT_FALSE(offer(held, keyEvent(XCB_FOCUS_IN, openerWindow, 0)));
     EXPECT_TRUE(sent.empty());
 
     held.focused();
-    // One at a time: the next goes once the one before is back and taken.
-    ASSERT_EQ(sent.size(), 1u);
-    comeBack(held);
-    ASSERT_EQ(sent.size(), 2u);
+    // All at once, not one round trip of the window system each (46 keys took 2.4 s).
+    ASSERT_EQ(sent.size(), 3u);
     // Typed after the focus, before those held are in: it waits behind them.
     EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, dialogWindow, 57)));
-    comeBack(held);
-    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent.size(), 3u);
     comeBack(held);
     ASSERT_EQ(sent.size(), 4u);
     comeBack(held);
@@ -114,6 +121,47 @@ TEST_F(HeldKeysTest, KeysOfTheOpeningGoToTheNewWindowInTheOrderTyped)
     // All are in: keys go straight to the window again.
     EXPECT_FALSE(offer(held, keyEvent(XCB_KEY_PRESS, dialogWindow, 58)));
     EXPECT_EQ(sent.size(), 4u);
+}
+
+// A click while keys are held would overtake them: "Speichern" clicked 0.3 s after the last
+// key stored half the text, and a click into another box took the rest of it there. It waits
+// behind the keys typed before it, and the keys typed after it come after it.
+TEST_F(HeldKeysTest, AClickWaitsBehindTheKeysTypedBeforeIt)
+{
+    const quint32 openerWindow = quint32(opener.winId());
+    QPushButton button(&dialog);
+    button.setGeometry(0, 0, 40, 20);
+    button.show();
+    std::vector<size_t> clickedAfter; // how many keys had gone when the button was clicked
+    QObject::connect(&button, &QPushButton::clicked, [&] { clickedAfter.push_back(sent.size()); });
+
+    HeldKeys held(&opener);
+    EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 38, false, 100)));
+    EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_RELEASE, openerWindow, 38, false, 110)));
+    // Typed after the click, but come in before Qt hands the click on.
+    EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 39, false, 300)));
+    held.handTo(&dialog);
+    ASSERT_EQ(HeldKeys::pending(), &held);
+    const QPointF at(10, 10);
+    for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent click(type, at, dialog.mapToGlobal(at), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        click.setTimestamp(200);
+        held.holdPointer(dialog.windowHandle(), click);
+    }
+    EXPECT_TRUE(clickedAfter.empty());
+
+    held.focused();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(clickedAfter.empty());
+    comeBack(held);
+    // The keys before it are in: the click acts, then the key typed after it goes.
+    ASSERT_EQ(clickedAfter.size(), 1u);
+    EXPECT_EQ(clickedAfter[0], 2u);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[2].keycode, 39);
+    comeBack(held);
+    EXPECT_EQ(HeldKeys::pending(), nullptr);
 }
 
 TEST_F(HeldKeysTest, NothingTypedHoldsNothingOnceTheWindowHasTheFocus)

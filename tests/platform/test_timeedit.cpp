@@ -188,7 +188,8 @@ TEST(TimeEdit, ShowsAWholeTimeAsItIsRead)
     EXPECT_EQ(line->text(), QStringLiteral("9:00"));
     datefieldinput::type(QStringLiteral("30"), Keys::Main);
     EXPECT_EQ(line->text(), QStringLiteral("09:30"));
-    EXPECT_EQ(field.edit->time(), QTime(9, 30));
+    // Taken when the typing ends, not while it goes on.
+    EXPECT_EQ(field.edit->time(), QTime(21, 19));
     QTest::keyClick(field.edit, Qt::Key_Backspace);
     QTest::keyClick(field.edit, Qt::Key_Backspace);
     datefieldinput::type(QStringLiteral("-"), Keys::Main);
@@ -223,8 +224,8 @@ TEST(TimeEdit, EnterAfterATimeThatIsNoneKeepsTheDialogOpen)
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
-// While typing the field shows what is typed, and takes the time once the parts typed make
-// one; Backspace takes back the last key.
+// While typing the field shows what is typed, and takes the time when the typing ends;
+// Backspace takes back the last key.
 TEST(TimeEdit, ShowsWhatIsTypedAndTakesBackspace)
 {
     ui::ScopedScriptedDialogs dialogs;
@@ -238,7 +239,7 @@ TEST(TimeEdit, ShowsWhatIsTypedAndTakesBackspace)
     QTest::keyClick(field.edit, Qt::Key_Backspace);
     datefieldinput::type(QStringLiteral("30"), Keys::Main);
     EXPECT_EQ(line->text(), QStringLiteral("00:10:30"));
-    EXPECT_EQ(field.edit->time(), QTime(0, 10, 30));
+    EXPECT_EQ(field.edit->time(), QTime(0, 5));
     datefieldinput::tabAway(field.edit);
     EXPECT_EQ(field.edit->time(), QTime(0, 10, 30));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();

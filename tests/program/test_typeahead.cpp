@@ -7,15 +7,20 @@
 #include "programfixture.h"
 
 #include "mainwindow/viewdispatcher.h"
+#include "records/calendarrecord.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocalSocket>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
+#include <QThread>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -316,10 +321,25 @@ public:
     bool typeNewEntry(const std::vector<Stroke> &strokes, const std::atomic<bool> *opening,
         const std::atomic<bool> &shown)
     {
-        bool typed
-            = press(XKB_KEY_Control_L, true) && tap(XKB_KEY_n) && press(XKB_KEY_Control_L, false);
-        if (opening)
-            waitFor(*opening);
+        return typeAfter({ { XKB_KEY_Control_L, XKB_KEY_n } }, strokes, opening, shown);
+    }
+
+    // The keys that open a window, each pressed with the one before it held (Ctrl+N; Alt+N
+    // then N is { { Alt, N }, { N } }), then the strokes, as typeNewEntry types them.
+    bool typeAfter(const std::vector<std::vector<xcb_keysym_t>> &opening,
+        const std::vector<Stroke> &strokes, const std::atomic<bool> *whileBuilt,
+        const std::atomic<bool> &shown)
+    {
+        bool typed = true;
+        for (const std::vector<xcb_keysym_t> &chord : opening) {
+            for (size_t i = 0; typed && i + 1 < chord.size(); ++i)
+                typed = press(chord[i], true);
+            typed = typed && tap(chord.back());
+            for (size_t i = chord.size() - 1; typed && i-- > 0;)
+                typed = press(chord[i], false);
+        }
+        if (whileBuilt)
+            waitFor(*whileBuilt);
         for (const Stroke &stroke : strokes) {
             if (typed && !stroke.momentary) {
                 typed = tap(stroke.symbol);
@@ -372,6 +392,27 @@ private:
         return !key->second || press(XKB_KEY_Shift_L, false);
     }
 
+public:
+    // A click of the first button at the place given in the window, wherever the window
+    // stands by then.
+    void click(WId window, QPoint at)
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_translate_coordinates_reply_t *place = xcb_translate_coordinates_reply(m_connection,
+            xcb_translate_coordinates(
+                m_connection, xcb_window_t(window), root, int16_t(at.x()), int16_t(at.y())),
+            nullptr);
+        if (place) {
+            at = QPoint(place->dst_x, place->dst_y);
+            free(place);
+        }
+        xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
+            int16_t(at.x()), int16_t(at.y()), 0);
+        fake(XCB_BUTTON_PRESS, 1);
+        fake(XCB_BUTTON_RELEASE, 1);
+    }
+
+private:
     bool map(xcb_keycode_t key, xcb_keysym_t symbol)
     {
         xcb_generic_error_t *error = xcb_request_check(
@@ -380,6 +421,8 @@ private:
         return !error;
     }
 
+public:
+    // Waits until the condition holds, or the test gives up.
     static void waitFor(const std::atomic<bool> &condition)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
@@ -387,6 +430,7 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
+private:
     xcb_connection_t *m_connection;
     xcb_keycode_t m_first = 0;
     size_t m_perKey = 0;
@@ -417,9 +461,13 @@ protected:
 
 } // namespace
 
-TEST_F(TypeAheadOnX11, ComposedAndMomentaryKeysTypedAsTheEditorOpensKeepTheOrderTyped)
+// Off X11: runs the current test again in a program of its own on a private X server, and
+// true is returned, for the test to end there. On it (in that program): false.
+static bool ranOnAPrivateServer()
 {
-    if (!onX11()) {
+    if (onX11())
+        return false;
+    [&] {
         if (!PrivateXServer::available())
             GTEST_SKIP() << "No X server (Xvfb) to type through";
         PrivateXServer server;
@@ -443,9 +491,15 @@ TEST_F(TypeAheadOnX11, ComposedAndMomentaryKeysTypedAsTheEditorOpensKeepTheOrder
             checks += u':';
         variables.insert(QStringLiteral("ASAN_OPTIONS"), checks + QStringLiteral("detect_leaks=0"));
         runCurrentTestInItsOwnProgram(
-            variables, 300000, { QStringLiteral("-platform"), QStringLiteral("xcb") });
+            variables, 150000, { QStringLiteral("-platform"), QStringLiteral("xcb") });
+    }();
+    return true;
+}
+
+TEST_F(TypeAheadOnX11, ComposedAndMomentaryKeysTypedAsTheEditorOpensKeepTheOrderTyped)
+{
+    if (ranOnAPrivateServer())
         return;
-    }
 
     // Typed at once, the keys after Ctrl+N are read by Qt before the editor is being built;
     // typed a moment later, while it is built, they are held as the window system delivers them.
@@ -461,6 +515,8 @@ TEST_F(TypeAheadOnX11, ComposedAndMomentaryKeysTypedAsTheEditorOpensKeepTheOrder
         bool whileBuilt;
         const std::vector<Stroke> &strokes;
         QString expected;
+        // The program busy that long once the editor is being built, as on a loaded machine.
+        int busyMs = 0;
     } cases[] = {
         { "a dead key, capitals and Backspace at once", false, deadKey,
             QStringLiteral("René kommt") },
@@ -471,6 +527,10 @@ TEST_F(TypeAheadOnX11, ComposedAndMomentaryKeysTypedAsTheEditorOpensKeepTheOrder
         { "a character the layout lacks at once", false, momentaryKey, QStringLiteral("Café zu") },
         { "a character the layout lacks while built", true, momentaryKey,
             QStringLiteral("Café zu") },
+        // The tool's key is held down until the editor is shown, long enough for the window
+        // system to repeat it: the character comes once ("Caféééééééééééééééééé").
+        { "a character the layout lacks, its key held while the program is busy", false,
+            momentaryKey, QStringLiteral("Café zu"), 1500 },
     };
     Typist typist;
     for (const auto &typing : cases) {
@@ -485,8 +545,12 @@ TEST_F(TypeAheadOnX11, ComposedAndMomentaryKeysTypedAsTheEditorOpensKeepTheOrder
         QTimer watch;
         watch.setInterval(1);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            for (QWidget *window : QApplication::topLevelWidgets())
-                opening = opening || window->inherits("editing::Record_Details");
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (!opening && window->inherits("editing::Record_Details")) {
+                    opening = true;
+                    QThread::msleep(typing.busyMs);
+                }
+            }
             auto *editor = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (shown || !editor || !editor->inherits("editing::Record_Details"))
                 return;
@@ -514,5 +578,143 @@ TEST_F(TypeAheadOnX11, ComposedAndMomentaryKeysTypedAsTheEditorOpensKeepTheOrder
         EXPECT_TRUE(typedAll);
         ASSERT_TRUE(closed) << "the record editor did not open or close";
         EXPECT_EQ(typed.toStdString(), typing.expected.toStdString());
+    }
+}
+
+// A click typed right after the keys comes after them: while the keys typed as the editor is
+// built are handed to it, a click on "Speichern" waited for none of them, and the entry was
+// stored with the end of its text cut off ("Friseur bei Jürgen am Mark").
+TEST_F(TypeAheadOnX11, AClickRightAfterTheKeysComesAfterThem)
+{
+    if (ranOnAPrivateServer())
+        return;
+    const QString text = QStringLiteral("Friseur bei Juergen am Markt danach Einkauf");
+    Typist typist;
+    typist.focus(form->winId());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    std::atomic<bool> opening = false;
+    std::atomic<bool> shown = false;
+    // The editor's window, and the middle of "Speichern" in it.
+    std::atomic<quint64> editorWindow = 0;
+    std::atomic<int> saveX = 0;
+    std::atomic<int> saveY = 0;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            opening = opening || window->inherits("editing::Record_Details");
+        QWidget *editor = QApplication::activeModalWidget();
+        if (shown || !editor || !editor->inherits("editing::Record_Details"))
+            return;
+        auto *save = editor->findChild<QPushButton *>(QStringLiteral("ButtonOK"));
+        if (!save || !save->isVisible())
+            return;
+        const QPoint at = save->mapTo(editor, save->rect().center());
+        saveX = at.x();
+        saveY = at.y();
+        editorWindow = quint64(editor->winId());
+        shown = true;
+    });
+    watch.start();
+    bool typedAll = false;
+    std::thread keys([&] {
+        std::vector<Stroke> strokes;
+        for (const QChar c : text)
+            strokes.push_back({ xcb_keysym_t(c.unicode()) });
+        typedAll = typist.typeNewEntry(strokes, &opening, shown);
+        Typist::waitFor(shown);
+        typist.click(WId(editorWindow.load()), QPoint(saveX, saveY));
+    });
+    const bool stored
+        = QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, TimeoutMs);
+    keys.join();
+    EXPECT_TRUE(typedAll);
+    ASSERT_TRUE(stored) << "the record editor did not open or close";
+    QStringList texts;
+    for (int i = 1; i <= records::upperBound(records::CalendarRecords); ++i)
+        texts << records::CalendarRecords.at(i).Summary;
+    EXPECT_TRUE(texts.contains(text))
+        << texts.filter(QStringLiteral("Fri")).join(u'|').toStdString();
+}
+
+// Keys typed after the menu key that opens an entry window reach that window, all of them and
+// in order, also at its first opening after the start, when it is built slowly:
+// "Einkaufszettel" came into a new note as "aufszettel". Qt had read the first keys while the
+// menu had the keyboard, and dropped them once the new window blocked the menu's.
+TEST_F(TypeAheadOnX11, KeysTypedAfterAMenuKeyReachTheWindowItOpens)
+{
+    if (ranOnAPrivateServer())
+        return;
+    const struct
+    {
+        const char *name;
+        const char *window; // its name or class, or the class of a box it holds
+        std::vector<std::vector<xcb_keysym_t>> keys;
+        QString typed;
+    } cases[] = {
+        { "a new note", "diary::RichTextBox", { { XKB_KEY_Alt_L, XKB_KEY_n }, { XKB_KEY_n } },
+            QStringLiteral("Einkaufszettel: Birnen und Kaese") },
+        { "a new address", "AdressInput", { { XKB_KEY_Alt_L, XKB_KEY_a }, { XKB_KEY_d } },
+            QStringLiteral("Ueberall") },
+    };
+    // A window dropped with a text asks nothing more.
+    dialogs.defaultAnswer = ui::Answer::No;
+    Typist typist;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        typist.focus(form->winId());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        std::atomic<bool> shown = false;
+        QString typed;
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (shown || !window)
+                return;
+            bool found
+                = window->objectName() == QLatin1String(c.window) || window->inherits(c.window);
+            for (QWidget *box : window->findChildren<QWidget *>())
+                found = found || box->inherits(c.window);
+            if (!found)
+                return;
+            shown = true;
+            QTimer::singleShot(0, window, [&c, &typed, window] {
+                const auto text = [window] {
+                    QWidget *focus = window->focusWidget();
+                    if (auto *line = qobject_cast<QLineEdit *>(focus))
+                        return line->text();
+                    if (auto *box = qobject_cast<QTextEdit *>(focus))
+                        return box->toPlainText();
+                    if (auto *box = qobject_cast<QPlainTextEdit *>(focus))
+                        return box->toPlainText();
+                    return QStringLiteral("(no text box)");
+                };
+                static_cast<void>(
+                    QTest::qWaitFor([&] { return text().size() >= c.typed.size(); }, TimeoutMs));
+                typed = text();
+                // Dropped, whatever it holds.
+                if (auto *dialog = qobject_cast<QDialog *>(window))
+                    dialog->reject();
+                else
+                    window->close();
+            });
+        });
+        watch.start();
+        bool typedAll = false;
+        std::thread keys([&] {
+            std::vector<Stroke> strokes;
+            for (const QChar ch : c.typed)
+                strokes.push_back({ xcb_keysym_t(ch.unicode()) });
+            typedAll = typist.typeAfter(c.keys, strokes, nullptr, shown);
+        });
+        const bool closed = QTest::qWaitFor(
+            [&] { return shown && !QApplication::activeModalWidget(); }, TimeoutMs);
+        keys.join();
+        EXPECT_TRUE(typedAll);
+        ASSERT_TRUE(closed) << "the window did not open or close";
+        EXPECT_EQ(typed.toStdString(), c.typed.toStdString());
+        // The answers to "Änderungen speichern?" a closed window may ask.
+        QCoreApplication::processEvents();
     }
 }

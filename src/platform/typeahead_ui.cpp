@@ -1,0 +1,186 @@
+#include "platform/typeahead_ui.h"
+
+#include "platform/heldkeys_ui.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWindow>
+
+namespace platform {
+
+namespace {
+
+// The one that holds now, if any.
+TypeAhead *holding = nullptr;
+
+// A window that the user types into: not a tooltip or a splash.
+bool takesKeys(const QWidget *window)
+{
+    switch (window->windowType()) {
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+    case Qt::SubWindow:
+    case Qt::ForeignWindow:
+    case Qt::CoverWindow:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+TypeAhead::TypeAhead()
+{
+    if (holding) {
+        m_outer = holding;
+        return;
+    }
+    // Keys still on their way to the window an earlier one opened go there first.
+    if (HeldKeys::pending())
+        return;
+    m_opener = QApplication::activeWindow();
+    if (!m_opener)
+        return;
+    m_triggering = keyUnderWay();
+    holding = this;
+    m_holding = true;
+    m_heldKeys = new HeldKeys(m_opener);
+    qApp->installEventFilter(this);
+    // The keys Qt has read but not yet handed on (typed right after the key that runs the
+    // command, into the menu it came from) are taken now: handed on once the new window
+    // blocks the one they were typed into, Qt would drop them before any filter saw them.
+    takeQueuedInput();
+}
+
+void TypeAhead::takeQueuedInput()
+{
+    m_preShowing = true;
+    QCoreApplication::processEvents(
+        QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+    m_preShowing = false;
+}
+
+TypeAhead::~TypeAhead()
+{
+    if (m_outer)
+        return;
+    if (m_holding)
+        deliver(m_dialog ? m_dialog.data() : m_opener.data());
+    if (holding == this)
+        holding = nullptr;
+    if (m_heldKeys)
+        m_heldKeys->finish();
+}
+
+void TypeAhead::handTo(QWidget *dialog)
+{
+    if (m_outer) {
+        if (holding == m_outer && !m_outer->m_dialog)
+            m_outer->handTo(dialog);
+        return;
+    }
+    if (!m_holding || m_dialog)
+        return;
+    m_dialog = dialog;
+    // Shown once off the screen, the dialog does the slow part of its first showing (its
+    // browsers begin to draw) while the opener still takes input; shown for the user then,
+    // it takes the focus at once.
+    dialog->setAttribute(Qt::WA_DontShowOnScreen);
+    dialog->show();
+    dialog->hide();
+    dialog->setAttribute(Qt::WA_DontShowOnScreen, false);
+    m_heldKeys->handTo(dialog);
+    // The input typed meanwhile.
+    takeQueuedInput();
+    // The first turn of the dialog's own event loop, when it is shown.
+    QPointer<TypeAhead> self(this);
+    QTimer::singleShot(0, dialog, [self, dialog] {
+        if (self)
+            self->deliver(dialog);
+    });
+}
+
+void TypeAhead::handOver(QWidget *window)
+{
+    m_dialog = window;
+    m_heldKeys->handTo(window);
+    // A menu has the keyboard as soon as it is shown, without the window manager.
+    if (window->windowType() == Qt::Popup)
+        m_heldKeys->focused();
+    QPointer<TypeAhead> self(this);
+    QTimer::singleShot(0, window, [self, window] {
+        if (self)
+            self->deliver(window);
+    });
+}
+
+void TypeAhead::deliver(QWidget *window)
+{
+    if (!m_holding)
+        return;
+    m_holding = false;
+    qApp->removeEventFilter(this);
+    if (holding == this)
+        holding = nullptr;
+    std::vector<std::unique_ptr<QKeyEvent>> keys;
+    keys.swap(m_keys);
+    for (const std::unique_ptr<QKeyEvent> &key : keys) {
+        // A key held may end the window (Return, Escape); the rest were typed into it. A window
+        // that another blocks takes no keys.
+        if (!window || !window->isVisible()
+            || (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window
+                && !window->isAncestorOf(QApplication::activeModalWidget())
+                && window->windowType() != Qt::Popup))
+            return;
+        QWidget *target = window->focusWidget() ? window->focusWidget() : window;
+        QCoreApplication::sendEvent(target, key.get());
+    }
+}
+
+bool TypeAhead::inWindow(QObject *watched) const
+{
+    if (!m_dialog)
+        return false;
+    if (watched->isWidgetType())
+        return static_cast<QWidget *>(watched)->window() == m_dialog;
+    return watched == m_dialog->windowHandle();
+}
+
+bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show) {
+        auto *window = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
+        if (!m_dialog && window && window->isWindow() && takesKeys(window)
+            && !window->testAttribute(Qt::WA_DontShowOnScreen))
+            handOver(window);
+        return false;
+    }
+    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+    const bool overriding = type == QEvent::ShortcutOverride;
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+        || type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
+    if ((!key && !overriding && !mouse) || inWindow(watched))
+        return false;
+    if ((key || overriding) && m_triggering.event == event && keyMark(event) == m_triggering)
+        return false;
+    // Only while the input queued is taken, before the window the command opens blocks the
+    // others: a click there would act behind the window.
+    if (mouse)
+        return m_preShowing;
+    // No shortcut of another window takes a key held for the new one.
+    if (overriding)
+        event->accept();
+    // Held where it is first seen, the window or the control it was sent to, and taken from
+    // there: it goes no further. One the window system delivered goes with the window
+    // system's keys held meanwhile, before them, so that a dead key among them is composed
+    // in the new window as typed.
+    else if (!m_heldKeys->holdEarlier(*static_cast<QKeyEvent *>(event)))
+        m_keys.emplace_back(static_cast<QKeyEvent *>(event->clone()));
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+
+// Keys typed while a command runs reach the window it opens, whichever way it was opened (a
+// menu key, a shortcut, the toolbar, a page) and however slowly it is built. Building a
+// window takes tenths of a second the first time (its browsers, its fonts), and the keys
+// typed meanwhile wait in the window system's queue; delivered once the window is shown, they
+// were addressed to the window it blocks and lost, so that "Zahnarzt" typed right after
+// Ctrl+N arrived as "hnarzt", or acted there as page keys while the window was still built
+// (the notes tree moved to another note).
+//
+// While a TypeAhead lives, the keys typed into any of the program's windows are held aside
+// instead of acting there. The first window shown meanwhile (the window the command opens, or
+// a message it says) takes them: once it is shown, the keys held are handed to its focused
+// control in the order typed. Keys that came through the X11 window system go again that way,
+// with those the window system held meanwhile (platform::HeldKeys): Qt had read them while
+// the opener had the focus, where a dead key or the compose key composes nothing. A command
+// that opens no window leaves the keys to the window they were typed into, in the order typed,
+// once it is done. A TypeAhead made while another holds is that one's: the keys go to the
+// first window either is shown.
+//
+// A window that its caller builds before showing is handed the keys by handTo: it is shown
+// once off the screen first, which is most of the time its showing takes, and the input still
+// queued is let in while the opener is not yet blocked.
+
+#include "platform/typedfirst_ui.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QKeyEvent;
+
+namespace platform {
+
+class HeldKeys;
+
+class TypeAhead : public QObject
+{
+public:
+    // Holds what is typed into the program's windows from now on.
+    TypeAhead();
+    ~TypeAhead() override;
+
+    // Before the dialog is shown: takes the input queued so far, then hands the keys held to
+    // the dialog's focused control as soon as it is shown.
+    void handTo(QWidget *dialog);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The window shown takes the keys held.
+    void handOver(QWidget *window);
+    void deliver(QWidget *window);
+    // Lets Qt hand on the input it has read, for this to hold.
+    void takeQueuedInput();
+    bool inWindow(QObject *watched) const;
+
+    TypeAhead *m_outer = nullptr; // the one that holds, for one made while it holds
+    // The key that runs the command, still handed on to the windows behind its target.
+    KeyMark m_triggering;
+    QPointer<QWidget> m_opener;
+    QPointer<QWidget> m_dialog;
+    std::vector<std::unique_ptr<QKeyEvent>> m_keys;
+    // The window system's keys, also those of the moment between the showing and the focus;
+    // it lives on after this until they are in.
+    HeldKeys *m_heldKeys = nullptr;
+    bool m_holding = false;
+    bool m_preShowing = false;
+};
+
+} // namespace platform
