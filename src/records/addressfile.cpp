@@ -639,7 +639,7 @@ QString readAddressText(const QString &path, TextState *state, bool importSource
         const QString oldPath = fullPath.left(fullPath.size() - 4) + QLatin1Char('-')
             + platform::Format(platform::Now(), QStringLiteral("yyyymmdd-hhnn"))
             + QStringLiteral(".old");
-        if (!platform::writeFileSafely(oldPath, bytes, platform::WriteFor::Program, &error)) {
+        if (!platform::writeFileSafely(oldPath, bytes, platform::WriteFor::Copy, &error)) {
             ui::ErrorMessage(QStringLiteral("Get_XML_Text"), ErrorPathFileAccess,
                 QStringLiteral("Die Kopie der Adressdatei im älteren Format konnte "
                                "nicht angelegt werden: ")

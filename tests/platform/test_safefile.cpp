@@ -422,7 +422,7 @@ TEST(SafeFile, WritesForTheUserPassTheGateFirst)
     const QString open = folder + QStringLiteral("/offen.cvk");
     const QString other = folder + QStringLiteral("/anders.pdf");
     testsupport::writeBytes(open, "Kalender");
-    platform::setUserFileGate([](const QString &path) {
+    platform::setWriteGate([](const QString &path, platform::WriteFor) {
         return QFileInfo(path).fileName() == QLatin1String("offen.cvk")
             ? QStringLiteral("Die Datei ist geöffnet.")
             : QString();
@@ -439,7 +439,7 @@ TEST(SafeFile, WritesForTheUserPassTheGateFirst)
     EXPECT_EQ(platform::userFileRefusal(open), QStringLiteral("Die Datei ist geöffnet."));
     EXPECT_TRUE(platform::writeFileSafely(other, "%PDF-", platform::WriteFor::User));
     EXPECT_TRUE(platform::writeFileSafely(open, "neu", platform::WriteFor::Program));
-    platform::setUserFileGate({});
+    platform::setWriteGate({});
     EXPECT_TRUE(platform::userFileRefusal(open).isEmpty());
 }
 
