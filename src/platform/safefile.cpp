@@ -790,13 +790,23 @@ bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
 
 QStringList removeStaleTemporaryFiles(const QString &folder)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\..+\\.corvessa-tmp-[A-Za-z0-9]{6}$"));
     QStringList removed;
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
-        if (pattern.match(name).hasMatch() && QFile::remove(dir.filePath(name)))
+        if (!temporaryNamePattern().match(name).hasMatch())
+            continue;
+        // The saves of the program's files make their temporary files as regular files of
+        // the user's with mode 0600: anything else under such a name was put there some
+        // other way, and is not the program's to remove.
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat info
+        {
+        };
+        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)
+            || info.st_uid != ::geteuid() || (info.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+            continue;
+        if (::unlink(path.constData()) == 0)
             removed.append(name);
     }
     return removed;

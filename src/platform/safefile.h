@@ -190,8 +190,10 @@ QString openProblem(const QString &path);
 // file is not to be read.
 bool refuseUnreadableFile(const QString &path, const QString &title);
 
-// The temporary files of writeFileSafely that a crash left in the folder are removed.
-// Returns the names removed.
+// The temporary files of writeFileSafely that a crash left in the folder are removed: files
+// of their name pattern that are the program's own as it makes them (regular files, not
+// links, of the user's, private to the user). A file of another kind under such a name was
+// not left by a save and stays. Returns the names removed.
 QStringList removeStaleTemporaryFiles(const QString &folder);
 // The name pattern of those temporary files, for the given final file name.
 QString temporaryFileNameFor(const QString &fileName);
