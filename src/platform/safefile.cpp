@@ -1,6 +1,7 @@
 #include "platform/safefile.h"
 
 #include "platform/clock.h"
+#include "platform/folders.h"
 #include "platform/messages.h"
 
 #include <QDir>
@@ -120,22 +121,129 @@ QHash<QString, FileStamp> &stamps()
     return all;
 }
 
-UserFileGate &userFileGate()
+WriteGate &writeGate()
 {
-    static UserFileGate gate;
+    static WriteGate gate;
     return gate;
+}
+
+QStringList &keptFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+// The name pattern of our temporary files, as temporaryFileNameFor makes them.
+const QRegularExpression &temporaryNamePattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\..+\\.corvessa-tmp-[A-Za-z0-9]{6}$"));
+    return pattern;
 }
 
 } // namespace
 
-void setUserFileGate(UserFileGate gate)
+void setWriteGate(WriteGate gate)
 {
-    userFileGate() = std::move(gate);
+    writeGate() = std::move(gate);
+}
+
+void keepProgramFile(const QString &path)
+{
+    if (!path.isEmpty())
+        keptFiles().append(path);
+}
+
+void releaseProgramFile(const QString &path)
+{
+    keptFiles().removeOne(path);
+}
+
+QString keptFileRefusalText(const QString &path)
+{
+    return QStringLiteral("Die Datei ") + QDir::cleanPath(path)
+        + QStringLiteral(" ist Corvessa ZT selbst vorbehalten und kann hier nicht überschrieben "
+                         "werden.\r\nBitte wählen Sie eine andere Datei.");
+}
+
+QString keptFileCopyReason()
+{
+    return QStringLiteral("Diese Datei verwendet Corvessa ZT selbst");
+}
+
+QString writtenFileOf(const QString &path, WriteFor owner)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (owner != WriteFor::Copy) {
+        QString target;
+        return resolveWriteTarget(path, &target) ? target : absolute;
+    }
+    const QFileInfo info(absolute);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        return absolute;
+    return (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + info.fileName();
+}
+
+bool writeReaches(const QString &path, WriteFor owner, const QString &file)
+{
+    if (path.trimmed().isEmpty() || file.trimmed().isEmpty())
+        return false;
+    // The place compared too: a name that is not there yet, or a link to one, is no file
+    // that sameFile could find.
+    return sameFile(path, file)
+        || writtenFileOf(programPath(path), owner)
+        == writtenFileOf(programPath(file), WriteFor::Program);
+}
+
+namespace {
+
+bool isKeptFile(const QString &path, WriteFor owner)
+{
+    for (const QString &kept : std::as_const(keptFiles())) {
+        if (writeReaches(path, owner, kept))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString keptNameRefusal(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return QString();
+    // The start's clean-up removes files of this name pattern: an export under one would be
+    // lost, and one in a save's place would be renamed over.
+    const QString written = writtenFileOf(programPath(path), WriteFor::User);
+    if (temporaryNamePattern().match(QFileInfo(path).fileName()).hasMatch()
+        || temporaryNamePattern().match(QFileInfo(written).fileName()).hasMatch()
+        || isKeptFile(path, WriteFor::User))
+        return keptFileRefusalText(path);
+    return QString();
+}
+
+QString writeRefusal(const QString &path, WriteFor owner)
+{
+    switch (owner) {
+    case WriteFor::Program:
+        // The very files the gate keeps.
+        return QString();
+    case WriteFor::Copy:
+        if (isKeptFile(path, owner))
+            return keptFileCopyReason();
+        break;
+    case WriteFor::User:
+        if (const QString refusal = keptNameRefusal(path); !refusal.isEmpty())
+            return refusal;
+        break;
+    }
+    return writeGate() ? writeGate()(path, owner) : QString();
 }
 
 QString userFileRefusal(const QString &path)
 {
-    return userFileGate() ? userFileGate()(path) : QString();
+    return writeRefusal(path, WriteFor::User);
 }
 
 void setFailingWritesForTest(bool fail)
@@ -252,23 +360,35 @@ bool SafeFileWriter::open(QString *error)
         return false;
     };
     // Renaming onto a link would put a new file in its place and leave the file it names
-    // with the old bytes: the new file is made beside the file the link names.
+    // with the old bytes: the new file is made beside the file the link names. A copy is
+    // the program's own: a link at its name is replaced, and what it names left alone.
     QString reason;
-    if (!resolveWriteTarget(m_path, &m_target, &reason))
+    if (m_owner == WriteFor::Copy) {
+        const QFileInfo name(QFileInfo(m_path).absoluteFilePath());
+        if (name.fileName().isEmpty())
+            return refuse(reasonOf(EISDIR));
+        if (!QFileInfo(name.absolutePath()).isDir())
+            return refuse(reasonOf(ENOENT));
+        m_target = writtenFileOf(m_path, m_owner);
+    } else if (!resolveWriteTarget(m_path, &m_target, &reason)) {
         return refuse(reason);
+    }
     const QFileInfo target(m_target);
     m_folder = target.absolutePath();
+    m_targetName = QFile::encodeName(target.absoluteFilePath());
+    struct stat present
+    {
+    };
+    const bool there = ::lstat(m_targetName.constData(), &present) == 0;
+    const bool link = there && S_ISLNK(present.st_mode);
     if (!QFileInfo(m_folder).isDir())
         return refuse(reasonOf(ENOENT));
-    if (target.isDir())
+    if (there && S_ISDIR(present.st_mode))
         return refuse(reasonOf(EISDIR));
-    if (m_owner == WriteFor::User) {
-        if (const QString refusal = userFileRefusal(m_path); !refusal.isEmpty())
-            return refuse(refusal);
-    }
+    if (const QString refusal = writeRefusal(m_path, m_owner); !refusal.isEmpty())
+        return refuse(refusal);
     // A file the user made read-only stays as it is; renaming over it would ignore that.
-    m_targetName = QFile::encodeName(target.absoluteFilePath());
-    if (target.exists() && ::access(m_targetName.constData(), W_OK) != 0 && errno == EACCES)
+    if (there && !link && ::access(m_targetName.constData(), W_OK) != 0 && errno == EACCES)
         return refuse(QStringLiteral("Die Datei ist schreibgeschützt"));
     // The new file takes the place of the old one: a file of the user's keeps who may read
     // and write it. Only the permission bits are carried; a write clears the others anyway.
@@ -346,7 +466,8 @@ namespace {
 // The backup copy as a second name of the file's present bytes, made just before the new
 // file takes the name: the bytes are on the disk already, so nothing is copied or flushed
 // again, and the old inode is left to the copy alone. False where that cannot be done (no
-// hard links on the file system, a read-only copy): the bytes are then copied.
+// hard links on the file system, a read-only copy): the bytes are then copied. The caller
+// has asked the gate; the rename replaces a link at the copy's name.
 bool linkAsBackup(const QString &path)
 {
     const QByteArray source = QFile::encodeName(QFileInfo(path).absoluteFilePath());
@@ -404,7 +525,9 @@ bool SafeFileWriter::commit(QString *error)
         ::unlink(m_temporaryName.constData());
         return failed(code);
     }
-    if (m_backup) {
+    // A copy that would take the place of a file the gate keeps (another open data file under
+    // the copy's name) is not made: that file stays as it is, and the save goes on without it.
+    if (m_backup && writeRefusal(backupCopyPathOf(m_target), WriteFor::Copy).isEmpty()) {
         QString reason;
         if (!linkAsBackup(m_target) && !makeBackupCopy(m_target, &reason)) {
             ::unlink(m_temporaryName.constData());
@@ -565,10 +688,15 @@ bool makeBackupCopy(const QString &path, QString *error)
         return false;
     if (!QFileInfo::exists(target))
         return true;
-    SafeFileWriter writer(target + QStringLiteral(".bak"), WriteFor::Program);
+    SafeFileWriter writer(target + QStringLiteral(".bak"), WriteFor::Copy);
     if (!writer.open(error) || !copyInto(target, writer, nullptr, error))
         return false;
     return writer.commit(error);
+}
+
+QString backupCopyPathOf(const QString &path)
+{
+    return writtenFileOf(path, WriteFor::Program) + QStringLiteral(".bak");
 }
 
 bool readFileInPieces(
@@ -662,13 +790,23 @@ bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
 
 QStringList removeStaleTemporaryFiles(const QString &folder)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\..+\\.corvessa-tmp-[A-Za-z0-9]{6}$"));
     QStringList removed;
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
-        if (pattern.match(name).hasMatch() && QFile::remove(dir.filePath(name)))
+        if (!temporaryNamePattern().match(name).hasMatch())
+            continue;
+        // The saves of the program's files make their temporary files as regular files of
+        // the user's with mode 0600: anything else under such a name was put there some
+        // other way, and is not the program's to remove.
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat info
+        {
+        };
+        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)
+            || info.st_uid != ::geteuid() || (info.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+            continue;
+        if (::unlink(path.constData()) == 0)
             removed.append(name);
     }
     return removed;

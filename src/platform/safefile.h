@@ -5,9 +5,11 @@
 // over the old one. A crash or a full disk never leaves half a file behind; after a failure
 // the old file is as it was. Every write says whom the file is for (WriteFor): the program's
 // own files are private to the user (mode 0600); a file the user named keeps the rights it
-// had, and passes the gate that keeps the program's open files from being written over.
+// had. Every write passes one gate (writeRefusal), which keeps the program's open files and
+// the names it keeps for itself from being written over, by a command or by a copy.
 // A path that is a symbolic link is written through to the file it names: the temporary
-// file and the ".bak" copy lie beside that file, and the link stays a link.
+// file and the ".bak" copy lie beside that file, and the link stays a link. A copy the
+// program keeps on its own account never writes through a link: it replaces it.
 //
 // Reading takes regular files only (never a pipe or a device, which could hang the program
 // or fill its memory) up to MaxReadSize bytes.
@@ -31,23 +33,60 @@ bool resolveWriteTarget(const QString &path, QString *target, QString *error = n
 
 // Whom a file is written for; every writer says it, so that none can skip the gate below.
 enum class WriteFor {
-    // The program's own files: its data files and their ".bak" copies, settings, backups,
-    // the files it keeps for itself. Always private to the user (0600), whatever was there.
+    // The program's own files: its data files, settings, backups, the files it keeps for
+    // itself. Always private to the user (0600), whatever was there.
     Program,
+    // A copy the program writes on its own account beside a file: the ".bak" copy of a save,
+    // the copy kept of a file that a new one replaces, the ".old" copy of an older address
+    // file, a version saved beside a file another program changed. It is refused where it
+    // would take the place of a file the gate keeps (an open data file under any name, the
+    // settings file, a lock), and it never writes through a symbolic link: a link at its
+    // name is replaced, the file the link names stays as it is. Private as above.
+    Copy,
     // A file the user named as the target of an export, a template, a settings export or a
     // print. It is refused when the gate says so (one of the program's open files, which it
-    // would replace under the program's hands). An existing one is the user's and keeps its
-    // rights (and owner and group where the system allows); a new one is private as above.
+    // would replace under the program's hands, or a name the program keeps for itself). An
+    // existing one is the user's and keeps its rights (and owner and group where the system
+    // allows); a new one is private as above.
     User,
 };
 
-// The check every write for the user passes before anything is written: the reason, in
-// German, why the path must not be written, or empty. The program registers it at start;
-// without one every path passes.
-using UserFileGate = std::function<QString(const QString &path)>;
-void setUserFileGate(UserFileGate gate);
-// The gate's answer for the path; empty when it may be written.
+// The one check every write passes before anything is written: the reason, in German, why
+// the path must not be written for owner, or empty. The program's own files always pass.
+// A copy and a file the user named are refused at a file kept with keepProgramFile and
+// wherever the registered gate says so; a file the user named is refused besides under a
+// temporary name of a save (temporaryFileNameFor), which the start's clean-up removes.
+// The temporary files of a save need no check: each is made anew under a name no file has
+// (never through a link), and renamed only over the file it was made for.
+QString writeRefusal(const QString &path, WriteFor owner);
+// writeRefusal for a file the user named.
 QString userFileRefusal(const QString &path);
+// The program's part of the gate, which knows the files it has open; registered at start.
+// Without one only the names kept here are refused.
+using WriteGate = std::function<QString(const QString &path, WriteFor owner)>;
+void setWriteGate(WriteGate gate);
+
+// Files the program keeps for itself at fixed names while it runs (the lock that makes it
+// the one program of its files, its socket and the file that names it): no command and no
+// copy writes there. A file kept twice is released twice.
+void keepProgramFile(const QString &path);
+void releaseProgramFile(const QString &path);
+// The refusal of a file the user named under a name the program keeps for itself: "Die
+// Datei … ist Corvessa ZT selbst vorbehalten und kann hier nicht überschrieben werden.",
+// in the words of the refusal of an open file.
+QString keptFileRefusalText(const QString &path);
+// The reason a copy is not written under such a name, for saveFailedText.
+QString keptFileCopyReason();
+// The refusal of the names kept here for a file the user named (keptFileRefusalText), or
+// empty: a kept file under any of its names, and any temporary name of a save.
+QString keptNameRefusal(const QString &path);
+// The file a write for owner puts in place: for a copy the name itself in its folder
+// without links (a link there is replaced), for the others resolveWriteTarget's file; the
+// cleaned absolute path where that fails.
+QString writtenFileOf(const QString &path, WriteFor owner);
+// Whether a write of path for owner reaches file: path names it under any of its names
+// (sameFile), or the write puts its file where file lies or would be made.
+bool writeReaches(const QString &path, WriteFor owner, const QString &file);
 
 // Writes the bytes to path through a temporary file. error receives the reason in German.
 bool writeFileSafely(
@@ -117,9 +156,12 @@ private:
 };
 QByteArray digestOfBytes(const QByteArray &bytes);
 // Copies an existing file to path + ".bak", replacing an earlier copy (through a temporary
-// file as well); for a link, beside the file it names. Succeeds without doing anything when
-// path does not exist.
+// file as well); for a link, beside the file it names. The copy is written for
+// WriteFor::Copy: refused where the gate keeps the name, a link there replaced. Succeeds
+// without doing anything when path does not exist.
 bool makeBackupCopy(const QString &path, QString *error = nullptr);
+// The name of that copy: beside the file path names, links followed.
+QString backupCopyPathOf(const QString &path);
 // The standard German report of a failed write: "Datei konnte nicht gespeichert werden: "
 // with the path and the reason.
 QString saveFailedText(const QString &path, const QString &reason);
@@ -148,8 +190,10 @@ QString openProblem(const QString &path);
 // file is not to be read.
 bool refuseUnreadableFile(const QString &path, const QString &title);
 
-// The temporary files of writeFileSafely that a crash left in the folder are removed.
-// Returns the names removed.
+// The temporary files of writeFileSafely that a crash left in the folder are removed: files
+// of their name pattern that are the program's own as it makes them (regular files, not
+// links, of the user's, private to the user). A file of another kind under such a name was
+// not left by a save and stays. Returns the names removed.
 QStringList removeStaleTemporaryFiles(const QString &folder);
 // The name pattern of those temporary files, for the given final file name.
 QString temporaryFileNameFor(const QString &fileName);

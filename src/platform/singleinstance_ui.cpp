@@ -204,6 +204,8 @@ SingleInstance::SingleInstance(const QString &folder)
 
 SingleInstance::~SingleInstance()
 {
+    for (const QString &kept : std::as_const(m_kept))
+        releaseProgramFile(kept);
     // First, so that no later start is sent to a socket that is about to close.
     if (m_addressWritten)
         QFile::remove(addressPath());
@@ -257,10 +259,20 @@ bool SingleInstance::claim()
         return false;
     }
     m_place = placeOf(m_folder);
+    // No command writes over the lock or the files beside it while the program holds it: a
+    // later start would find a lock it cannot read, or an address that leads nowhere.
+    keep(lockPath());
+    keep(addressPath());
     // An address left by a program that crashed names a socket that no one listens on.
     QFile::remove(addressPath());
     listen();
     return true;
+}
+
+void SingleInstance::keep(const QString &path)
+{
+    keepProgramFile(path);
+    m_kept.append(path);
 }
 
 bool SingleInstance::listenIn(const QString &folder, const QString &name)
@@ -291,6 +303,7 @@ void SingleInstance::listen()
             return;
         socket = QDir(runtime).filePath(name);
     }
+    keep(socket);
     m_addressWritten
         = writeFileSafely(addressPath(), QFile::encodeName(socket) + '\n', WriteFor::Program);
     QObject::connect(m_server, &QLocalServer::newConnection, m_server, [this] {

@@ -75,6 +75,8 @@ private:
     Offer offer(const QStringList &arguments, const QDeadlineTimer &deadline);
     void listen();
     bool listenIn(const QString &folder, const QString &name);
+    // Keeps the file from being written over while this program holds the lock.
+    void keep(const QString &path);
 
     QString m_folder;
     // The lock folder's place, which the first program tells each later start.
@@ -85,6 +87,7 @@ private:
     // for a socket's address whatever the depth of the folder.
     int m_socketFolder = -1;
     bool m_addressWritten = false;
+    QStringList m_kept;
     std::function<void(const QStringList &)> m_handler;
 };
 

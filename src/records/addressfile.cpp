@@ -595,7 +595,8 @@ enum class TextState { Read, Missing, NotAddressFile, Unreadable, OldCopyFailed 
 
 // Reads the file's text; an older-format file is copied to its dated ".old" name first, and
 // only a successful copy lets it be converted. The source of an import is only read: it is
-// never created, and nothing is said of overwriting it.
+// never created, never copied (its conversion lives in memory alone), and nothing is said
+// of converting or overwriting it.
 QString readAddressText(const QString &path, TextState *state, bool importSource = false)
 {
     AddressFileConverted = false;
@@ -635,11 +636,13 @@ QString readAddressText(const QString &path, TextState *state, bool importSource
         return QString();
     }
     *state = TextState::Read;
-    if (older) {
+    if (older && importSource) {
+        AddressFileConverted = true;
+    } else if (older) {
         const QString oldPath = fullPath.left(fullPath.size() - 4) + QLatin1Char('-')
             + platform::Format(platform::Now(), QStringLiteral("yyyymmdd-hhnn"))
             + QStringLiteral(".old");
-        if (!platform::writeFileSafely(oldPath, bytes, platform::WriteFor::Program, &error)) {
+        if (!platform::writeFileSafely(oldPath, bytes, platform::WriteFor::Copy, &error)) {
             ui::ErrorMessage(QStringLiteral("Get_XML_Text"), ErrorPathFileAccess,
                 QStringLiteral("Die Kopie der Adressdatei im älteren Format konnte "
                                "nicht angelegt werden: ")

@@ -1,5 +1,6 @@
 #include "records/openfilerefusal.h"
 
+#include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
 #include "settings/settingsstore.h"
@@ -24,6 +25,43 @@ QString settingsFileRefusalText(const QString &path)
                          "überschrieben werden.\r\nBitte wählen Sie eine andere Datei.");
 }
 
+QString backupCopyRefusalText(const QString &path, const QString &openFile)
+{
+    return QStringLiteral("Die Datei ") + QDir::cleanPath(path)
+        + QStringLiteral(" ist die Sicherungskopie von ") + QDir::cleanPath(openFile)
+        + QStringLiteral(" und kann hier nicht überschrieben werden.\r\nBitte wählen Sie eine "
+                         "andere Datei.");
+}
+
+namespace {
+
+// The lock the settings store takes beside its file while it writes it: a file there makes
+// the store wait for it to grow stale, and then removes it.
+QString settingsLockPath(const QString &settingsFile)
+{
+    return settingsFile + QStringLiteral(".lock");
+}
+
+} // namespace
+
+QString keptNameRefusalText(const QString &path)
+{
+    using platform::WriteFor;
+    if (path.trimmed().isEmpty())
+        return QString();
+    // The next save of the open file replaces its ".bak" copy: what was written there would
+    // be lost without a word.
+    for (const QString &open : openDataFilePaths()) {
+        const QString backup = platform::backupCopyPathOf(platform::programPath(open));
+        if (platform::writeReaches(path, WriteFor::User, backup))
+            return backupCopyRefusalText(path, open);
+    }
+    if (platform::writeReaches(
+            path, WriteFor::User, settingsLockPath(settings::userSettingsFileName())))
+        return platform::keptFileRefusalText(path);
+    return platform::keptNameRefusal(path);
+}
+
 QString openFileRefusalText(const QString &path, OpenDataFile own)
 {
     // The program keeps its settings in that file and writes it whole at its next save: what
@@ -31,9 +69,28 @@ QString openFileRefusalText(const QString &path, OpenDataFile own)
     if (sameDataFile(path, settings::userSettingsFileName()))
         return settingsFileRefusalText(path);
     const OpenDataFile role = openDataFile(path);
-    if (role == OpenDataFile::None || role == own)
-        return QString();
-    return openDataFileRefusalText(path, role);
+    if (role != OpenDataFile::None && role != own)
+        return openDataFileRefusalText(path, role);
+    // The command's own file is replaced as asked; a name kept for another purpose is not.
+    if (role == OpenDataFile::None)
+        return keptNameRefusalText(path);
+    return QString();
+}
+
+QString copyRefusalReason(const QString &path)
+{
+    using platform::WriteFor;
+    const QString settingsFile = settings::userSettingsFileName();
+    if (platform::writeReaches(path, WriteFor::Copy, settingsFile))
+        return QStringLiteral("Unter diesem Namen liegt die Einstellungsdatei von Corvessa ZT");
+    if (platform::writeReaches(path, WriteFor::Copy, settingsLockPath(settingsFile)))
+        return platform::keptFileCopyReason();
+    for (const QString &open : openDataFilePaths()) {
+        if (platform::writeReaches(path, WriteFor::Copy, open))
+            return QStringLiteral("Unter diesem Namen ist die ")
+                + openDataFileName(openDataFile(open)) + QStringLiteral(" geöffnet");
+    }
+    return QString();
 }
 
 bool refuseOpenDataFile(const QString &path, const QString &title, OpenDataFile own)
@@ -47,7 +104,17 @@ bool refuseOpenDataFile(const QString &path, const QString &title, OpenDataFile 
 
 void guardOpenFilesFromUserWrites()
 {
-    platform::setUserFileGate([](const QString &path) { return openFileRefusalText(path); });
+    platform::setWriteGate([](const QString &path, platform::WriteFor owner) {
+        switch (owner) {
+        case platform::WriteFor::User:
+            return openFileRefusalText(path);
+        case platform::WriteFor::Copy:
+            return copyRefusalReason(path);
+        case platform::WriteFor::Program:
+            break;
+        }
+        return QString();
+    });
 }
 
 QString importOfOpenFileText(const QString &source, OpenDataFile target)

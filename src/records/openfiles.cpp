@@ -32,6 +32,22 @@ OpenDataFile openDataFile(const QString &path)
     return OpenDataFile::None;
 }
 
+QStringList openDataFilePaths()
+{
+    QStringList paths;
+    for (const QString &path :
+        { CurrentCalendarFile, CurrentAddressFile, CurrentDiaryFile, CurrentNotesFile }) {
+        if (!path.trimmed().isEmpty())
+            paths.append(path);
+    }
+    // Element 0 is unused.
+    for (int i = 1; i < AddFiles.size(); ++i) {
+        if (!AddFiles.at(i).trimmed().isEmpty())
+            paths.append(AddFiles.at(i));
+    }
+    return paths;
+}
+
 QString openDataFileName(OpenDataFile role)
 {
     switch (role) {

@@ -7,6 +7,7 @@
 // names, a symbolic or a hard link included.
 
 #include <QString>
+#include <QStringList>
 
 namespace records {
 
@@ -14,6 +15,9 @@ enum class OpenDataFile { None, Calendar, AdditionalCalendar, Addresses, Diary, 
 
 // The role in which the path is open; None when it names none of the open data files.
 OpenDataFile openDataFile(const QString &path);
+// The paths of the open data files as they were opened (the calendar, the additional
+// calendars, the address, diary and notes files), the empty ones left out.
+QStringList openDataFilePaths();
 // The role's name as a message says it: "Kalenderdatei", "zusätzliche Kalenderdatei",
 // "Adressendatei", "Tagebuchdatei", "Notizdatei"; empty for None.
 QString openDataFileName(OpenDataFile role);

@@ -244,9 +244,9 @@ static_assert(HeadWindow <= platform::ContentDigest::ReplaceableSize);
 // filled in; the digest, when given, receives the bytes. Failed with error empty when the
 // producer gave up.
 SaveOutcome writeProduced(const QString &path, const std::function<bool(const ByteSink &)> &produce,
-    platform::ContentDigest *digest, bool backup, QString *error)
+    platform::ContentDigest *digest, bool backup, platform::WriteFor owner, QString *error)
 {
-    platform::SafeFileWriter writer(path, platform::WriteFor::Program);
+    platform::SafeFileWriter writer(path, owner);
     writer.setBackupOnCommit(backup);
     if (!writer.open(error))
         return SaveOutcome::Failed;
@@ -288,7 +288,10 @@ SaveOutcome saveDataStream(const QString &path,
 {
     if (platform::changedSinceRead(path)) {
         const QString beside = platform::conflictPath(path);
-        const SaveOutcome outcome = writeProduced(beside, produce, nullptr, false, error);
+        // The version beside is a copy of the program's: it replaces no file and writes
+        // through no link.
+        const SaveOutcome outcome
+            = writeProduced(beside, produce, nullptr, false, platform::WriteFor::Copy, error);
         if (outcome != SaveOutcome::Written)
             return outcome;
         ui::MsgBox(QStringLiteral("Die Datei %1 wurde inzwischen von einem anderen Programm "
@@ -300,7 +303,8 @@ SaveOutcome saveDataStream(const QString &path,
     }
     platform::ContentDigest digest;
     // The ".bak" copy is made only once the new bytes are all on the disk.
-    const SaveOutcome outcome = writeProduced(path, produce, &digest, backup, error);
+    const SaveOutcome outcome
+        = writeProduced(path, produce, &digest, backup, platform::WriteFor::Program, error);
     if (outcome == SaveOutcome::Written)
         platform::rememberFileStamp(path, digest.size(), digest.result());
     return outcome;

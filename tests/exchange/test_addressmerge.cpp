@@ -3,6 +3,10 @@
 #include "importtesting.h"
 #include "platform/oledate.h"
 
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
 using namespace exchange;
 using records::AddressRecord;
 using records::AddressRecords;
@@ -160,5 +164,52 @@ TEST_F(AddressMergeDialog, ForeignOrCutOffFileMergesNothing)
         EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("angefügt")));
         EXPECT_EQ(testsupport::readBytes(records::CurrentAddressFile), before);
         EXPECT_EQ(records::upperBound(AddressRecords), 1);
+    }
+}
+
+// An import of an address file in the older format only reads its source: nothing is written
+// beside it (no ".old" copy, also in a folder without write rights), nothing is said of
+// converting or overwriting it, and its addresses, converted in memory, are merged.
+TEST_F(AddressMergeDialog, AnImportOfAnOlderFileOnlyReadsIt)
+{
+    for (const bool writable : { true, false }) {
+        SCOPED_TRACE(writable ? "a folder that may be written" : "a folder without write rights");
+        const QString source = testsupport::freshFolder(
+            writable ? QStringLiteral("older-rw") : QStringLiteral("older-ro"));
+        const QString path = source + QStringLiteral("/alt.cva");
+        ASSERT_TRUE(QFile::copy(testsupport::dataPath(QStringLiteral("address/older.cva")), path));
+        const QByteArray bytes = testsupport::readBytes(path);
+        if (!writable) {
+            ASSERT_TRUE(QFile::setPermissions(source,
+                QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                    | QFileDevice::ExeUser));
+        }
+        storeAddresses({ person("Ida", "Berg", "Privat", 1, uidA, 100) });
+
+        ImportZTAddresses dialog;
+        dialog.setFileName(path);
+        dialog.setPolicy(MergePolicy::Duplicates);
+        dialog.show();
+        QPushButton *import = nullptr;
+        for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("Importieren"))
+                import = button;
+        }
+        ASSERT_NE(import, nullptr);
+        dialogs.clear();
+        QTest::mouseClick(import, Qt::LeftButton);
+        QFile::setPermissions(source,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+
+        EXPECT_EQ(dialogs.texts(),
+            QStringList { QStringLiteral(" 4 Adressen in Import Datei\r\n 0 Adressen "
+                                         "aktualisiert\r\n 4 Adressen angefügt") });
+        EXPECT_EQ(QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { QStringLiteral("alt.cva") });
+        EXPECT_EQ(testsupport::readBytes(path), bytes);
+        ASSERT_EQ(records::upperBound(AddressRecords), 5);
+        EXPECT_EQ(AddressRecords.at(5).LastName, QStringLiteral("Hoffmann"));
+        EXPECT_TRUE(QDir(folder).entryList({ QStringLiteral("*.old") }).isEmpty());
     }
 }

@@ -10,6 +10,8 @@
 #include "platform/folders.h"
 #include "platform/htmldocument.h"
 #include "platform/htmlview_ui.h"
+#include "platform/safefile.h"
+#include "platform/singleinstance_ui.h"
 #include "records/openfilerefusal.h"
 #include "settings/settingsstore.h"
 
@@ -21,6 +23,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,7 +91,7 @@ protected:
     }
     void TearDown() override
     {
-        platform::setUserFileGate({});
+        platform::setWriteGate({});
         setPrintDialog({});
         setFileChooser({});
         setSaveFileChooser({});
@@ -114,6 +117,45 @@ protected:
                                  "Bitte wählen Sie eine andere Datei.");
         }
     };
+    struct ExportCommand
+    {
+        const char *command;
+        const char *title;
+        std::function<void()> run;
+    };
+    // Every command that writes a file the user picks with the chooser: the exports and the
+    // CSV import's template.
+    static std::vector<ExportCommand> exportCommands(platform::HtmlDocument &page)
+    {
+        return {
+            { "Vorlage speichern", "Vorlage speichern",
+                [] {
+                    CSV_Import dialog;
+                    click(dialog, QStringLiteral("Vorlage speichern"));
+                } },
+            { "Kalender als ICal", "Exportieren",
+                [] {
+                    IcalExportDialog dialog;
+                    click(dialog, QStringLiteral("Exportieren"));
+                } },
+            { "Adressen als Text", "Speichern unter",
+                [] {
+                    CsvExportDialog dialog;
+                    dialog.OptionExport[0]->setChecked(true);
+                    dialog.ListExportFields->item(0)->setCheckState(Qt::Checked);
+                    click(dialog, QStringLiteral("Exportieren"));
+                } },
+            { "Adressen als GMX", "Speichern unter",
+                [] {
+                    CsvExportDialog dialog;
+                    dialog.OptionExport[1]->setChecked(true);
+                    click(dialog, QStringLiteral("Exportieren"));
+                } },
+            { "Anzeige als HTML", "Datei speichern",
+                [&page] { File_Export_HTML_Click(nullptr, page); } },
+        };
+    }
+
     QList<OpenFile> openFiles;
     QString chosen;
     QStringList saved;
@@ -135,39 +177,7 @@ TEST_F(ExportTargets, EveryExportAndTheTemplateRefuseTheOpenDataFiles)
         ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile).absolutePath()));
         testsupport::writeBytes(settingsFile, "[General]\nDiaryTitle=Mein Tagebuch\n");
     }
-    const struct
-    {
-        const char *command;
-        const char *title;
-        std::function<void()> run;
-    } commands[] = {
-        { "Vorlage speichern", "Vorlage speichern",
-            [] {
-                CSV_Import dialog;
-                click(dialog, QStringLiteral("Vorlage speichern"));
-            } },
-        { "Kalender als ICal", "Exportieren",
-            [] {
-                IcalExportDialog dialog;
-                click(dialog, QStringLiteral("Exportieren"));
-            } },
-        { "Adressen als Text", "Speichern unter",
-            [] {
-                CsvExportDialog dialog;
-                dialog.OptionExport[0]->setChecked(true);
-                dialog.ListExportFields->item(0)->setCheckState(Qt::Checked);
-                click(dialog, QStringLiteral("Exportieren"));
-            } },
-        { "Adressen als GMX", "Speichern unter",
-            [] {
-                CsvExportDialog dialog;
-                dialog.OptionExport[1]->setChecked(true);
-                click(dialog, QStringLiteral("Exportieren"));
-            } },
-        { "Anzeige als HTML", "Datei speichern",
-            [&page] { File_Export_HTML_Click(nullptr, page); } },
-    };
-    for (const auto &command : commands) {
+    for (const ExportCommand &command : exportCommands(page)) {
         for (const OpenFile &open : openFiles) {
             SCOPED_TRACE(std::string(command.command) + " over " + open.path.toStdString());
             const QByteArray before = testsupport::readBytes(open.path);
@@ -188,6 +198,61 @@ TEST_F(ExportTargets, EveryExportAndTheTemplateRefuseTheOpenDataFiles)
     EXPECT_TRUE(testsupport::isSymbolicLink(openFiles.at(openFiles.size() - 2).path));
     if (settingsFileMade)
         QFile::remove(settingsFile);
+}
+
+// The names the program keeps for itself are refused as the open files are, before anything
+// is asked or written: the ".bak" copy of an open file (the next save would replace the
+// export), the settings store's lock (the next settings save waited for it and removed it),
+// the file naming the running program's socket (every later start found no program to hand
+// over to), a save's temporary name (the next start removed it).
+TEST_F(ExportTargets, EveryExportAndTheTemplateRefuseTheNamesTheProgramKeeps)
+{
+    platform::HtmlDocument page;
+    page.open();
+    page.writeln(u"<html><head></head><body><p>Woche</p></body></html>");
+    page.close();
+    platform::SingleInstance instance(folder + QStringLiteral("/CorvessaZT-lock"));
+    ASSERT_TRUE(instance.claim());
+    const QString calendarBak = records::CurrentCalendarFile + QStringLiteral(".bak");
+    testsupport::writeBytes(calendarBak, "Sicherung");
+    const QString notesBak = records::CurrentNotesFile + QStringLiteral(".bak");
+    const QString settingsLock = settings::userSettingsFileName() + QStringLiteral(".lock");
+    const QString temporary = QFileInfo(records::CurrentCalendarFile).absolutePath()
+        + QLatin1Char('/')
+        + platform::temporaryFileNameFor(QFileInfo(records::CurrentCalendarFile).fileName())
+        + QStringLiteral("Abc123");
+    const struct
+    {
+        QString path;
+        QString refusal;
+    } kept[] = {
+        { calendarBak, records::backupCopyRefusalText(calendarBak, records::CurrentCalendarFile) },
+        { notesBak, records::backupCopyRefusalText(notesBak, records::CurrentNotesFile) },
+        { settingsLock, platform::keptFileRefusalText(settingsLock) },
+        { instance.addressPath(), platform::keptFileRefusalText(instance.addressPath()) },
+        { temporary, platform::keptFileRefusalText(temporary) },
+    };
+    QHash<QString, QByteArray> before;
+    for (const auto &name : kept)
+        before[name.path] = testsupport::readBytes(name.path);
+    for (const ExportCommand &command : exportCommands(page)) {
+        for (const auto &name : kept) {
+            SCOPED_TRACE(std::string(command.command) + " as " + name.path.toStdString());
+            chosen = name.path;
+            dialogs.clear();
+            // Were the overwrite question asked, OK would replace the file.
+            dialogs.defaultAnswer = ui::Answer::Ok;
+            command.run();
+            ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
+            const ui::Message &message = dialogs.messages.constFirst();
+            EXPECT_EQ(message.text, name.refusal);
+            EXPECT_EQ(message.title, QLatin1String(command.title));
+            EXPECT_EQ(message.icon, ui::Icon::Critical);
+            EXPECT_EQ(testsupport::readBytes(name.path), before.value(name.path));
+        }
+    }
+    for (const QString &missing : { notesBak, settingsLock, temporary })
+        EXPECT_FALSE(QFileInfo::exists(missing)) << missing.toStdString();
 }
 
 TEST_F(ExportTargets, TemplateAsksBeforeItReplacesAnotherFile)

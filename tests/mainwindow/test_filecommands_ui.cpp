@@ -47,7 +47,7 @@ TEST(FileCommandsUi, CommandsAreRegisteredAndOptionsReachTheWindow)
     // from now on, whichever command writes it.
     EXPECT_EQ(platform::userFileRefusal(settings::userSettingsFileName()),
         records::settingsFileRefusalText(settings::userSettingsFileName()));
-    platform::setUserFileGate({});
+    platform::setWriteGate({});
 }
 
 // "Test" beside the sound file, on a machine without an audio output, says why nothing
@@ -87,5 +87,5 @@ TEST(FileCommandsUi, SoundTestWithoutAnAudioOutputSaysSo)
     mainwindow::setSoundOutputForTest(-1);
     settings::OptionsForm::setSoundPlayer(nullptr);
     settings::optionsEffects() = settings::OptionsEffects();
-    platform::setUserFileGate({});
+    platform::setWriteGate({});
 }

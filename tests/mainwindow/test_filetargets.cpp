@@ -15,6 +15,7 @@
 #include "records/diaryfile.h"
 #include "records/hooks.h"
 #include "records/notesfile.h"
+#include "records/openfilerefusal.h"
 #include "records/openfiles.h"
 #include "records/passwordprompt.h"
 #include "records/protection.h"
@@ -25,6 +26,7 @@
 
 #include "modalanswers.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -208,6 +210,122 @@ TEST_F(FileTargets, NewAndSaveAsRefuseAFileOpenInAnotherRole)
             EXPECT_FALSE(QFile::exists(open.path + QStringLiteral(".bak")));
         }
     }
+}
+
+// The names the program keeps for itself beside the open files are refused as the open files
+// are, before anything is asked: the notes file's ".bak" copy picked as the calendar's new
+// name (the next notes save would replace the calendar with the notes' previous version), the
+// calendar's ".bak" picked for new notes, the settings store's lock, a save's temporary name.
+TEST_F(FileTargets, NewAndSaveAsRefuseTheNamesKeptBesideTheOpenFiles)
+{
+    records::ReadNotesFile(notes, records::NoteRecords);
+    ASSERT_TRUE(records::Write_notesXMLData(notes, records::NoteRecords));
+    const QString notesBak = notes + QStringLiteral(".bak");
+    const QString calendarBak = calendar + QStringLiteral(".bak");
+    ASSERT_TRUE(QFile::exists(notesBak));
+    const QString settingsLock = settings::userSettingsFileName() + QStringLiteral(".lock");
+    const QString temporary = folder + QLatin1Char('/')
+        + platform::temporaryFileNameFor(QStringLiteral("adressen.cva")) + QStringLiteral("Abc123");
+    const struct
+    {
+        const char *name;
+        void (*run)();
+        const char *title;
+        QString path;
+        QString refusal;
+    } cases[] = {
+        { "Kalenderdatei speichern unter", File_Saveas_Calendar_Click, "Speichern unter", notesBak,
+            records::backupCopyRefusalText(notesBak, notes) },
+        { "Neue Notizdatei", File_New_Notes_Click, "Neue Datei", calendarBak,
+            records::backupCopyRefusalText(calendarBak, calendar) },
+        { "Neue Kalenderdatei", File_New_Calendar_Click, "Neue Datei", calendarBak,
+            records::backupCopyRefusalText(calendarBak, calendar) },
+        { "Neue Tagebuchdatei", File_New_Diary_Click, "Neue Datei", settingsLock,
+            platform::keptFileRefusalText(settingsLock) },
+        { "Adressendatei speichern unter", File_Saveas_Address_Click, "Speichern unter", temporary,
+            platform::keptFileRefusalText(temporary) },
+    };
+    const QStringList watched { calendar, added, addresses, diary, notes, notesBak };
+    QHash<QString, QByteArray> before;
+    for (const QString &file : watched)
+        before[file] = testsupport::readBytes(file);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        // Were anything asked, "OK" and "Ja" would go on and write the file.
+        dialogs.defaultAnswer = ui::Answer::Ok;
+        files = { c.path };
+        c.run();
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.messages[0].text, c.refusal);
+        EXPECT_EQ(dialogs.messages[0].title, QLatin1String(c.title));
+        EXPECT_EQ(dialogs.messages[0].icon, ui::Icon::Critical);
+        for (const QString &file : watched)
+            EXPECT_EQ(testsupport::readBytes(file), before.value(file)) << file.toStdString();
+        EXPECT_FALSE(QFile::exists(calendarBak));
+        EXPECT_FALSE(QFile::exists(temporary));
+        EXPECT_EQ(records::CurrentCalendarFile, calendar);
+        EXPECT_EQ(records::CurrentAddressFile, addresses);
+        EXPECT_EQ(records::CurrentDiaryFile, diary);
+        EXPECT_EQ(records::CurrentNotesFile, notes);
+    }
+}
+
+// The copy kept of a file that "Neu" or "Speichern unter" replaces never writes through a
+// symbolic link at its name: a link to the open diary is left as it is (the copy is refused,
+// and "Neu" stops with the reason), a link to any other file is replaced by the copy.
+TEST_F(FileTargets, TheCopyKeptOfAReplacedFileNeverWritesThroughALink)
+{
+    records::guardOpenFilesFromUserWrites();
+    const auto noGate = qScopeGuard([] { platform::setWriteGate({}); });
+    QDir(folder).mkpath(QStringLiteral("fremd"));
+    const QString victim
+        = copy(QStringLiteral("notes/notes.cvn"), QStringLiteral("fremd/victim.cvn"));
+    const QString victimBak = victim + QStringLiteral(".bak");
+    const QString letter = folder + QStringLiteral("/fremd/brief.txt");
+    testsupport::writeBytes(letter, "Lieber Max");
+    const QByteArray diaryBefore = testsupport::readBytes(diary);
+    const QByteArray victimBefore = testsupport::readBytes(victim);
+
+    // "Neu" over a file whose copy's name is a link to the open diary.
+    ASSERT_TRUE(QFile::link(diary, victimBak));
+    dialogs.clear();
+    dialogs.defaultAnswer = ui::Answer::Ok;
+    files = { victim };
+    File_New_Notes_Click();
+    EXPECT_EQ(testsupport::readBytes(diary), diaryBefore);
+    EXPECT_TRUE(testsupport::isSymbolicLink(victimBak));
+    EXPECT_EQ(testsupport::readBytes(victim), victimBefore);
+    EXPECT_EQ(records::CurrentNotesFile, notes);
+    EXPECT_EQ(dialogs.texts(),
+        (QStringList { QStringLiteral("Datei bereits vorhanden, Überschreiben? ") + victim,
+            platform::saveFailedText(
+                victimBak, QStringLiteral("Unter diesem Namen ist die Tagebuchdatei geöffnet")) }));
+
+    // "Speichern unter" keeps a copy of the file open now: its name links to the diary.
+    const QString notesBak = notes + QStringLiteral(".bak");
+    QFile::remove(notesBak);
+    ASSERT_TRUE(QFile::link(diary, notesBak));
+    dialogs.clear();
+    files = { victim };
+    File_Saveas_Notes_Click();
+    EXPECT_EQ(testsupport::readBytes(diary), diaryBefore);
+    EXPECT_TRUE(testsupport::isSymbolicLink(notesBak));
+    EXPECT_EQ(records::CurrentNotesFile, victim);
+
+    // A link to a file the program does not keep is replaced by the copy; the file stays.
+    QFile::remove(victimBak);
+    ASSERT_TRUE(QFile::link(letter, victimBak));
+    records::CurrentNotesFile = notes;
+    dialogs.clear();
+    files = { victim };
+    const QByteArray replaced = testsupport::readBytes(victim);
+    File_New_Notes_Click();
+    EXPECT_EQ(testsupport::readBytes(letter), QByteArray("Lieber Max"));
+    EXPECT_FALSE(testsupport::isSymbolicLink(victimBak));
+    EXPECT_EQ(testsupport::readBytes(victimBak), replaced);
+    EXPECT_EQ(records::CurrentNotesFile, victim);
+    EXPECT_EQ(testsupport::readBytes(diary), diaryBefore);
 }
 
 TEST_F(FileTargets, NewAndSaveAsOverTheirOwnOpenFileStillAsk)

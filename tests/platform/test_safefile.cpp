@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -259,6 +260,9 @@ TEST(SafeFile, StaleTemporaryFilesOfOurOwnNamingAreRemoved)
     const QStringList others { QStringLiteral("kalender.cvk"), QStringLiteral("kalender.cvk.bak"),
         QStringLiteral(".kalender.cvk.swp"), QStringLiteral("kalender.cvk.tmp") };
     testsupport::writeBytes(folder + QLatin1Char('/') + ours, "halb");
+    // As a save leaves its temporary file.
+    ASSERT_TRUE(QFile::setPermissions(
+        folder + QLatin1Char('/') + ours, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     for (const QString &name : others)
         testsupport::writeBytes(folder + QLatin1Char('/') + name, "x");
     EXPECT_EQ(platform::removeStaleTemporaryFiles(folder), QStringList { ours });
@@ -267,6 +271,43 @@ TEST(SafeFile, StaleTemporaryFilesOfOurOwnNamingAreRemoved)
     QStringList expected = others;
     expected.sort();
     EXPECT_EQ(left, expected);
+}
+
+// A file of that naming that no save left (made by hand or by another program, readable by
+// others, a link) is the user's: the start's clean-up leaves it, and what a link names.
+TEST(SafeFile, FilesOfOurNamingThatNoSaveLeftStay)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("safe-stale-foreign"));
+    const QString target = folder + QStringLiteral("/ziel.txt");
+    testsupport::writeBytes(target, "Ziel");
+    const struct
+    {
+        const char *what;
+        QString name;
+        std::function<void(const QString &path)> make;
+    } cases[] = {
+        { "a file readable by others",
+            platform::temporaryFileNameFor(QStringLiteral("kalender-beispiel.cvk"))
+                + QStringLiteral("Abc123"),
+            [](const QString &path) {
+                testsupport::writeBytes(path, "<html>Woche</html>");
+                QFile::setPermissions(path,
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
+            } },
+        { "a private link",
+            platform::temporaryFileNameFor(QStringLiteral("notizen.cvn"))
+                + QStringLiteral("Xyz789"),
+            [&target](const QString &path) { QFile::link(target, path); } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(folder + QLatin1Char('/') + c.name);
+    }
+    EXPECT_EQ(platform::removeStaleTemporaryFiles(folder), QStringList());
+    for (const auto &c : cases)
+        EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + c.name).exists()) << c.what;
+    EXPECT_EQ(testsupport::readBytes(target), QByteArray("Ziel"));
 }
 
 // A program killed in the middle of saving leaves the old or the new file whole; what it
@@ -422,7 +463,7 @@ TEST(SafeFile, WritesForTheUserPassTheGateFirst)
     const QString open = folder + QStringLiteral("/offen.cvk");
     const QString other = folder + QStringLiteral("/anders.pdf");
     testsupport::writeBytes(open, "Kalender");
-    platform::setUserFileGate([](const QString &path) {
+    platform::setWriteGate([](const QString &path, platform::WriteFor) {
         return QFileInfo(path).fileName() == QLatin1String("offen.cvk")
             ? QStringLiteral("Die Datei ist geöffnet.")
             : QString();
@@ -439,7 +480,7 @@ TEST(SafeFile, WritesForTheUserPassTheGateFirst)
     EXPECT_EQ(platform::userFileRefusal(open), QStringLiteral("Die Datei ist geöffnet."));
     EXPECT_TRUE(platform::writeFileSafely(other, "%PDF-", platform::WriteFor::User));
     EXPECT_TRUE(platform::writeFileSafely(open, "neu", platform::WriteFor::Program));
-    platform::setUserFileGate({});
+    platform::setWriteGate({});
     EXPECT_TRUE(platform::userFileRefusal(open).isEmpty());
 }
 

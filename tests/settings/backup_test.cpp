@@ -167,14 +167,14 @@ TEST_F(BackupTest, AnArchiveInThePlaceOfAnOpenFileIsRefused)
     const platform::OleDate day = platform::Date();
     const QString archive = backupArchiveName(backupFolder, QStringLiteral("b"), day);
     testsupport::writeBytes(archive, "offen");
-    platform::setUserFileGate([archive](const QString &path) {
+    platform::setWriteGate([archive](const QString &path, platform::WriteFor) {
         return QFileInfo(path).absoluteFilePath() == archive
             ? QStringLiteral("Die Datei ist offen.")
             : QString();
     });
     QString message;
     EXPECT_NE(makeBackup(backupFolder, QStringLiteral("b"), files, day, &message), 0);
-    platform::setUserFileGate({});
+    platform::setWriteGate({});
     EXPECT_EQ(message, QStringLiteral("Die Datei ist offen."));
     EXPECT_EQ(testsupport::readBytes(archive), QByteArray("offen"));
     EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files | QDir::Hidden),
