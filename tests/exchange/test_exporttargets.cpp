@@ -114,6 +114,44 @@ protected:
                                  "Bitte wählen Sie eine andere Datei.");
         }
     };
+    // The commands that write a file the user picks, each with the title of its messages.
+    struct Command
+    {
+        const char *command;
+        const char *title;
+        std::function<void()> run;
+    };
+    static QList<Command> writingCommands(const platform::HtmlDocument &page)
+    {
+        return {
+            { "Vorlage speichern", "Vorlage speichern",
+                [] {
+                    CSV_Import dialog;
+                    click(dialog, QStringLiteral("Vorlage speichern"));
+                } },
+            { "Kalender als ICal", "Exportieren",
+                [] {
+                    IcalExportDialog dialog;
+                    click(dialog, QStringLiteral("Exportieren"));
+                } },
+            { "Adressen als Text", "Speichern unter",
+                [] {
+                    CsvExportDialog dialog;
+                    dialog.OptionExport[0]->setChecked(true);
+                    dialog.ListExportFields->item(0)->setCheckState(Qt::Checked);
+                    click(dialog, QStringLiteral("Exportieren"));
+                } },
+            { "Adressen als GMX", "Speichern unter",
+                [] {
+                    CsvExportDialog dialog;
+                    dialog.OptionExport[1]->setChecked(true);
+                    click(dialog, QStringLiteral("Exportieren"));
+                } },
+            { "Anzeige als HTML", "Datei speichern",
+                [&page] { File_Export_HTML_Click(nullptr, page); } },
+        };
+    }
+
     QList<OpenFile> openFiles;
     QString chosen;
     QStringList saved;
@@ -135,39 +173,7 @@ TEST_F(ExportTargets, EveryExportAndTheTemplateRefuseTheOpenDataFiles)
         ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile).absolutePath()));
         testsupport::writeBytes(settingsFile, "[General]\nDiaryTitle=Mein Tagebuch\n");
     }
-    const struct
-    {
-        const char *command;
-        const char *title;
-        std::function<void()> run;
-    } commands[] = {
-        { "Vorlage speichern", "Vorlage speichern",
-            [] {
-                CSV_Import dialog;
-                click(dialog, QStringLiteral("Vorlage speichern"));
-            } },
-        { "Kalender als ICal", "Exportieren",
-            [] {
-                IcalExportDialog dialog;
-                click(dialog, QStringLiteral("Exportieren"));
-            } },
-        { "Adressen als Text", "Speichern unter",
-            [] {
-                CsvExportDialog dialog;
-                dialog.OptionExport[0]->setChecked(true);
-                dialog.ListExportFields->item(0)->setCheckState(Qt::Checked);
-                click(dialog, QStringLiteral("Exportieren"));
-            } },
-        { "Adressen als GMX", "Speichern unter",
-            [] {
-                CsvExportDialog dialog;
-                dialog.OptionExport[1]->setChecked(true);
-                click(dialog, QStringLiteral("Exportieren"));
-            } },
-        { "Anzeige als HTML", "Datei speichern",
-            [&page] { File_Export_HTML_Click(nullptr, page); } },
-    };
-    for (const auto &command : commands) {
+    for (const Command &command : writingCommands(page)) {
         for (const OpenFile &open : openFiles) {
             SCOPED_TRACE(std::string(command.command) + " over " + open.path.toStdString());
             const QByteArray before = testsupport::readBytes(open.path);
@@ -188,6 +194,46 @@ TEST_F(ExportTargets, EveryExportAndTheTemplateRefuseTheOpenDataFiles)
     EXPECT_TRUE(testsupport::isSymbolicLink(openFiles.at(openFiles.size() - 2).path));
     if (settingsFileMade)
         QFile::remove(settingsFile);
+}
+
+// A file picked in a folder that takes no files (made read-only by its owner): every export
+// and the template say why they wrote nothing, in the same words, with the command's title;
+// nothing appears in the folder, and a file there keeps its bytes.
+TEST_F(ExportTargets, EveryExportAndTheTemplateSayWhyTheyCouldNotWrite)
+{
+    platform::HtmlDocument page;
+    page.open();
+    page.writeln(u"<html><head></head><body><p>Woche</p></body></html>");
+    page.close();
+    for (int i = 1; i <= 27; ++i)
+        CsvFieldMap[i] = qint16(i % 4);
+    const QString closed = folder + QStringLiteral("/schreibgeschuetzt");
+    ASSERT_TRUE(QDir().mkpath(closed));
+    const QString present = closed + QStringLiteral("/vorhanden.txt");
+    testsupport::writeBytes(present, "vorhanden");
+    const testsupport::UnwritableFolder unwritable(closed);
+    if (!unwritable.holds())
+        GTEST_SKIP() << "the folder cannot be made unwritable for this process";
+    for (const Command &command : writingCommands(page)) {
+        for (const QString &target : { closed + QStringLiteral("/neu.txt"), present }) {
+            SCOPED_TRACE(std::string(command.command) + " to " + target.toStdString());
+            chosen = target;
+            dialogs.clear();
+            dialogs.defaultAnswer = ui::Answer::Ok;
+            command.run();
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            const ui::Message &message = dialogs.messages.constLast();
+            EXPECT_EQ(message.text,
+                QStringLiteral("Datei konnte nicht gespeichert werden: ") + target
+                    + QStringLiteral(" (Keine Berechtigung zum Schreiben in diesem Ordner)"));
+            EXPECT_EQ(message.title, QLatin1String(command.title));
+            EXPECT_EQ(message.icon, ui::Icon::Critical);
+            EXPECT_EQ(
+                QDir(closed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList { QStringLiteral("vorhanden.txt") });
+            EXPECT_EQ(testsupport::readBytes(present), QByteArray("vorhanden"));
+        }
+    }
 }
 
 TEST_F(ExportTargets, TemplateAsksBeforeItReplacesAnotherFile)
