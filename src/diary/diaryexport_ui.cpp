@@ -109,13 +109,17 @@ QString diaryExportRtf(platform::OleDate from, platform::OleDate to, bool weekda
 bool exportDiaryToFile(
     const QString &path, platform::OleDate from, platform::OleDate to, bool weekdays)
 {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString rtf = diaryExportRtf(from, to, weekdays);
+    QString error;
     // RTF is seven-bit text: every other character is written as an escape.
-    if (!platform::writeFileSafely(path, rtf.toLatin1(), platform::WriteFor::User)) {
-        ui::MsgBox(QStringLiteral("Fehler beim Export"), ui::Buttons::Ok, ui::Icon::Critical);
-        return false;
-    }
-    return true;
+    const bool written
+        = platform::writeFileSafely(path, rtf.toLatin1(), platform::WriteFor::User, &error);
+    QApplication::restoreOverrideCursor();
+    if (!written)
+        ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
+            QStringLiteral("Datei speichern"));
+    return written;
 }
 
 void showExportDiary(QWidget *owner)
@@ -166,11 +170,10 @@ void showExportDiary(QWidget *owner)
                    ui::Buttons::OkCancel, ui::Icon::None, QStringLiteral("Datei speichern"))
                 == ui::Answer::Cancel)
             return;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        exportDiaryToFile(path, platform::fromQDate(from->date()), platform::fromQDate(to->date()),
-            weekdays->isChecked());
-        QApplication::restoreOverrideCursor();
-        dialog.accept();
+        // After a failure the window stays open with its dates, for another name.
+        if (exportDiaryToFile(path, platform::fromQDate(from->date()),
+                platform::fromQDate(to->date()), weekdays->isChecked()))
+            dialog.accept();
     });
     dialog.exec();
 }

@@ -12,7 +12,8 @@ class QWidget;
 namespace diary {
 
 QString diaryExportRtf(platform::OleDate from, platform::OleDate to, bool weekdays);
-// Writes it safely; false (after the message "Fehler beim Export") when it could not.
+// Writes it safely; false, after the message that says why (saveFailedText), when it could
+// not.
 bool exportDiaryToFile(
     const QString &path, platform::OleDate from, platform::OleDate to, bool weekdays);
 

@@ -73,8 +73,10 @@ bool mayWrite(const QString &path)
 
 bool writeExport(const QString &path, const QByteArray &bytes)
 {
-    if (!platform::writeFileSafely(path, bytes, platform::WriteFor::User)) {
-        ui::MsgBox(QStringLiteral("Fehler beim Export"));
+    QString error;
+    if (!platform::writeFileSafely(path, bytes, platform::WriteFor::User, &error)) {
+        ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
+            QStringLiteral("Speichern unter"));
         return false;
     }
     return true;

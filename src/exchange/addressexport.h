@@ -33,8 +33,8 @@ QByteArray buildGmxAddressBook(const QList<records::AddressRecord> &records,
     const QStringList &categories, const QString &filter, int *count);
 
 // The two exports of the dialog, to a path the user chose (empty: chosen nothing). Each asks
-// before it replaces a file, reports the count or "Fehler beim Export", and answers true
-// when the file was written (the dialog then closes).
+// before it replaces a file, reports the count or why the file could not be written
+// (saveFailedText), and answers true when the file was written (the dialog then closes).
 bool ExportCSV(
     const QString &path, const QList<int> &fields, QChar separator, const QString &filter);
 bool ExportGMXA(const QString &path, const QString &filter);

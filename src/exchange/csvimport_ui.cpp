@@ -264,8 +264,10 @@ void CSV_Import::ButtonTemplateSave_Click()
                ui::Buttons::OkCancel, ui::Icon::None, title)
             != ui::Answer::Ok)
         return;
-    if (!saveCsvTemplate(*path)) {
-        ui::MsgBox(QStringLiteral("Fehler beim Speichern der Vorlage"));
+    QString error;
+    if (!saveCsvTemplate(*path, &error)) {
+        ui::MsgBox(
+            platform::saveFailedText(*path, error), ui::Buttons::Ok, ui::Icon::Critical, title);
         return;
     }
     m_textTemplate->setText(*path);

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -51,13 +52,18 @@ QString canonicalPath(const QString &cleanAbsolute)
 }
 
 // Makes the folder private to the user, and takes every right of others from one found
-// there, as an earlier version may have left it.
+// there, as an earlier version may have left it. The owner's own rights stay as the owner
+// set them: a folder made read-only stays read-only, and a save into it is refused.
 void makeDataFolderPrivate(const QString &folder)
 {
     makePrivateFolder(folder);
-    QFile::setPermissions(folder,
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-            | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat info
+    {
+    };
+    if (::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+        && (info.st_mode & 077) != 0)
+        ::chmod(name.constData(), info.st_mode & 07700);
 }
 
 } // namespace

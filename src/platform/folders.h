@@ -16,7 +16,8 @@ namespace platform {
 QString programFolder();
 // Tests and tools: use another program folder.
 void setProgramFolder(const QString &folder);
-// The user's data folder, private to the user (0700), also when it was found open to others.
+// The user's data folder, private to the user: made with mode 0700; one found open to others
+// loses their rights, and keeps the owner's as the owner set them (read-only stays so).
 QString userDataFolder();
 // A folder of that name in the user's data folder, made and kept private as it is.
 QString userDataSubfolder(const QString &name);

@@ -246,6 +246,26 @@ QString userFileRefusal(const QString &path)
     return writeRefusal(path, WriteFor::User);
 }
 
+QString chooseAnotherFileAdvice()
+{
+    return QStringLiteral("Bitte wählen Sie eine andere Datei.");
+}
+
+QString userFileRefusal(const QString &path, const QString &advice)
+{
+    QString refusal = userFileRefusal(path);
+    if (refusal.endsWith(chooseAnotherFileAdvice())) {
+        refusal.chop(chooseAnotherFileAdvice().size());
+        refusal += advice;
+    }
+    return refusal;
+}
+
+QString writeFailureReason(int error)
+{
+    return reasonOf(error);
+}
+
 void setFailingWritesForTest(bool fail)
 {
     failingWrites = fail;

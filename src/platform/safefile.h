@@ -87,6 +87,11 @@ QString writtenFileOf(const QString &path, WriteFor owner);
 // Whether a write of path for owner reaches file: path names it under any of its names
 // (sameFile), or the write puts its file where file lies or would be made.
 bool writeReaches(const QString &path, WriteFor owner, const QString &file);
+// The advice that closes the gate's refusals, for the windows that ask for a file.
+QString chooseAnotherFileAdvice();
+// The gate's answer for a window that asks for something else (a folder and a name): its
+// closing advice becomes the one given.
+QString userFileRefusal(const QString &path, const QString &advice);
 
 // Writes the bytes to path through a temporary file. error receives the reason in German.
 bool writeFileSafely(
@@ -165,6 +170,10 @@ QString backupCopyPathOf(const QString &path);
 // The standard German report of a failed write: "Datei konnte nicht gespeichert werden: "
 // with the path and the reason.
 QString saveFailedText(const QString &path, const QString &reason);
+// The reason of a failed write for the system's error number, in the words of the reports
+// above ("Keine Berechtigung zum Schreiben in diesem Ordner", "Der Datenträger ist
+// schreibgeschützt").
+QString writeFailureReason(int error);
 
 // Reads a whole regular file; false, with a German reason naming the file, when it cannot
 // be opened or read, is not a regular file (a pipe or a device is never opened), or is

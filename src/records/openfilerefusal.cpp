@@ -14,15 +14,16 @@ QString openDataFileRefusalText(const QString &path, OpenDataFile role)
     // A name typed with "../" in the file dialog is shown as the file it names.
     return QStringLiteral("Die Datei ") + QDir::cleanPath(path) + QStringLiteral(" ist als ")
         + openDataFileName(role)
-        + QStringLiteral(" geöffnet und kann hier nicht überschrieben werden.\r\nBitte wählen "
-                         "Sie eine andere Datei.");
+        + QStringLiteral(" geöffnet und kann hier nicht überschrieben werden.\r\n")
+        + platform::chooseAnotherFileAdvice();
 }
 
 QString settingsFileRefusalText(const QString &path)
 {
     return QStringLiteral("Die Datei ") + QDir::cleanPath(path)
         + QStringLiteral(" ist die Einstellungsdatei von Corvessa ZT und kann hier nicht "
-                         "überschrieben werden.\r\nBitte wählen Sie eine andere Datei.");
+                         "überschrieben werden.\r\n")
+        + platform::chooseAnotherFileAdvice();
 }
 
 QString backupCopyRefusalText(const QString &path, const QString &openFile)

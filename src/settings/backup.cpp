@@ -30,23 +30,76 @@ constexpr int MostFiles = 100;
 bool autoBackupRunning = false;
 platform::OleDate autoBackupFailedOn = 0;
 
-// A system error in words the user understands.
+// What the user can do where the backup's folder and name cannot take the archive: the
+// backup window asks for exactly these two.
+QString otherPlaceAdvice()
+{
+    return QStringLiteral("Bitte wählen Sie ein anderes Verzeichnis oder einen anderen Dateinamen "
+                          "für die Sicherung.");
+}
+
+// The same, where a file of the user's stands at the archive's name: the program never
+// replaces it, the user moves it away or takes another place.
+QString keptFileAdvice()
+{
+    return QStringLiteral("Die Datei bleibt unverändert. Verschieben Sie sie oder benennen Sie "
+                          "sie um, oder wählen Sie ein anderes Verzeichnis oder einen anderen "
+                          "Dateinamen für die Sicherung.");
+}
+
+// A system error in the words of every other failed write.
 QString reasonText(int error)
 {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("der Ordner existiert nicht");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("keine Schreibberechtigung");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("der Datenträger ist voll");
-    case EROFS:
-        return QStringLiteral("der Datenträger ist schreibgeschützt");
+    return platform::writeFailureReason(error);
+}
+
+// libzip's own texts are English: each of its errors in German.
+QString zipErrorText(int code)
+{
+    switch (code) {
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("mehrteilige ZIP-Archive werden nicht unterstützt");
+    case ZIP_ER_RENAME:
+        return QStringLiteral("die temporäre Datei konnte nicht umbenannt werden");
+    case ZIP_ER_CLOSE:
+        return QStringLiteral("das Archiv konnte nicht geschlossen werden");
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+    case ZIP_ER_READ:
+        return QStringLiteral("Lesefehler");
+    case ZIP_ER_WRITE:
+        return QStringLiteral("Schreibfehler");
+    case ZIP_ER_CRC:
+        return QStringLiteral("Prüfsummenfehler");
+    case ZIP_ER_NOENT:
+        return QStringLiteral("die Datei fehlt");
+    case ZIP_ER_EXISTS:
+        return QStringLiteral("die Datei ist schon vorhanden");
+    case ZIP_ER_OPEN:
+        return QStringLiteral("die Datei kann nicht geöffnet werden");
+    case ZIP_ER_TMPOPEN:
+        return QStringLiteral("die temporäre Datei kann nicht angelegt werden");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("die komprimierten Daten sind fehlerhaft");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("zu wenig Arbeitsspeicher");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("die Kompressionsmethode wird nicht unterstützt");
+    case ZIP_ER_EOF:
+        return QStringLiteral("die Datei endet vorzeitig");
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("keine ZIP-Datei");
+    case ZIP_ER_INCONS:
+        return QStringLiteral("das ZIP-Archiv ist fehlerhaft");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("das ZIP-Archiv ist verschlüsselt");
+    case ZIP_ER_RDONLY:
+        return QStringLiteral("das ZIP-Archiv ist schreibgeschützt");
     default:
-        return QStringLiteral("Systemfehler %1").arg(error);
+        return QStringLiteral("ZIP-Fehler %1").arg(code);
     }
 }
 
@@ -54,12 +107,29 @@ QString zipReason(zip_error_t *error)
 {
     if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
         return reasonText(zip_error_code_system(error));
-    return QString::fromLocal8Bit(zip_error_strerror(error));
+    return zipErrorText(zip_error_code_zip(error));
 }
 
 QString zipReason(zip_t *archive)
 {
     return zipReason(zip_get_error(archive));
+}
+
+// Why today's archive cannot be updated, when the file at its name does not open as one:
+// that file is not the program's to replace, so it stays as it is and the user is told
+// where the backup can go instead.
+QString unusableArchiveText(const QString &archive, zip_error_t *error)
+{
+    const QString reason = zipReason(error);
+    if (zip_error_system_type(error) == ZIP_ET_SYS)
+        return QStringLiteral("Die bisherige Sicherung kann nicht gelesen werden: ") + archive
+            + QStringLiteral(" (") + reason + QLatin1Char(')');
+    const QString what = zip_error_code_zip(error) == ZIP_ER_NOZIP
+        ? QStringLiteral("Unter dem Namen der heutigen Sicherung steht eine Datei, die keine "
+                         "Sicherung von Corvessa ZT ist: ")
+        : QStringLiteral("Die bisherige Sicherung ist beschädigt: ");
+    return what + archive + QStringLiteral(" (") + reason + QStringLiteral(").\n")
+        + keptFileAdvice();
 }
 
 // The temporary name beside the archive, made private to the user before anything is
@@ -79,29 +149,30 @@ QString temporaryBeside(const QString &archive, int *error)
 
 bool copyInto(const QString &from, const QString &to, QString *why)
 {
-    QFile source(from);
     QFile target(to);
-    if (!source.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("Die bisherige Sicherung kann nicht gelesen werden: ") + from;
-        return false;
-    }
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         *why = QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + to;
         return false;
     }
-    while (!source.atEnd()) {
-        const QByteArray block = source.read(1 << 20);
-        if (block.isEmpty() && source.error() != QFileDevice::NoError) {
-            *why = QStringLiteral("Die bisherige Sicherung kann nicht gelesen werden: ") + from;
-            return false;
-        }
-        if (target.write(block) != block.size()) {
-            *why = QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + to + " ("
-                + reasonText(ENOSPC) + QLatin1Char(')');
-            return false;
-        }
+    bool written = true;
+    QString readError;
+    const bool read = platform::readFileInPieces(
+        from,
+        [&](const char *data, qsizetype size) {
+            written = target.write(data, size) == size;
+            return written;
+        },
+        &readError);
+    if (!read) {
+        *why = readError + QLatin1Char('\n') + keptFileAdvice();
+        return false;
     }
-    return target.flush();
+    if (!written || !target.flush()) {
+        *why = QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + to + " ("
+            + reasonText(ENOSPC) + QLatin1Char(')');
+        return false;
+    }
+    return true;
 }
 
 // Writes the archive: a copy of today's earlier archive (if any) updated with the files,
@@ -119,7 +190,8 @@ qint32 writeArchive(const QString &archive, const QStringList &files)
     }
     // The folder and the name are the user's: an archive that would take the place of a file
     // the program has open is refused as every file the user names is.
-    if (const QString refusal = platform::userFileRefusal(archive); !refusal.isEmpty()) {
+    if (const QString refusal = platform::userFileRefusal(archive, otherPlaceAdvice());
+        !refusal.isEmpty()) {
         ZipMessages = refusal;
         return ZIP_ER_OPEN;
     }
@@ -151,7 +223,8 @@ qint32 writeArchive(const QString &archive, const QStringList &files)
     const QString temporary = temporaryBeside(archive, &error);
     if (temporary.isEmpty()) {
         ZipMessages = QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + archive
-            + QStringLiteral(" (") + reasonText(error) + QLatin1Char(')');
+            + QStringLiteral(" (") + reasonText(error) + QStringLiteral(").\n")
+            + otherPlaceAdvice();
         return ZIP_ER_TMPOPEN;
     }
     const auto fail = [&](const QString &text, qint32 code) {
@@ -171,13 +244,11 @@ qint32 writeArchive(const QString &archive, const QStringList &files)
     if (!zip) {
         zip_error_t e;
         zip_error_init_with_code(&e, openError);
-        const QString reason = zipReason(&e);
+        const QString text = update ? unusableArchiveText(archive, &e)
+                                    : QStringLiteral("Die Sicherung kann nicht angelegt werden: ")
+                + archive + QStringLiteral(" (") + zipReason(&e) + QLatin1Char(')');
         zip_error_fini(&e);
-        return fail(update ? QStringLiteral("Die bisherige Sicherung ist beschädigt: ") + archive
-                    + QStringLiteral(" (") + reason + QLatin1Char(')')
-                           : QStringLiteral("Die Sicherung kann nicht angelegt werden: ") + archive
-                    + QStringLiteral(" (") + reason + QLatin1Char(')'),
-            ZIP_ER_OPEN);
+        return fail(text, ZIP_ER_OPEN);
     }
     const QStringList names = archiveEntryNames(present);
     for (int i = 0; i < present.size(); ++i) {

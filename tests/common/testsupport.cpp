@@ -114,27 +114,35 @@ QString cannotBeReadText(NoFile kind, const QString &path)
                 : QStringLiteral("unter diesem Namen steht ein Ordner."));
 }
 
-UnreadableFile::UnreadableFile(const QString &path)
-    : m_path(QFile::encodeName(path))
-    , m_mode(fileMode(path))
+RootFileRightsSetAside::RootFileRightsSetAside()
 {
-    ::chmod(m_path.constData(), m_mode & ~0444u);
     __user_cap_data_struct data[2] {};
     if (::geteuid() != 0 || !threadCapabilities(data))
         return;
     static_assert(sizeof m_savedCapabilities == sizeof data);
     std::memcpy(m_savedCapabilities, data, sizeof data);
     data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    m_rightsSetAside = setThreadCapabilities(data);
+    m_setAside = setThreadCapabilities(data);
 }
 
-UnreadableFile::~UnreadableFile()
+RootFileRightsSetAside::~RootFileRightsSetAside()
 {
-    if (m_rightsSetAside) {
+    if (m_setAside) {
         __user_cap_data_struct data[2] {};
         std::memcpy(data, m_savedCapabilities, sizeof data);
         setThreadCapabilities(data);
     }
+}
+
+UnreadableFile::UnreadableFile(const QString &path)
+    : m_path(QFile::encodeName(path))
+    , m_mode(fileMode(path))
+{
+    ::chmod(m_path.constData(), m_mode & ~0444u);
+}
+
+UnreadableFile::~UnreadableFile()
+{
     ::chmod(m_path.constData(), m_mode);
 }
 
@@ -143,6 +151,30 @@ bool UnreadableFile::holds() const
     const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         ::close(fd);
+        return false;
+    }
+    return errno == EACCES;
+}
+
+UnwritableFolder::UnwritableFolder(const QString &path, unsigned mode)
+    : m_path(QFile::encodeName(path))
+    , m_mode(fileMode(path))
+{
+    ::chmod(m_path.constData(), mode);
+}
+
+UnwritableFolder::~UnwritableFolder()
+{
+    ::chmod(m_path.constData(), m_mode);
+}
+
+bool UnwritableFolder::holds() const
+{
+    const QByteArray probe = m_path + "/.unwritable-probe";
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.constData());
         return false;
     }
     return errno == EACCES;

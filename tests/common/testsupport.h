@@ -45,10 +45,25 @@ bool makeNoFile(NoFile kind, const QString &path);
 // werden: " and the reason.
 QString cannotBeReadText(NoFile kind, const QString &path);
 
+// Sets root's right to read and write any file (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH)
+// aside for the calling thread for the life of the object, so that permission bits bind this
+// process as they bind a user; for a user it does nothing. The rights come back at the end.
+class RootFileRightsSetAside
+{
+public:
+    RootFileRightsSetAside();
+    ~RootFileRightsSetAside();
+    RootFileRightsSetAside(const RootFileRightsSetAside &) = delete;
+    RootFileRightsSetAside &operator=(const RootFileRightsSetAside &) = delete;
+
+private:
+    bool m_setAside = false;
+    unsigned m_savedCapabilities[6] = {};
+};
+
 // Takes every read right from an existing file for the life of the object, so that this
-// process truly cannot read it, also when the tests run as root: root's right to read any
-// file (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) is then set aside for the calling thread
-// meanwhile. The file's mode and those rights come back at the end.
+// process truly cannot read it, also when the tests run as root (RootFileRightsSetAside
+// meanwhile). The file's mode and those rights come back at the end.
 class UnreadableFile
 {
 public:
@@ -63,8 +78,28 @@ public:
 private:
     QByteArray m_path;
     unsigned m_mode = 0;
-    bool m_rightsSetAside = false;
-    unsigned m_savedCapabilities[6] = {};
+    RootFileRightsSetAside m_rights;
+};
+
+// Gives an existing folder the mode (by default read-only for its owner: 0500) for the life
+// of the object, as a user does with chmod, so that nothing can be made, renamed or removed
+// in it, also when the tests run as root (RootFileRightsSetAside meanwhile). The folder's
+// mode and those rights come back at the end.
+class UnwritableFolder
+{
+public:
+    explicit UnwritableFolder(const QString &path, unsigned mode = 0500);
+    ~UnwritableFolder();
+    UnwritableFolder(const UnwritableFolder &) = delete;
+    UnwritableFolder &operator=(const UnwritableFolder &) = delete;
+
+    // Whether an attempt to make a file in the folder now fails for want of the right.
+    bool holds() const;
+
+private:
+    QByteArray m_path;
+    unsigned m_mode = 0;
+    RootFileRightsSetAside m_rights;
 };
 
 // Makes German the default locale for one test and puts the one before back, also when the

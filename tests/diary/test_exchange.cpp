@@ -170,7 +170,8 @@ TEST_F(DiaryExchange, ExportHeadingsAndEntries)
     platform::setFailingWritesForTest(true);
     EXPECT_FALSE(diary::exportDiaryToFile(path, 0, 1e6, true));
     platform::setFailingWritesForTest(false);
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Fehler beim Export"));
+    EXPECT_EQ(dialogs.texts().last(),
+        platform::saveFailedText(path, QStringLiteral("Der Datenträger ist voll")));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(diary::exportDiaryToFile(path, 0, 1e6, true));
     // The export as another reader reads it (tests/data/rtf/export-*.txt, made once with

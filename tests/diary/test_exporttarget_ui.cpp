@@ -12,6 +12,7 @@
 #include "records/protection.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
@@ -54,35 +55,36 @@ protected:
         records::DiaryLoaded = false;
     }
 
-    // Opens the export window, clicks "Exportieren", enters the path in the file dialog and,
-    // when the export window is still open afterwards, closes it with "Abbrechen". True when
-    // the export window closed by itself.
-    bool exportTo(const QString &path)
+    // Opens the export window and, for each path in turn, clicks "Exportieren" and enters the
+    // path in the file dialog; when the export window is still open after the last one, closes
+    // it with "Abbrechen". True when the export window closed by itself after the last path.
+    bool exportTo(const QStringList &paths)
     {
-        bool picked = false;
+        qsizetype picked = 0;
+        qsizetype clicked = 0;
         bool closedByItself = true;
         const testsupport::ModalAnswers answers([&](QWidget *window) {
             if (qobject_cast<QFileDialog *>(window)) {
-                picked = true;
-                testsupport::enterIntoFileDialog(window, path);
+                if (picked < paths.size())
+                    testsupport::enterIntoFileDialog(window, paths.at(picked++));
                 return;
             }
             auto *dialog = qobject_cast<QDialog *>(window);
             if (!dialog || dialog->windowTitle() != QStringLiteral("Tagebuch exportieren"))
                 return;
-            if (picked) {
+            if (clicked == paths.size()) {
                 closedByItself = false;
                 dialog->reject();
                 return;
             }
-            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
-                if (button->text() == QStringLiteral("Exportieren"))
-                    QTest::mouseClick(button, Qt::LeftButton);
-            }
+            ++clicked;
+            QTest::mouseClick(testsupport::buttonCaptioned(dialog, QStringLiteral("Exportieren")),
+                Qt::LeftButton);
         });
         diary::showExportDiary(nullptr);
-        return picked && closedByItself;
+        return picked == paths.size() && closedByItself;
     }
+    bool exportTo(const QString &path) { return exportTo(QStringList { path }); }
 
     QString folder;
     QStringList saved;
@@ -128,4 +130,27 @@ TEST_F(DiaryExportTarget, OpenDataFilesAreRefusedAndAnyOtherFileIsAskedFor)
     EXPECT_EQ(dialogs.texts(),
         QStringList { QStringLiteral("Datei bereits vorhanden, Überschreiben? ") + old });
     EXPECT_TRUE(testsupport::readBytes(old).startsWith("{\\rtf1"));
+}
+
+// A file in a folder that takes none (made read-only by its owner): the export says why, in the
+// words of every failed write, and its window stays open with its dates, so that another name
+// can be given at once; that one is written.
+TEST_F(DiaryExportTarget, AFailedExportSaysWhyAndTheWindowStaysOpenForAnotherName)
+{
+    const QString closed = folder + QStringLiteral("/schreibgeschuetzt");
+    ASSERT_TRUE(QDir().mkpath(closed));
+    const testsupport::UnwritableFolder unwritable(closed);
+    if (!unwritable.holds())
+        GTEST_SKIP() << "the folder cannot be made unwritable for this process";
+    const QString refused = closed + QStringLiteral("/tagebuch.rtf");
+    const QString other = folder + QStringLiteral("/tagebuch.rtf");
+    EXPECT_TRUE(exportTo({ refused, other }));
+    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.messages[0].text,
+        QStringLiteral("Datei konnte nicht gespeichert werden: ") + refused
+            + QStringLiteral(" (Keine Berechtigung zum Schreiben in diesem Ordner)"));
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Datei speichern"));
+    EXPECT_EQ(dialogs.messages[0].icon, ui::Icon::Critical);
+    EXPECT_TRUE(QDir(closed).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(testsupport::readBytes(other).startsWith("{\\rtf1"));
 }

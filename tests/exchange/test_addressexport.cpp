@@ -253,6 +253,11 @@ TEST_F(AddressExportTest, ExportsAskReportAndNeverLeaveHalfAFile)
     EXPECT_FALSE(exchange::ExportGMXA(path, QStringLiteral("Alle")));
     platform::setFailingWritesForTest(false);
     EXPECT_EQ(testsupport::readBytes(path), QByteArray("old"));
-    EXPECT_EQ(dialogs.texts().filter(QStringLiteral("Fehler beim Export")).size(), 2);
+    // Each says why, in the words of every failed write.
+    EXPECT_EQ(dialogs.texts()
+                  .filter(QStringLiteral("Datei konnte nicht gespeichert werden: ") + path
+                      + QStringLiteral(" (Der Datenträger ist voll)"))
+                  .size(),
+        2);
     EXPECT_TRUE(dialogs.texts().filter(QStringLiteral("exportiert")).isEmpty());
 }

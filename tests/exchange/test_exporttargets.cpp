@@ -417,3 +417,43 @@ TEST_F(ExportTargets, AnExistingTargetKeepsItsRights)
     }
     EXPECT_EQ(testsupport::fileMode(records::CurrentCalendarFile), 0600u);
 }
+
+// A file picked in a folder that takes no files (made read-only by its owner): every export
+// and the template say why they wrote nothing, in the same words, with the command's title;
+// nothing appears in the folder, and a file there keeps its bytes.
+TEST_F(ExportTargets, EveryExportAndTheTemplateSayWhyTheyCouldNotWrite)
+{
+    platform::HtmlDocument page;
+    page.open();
+    page.writeln(u"<html><head></head><body><p>Woche</p></body></html>");
+    page.close();
+    for (int i = 1; i <= 27; ++i)
+        CsvFieldMap[i] = qint16(i % 4);
+    const QString closed = folder + QStringLiteral("/schreibgeschuetzt");
+    ASSERT_TRUE(QDir().mkpath(closed));
+    const QString present = closed + QStringLiteral("/vorhanden.txt");
+    testsupport::writeBytes(present, "vorhanden");
+    const testsupport::UnwritableFolder unwritable(closed);
+    if (!unwritable.holds())
+        GTEST_SKIP() << "the folder cannot be made unwritable for this process";
+    for (const ExportCommand &command : exportCommands(page)) {
+        for (const QString &target : { closed + QStringLiteral("/neu.txt"), present }) {
+            SCOPED_TRACE(std::string(command.command) + " to " + target.toStdString());
+            chosen = target;
+            dialogs.clear();
+            dialogs.defaultAnswer = ui::Answer::Ok;
+            command.run();
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            const ui::Message &message = dialogs.messages.constLast();
+            EXPECT_EQ(message.text,
+                QStringLiteral("Datei konnte nicht gespeichert werden: ") + target
+                    + QStringLiteral(" (Keine Berechtigung zum Schreiben in diesem Ordner)"));
+            EXPECT_EQ(message.title, QLatin1String(command.title));
+            EXPECT_EQ(message.icon, ui::Icon::Critical);
+            EXPECT_EQ(
+                QDir(closed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList { QStringLiteral("vorhanden.txt") });
+            EXPECT_EQ(testsupport::readBytes(present), QByteArray("vorhanden"));
+        }
+    }
+}

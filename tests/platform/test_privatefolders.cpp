@@ -1,7 +1,9 @@
 // The folders for what no other user may reach: made with mode 0700 whatever the umask, and
 // a folder found in their place is taken only when it is a real folder of the user's that
-// no one else may enter. What someone else put there is left as it is.
+// no one else may enter. What someone else put there is left as it is. The user's data folder
+// loses the rights of others, never its owner's.
 
+#include "platform/folders.h"
 #include "platform/safefile.h"
 #include "testsupport.h"
 
@@ -119,5 +121,52 @@ TEST_P(FoundInPlace, IsTakenOnlyWhenPrivateAndTheUsers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Things, FoundInPlace, ::testing::ValuesIn(found));
+
+} // namespace
+
+namespace {
+
+// The user's data folder, found with the mode an earlier version, another program or the user
+// left it: others lose every right, the owner keeps those the owner set. A folder the owner
+// made read-only was made writable again at every start (mode 0700 exactly).
+TEST(DataFolder, OthersLoseTheirRightsAndTheOwnersStayAsSet)
+{
+    const struct
+    {
+        unsigned found;
+        unsigned kept;
+    } cases[] = {
+        { 0755, 0700 },
+        { 0777, 0700 },
+        { 0750, 0700 },
+        { 0700, 0700 },
+        { 0500, 0500 },
+        { 0550, 0500 },
+        { 0555, 0500 },
+        { 0705, 0700 },
+        { 0300, 0300 },
+        { 02750, 02700 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::number(c.found, 8).toStdString());
+        const QString home = testsupport::freshFolder(QStringLiteral("datafolder-modes"));
+        const testsupport::ScopedVariable data("XDG_DATA_HOME", home);
+        const QString folder = platform::userDataFolder();
+        ASSERT_TRUE(folder.startsWith(home + QLatin1Char('/'))) << folder.toStdString();
+        EXPECT_EQ(stateOf(folder).mode, 0700u);
+        const QString templates = platform::userDataSubfolder(QStringLiteral("templates"));
+        EXPECT_EQ(stateOf(templates).mode, 0700u);
+
+        for (const QString &path : { templates, folder })
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.found), 0);
+        // As at every start, and wherever the program asks for the folders.
+        EXPECT_EQ(platform::userDataFolder(), folder);
+        EXPECT_EQ(platform::userDataSubfolder(QStringLiteral("templates")), templates);
+        EXPECT_EQ(stateOf(folder).mode, c.kept);
+        EXPECT_EQ(stateOf(templates).mode, c.kept);
+        for (const QString &path : { templates, folder })
+            ::chmod(QFile::encodeName(path).constData(), 0700);
+    }
+}
 
 } // namespace

@@ -8,12 +8,16 @@
 #include "platform/folders.h"
 #include "platform/oledate.h"
 #include "platform/safefile.h"
+#include "records/appstate.h"
+#include "records/openfilerefusal.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -151,13 +155,19 @@ TEST_F(BackupTest, FailedBackupSaysWhyAndLeavesTheEarlierArchive)
     EXPECT_EQ(testsupport::readBytes(archive), before);
     EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 1);
 
-    if (::geteuid() != 0) {
-        ::chmod(QFile::encodeName(backupFolder).constData(), 0500);
-        EXPECT_NE(makeBackup(backupFolder, QStringLiteral("c"), files, day, &message), 0);
-        EXPECT_TRUE(message.contains(QLatin1String("Schreibberechtigung")))
-            << message.toStdString();
-        ::chmod(QFile::encodeName(backupFolder).constData(), 0700);
-    }
+    // A folder that takes no files: the reason in the words of every failed write, and where
+    // the backup can go instead.
+    const testsupport::UnwritableFolder unwritable(backupFolder);
+    if (!unwritable.holds())
+        GTEST_SKIP() << "the folder cannot be made unwritable for this process";
+    EXPECT_NE(makeBackup(backupFolder, QStringLiteral("c"), files, day, &message), 0);
+    EXPECT_EQ(message,
+        QStringLiteral("Die Sicherung kann nicht geschrieben werden: ")
+            + backupArchiveName(backupFolder, QStringLiteral("c"), day)
+            + QStringLiteral(" (Keine Berechtigung zum Schreiben in diesem Ordner).\nBitte "
+                             "wählen Sie ein anderes Verzeichnis oder einen anderen Dateinamen "
+                             "für die Sicherung."));
+    EXPECT_EQ(testsupport::readBytes(archive), before);
 }
 
 // The archive is named by the user's folder and name: where it would take the place of a
@@ -179,6 +189,86 @@ TEST_F(BackupTest, AnArchiveInThePlaceOfAnOpenFileIsRefused)
     EXPECT_EQ(testsupport::readBytes(archive), QByteArray("offen"));
     EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files | QDir::Hidden),
         QStringList { QFileInfo(archive).fileName() });
+}
+
+// The program's own refusal of an open data file, as every command that writes a file the user
+// names gives it, ends with what this window asks for: a folder and a name, not a file.
+TEST_F(BackupTest, AnArchiveInThePlaceOfAnOpenDataFileAsksForAnotherFolderOrName)
+{
+    const platform::OleDate day = platform::Date();
+    const QString archive = backupArchiveName(backupFolder, QStringLiteral("b"), day);
+    testsupport::writeBytes(archive, "Notizen");
+    const QString notes = records::CurrentNotesFile;
+    records::CurrentNotesFile = archive;
+    records::guardOpenFilesFromUserWrites();
+    QString message;
+    EXPECT_NE(makeBackup(backupFolder, QStringLiteral("b"), files, day, &message), 0);
+    platform::setUserFileGate({});
+    records::CurrentNotesFile = notes;
+    EXPECT_EQ(message,
+        QStringLiteral("Die Datei ") + archive
+            + QStringLiteral(" ist als Notizdatei geöffnet und kann hier nicht überschrieben "
+                             "werden.\r\nBitte wählen Sie ein anderes Verzeichnis oder einen "
+                             "anderen Dateinamen für die Sicherung."));
+    EXPECT_EQ(testsupport::readBytes(archive), QByteArray("Notizen"));
+}
+
+// A file at the name of today's archive that does not open as an archive makes every backup of
+// the day fail: said in German throughout (libzip's own texts are English), with what the user
+// can do; the file is the user's and stays as it was, and nothing is left beside it.
+TEST_F(BackupTest, AFileAtTodaysArchiveNameThatIsNoArchiveIsSaidAndKept)
+{
+    const platform::OleDate day = platform::Date();
+    const QString archive = backupArchiveName(backupFolder, QStringLiteral("b"), day);
+    // A real archive whose end record points its central directory past the file's end.
+    QString message;
+    ASSERT_EQ(makeBackup(backupFolder, QStringLiteral("b"), files, day, &message), 0);
+    QByteArray damaged = testsupport::readBytes(archive);
+    const qsizetype end = damaged.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    ASSERT_GE(end, 0);
+    damaged[end + 16] = char(0xff);
+    damaged[end + 17] = char(0xff);
+    const QString keep = QStringLiteral(".\nDie Datei bleibt unverändert. Verschieben Sie sie oder "
+                                        "benennen Sie sie um, oder wählen Sie ein anderes "
+                                        "Verzeichnis oder einen anderen Dateinamen für die "
+                                        "Sicherung.");
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool unreadable;
+        QString expected;
+    } cases[] = {
+        { "a text", "Meine Notizen\r\n", false,
+            QStringLiteral("Unter dem Namen der heutigen Sicherung steht eine Datei, die keine "
+                           "Sicherung von Corvessa ZT ist: ")
+                + archive + QStringLiteral(" (keine ZIP-Datei)") + keep },
+        { "a damaged archive", damaged, false,
+            QStringLiteral("Die bisherige Sicherung ist beschädigt: ") + archive
+                + QStringLiteral(" (das ZIP-Archiv ist fehlerhaft)") + keep },
+        { "a file without read rights", "Meine Notizen\r\n", true,
+            QStringLiteral("Die Datei ") + archive
+                + QStringLiteral(" konnte nicht gelesen werden: keine Berechtigung zum Lesen")
+                + keep },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeBytes(archive, c.bytes);
+        std::optional<testsupport::UnreadableFile> unreadable;
+        if (c.unreadable) {
+            unreadable.emplace(archive);
+            if (!unreadable->holds())
+                continue;
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_NE(makeBackup(backupFolder, QStringLiteral("b"), files, day, &message), 0);
+            EXPECT_EQ(message, c.expected);
+        }
+        unreadable.reset();
+        EXPECT_EQ(testsupport::readBytes(archive), c.bytes);
+        EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files | QDir::Hidden),
+            QStringList { QFileInfo(archive).fileName() });
+    }
 }
 
 TEST_F(BackupTest, FilesAreTakenOnceByTheirExactPath)
