@@ -4,6 +4,7 @@
 #include "records/addressfile.h"
 #include "records/calendarrecord.h"
 #include "records/filekind.h"
+#include "records/freeids.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -62,10 +63,10 @@ MergeResult mergeAddresses(
         }
     }
     QSet<int> used; // present addresses that already took an imported one
-    qint32 nextId = nextAddressId(result.merged);
+    records::FreeIds ids = records::idsOf(result.merged);
 
     auto append = [&](AddressRecord t) {
-        t.Id = nextId++;
+        t.Id = ids.next();
         if (!t.Uid.isEmpty() && uidsTaken.contains(t.Uid))
             t.Uid.clear();
         if (!t.Uid.isEmpty())

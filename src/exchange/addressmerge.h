@@ -25,8 +25,8 @@ struct MergeResult
 };
 
 // Merges imported (records 1..n) into present (records 1..N0). A replaced address keeps its
-// id (and its uid when it has one); appended addresses get new ids above every present
-// one, and a uid that is already taken is cleared for the writer to give a new one.
+// id (and its uid when it has one); appended addresses get new ids that no present one has
+// (see FreeIds), and a uid that is already taken is cleared for the writer to give a new one.
 MergeResult mergeAddresses(const QList<records::AddressRecord> &present,
     const QList<records::AddressRecord> &imported, MergePolicy policy);
 

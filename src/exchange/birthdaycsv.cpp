@@ -38,7 +38,7 @@ bool holdsDigit(const QStringList &row)
 } // namespace
 
 BirthdayImport buildBirthdayRecords(const QList<QStringList> &rows,
-    const BirthdayImportOptions &options, qint32 firstId, const QList<int> &lines)
+    const BirthdayImportOptions &options, records::FreeIds &ids, const QList<int> &lines)
 {
     BirthdayImport result;
     const int items = options.shape == BirthdayShape::NameDate ? 2 : 3;
@@ -72,7 +72,7 @@ BirthdayImport buildBirthdayRecords(const QList<QStringList> &rows,
         r.RecurrenceKind = QStringLiteral("yearly_exact");
         r.YearlyExactInterval = 1;
         r.EndKind = QStringLiteral("none");
-        r.Id = firstId + qint32(result.records.size());
+        r.Id = ids.next();
         r.Color = color;
         // The text is markup; the name from the file is plain text and goes in escaped.
         QString shown = pattern;
@@ -87,7 +87,7 @@ BirthdayImport buildBirthdayRecords(const QList<QStringList> &rows,
 }
 
 BirthdayImport importBirthdayFile(const QString &path, const BirthdayImportOptions &options,
-    qint32 firstId, const Progress &progress)
+    records::FreeIds &ids, const Progress &progress)
 {
     // Far more lines than any list of birthdays has, and still quick to refuse.
     constexpr int MaxLines = 200000;
@@ -101,7 +101,7 @@ BirthdayImport importBirthdayFile(const QString &path, const BirthdayImportOptio
         result.error = file.error;
         return result;
     }
-    result = buildBirthdayRecords(file.rows, options, firstId, file.lines);
+    result = buildBirthdayRecords(file.rows, options, ids, file.lines);
     return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include "exchange/csvreader.h"
 #include "records/calendarrecord.h"
+#include "records/freeids.h"
 
 #include <QList>
 #include <QString>
@@ -36,11 +37,12 @@ struct BirthdayImport
 // The lead days as typed: the leading number, rounded half to even; 0 for none.
 qint32 daysBeforeFromText(const QString &text);
 
-// lines: the line on which each row begins (from 1); the row's place when empty.
+// The records take their ids from ids. lines: the line on which each row begins (from 1);
+// the row's place when empty.
 BirthdayImport buildBirthdayRecords(const QList<QStringList> &rows,
-    const BirthdayImportOptions &options, qint32 firstId, const QList<int> &lines = {});
+    const BirthdayImportOptions &options, records::FreeIds &ids, const QList<int> &lines = {});
 BirthdayImport importBirthdayFile(const QString &path, const BirthdayImportOptions &options,
-    qint32 firstId, const Progress &progress = {});
+    records::FreeIds &ids, const Progress &progress = {});
 
 // " 5 Geburtstage importiert."; with lines passed over it names them (the first few):
 // " 5 Geburtstage importiert, 2 Zeilen ohne gültiges Datum übersprungen (Zeilen 4, 9)."

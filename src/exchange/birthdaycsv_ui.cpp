@@ -142,8 +142,8 @@ bool Import_Birthday_csv::ButtonImport_Click()
     {
         BusyPointer busy;
         ImportProgress progress(this, QStringLiteral("Datei wird gelesen..."));
-        result = importBirthdayFile(
-            path, options, nextEventId(records::CalendarRecords), progress.progress());
+        records::FreeIds ids = records::idsOf(records::CalendarRecords);
+        result = importBirthdayFile(path, options, ids, progress.progress());
     }
     if (result.cancelled)
         return false;

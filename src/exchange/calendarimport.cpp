@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "records/calendarfile.h"
 #include "records/filekind.h"
+#include "records/freeids.h"
 #include "records/scanner.h"
 
 namespace exchange {
@@ -35,13 +36,14 @@ bool readCalendarFileApart(const QString &path, QList<CalendarRecord> *out)
     const int n = records::upperBound(work);
     if (n > 0 && !records::Get_XMLData(work, 1, n))
         return false;
-    qint32 running = nextEventId(records::CalendarRecords) - 1;
+    // The records are numbered anew, in their order, above the calendar's ids and their own.
+    records::FreeIds ids = records::idsOf(records::CalendarRecords);
     QList<CalendarRecord> result;
     result.reserve(n);
     for (int i = 1; i <= n; ++i) {
         CalendarRecord r = work.at(i);
-        running = std::max(running, r.Id) + 1;
-        r.Id = running;
+        ids.take(r.Id);
+        r.Id = ids.next();
         r.Source.clear();
         r.SourceIndex = 0;
         r.Selected = 0;

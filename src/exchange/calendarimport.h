@@ -12,7 +12,8 @@
 namespace exchange {
 
 // The file's records (in file order) with new ids: each one above every id in the calendar
-// and above its own id from the file. False after the message that says why.
+// and above its own id from the file, past the greatest id the smallest free ones (see
+// FreeIds). False after the message that says why.
 bool readCalendarFileApart(const QString &path, QList<records::CalendarRecord> *out);
 
 } // namespace exchange

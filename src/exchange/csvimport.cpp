@@ -294,7 +294,7 @@ QString csvImportReport(qsizetype imported, int skipped)
     return text;
 }
 
-bool buildCsvAddresses(const CsvAddressFile &file, qint32 firstId, QList<AddressRecord> *out,
+bool buildCsvAddresses(const CsvAddressFile &file, records::FreeIds &ids, QList<AddressRecord> *out,
     QString *error, int *skipped)
 {
     if (qint64(records::upperBound(records::AddressRecords)) + file.rows.size() > MaxAddressCount) {
@@ -317,7 +317,7 @@ bool buildCsvAddresses(const CsvAddressFile &file, qint32 firstId, QList<Address
         a.ShowBirthday = 0;
         a.BirthdayShort = 1;
         a.BirthdayDaysBefore = settings::SettingBirthdayDaysBefore;
-        a.Id = firstId + qint32(result.size());
+        a.Id = ids.next();
         for (int k = 1; k <= 27; ++k) {
             // A column beyond this file's reads as empty (a template of a wider file).
             if (k != 5)

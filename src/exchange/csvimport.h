@@ -7,6 +7,7 @@
 #include "exchange/csvreader.h"
 #include "exchange/importdates.h"
 #include "records/addressrecord.h"
+#include "records/freeids.h"
 
 #include <QList>
 #include <QStringList>
@@ -56,11 +57,11 @@ bool saveCsvTemplate(const QString &path, QString *error = nullptr);
 // stay. False at the first missing or bad number; the values read before it stay.
 bool loadCsvTemplate(const QString &path);
 
-// The addresses of the data lines, ids from firstId on. A line whose mapped cells give
+// The addresses of the data lines, with ids from ids. A line whose mapped cells give
 // nothing of an address (no name, no company, no address, number, note or birthday) is left
 // out and counted in *skipped. Fails (false, reason) only when the store would pass its
 // limit.
-bool buildCsvAddresses(const CsvAddressFile &file, qint32 firstId,
+bool buildCsvAddresses(const CsvAddressFile &file, records::FreeIds &ids,
     QList<records::AddressRecord> *out, QString *error = nullptr, int *skipped = nullptr);
 // The message after an import of `imported` addresses with `skipped` lines left out.
 QString csvImportReport(qsizetype imported, int skipped);

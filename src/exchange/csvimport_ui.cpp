@@ -307,8 +307,8 @@ bool CSV_Import::ButtonImport_Click()
     QList<records::AddressRecord> added;
     QString error;
     int skipped = 0;
-    if (!buildCsvAddresses(
-            m_file, nextAddressId(records::AddressRecords), &added, &error, &skipped)) {
+    records::FreeIds ids = records::idsOf(records::AddressRecords);
+    if (!buildCsvAddresses(m_file, ids, &added, &error, &skipped)) {
         ui::MsgBox(QStringLiteral("Fehler beim Import\r\n") + error, ui::Buttons::Ok,
             ui::Icon::Information);
         return false;

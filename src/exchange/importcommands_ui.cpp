@@ -14,6 +14,7 @@
 #include "platform/messages.h"
 #include "platform/safefile.h"
 #include "records/calendarrecord.h"
+#include "records/freeids.h"
 #include "records/openfilerefusal.h"
 #include "settings/settings.h"
 
@@ -65,9 +66,9 @@ bool openImportCalendar(const QString &newFile, QList<records::CalendarRecord> *
     if (!mainwindow::makeNewCalendarFile(newFile))
         return false;
     // Read while the other calendar was open, the records were numbered after its ids.
-    const qint32 first = nextEventId(records::CalendarRecords);
-    for (qsizetype i = 0; i < added->size(); ++i)
-        (*added)[i].Id = first + qint32(i);
+    records::FreeIds ids = records::idsOf(records::CalendarRecords);
+    for (records::CalendarRecord &record : *added)
+        record.Id = ids.next();
     return true;
 }
 
@@ -132,8 +133,8 @@ bool File_Import_Rmd_Click(QWidget *parent)
     RmdImport result;
     {
         BusyPointer busy;
-        result = importRmdText(
-            decodeImportBytes(bytes, nullptr), nextEventId(records::CalendarRecords));
+        records::FreeIds ids = records::idsOf(records::CalendarRecords);
+        result = importRmdText(decodeImportBytes(bytes, nullptr), ids);
         if (!result.error.isEmpty())
             return refuse(result.error);
         if (!openImportCalendar(*newFile, &result.records) || !saveCalendarImport(result.records)) {

@@ -16,22 +16,6 @@ namespace exchange {
 using records::AddressRecord;
 using records::CalendarRecord;
 
-qint32 nextAddressId(const QList<AddressRecord> &list)
-{
-    qint32 largest = 0;
-    for (int i = 1; i < int(list.size()); ++i)
-        largest = std::max(largest, list.at(i).Id);
-    return largest + 1;
-}
-
-qint32 nextEventId(const QList<CalendarRecord> &list)
-{
-    qint32 largest = 0;
-    for (int i = 1; i < int(list.size()); ++i)
-        largest = std::max(largest, list.at(i).Id);
-    return largest + 1;
-}
-
 bool saveAddressImport(QList<AddressRecord> merged)
 {
     if (merged.isEmpty())

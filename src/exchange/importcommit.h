@@ -12,10 +12,6 @@
 
 namespace exchange {
 
-// The largest id of the records (from 0) plus 1.
-qint32 nextAddressId(const QList<records::AddressRecord> &list);
-qint32 nextEventId(const QList<records::CalendarRecord> &list);
-
 // Writes the whole new address array (element 0 the scratch record) to the open address
 // file; on success it becomes AddressRecords, the address and calendar files are read again
 // and the birthday entries rebuilt. False (after the writer's message) when nothing changed.

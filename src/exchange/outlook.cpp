@@ -60,9 +60,10 @@ private:
     bool m_failed = false;
 };
 
-// The record being filled and its next free number.
+// The records being filled, and the ids they take.
 struct Filling
 {
+    records::FreeIds &ids;
     QList<AddressRecord> records;
     int slot = 1;
 
@@ -88,7 +89,7 @@ struct Filling
     {
         const AddressRecord &before = records.last();
         AddressRecord next;
-        next.Id = before.Id + 1;
+        next.Id = ids.next();
         next.FirstName = before.FirstName;
         next.LastName = before.LastName;
         next.Title = before.Title;
@@ -147,12 +148,12 @@ bool checkOutlookAvailable()
 }
 
 std::optional<QList<AddressRecord>> contactRecords(
-    OutlookApplication &outlook, int index, qint32 nextId)
+    OutlookApplication &outlook, int index, records::FreeIds &ids)
 {
     ContactReader read(outlook, index);
-    Filling fill;
+    Filling fill { ids, {} };
     AddressRecord first;
-    first.Id = nextId;
+    first.Id = ids.next();
     first.FirstName
         = (read.text("FirstName") + QLatin1Char(' ') + read.text("MiddleName")).trimmed();
     first.LastName = read.text("LastName");
@@ -242,7 +243,7 @@ bool ImportAddressesFromOutlook(const OutlookProgress &progress)
 
     // The records are built apart and added only when every contact was read.
     QList<AddressRecord> imported;
-    qint32 nextId = records::NewAddressId();
+    records::FreeIds ids = records::idsOf(records::AddressRecords);
     int contacts = 0;
     for (int i = 1; i <= *count; ++i) {
         if (progress)
@@ -252,12 +253,11 @@ bool ImportAddressesFromOutlook(const OutlookProgress &progress)
             return fail();
         if (*itemClass != OutlookContactClass)
             continue;
-        const std::optional<QList<AddressRecord>> records = contactRecords(*outlook, i, nextId);
+        const std::optional<QList<AddressRecord>> records = contactRecords(*outlook, i, ids);
         if (!records)
             return fail();
         ++contacts;
         imported << *records;
-        nextId += qint32(records->size());
     }
 
     const QList<AddressRecord> before = records::AddressRecords;

@@ -8,6 +8,7 @@
 // Every operation can fail (as the automation calls can); a failure is nullopt or false.
 
 #include "records/addressrecord.h"
+#include "records/freeids.h"
 
 #include <QString>
 #include <QVariant>
@@ -68,8 +69,8 @@ bool ImportFromOutlook(const OutlookProgress &progress = {});
 bool checkOutlookAvailable();
 
 // The records one contact gives (a private, a business and an other address, as far as the
-// contact has them); nullopt when a property cannot be read. nextId is the id of the first.
+// contact has them), with ids from ids; nullopt when a property cannot be read.
 std::optional<QList<records::AddressRecord>> contactRecords(
-    OutlookApplication &outlook, int index, qint32 nextId);
+    OutlookApplication &outlook, int index, records::FreeIds &ids);
 
 } // namespace exchange

@@ -226,8 +226,8 @@ QString palmPhoneLabel(int labelId)
     return QString::fromUtf8(labels[labelId]);
 }
 
-bool convertPalmRecords(const PalmFile &file, int birthdayField, bool nickNames, qint32 firstId,
-    QList<AddressRecord> *out, QString *error)
+bool convertPalmRecords(const PalmFile &file, int birthdayField, bool nickNames,
+    records::FreeIds &ids, QList<AddressRecord> *out, QString *error)
 {
     const int count = int(file.records.size());
     if (qint64(records::upperBound(records::AddressRecords)) + count > MaxAddressCount) {
@@ -273,7 +273,7 @@ bool convertPalmRecords(const PalmFile &file, int birthdayField, bool nickNames,
                 }
             }
         }
-        a.Id = firstId + i;
+        a.Id = ids.next();
         a.Birthday = platform::NoDate;
         a.ShowBirthday = 0;
         a.BirthdayShort = 1;

@@ -7,6 +7,7 @@
 
 #include "exchange/csvreader.h"
 #include "records/addressrecord.h"
+#include "records/freeids.h"
 
 #include <QByteArray>
 #include <QList>
@@ -63,10 +64,10 @@ bool readPalmFile(const QByteArray &bytes, PalmFile *file, const Progress &progr
 // The label of a phone entry's label id; "" outside 0 to 7.
 QString palmPhoneLabel(int labelId);
 
-// The addresses of the file's records, ids from firstId on. birthdayField 1 to 4 names the
+// The addresses of the file's records, with ids from ids. birthdayField 1 to 4 names the
 // custom field that holds the birthday (0 none); nickNames takes a nickname in single
 // quotes out of the first name. False with the reason when a record is out of range.
-bool convertPalmRecords(const PalmFile &file, int birthdayField, bool nickNames, qint32 firstId,
-    QList<records::AddressRecord> *out, QString *error = nullptr);
+bool convertPalmRecords(const PalmFile &file, int birthdayField, bool nickNames,
+    records::FreeIds &ids, QList<records::AddressRecord> *out, QString *error = nullptr);
 
 } // namespace exchange

@@ -147,8 +147,9 @@ bool PalmImportForm::ButtonImport_Click()
     BusyPointer busy;
     QList<records::AddressRecord> added;
     QString error;
+    records::FreeIds ids = records::idsOf(records::AddressRecords);
     if (!convertPalmRecords(m_file, m_comboBirthdayField->currentIndex(),
-            m_checkNickName->isChecked(), nextAddressId(records::AddressRecords), &added, &error)) {
+            m_checkNickName->isChecked(), ids, &added, &error)) {
         ui::MsgBox(
             QStringLiteral("Fehler beim Import\r\n") + error, ui::Buttons::Ok, ui::Icon::Critical);
         return false;

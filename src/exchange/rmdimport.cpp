@@ -155,7 +155,7 @@ QString ConvertRmdPlaceholders(const QString &text)
     return result;
 }
 
-RmdImport importRmdText(const QString &text, qint32 firstId)
+RmdImport importRmdText(const QString &text, records::FreeIds &ids)
 {
     RmdImport result;
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -225,7 +225,7 @@ RmdImport importRmdText(const QString &text, qint32 firstId)
         r.Color = QStringLiteral("#000000");
         r.EndKind = QStringLiteral("none");
         r.StartDate = platform::DateSerial(2003, 1, 1);
-        r.Id = firstId + k;
+        r.Id = ids.next();
         bool firstText = true;
         auto addText = [&](const QString &line) {
             if (firstText)

@@ -5,6 +5,7 @@
 // lines the record's text, whose old placeholders become the elements of today's texts.
 
 #include "records/calendarrecord.h"
+#include "records/freeids.h"
 
 #include <QList>
 #include <QString>
@@ -20,9 +21,9 @@ struct RmdImport
     QString error; // German reason (the record named); empty when the file was read whole
 };
 
-// Reads the text of an ".rmd" file into records with ids from firstId on. An XML document
+// Reads the text of an ".rmd" file into records with ids from ids. An XML document
 // is no such file: it gives no records and an error.
-RmdImport importRmdText(const QString &text, qint32 firstId);
+RmdImport importRmdText(const QString &text, records::FreeIds &ids);
 
 // Turns every tab of the line into a blank.
 void TabsToSpaces(QString &line);

@@ -393,9 +393,19 @@ public:
         // Handed on from the event loop, not from inside the browser engine's call: while a
         // handler's dialog is open (the record editor after a click), the engine runs nothing
         // of its own from within that call, so the dialog's pages (the previews) would never
-        // load.
+        // load. A click on a page that the program has replaced since is dropped, then too:
+        // its ids and ticks are those of what that page showed, and a row's place may now
+        // name another record.
+        const QString page = message.value(QStringLiteral("page")).toString();
         QMetaObject::invokeMethod(
-            m_view, [view = m_view, event] { view->deliverEvent(event); }, Qt::QueuedConnection);
+            m_view,
+            [view = m_view, event, page] {
+                if (event.kind == PageEvent::Kind::MouseUp
+                    && page != pagePath(view->document().serial()))
+                    return;
+                view->deliverEvent(event);
+            },
+            Qt::QueuedConnection);
     }
 
 private:

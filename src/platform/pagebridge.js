@@ -104,6 +104,9 @@
         var buttons = { 0: 1, 1: 4, 2: 2 };
         var message = {
             kind: kind,
+            // The page it happened on: the program drops a click on a page it has replaced
+            // since.
+            page: String(location.pathname),
             id: source ? attribute(source, 'id') : '',
             name: source ? attribute(source, 'name') : '',
             tagName: source ? String(source.tagName).toUpperCase() : '',
@@ -139,7 +142,30 @@
     }, true);
     document.addEventListener('submit', function (event) { event.preventDefault(); }, true);
 
-    document.addEventListener('mouseup', function (event) { report('mouseup', event, true); }, true);
+    // A click acts on the element the button was pressed on, in this page as it stood then: a
+    // release over another element (the pointer moved off it, or the rows moved under the
+    // pointer as the page was laid out) is no click, nor is a release whose press this page
+    // never saw (it was pressed on the page this one replaced). The parts of one piece carry
+    // its id, so a release on another part of the piece pressed still clicks it.
+    var pressed = new Map();
+    function samePiece(a, b) {
+        if (a === b)
+            return true;
+        var id = a ? attribute(a, 'id') : '';
+        return id !== '' && b !== null && attribute(b, 'id') === id;
+    }
+    document.addEventListener('mousedown', function (event) {
+        if (event.isTrusted)
+            pressed.set(event.button, sourceElement(event));
+    }, true);
+    document.addEventListener('mouseup', function (event) {
+        if (!event.isTrusted)
+            return;
+        var press = pressed.has(event.button) ? pressed.get(event.button) : null;
+        pressed.delete(event.button);
+        if (press !== null && samePiece(press, sourceElement(event)))
+            report('mouseup', event, true);
+    }, true);
     document.addEventListener('mouseover', function (event) { report('mouseover', event, false); }, true);
     document.addEventListener('keydown', function (event) { report('keydown', event, true); }, true);
 })();

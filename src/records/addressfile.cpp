@@ -9,6 +9,7 @@
 #include "records/calendarfile.h"
 #include "records/calendarrecord.h"
 #include "records/datafilesupport.h"
+#include "records/freeids.h"
 #include "records/hooks.h"
 #include "records/piecereading.h"
 #include "records/scanner.h"
@@ -845,25 +846,17 @@ void completeRecords(QList<AddressRecord> &records, qint32 first, qint32 last,
         return;
     }
     // New ids are also new to AddressRecords, which an import's records join later.
-    QSet<qint32> used;
-    qint32 largest = 0;
+    FreeIds ids;
     for (const QList<AddressRecord> *array : { &records, &AddressRecords }) {
-        for (int i = 1; i <= upperBound(*array); ++i) {
-            used.insert(array->at(i).Id);
-            largest = std::max(largest, array->at(i).Id);
-        }
+        for (int i = 1; i <= upperBound(*array); ++i)
+            ids.take(array->at(i).Id);
     }
-    const auto newId = [&]() {
-        largest = nextFreeId(largest, used);
-        used.insert(largest);
-        return largest;
-    };
     for (const int i : std::as_const(withoutId))
-        records[i].Id = newId();
+        records[i].Id = ids.next();
     // The business addresses split off by the conversion go to the end; the writer gives
     // them their uids.
     for (AddressRecord &company : splitOff) {
-        company.Id = newId();
+        company.Id = ids.next();
         records.append(company);
     }
 

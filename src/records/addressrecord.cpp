@@ -2,7 +2,7 @@
 
 #include "platform/oledate.h"
 #include "records/calendarrecord.h"
-#include "records/datafilesupport.h"
+#include "records/freeids.h"
 #include "records/sorts.h"
 
 #include <QSet>
@@ -15,13 +15,7 @@ bool AddressFileConverted = false;
 
 qint32 NewAddressId()
 {
-    qint32 largest = 0;
-    QSet<qint32> used;
-    for (int i = 1; i <= upperBound(AddressRecords); ++i) {
-        largest = std::max(largest, AddressRecords.at(i).Id);
-        used.insert(AddressRecords.at(i).Id);
-    }
-    return nextFreeId(largest, used);
+    return idsOf(AddressRecords).next();
 }
 
 QString NewAddressUID(qint32 index)

@@ -82,7 +82,7 @@ extern qint32 AddressRecordCount;
 // The text last read by Get_addressXMLFile is in the older format.
 extern bool AddressFileConverted;
 
-// The largest id of AddressRecords (from 0, so negative ids are passed over) plus 1.
+// An id that no address of AddressRecords has yet, at least 1 (see FreeIds).
 qint32 NewAddressId();
 // A new uid of 32 hexadecimal digits that no record of AddressRecords has; "" when the
 // digest cannot be made. The index is not used.

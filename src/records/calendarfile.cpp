@@ -11,6 +11,7 @@
 #include "records/calendarfileformat.h"
 #include "records/categorylists.h"
 #include "records/datafilesupport.h"
+#include "records/freeids.h"
 #include "records/md5.h"
 #include "records/passwordprompt.h"
 #include "records/piecereading.h"
@@ -208,34 +209,6 @@ struct ParseError
     QString description;
 };
 
-// The ids seen in one pass. Ids are mostly small and dense: those are kept as bits, which
-// a large calendar looks up far faster than a hash.
-class IdSet
-{
-public:
-    bool contains(qint32 id) const
-    {
-        if (id > 0 && id < DenseLimit)
-            return size_t(id) / 64 < m_bits.size() && (m_bits[size_t(id) / 64] >> (id % 64)) & 1;
-        return m_others.contains(id);
-    }
-    void insert(qint32 id)
-    {
-        if (id > 0 && id < DenseLimit) {
-            if (size_t(id) / 64 >= m_bits.size())
-                m_bits.resize(std::max(size_t(id) / 64 + 1, m_bits.size() * 2), 0);
-            m_bits[size_t(id) / 64] |= quint64(1) << (id % 64);
-            return;
-        }
-        m_others.insert(id);
-    }
-
-private:
-    static constexpr qint32 DenseLimit = qint32(1) << 24;
-    std::vector<quint64> m_bits;
-    QSet<qint32> m_others;
-};
-
 // The uids seen in one pass. Uids are mostly 32 lower-case hexadecimal digits: those are
 // kept as their 128 bits, which a large calendar hashes and compares far faster than texts.
 class UidSet
@@ -289,8 +262,10 @@ private:
 // State of one pass of Get_XMLData: ids and uids handed out so far.
 struct ParsePass
 {
-    IdSet ids; // ids of the open file's records parsed so far
-    qint32 largestId = 0; // the largest id in the calendar, as NewEventId sees it
+    FreeIds ids; // ids of the open file's records parsed so far
+    // Whether the record just parsed needs a new id: it is given once every id the file
+    // holds is known, so that it takes none that a later record holds.
+    bool needsId = false;
     UidSet uids;
     // Per body (by its first uid): the variant from which on its next copy looks for a free
     // uid; the ones before it are taken already.
@@ -949,11 +924,10 @@ bool parseRecord(CalendarRecord &record, QStringView whole, ParsePass &pass, Par
             return false;
         // A missing id, or one that an earlier record holds, is replaced by a new one;
         // ids below 1 are the marks of additional files and generated entries.
-        if (id <= 0 || pass.ids.contains(id))
-            id = pass.largestId + 1;
-        record.Id = id;
-        pass.ids.insert(id);
-        pass.largestId = std::max(pass.largestId, id);
+        pass.needsId = id <= 0 || pass.ids.contains(id);
+        record.Id = pass.needsId ? 0 : id;
+        if (!pass.needsId)
+            pass.ids.take(id);
     }
 
     const QStringView color = tags.value(Color);
@@ -1344,9 +1318,6 @@ bool parseRecords(
     last = std::min(last, upperBound(records));
     ParsePass pass;
     pass.uids.reserve(upperBound(records));
-    // New ids are larger than every id of the calendar, as NewEventId hands them out.
-    for (int i = 1; i <= upperBound(CalendarRecords); ++i)
-        pass.largestId = std::max(pass.largestId, CalendarRecords.at(i).Id);
     for (int i = 1; i <= upperBound(records); ++i) {
         if (i < first || i > last)
             pass.uids.insert(records.at(i).Uid);
@@ -1357,12 +1328,17 @@ bool parseRecords(
     QList<qint32> failed;
     QStringList reports;
     QHash<qint16, int> numberInFile;
+    QList<qint32> needingIds;
     QString scratch;
     for (qint32 i = first; i <= last; ++i) {
         CalendarRecord &record = records[i];
         const int number = ++numberInFile[record.Source.isEmpty() ? qint16(0) : record.SourceIndex];
         ParseError error;
-        if (!parseRecord(record, bodyOf(i, scratch), pass, &error)) {
+        pass.needsId = false;
+        const bool parsed = parseRecord(record, bodyOf(i, scratch), pass, &error);
+        if (parsed && pass.needsId)
+            needingIds.append(i);
+        if (!parsed) {
             failed.append(i);
             const QString file = record.Source.isEmpty() ? ReadingFile::path() : record.Source;
             reports.append(QStringLiteral("%1, Eintrag Nr. %2: %3 (Fehler %4)")
@@ -1371,6 +1347,14 @@ bool parseRecords(
                                .arg(error.description)
                                .arg(error.number));
         }
+    }
+    // A new id is one that no record of the file and none of the calendar holds, as
+    // NewEventId hands them out.
+    if (!needingIds.isEmpty()) {
+        for (int i = 1; i <= upperBound(CalendarRecords); ++i)
+            pass.ids.take(CalendarRecords.at(i).Id);
+        for (const qint32 i : std::as_const(needingIds))
+            records[i].Id = pass.ids.next();
     }
     if (failedAt)
         *failedAt = failed.isEmpty() ? 0 : failed.first();

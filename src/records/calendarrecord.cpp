@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/oledate.h"
+#include "records/freeids.h"
 #include "records/md5.h"
 
 #include <QRandomGenerator>
@@ -15,12 +16,7 @@ QStringList AddFiles { QString() };
 
 qint32 NewEventId()
 {
-    if (upperBound(CalendarRecords) < 1)
-        return 1;
-    qint32 largest = 0;
-    for (int i = 1; i <= upperBound(CalendarRecords); ++i)
-        largest = std::max(largest, CalendarRecords.at(i).Id);
-    return largest + 1;
+    return idsOf(CalendarRecords).next();
 }
 
 QString newDigestUid(const QString &middle)
@@ -29,7 +25,7 @@ QString newDigestUid(const QString &middle)
     // second still differ.
     auto *random = QRandomGenerator::global();
     return MD5Hex(QString::number(random->generateDouble()) + middle
-                  + QString::number(random->generateDouble()));
+        + QString::number(random->generateDouble()));
 }
 
 QString NewEventUid()

@@ -186,7 +186,7 @@ template <typename T> inline void resizePreserve(QList<T> &array, int upper)
     array.resize(upper + 1);
 }
 
-// A record id that no record of CalendarRecords has yet: the largest id plus 1, at least 1.
+// A record id that no record of CalendarRecords has yet, at least 1 (see FreeIds).
 qint32 NewEventId();
 // A new uid: 32 hexadecimal digits of an MD5 digest over random numbers and a time stamp;
 // unique within CalendarRecords.

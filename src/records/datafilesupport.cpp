@@ -8,8 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <limits>
-
 namespace records {
 
 namespace {
@@ -260,20 +258,6 @@ bool reportDamagedCut(
     ui::ErrorMessage(
         procedure, skipped.isEmpty() ? ErrorPastEndOfFile : ErrorInvalidArgument, description);
     return false;
-}
-
-qint32 nextFreeId(qint32 largest, const QSet<qint32> &used)
-{
-    constexpr qint64 greatest = std::numeric_limits<qint32>::max();
-    qint64 id = qint64(std::max(largest, 0)) + 1;
-    while (id <= greatest && used.contains(qint32(id)))
-        ++id;
-    if (id > greatest) {
-        id = 1;
-        while (used.contains(qint32(id)))
-            ++id;
-    }
-    return qint32(id);
 }
 
 bool readDateText(const QString &text, platform::OleDate *date)

@@ -98,10 +98,6 @@ bool cutRecordsInto(
 // position behind the last one.
 qint32 countRecordElements(const QString &text, const QString &openTag);
 
-// The id for a new record: the first free id above the largest, or, when there is none
-// below the greatest 32-bit id, the smallest free positive id.
-qint32 nextFreeId(qint32 largest, const QSet<qint32> &used);
-
 // Reads a date text of the data files: "yyyy-mm-dd" with an optional "hh:nn" or
 // "hh:nn:ss" (a year of three digits, as in the birthdays without a year, is accepted),
 // and the German form "d.m.yyyy" with the same optional time. False for anything else.

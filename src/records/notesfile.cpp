@@ -9,6 +9,7 @@
 #include "records/calendarrecord.h"
 #include "records/categorylists.h"
 #include "records/datafilesupport.h"
+#include "records/freeids.h"
 #include "records/piecereading.h"
 #include "records/scanner.h"
 #include "records/sorts.h"
@@ -197,19 +198,13 @@ bool parseNotes(QList<NoteRecord> &records, qint32 first, qint32 last, BodyOf bo
         }
         seenUids.insert(note.Uid);
     }
-    QSet<qint32> used;
-    qint32 largest = 0;
+    FreeIds ids;
     for (const QList<NoteRecord> *array : { &records, &NoteRecords }) {
-        for (int i = 1; i <= upperBound(*array); ++i) {
-            used.insert(array->at(i).Id);
-            largest = std::max(largest, array->at(i).Id);
-        }
+        for (int i = 1; i <= upperBound(*array); ++i)
+            ids.take(array->at(i).Id);
     }
-    for (const int i : std::as_const(withoutId)) {
-        largest = nextFreeId(largest, used);
-        used.insert(largest);
-        records[i].Id = largest;
-    }
+    for (const int i : std::as_const(withoutId))
+        records[i].Id = ids.next();
 
     for (int i = 1; i <= upperBound(records); ++i)
         records[i].SortKey = records.at(i).EntryDate;
@@ -361,13 +356,7 @@ bool NewNotesFile(const QString &path)
 
 qint32 NewNoteId()
 {
-    qint32 largest = 0;
-    QSet<qint32> used;
-    for (int i = 1; i <= upperBound(NoteRecords); ++i) {
-        largest = std::max(largest, NoteRecords.at(i).Id);
-        used.insert(NoteRecords.at(i).Id);
-    }
-    return nextFreeId(largest, used);
+    return idsOf(NoteRecords).next();
 }
 
 QString NewNoteUid(const QString &text)

@@ -44,7 +44,7 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
 bool Write_notesXMLData(const QString &path, const QList<NoteRecord> &records);
 // Writes a notes file without notes (no ".bak" copy).
 bool NewNotesFile(const QString &path);
-// 1 plus the largest id of NoteRecords (from 0).
+// An id that no note of NoteRecords has yet, at least 1 (see FreeIds).
 qint32 NewNoteId();
 // 32 hexadecimal digits of a digest over random numbers and the text; unique in NoteRecords.
 QString NewNoteUid(const QString &text);

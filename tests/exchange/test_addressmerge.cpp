@@ -213,3 +213,17 @@ TEST_F(AddressMergeDialog, AnImportOfAnOlderFileOnlyReadsIt)
         EXPECT_TRUE(QDir(folder).entryList({ QStringLiteral("*.old") }).isEmpty());
     }
 }
+
+// Beside an address with the greatest id, appended addresses get the smallest free ids.
+TEST(MergeAddresses, AppendedBesideTheGreatestIdGetFreeIds)
+{
+    const QList<AddressRecord> present
+        = book({ person("Ida", "Berg", "Privat", 2147483647), person("Kai", "Rust", "Privat", 1) });
+    const MergeResult r = mergeAddresses(present,
+        book({ person("Lea", "Nord", "Privat", 2147483647), person("Max", "Ott", "Privat", 1) }),
+        MergePolicy::Duplicates);
+    ASSERT_EQ(r.appended, 2);
+    ASSERT_EQ(records::upperBound(r.merged), 4);
+    EXPECT_EQ(r.merged.at(3).Id, 2);
+    EXPECT_EQ(r.merged.at(4).Id, 3);
+}

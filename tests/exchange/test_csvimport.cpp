@@ -166,7 +166,7 @@ TEST_F(CsvImport, LinesWithNothingMappedAreLeftOutAndCounted)
     CSV_Import dialog;
     ASSERT_TRUE(dialog.readFile(path));
     map({ { 2, 2 }, { 16, 3 }, { 17, 4 }, { 5, 5 } });
-    const qint32 firstId = exchange::nextAddressId(AddressRecords);
+    const qint32 firstId = records::idsOf(AddressRecords).next();
     ASSERT_TRUE(dialog.ButtonImport_Click());
     EXPECT_EQ(dialogs.texts().constLast(),
         QStringLiteral(" 2 Datensätze importiert\r\n\r\n6 Zeilen ohne Daten in den zugeordneten "

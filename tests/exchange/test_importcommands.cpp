@@ -101,6 +101,31 @@ TEST_F(ImportCommands, OwnFormatImportGivesNewIdsAboveEveryId)
     EXPECT_NE(CalendarRecords.at(1).Uid, CalendarRecords.at(3).Uid);
 }
 
+// Ids are read in the whole 32-bit range: beside the greatest id, in the calendar or in the
+// file imported, the imported records get ids of their own that are at least 1.
+TEST_F(ImportCommands, OwnFormatImportBesideTheGreatestIdGivesFreeIds)
+{
+    constexpr qint32 greatest = 2147483647;
+    const struct
+    {
+        const char *name;
+        qint32 largest; // of the calendar
+        std::initializer_list<qint32> imported;
+        QList<qint32> ids;
+    } cases[] = {
+        { "greatest in the calendar", greatest, { 1, 2, 3 }, { greatest, 2, 3, 4 } },
+        { "greatest in the file", 10, { 5, greatest, 7 }, { 10, 11, 1, 2 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        storeCalendarWithLargestId(c.largest);
+        chosen = calendarWithIds(QStringLiteral("import.cvk"), c.imported);
+        dialogs.clear();
+        ASSERT_TRUE(File_import_ZT_Click(nullptr));
+        EXPECT_EQ(idsOf(CalendarRecords), c.ids);
+    }
+}
+
 TEST_F(ImportCommands, ProtectedFileIsAskedItsOwnPassword)
 {
     chosen = folder + QStringLiteral("/geschuetzt.cvk");

@@ -185,7 +185,9 @@ TEST(ConvertPalmRecords, FieldsLabelsPrimaryNumberBirthdayAndNickname)
     PalmFile file;
     ASSERT_TRUE(readPalmFile(w.bytes, &file));
     QList<AddressRecord> out;
-    ASSERT_TRUE(convertPalmRecords(file, 1, true, 41, &out));
+    records::FreeIds ids;
+    ids.take(40); // the next ids are 41 on
+    ASSERT_TRUE(convertPalmRecords(file, 1, true, ids, &out));
     ASSERT_EQ(out.size(), 3);
 
     const AddressRecord &a = out.at(0);
@@ -227,7 +229,8 @@ TEST(ConvertPalmRecords, FieldsLabelsPrimaryNumberBirthdayAndNickname)
     ASSERT_TRUE(readPalmFile(bad.bytes, &file));
     out.clear();
     QString error;
-    EXPECT_FALSE(convertPalmRecords(file, 0, false, 1, &out, &error));
+    records::FreeIds fromOne;
+    EXPECT_FALSE(convertPalmRecords(file, 0, false, fromOne, &out, &error));
     EXPECT_TRUE(out.isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("Eintrag 2")));
 }

@@ -10,9 +10,15 @@ using records::CalendarRecord;
 
 namespace {
 
+RmdImport importText(const QString &text)
+{
+    records::FreeIds ids; // ids from 1 on
+    return exchange::importRmdText(text, ids);
+}
+
 RmdImport import(const char *text)
 {
-    return importRmdText(QString::fromUtf8(text), 1);
+    return importText(QString::fromUtf8(text));
 }
 
 // A fixture's text as the import decodes it.
@@ -99,7 +105,7 @@ TEST(ImportRmd, FileWithoutClosingLinesGivesNoRecords)
 TEST(ImportRmd, MoreThanTheLimitIsRefusedWhole)
 {
     const QString text = QStringLiteral("<record>\nx\n</record>\n").repeated(MaxRmdRecords + 1);
-    const RmdImport r = importRmdText(text, 1);
+    const RmdImport r = importText(text);
     EXPECT_TRUE(r.records.isEmpty());
     EXPECT_FALSE(r.error.isEmpty());
 }
@@ -125,7 +131,7 @@ TEST(ImportRmd, XmlDocumentsAreNoOlderFormatFiles)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.text.contains(QLatin1String("</")));
-        const RmdImport r = importRmdText(c.text, 1);
+        const RmdImport r = importText(c.text);
         EXPECT_TRUE(r.records.isEmpty());
         EXPECT_TRUE(
             r.error.startsWith(QStringLiteral("Die Datei ist keine Corvessa Classic Datei")))

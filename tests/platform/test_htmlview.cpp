@@ -358,6 +358,100 @@ TEST_F(HtmlViewTest, ALinkWhoseHandlerRedrawsThePageShowsTheNewPage)
     EXPECT_TRUE(view().isLoaded());
 }
 
+// A click acts on the element the button was pressed on, in the page as it stood then. When
+// the rows move under a still pointer between press and release (a list still being laid out),
+// or the page is replaced meanwhile, the release falls on another row: that row is not
+// clicked. A release on another part of the piece pressed (which carries the piece's id) still
+// clicks it, and a click reported by a page that the program has replaced since is dropped.
+TEST_F(HtmlViewTest, AClickActsOnlyOnTheElementPressedInThePageAsItStood)
+{
+    const QString rows = QStringLiteral(
+        "<html><body style='margin: 0'>"
+        "<p id='row_1' style='margin: 0; height: 40px'>Zeile 1</p>"
+        "<p id='row_2' style='margin: 0; height: 40px'>Zeile 2 <b id='row_2'>fett</b></p>"
+        "<p id='other' style='margin: 0; height: 40px'>Anderes</p></body></html>");
+    const struct
+    {
+        const char *name;
+        const char *pressed; // the element pressed, at its centre
+        const char *change; // a script run once the page has seen the press; null: none
+        const char *replacement; // a page shown once the page has seen the press; null: none
+        const char *released; // the element the release goes to; null: where pressed
+        bool reported; // the release is reported as a click on the element pressed
+    } cases[] = {
+        { "still", "row_1", nullptr, nullptr, nullptr, true },
+        { "rows moved up", "row_1", "document.getElementById('row_1').style.display = 'none'",
+            nullptr, nullptr, false },
+        { "moved off to another row", "row_1", nullptr, nullptr, "row_2", false },
+        { "moved to another part of the piece", "row_2", nullptr, nullptr, "row_2 b", true },
+        { "page replaced", "row_1", nullptr,
+            "<html><body style='margin: 0'><p id='new_1' style='margin: 0; height: 120px'>"
+            "Neu</p><p id='new_2'>Kontrolle</p></body></html>",
+            nullptr, false },
+    };
+    QWidget *target = view().focusProxy();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(showPage(rows));
+        const QPoint pressAt = testsupport::centreOf(view(), QLatin1String(c.pressed));
+        ASSERT_FALSE(pressAt.isNull());
+        MouseUpRecorder recorder(view());
+        // The page notes the press, so that what changes after it changes after the press.
+        evaluate(view(),
+            QStringLiteral("window.testPressed = false; document.addEventListener('mousedown',"
+                           " function () { window.testPressed = true; }, true); true"));
+        testsupport::sendMouse(target, QEvent::MouseMove, Qt::NoButton, pressAt);
+        testsupport::sendMouse(target, QEvent::MouseButtonPress, Qt::LeftButton, pressAt);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return evaluate(view(), QStringLiteral("window.testPressed")).toBool(); },
+            TimeoutMs));
+        if (c.change)
+            evaluate(view(), QLatin1String(c.change) + QStringLiteral("; true"));
+        if (c.replacement) {
+            ASSERT_TRUE(showPage(QLatin1String(c.replacement)));
+        }
+        QPoint releaseAt = pressAt;
+        if (c.released) {
+            const QVariantList box = evaluate(view(),
+                QStringLiteral("(function () { var r = document.querySelector('#%1')"
+                               ".getBoundingClientRect(); return [r.left + r.width / 2,"
+                               " r.top + r.height / 2]; })()")
+                    .arg(QLatin1String(c.released)))
+                                         .toList();
+            ASSERT_EQ(box.size(), 2);
+            releaseAt = QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble()));
+            // Moved with the button held.
+            QMouseEvent move(QEvent::MouseMove, releaseAt, target->mapToGlobal(releaseAt),
+                Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &move);
+        }
+        testsupport::sendMouse(target, QEvent::MouseButtonRelease, Qt::LeftButton, releaseAt);
+        // A click made afterwards is reported; the first report tells whether the release was.
+        const char *control = c.replacement ? "new_2" : "other";
+        ASSERT_TRUE(clickOn(QLatin1String(control)));
+        ASSERT_FALSE(recorder.events.isEmpty());
+        EXPECT_EQ(recorder.events.first().id.toStdString(),
+            std::string(c.reported ? c.pressed : control));
+    }
+
+    // A click whose report comes after the program has drawn another page is dropped.
+    ASSERT_TRUE(showPage(rows));
+    const QPoint point = testsupport::centreOf(view(), QStringLiteral("row_1"));
+    MouseUpRecorder recorder(view());
+    testsupport::sendMouse(target, QEvent::MouseMove, Qt::NoButton, point);
+    testsupport::sendMouse(target, QEvent::MouseButtonPress, Qt::LeftButton, point);
+    testsupport::sendMouse(target, QEvent::MouseButtonRelease, Qt::LeftButton, point);
+    // Drawn before the program has seen any report of the page.
+    platform::HtmlDocument &document = view().document();
+    document.open();
+    document.clear();
+    document.writeln(QStringLiteral("<html><body><p id='drawn'>Neu</p></body></html>"));
+    document.close();
+    ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+    ASSERT_TRUE(clickOn(QStringLiteral("drawn")));
+    EXPECT_EQ(recorder.events.first().id.toStdString(), "drawn");
+}
+
 // The chunks of a long list that are not laid out stand in with the program's estimate; once
 // the page has loaded, the estimates follow what the laid-out chunks of the same list really
 // took, for every chunk of a list of hundreds (changed a few dozen a frame), also where the
@@ -413,8 +507,7 @@ TEST_F(HtmlViewTest, APageThatAsksToGoElsewhereStaysShown)
         pause(2500);
         EXPECT_TRUE(view().isLoaded());
         EXPECT_EQ(loads, 1);
-        EXPECT_EQ(
-            evaluate(view(), QStringLiteral("document.getElementById('here').textContent")),
+        EXPECT_EQ(evaluate(view(), QStringLiteral("document.getElementById('here').textContent")),
             QStringLiteral("hier"));
     }
     QObject::disconnect(connection);

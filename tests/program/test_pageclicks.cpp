@@ -195,15 +195,23 @@ const std::vector<ClickCase> &clickCases()
             .page = "Edit_List",
             .target = "#sort_event_text",
             .shown = "sortPicture('sort_event_text') != 'sort.gif'" },
+        // The rows of the calendar's records; which row comes first depends on whether the
+        // reminders have sorted the calendar yet (a second after the start), and a birthday's
+        // row opens its address.
         { .name = "EventListRecord",
             .page = "Edit_List",
-            .target = "td span[id^='edit_']",
+            .target = "td span[id^='edit_']:not([id^='edit_0_'])",
             .dialog = "editing::Record_Details",
             .redraws = false },
         { .name = "EventListMore",
             .page = "Edit_List",
-            .target = "a span[id^='edit_']",
+            .target = "a span[id^='edit_']:not([id^='edit_0_'])",
             .dialog = "editing::Record_Details",
+            .redraws = false },
+        { .name = "EventListBirthday",
+            .page = "Edit_List",
+            .target = "td span[id^='edit_0_']",
+            .dialog = "Adress-Datensatz",
             .redraws = false },
         { .name = "EventListNew",
             .page = "Edit_List",
@@ -271,10 +279,10 @@ const std::vector<ClickCase> &clickCases()
             .target = "#back",
             .shown = "!has('#select_todo_all') && has('[id^=new_]')" },
 
-        // The record search, for "e".
+        // The record search, for "e": a record of the calendar among the hits.
         { .name = "RecordSearchRecord",
             .page = "Edit_search",
-            .target = "[id^='edit_']",
+            .target = "[id^='edit_']:not([id^='edit_0_'])",
             .dialog = "editing::Record_Details",
             .redraws = false },
 
@@ -757,7 +765,10 @@ protected:
         // The click's handler has run when the view's mouse-up has been handed to every
         // receiver: this one is connected after the program's.
         QObject::connect(&view(), &platform::HtmlView::mouseUp, form.get(),
-            [this](const platform::PageEvent &) { ++handled; });
+            [this](const platform::PageEvent &event) {
+                lastClicked = event.id;
+                ++handled;
+            });
         answers = {
             { QStringLiteral("mainwindow::SearchForm"),
                 [](QWidget *w) {
@@ -841,38 +852,74 @@ protected:
 
     QVariant run(const QString &script) { return evaluate(PageHelpers + script); }
 
-    // Where a user clicks the element: the middle of its first line, scrolled into view. Empty
-    // when the element is missing or something else lies over that point.
-    std::optional<QPoint> placeOf(const QString &selector, QString *why)
+    // Where a user clicks the element: the middle of its first line, scrolled into view, once
+    // its place has stayed the same over a few frames of the page. Until then the page may still
+    // lay out its rows (a long list's chunks, the view placed among them), and a place read
+    // then may lie over another row when the press comes. Empty when the element is missing or
+    // something else lies over that point.
+    std::optional<QPoint> placeOf(const QString &selector, QString *why, QString *id = nullptr)
     {
-        const QString find = QStringLiteral("document.querySelector(%1)").arg(literal(selector));
-        const QVariant found = run(QStringLiteral(
-            "(function () { var e = %1; if (!e) return 'missing';"
-            " e.scrollIntoView({block: 'center', inline: 'nearest'}); return ''; })()")
-                                       .arg(find));
-        if (found.toString() == QLatin1String("missing")) {
+        // The page reads the element's place in each frame and counts the frames it has kept
+        // it; a page shown anew starts again.
+        const QString watch = QStringLiteral(R"((function (selector) {
+            var watched = window.testPlace;
+            if (!watched || watched.selector !== selector) {
+                watched = window.testPlace = { selector: selector, key: null, frames: 0,
+                    scrolled: false, answer: null };
+                var frame = function () {
+                    if (window.testPlace !== watched)
+                        return;
+                    var e = document.querySelector(selector);
+                    if (!e) {
+                        watched.answer = ['missing'];
+                        return;
+                    }
+                    if (!watched.scrolled) {
+                        e.scrollIntoView({block: 'center', inline: 'nearest'});
+                        watched.scrolled = true;
+                    }
+                    var r = e.getClientRects()[0] || e.getBoundingClientRect();
+                    var x = r.left + Math.min(r.width / 2, 8), y = r.top + r.height / 2;
+                    var key = [x, y, window.innerWidth, window.innerHeight, window.scrollX,
+                        window.scrollY].join(',');
+                    watched.frames = key === watched.key ? watched.frames + 1 : 0;
+                    watched.key = key;
+                    var top = document.elementFromPoint(x, y);
+                    watched.answer = [watched.frames, x, y, top === e || e.contains(top) ? '' :
+                        (top ? top.tagName + '#' + top.id : 'nothing'), e.id];
+                    if (watched.frames < 5)
+                        requestAnimationFrame(frame);
+                };
+                requestAnimationFrame(frame);
+            }
+            return watched.answer;
+        })(%1))")
+                                  .arg(literal(selector));
+        QVariantList box;
+        const bool settled = testsupport::waitUntil(
+            [&] {
+                box = run(watch).toList();
+                return (box.size() == 1) || (box.size() == 5 && box[0].toInt() >= 5);
+            },
+            TimeoutMs);
+        if (box.size() == 1) {
             *why = selector + QStringLiteral(" is not on the page");
             return std::nullopt;
         }
-        pause(50);
-        const QVariantList box
-            = run(QStringLiteral(
-                      "(function () { var e = %1; var r = e.getClientRects()[0]"
-                      " || e.getBoundingClientRect(); var x = r.left + Math.min(r.width / 2, 8),"
-                      " y = r.top + r.height / 2; var top = document.elementFromPoint(x, y);"
-                      " return [x, y, top === e || e.contains(top) ? '' :"
-                      " (top ? top.tagName + '#' + top.id : 'nothing')]; })()")
-                      .arg(find))
-                  .toList();
-        if (box.size() != 3) {
-            *why = QStringLiteral("the page did not answer");
+        if (!settled || box.size() != 5) {
+            *why = QStringLiteral("the place of ") + selector
+                + QStringLiteral(" did not settle on the page");
             return std::nullopt;
         }
-        if (!box[2].toString().isEmpty()) {
-            *why = selector + QStringLiteral(" is covered by ") + box[2].toString();
+        // Read anew at the next click.
+        run(QStringLiteral("window.testPlace = null; true"));
+        if (!box[3].toString().isEmpty()) {
+            *why = selector + QStringLiteral(" is covered by ") + box[3].toString();
             return std::nullopt;
         }
-        return QPoint(qFloor(box[0].toDouble()), qFloor(box[1].toDouble()));
+        if (id)
+            *id = box[4].toString();
+        return QPoint(qFloor(box[1].toDouble()), qFloor(box[2].toDouble()));
     }
 
     static QString literal(const QString &text)
@@ -885,7 +932,8 @@ protected:
     // run and the page it drew, if any, has loaded. False (with the reason) when it could not.
     bool click(const QString &selector, QString *why)
     {
-        const std::optional<QPoint> point = placeOf(selector, why);
+        QString id;
+        const std::optional<QPoint> point = placeOf(selector, why, &id);
         if (!point)
             return false;
         const int before = handled;
@@ -908,12 +956,20 @@ protected:
             *why = QStringLiteral("the click on ") + selector + QStringLiteral(" never arrived");
             return false;
         }
+        // The element under the point when the button came: another one means the rows moved
+        // after the place was read.
+        if (!id.isEmpty() && !lastClicked.isEmpty() && lastClicked != id) {
+            *why = QStringLiteral("the click on ") + selector + QStringLiteral(" (") + id
+                + QStringLiteral(") landed on ") + lastClicked;
+            return false;
+        }
         if (!view().waitForLoad(TimeoutMs)) {
             *why = QStringLiteral("the page after the click did not load");
             return false;
         }
-        // A page that a refused navigation cancelled would be loaded again by now.
-        pause(100);
+        // A page that a refused navigation cancelled is loaded again: a few frames of the page
+        // shown let such a navigation start (a page shown anew meanwhile counts none).
+        testsupport::waitForFrames(view(), 3, TimeoutMs);
         return view().waitForLoad(TimeoutMs);
     }
 
@@ -925,6 +981,7 @@ protected:
     }
 
     int handled = 0;
+    QString lastClicked; // the id of the element the last click was reported on
     QStringList openedLinks;
 };
 

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace records;
 using namespace calendartesting;
 
@@ -133,6 +135,55 @@ TEST_F(CalendarRead, EveryFieldAndRuleOfTheFixture)
     EXPECT_TRUE(calendarWritable(fixture(QStringLiteral("every-kind.cvk"))));
 }
 
+// Ids are read in the whole 32-bit range. A record without an id, with one that an earlier
+// record holds, or with one below 1 (the marks of additional files and generated entries)
+// gets an id that no record of the file holds, at least 1: past the greatest id, the smallest
+// free ones. Every other record keeps the id it holds, also when a record before it needed a
+// new one. A new entry then gets a free id as well.
+TEST_F(CalendarRead, EveryRecordGetsAnIdOfItsOwnOverTheWholeRange)
+{
+    const char *const none = nullptr;
+    const struct
+    {
+        const char *name;
+        std::vector<const char *> stored; // none: the record has no id element
+        QList<qint32> ids;
+        qint32 newId;
+    } cases[] = {
+        { "greatest, repeated and missing", { "2147483647", "2147483647", none },
+            { 2147483647, 1, 2 }, 3 },
+        { "greatest with small ids taken", { "2", "2147483647", "1", none, "4", "2147483647" },
+            { 2, 2147483647, 1, 3, 4, 5 }, 6 },
+        { "missing before the ids it would take", { none, "1", "2147483647" }, { 2, 1, 2147483647 },
+            3 },
+        { "below 1", { "-2147483648", "0", "-5", "3" }, { 4, 5, 6, 3 }, 7 },
+        { "next to the greatest", { "2147483646", none, none }, { 2147483646, 2147483647, 1 }, 2 },
+        { "repeated ordinary", { "7", "7", "8" }, { 7, 9, 8 }, 10 },
+    };
+    const QString path = folder() + QStringLiteral("/ids.cvk");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList bodies;
+        for (const char *id : c.stored) {
+            QString record = body(
+                QStringLiteral("<text>Eintrag</text>"), id ? QString::fromLatin1(id) : QString());
+            if (!id)
+                record.remove(0, record.indexOf(u'\n') + 1);
+            bodies << record;
+        }
+        testsupport::writeBytes(path, calendarFile(bodies));
+        dialogs.clear();
+        ReadCalendarFile(path);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+        QList<qint32> ids;
+        for (int i = 1; i <= upperBound(CalendarRecords); ++i)
+            ids << CalendarRecords.at(i).Id;
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(NewEventId(), c.newId);
+        EXPECT_TRUE(calendarWritable(path));
+    }
+}
+
 TEST_F(CalendarRead, HandMadeBodiesGetTheirDefaultsAndConversions)
 {
     const auto groupNames = settings::GroupNamesSingular;
@@ -169,9 +220,10 @@ TEST_F(CalendarRead, HandMadeBodiesGetTheirDefaultsAndConversions)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(upperBound(CalendarRecords), 5);
     const QList<CalendarRecord> &r = CalendarRecords;
-    // Each new id is the largest so far plus 1; 2.5 rounds half to even.
+    // A record keeps its id when no earlier one holds it; the others get new ids after the
+    // largest of the file; 2.5 rounds half to even.
     EXPECT_EQ(QList<qint32>({ r[1].Id, r[2].Id, r[3].Id, r[4].Id, r[5].Id }),
-        QList<qint32>({ 5, 6, 7, 9, 2 }));
+        QList<qint32>({ 5, 10, 11, 9, 2 }));
     EXPECT_EQ(r[1].Uid, uid);
     EXPECT_NE(r[2].Uid, uid);
     EXPECT_EQ(r[3].Uid, otherUid);

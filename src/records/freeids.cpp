@@ -1,0 +1,46 @@
+#include "records/freeids.h"
+
+#include <limits>
+
+namespace records {
+
+bool FreeIds::contains(qint32 id) const
+{
+    if (id > 0 && id < DenseLimit)
+        return size_t(id) / 64 < m_bits.size() && (m_bits[size_t(id) / 64] >> (id % 64)) & 1;
+    return m_others.contains(id);
+}
+
+void FreeIds::take(qint32 id)
+{
+    m_largest = std::max(m_largest, id);
+    if (id > 0 && id < DenseLimit) {
+        if (size_t(id) / 64 >= m_bits.size())
+            m_bits.resize(std::max(size_t(id) / 64 + 1, m_bits.size() * 2), 0);
+        m_bits[size_t(id) / 64] |= quint64(1) << (id % 64);
+        return;
+    }
+    m_others.insert(id);
+}
+
+qint32 FreeIds::next()
+{
+    constexpr qint32 greatest = std::numeric_limits<qint32>::max();
+    qint32 id = 0;
+    if (m_largest < greatest) {
+        id = m_largest + 1;
+    } else {
+        // Ids are only ever taken, never given back: every id below the last one handed out
+        // here stays taken, so the search goes on from there.
+        id = m_lowestFree;
+        // (A data set cannot hold two thousand million records, so a free one is found
+        // before the greatest.)
+        while (id < greatest && contains(id))
+            ++id;
+        m_lowestFree = id;
+    }
+    take(id);
+    return id;
+}
+
+} // namespace records
