@@ -134,6 +134,28 @@ TEST_F(OptionsTest, OkStoresEveryTabWithItsConversions)
                 EXPECT_EQ(Locations[0].HeightAboutSeaLevel, 2962.0f);
                 EXPECT_EQ(Locations[0].DifferenceToGMT, 1.5f);
             } },
+        { "the pole and the date line",
+            [](OptionsValues &v) {
+                v.TextLongDeg = QStringLiteral("180");
+                v.TextLongMin = v.TextLongSec = QStringLiteral("0");
+                v.TextLatDeg = QStringLiteral("90");
+                v.TextLatMin = v.TextLatSec = QStringLiteral("0");
+            },
+            [] {
+                EXPECT_EQ(Locations[0].LongitudeDegrees, 180);
+                EXPECT_EQ(Locations[0].LatitudeDegrees, 90);
+                EXPECT_EQ(Locations[0].LatitudeMinutes, 0);
+            } },
+        { "a second short of the pole",
+            [](OptionsValues &v) {
+                v.TextLatDeg = QStringLiteral("89");
+                v.TextLatMin = v.TextLatSec = QStringLiteral("59");
+            },
+            [] {
+                EXPECT_EQ(Locations[0].LatitudeDegrees, 89);
+                EXPECT_EQ(Locations[0].LatitudeMinutes, 59);
+                EXPECT_EQ(Locations[0].LatitudeSeconds, 59);
+            } },
         { "difference with a comma",
             [](OptionsValues &v) { v.TextDiffGMT = QStringLiteral("5,5"); },
             [] { EXPECT_EQ(Locations[0].DifferenceToGMT, 5.5f); } },
@@ -318,6 +340,30 @@ TEST_F(OptionsTest, OkRefusesABoxItCannotStoreAsTypedAndSaysWhy)
             "TextLatDeg", "Astronomisches", "Falscher Breitengrad", "" },
         { "latitude seconds below 0", [](OptionsValues &v) { v.TextLatSec = QStringLiteral("-1"); },
             "TextLatSec", "Astronomisches", "Falscher Breitengrad", "" },
+        // Sixty minutes are the next degree; 90 degrees and 60 minutes and seconds were 91.
+        { "latitude minutes of 60",
+            [](OptionsValues &v) {
+                v.TextLatDeg = QStringLiteral("90");
+                v.TextLatMin = QStringLiteral("60");
+                v.TextLatSec = QStringLiteral("60");
+            },
+            "TextLatMin", "Astronomisches", "Falscher Breitengrad", "" },
+        { "latitude a second past the pole",
+            [](OptionsValues &v) {
+                v.TextLatDeg = QStringLiteral("90");
+                v.TextLatMin = QStringLiteral("0");
+                v.TextLatSec = QStringLiteral("1");
+            },
+            "TextLatSec", "Astronomisches", "Falscher Breitengrad", "" },
+        { "longitude seconds of 60", [](OptionsValues &v) { v.TextLongSec = QStringLiteral("60"); },
+            "TextLongSec", "Astronomisches", "Falscher Längengrad", "" },
+        { "longitude a minute past the date line",
+            [](OptionsValues &v) {
+                v.TextLongDeg = QStringLiteral("180");
+                v.TextLongMin = QStringLiteral("1");
+                v.TextLongSec = QStringLiteral("0");
+            },
+            "TextLongMin", "Astronomisches", "Falscher Längengrad", "" },
         { "difference beyond any zone",
             [](OptionsValues &v) { v.TextDiffGMT = QStringLiteral("99999999999"); }, "TextDiffGMT",
             "Astronomisches", "Bitte eine Zahl von -12 bis 14 eingeben.", "Unterschied zur GMT" },
