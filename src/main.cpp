@@ -8,6 +8,7 @@
 #include "platform/safefile.h"
 #include "platform/singleinstance_ui.h"
 #include "program/subsystems_ui.h"
+#include "program/terminationsignals_ui.h"
 #include "records/appstate.h"
 
 #include <QApplication>
@@ -15,49 +16,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QSocketNotifier>
 #include <QTranslator>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-// A termination signal (the desktop ending the session, a shut-down, Ctrl+C in a terminal)
-// closes the program the way the desktop closes its window: through the exit path, which
-// stores the settings. The handler only writes one byte; the loop does the rest.
-int signalSockets[2] = { -1, -1 };
-
-void onTerminationSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalSockets[0], &byte, 1);
-}
-
-void closeOnTerminationSignals(mainwindow::MainForm *window)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-        char byte = 0;
-        [[maybe_unused]] const auto read = ::read(signalSockets[1], &byte, 1);
-        if (ui::terminationPending())
-            return;
-        // An open message box or dialog would otherwise hold the exit until someone answers.
-        ui::endDialogsForTermination([window] { window->closeBySystem(); });
-    });
-    struct sigaction action
-    {
-    };
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int sig : { SIGTERM, SIGINT, SIGHUP })
-        ::sigaction(sig, &action, nullptr);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -116,7 +75,7 @@ int main(int argc, char **argv)
     mainwindow::MainForm window;
     dialogs.setParentWindow(&window);
     prompts.setParentWindow(&window);
-    closeOnTerminationSignals(&window);
+    program::closeOnTerminationSignals(&window);
     program::registerSubsystems(window);
 
     instance.setArrivalHandler([&window](const QStringList &) {

@@ -134,10 +134,23 @@ void fillFromLocation(const LocationRecord &place, AstroFormInput &input)
 QList<RefusedBox> refusedBoxes(const AstroFormInput &input)
 {
     QList<RefusedBox> refused;
-    for (const Box &box : Boxes) {
-        if (!passes(input.*box.text, box.range))
-            refused.append({ QString::fromLatin1(box.name),
-                settings::coordinateMessage(box.latitude), QString() });
+    // The longitude's three boxes, then the latitude's.
+    for (size_t first : { size_t(0), size_t(3) }) {
+        const Box *coordinate = Boxes + first;
+        const QString message = settings::coordinateMessage(coordinate->latitude);
+        const qsizetype before = refused.size();
+        for (const Box *box = coordinate; box < coordinate + 3; ++box) {
+            if (!passes(input.*box->text, box->range))
+                refused.append({ QString::fromLatin1(box->name), message, QString() });
+        }
+        if (refused.size() > before)
+            continue;
+        // Each box in its range, together they may pass the pole or the date line (90° 59'
+        // 59''); said at the box that takes them past it.
+        const auto part = [&](int i) { return double(whole(input.*coordinate[i].text)); };
+        if (const std::optional<int> beyond
+            = settings::coordinatePartBeyond(part(0), part(1), part(2), coordinate->latitude))
+            refused.append({ QString::fromLatin1(coordinate[*beyond].name), message, QString() });
     }
     // A difference no place on earth has gave sunrise at 17:06 in Frankfurt.
     if (!passes(input.TextLocation, settings::GMTDifferenceHours, settings::Fractions::Yes))

@@ -50,10 +50,12 @@ struct RefusedBox
 };
 
 // Every box that fails, in the dialog's order: a coordinate that is no whole number, more
-// than 180 degrees of longitude, 90 of latitude, 60 minutes or seconds, or below 0
-// ("Falscher Längengrad", "Falscher Breitengrad"), then a difference to GMT that is none or
-// no place's (the range's message). Empty when all pass. This one check stands before every
-// command of the dialog, so that none computes, stores or lists what another refuses.
+// than 180 degrees of longitude, 90 of latitude, 59 minutes or seconds, or below 0, or whose
+// degrees, minutes and seconds together pass 90 or 180 degrees (said at the box that takes
+// them past it) ("Falscher Längengrad", "Falscher Breitengrad"), then a difference to GMT
+// that is none or no place's (the range's message). Empty when all pass. This one check
+// stands before every command of the dialog, so that none computes, stores or lists what
+// another refuses.
 QList<RefusedBox> refusedBoxes(const AstroFormInput &input);
 // The same, each box said in a message of its own, in that order.
 QList<RefusedBox> sayRefusedBoxes(const AstroFormInput &input);

@@ -310,7 +310,10 @@ void Form_QueryUnload(MainFormHost &host, qint16 &cancel, qint16 unloadMode)
     if (compute::AlarmHorizon > 0)
         writeAlarmCheck(compute::AlarmHorizon);
     settings::SaveSettings();
-    if (host.timerRunning(MainTimer::Timer3)) {
+    // The end of the session (a logout, a shut-down, a termination signal) waits for no
+    // answer: the question would be closed unanswered and keep the program running. The
+    // countdown ends with the program, as for a user who says yes.
+    if (unloadMode != vbAppWindows && host.timerRunning(MainTimer::Timer3)) {
         const ui::Answer answer = ui::MsgBox(
             QStringLiteral("Kurzzeitwecker läuft, trotzdem beenden?"), ui::Buttons::YesNo);
         if (answer == ui::Answer::No) {

@@ -110,7 +110,8 @@ void button_unload_Click(MainFormHost &host);
 void File_StandBy_Click(MainFormHost &host);
 void File_Exit_Click(MainFormHost &host);
 void ExitProgram(MainFormHost &host);
-// The close request; cancel set to 1 keeps the window.
+// The close request; cancel set to 1 keeps the window. A running countdown is asked about,
+// except when the session ends (vbAppWindows), which always ends the program.
 void Form_QueryUnload(MainFormHost &host, qint16 &cancel, qint16 unloadMode);
 
 // Stand-by: the last calendar view redrawn for today and the settings saved, then the window

@@ -261,6 +261,18 @@ std::optional<OptionsRefusal> checkOptionsValues(const OptionsValues &v)
             return OptionsRefusal { QString::fromLatin1(c.box), coordinateMessage(c.latitude),
                 QString() };
     }
+    // Each box in its range, the three together may still pass the pole or the date line;
+    // said at the box that takes them past it. Read as OK stores them, rounded down.
+    for (size_t first : { size_t(0), size_t(3) }) {
+        const auto part = [&](size_t i) {
+            return std::floor(optionNumber(coordinates[first + i].text).value_or(0));
+        };
+        const bool latitude = coordinates[first].latitude;
+        if (const std::optional<int> beyond
+            = coordinatePartBeyond(part(0), part(1), part(2), latitude))
+            return OptionsRefusal { QString::fromLatin1(coordinates[first + size_t(*beyond)].box),
+                coordinateMessage(latitude), QString() };
+    }
     const std::optional<double> difference = optionNumber(v.TextDiffGMT);
     if (!difference || !GMTDifferenceHours.contains(*difference))
         return OptionsRefusal { QStringLiteral("TextDiffGMT"), rangeMessage(GMTDifferenceHours),

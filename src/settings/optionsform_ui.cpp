@@ -688,17 +688,7 @@ void OptionsForm::setValues(const OptionsValues &v)
 
     m_comboLocation->clear();
     m_comboLocation->addItems(v.ComboLocationEntries);
-    m_comboLocation->setEditText(v.ComboLocation);
-    m_textLongDeg->setText(v.TextLongDeg);
-    m_textLongMin->setText(v.TextLongMin);
-    m_textLongSec->setText(v.TextLongSec);
-    m_textLongDir->setText(v.TextLongDir);
-    m_textLatDeg->setText(v.TextLatDeg);
-    m_textLatMin->setText(v.TextLatMin);
-    m_textLatSec->setText(v.TextLatSec);
-    m_textLatDir->setText(v.TextLatDir);
-    m_textDiffGMT->setText(v.TextDiffGMT);
-    m_textNN->setText(v.TextNN);
+    showPlace(v);
     m_moonOption[size_t(v.MoonOption == 1 ? 1 : 0)]->setChecked(true);
 
     m_checkInternationalDate->setChecked(v.CheckUseInternationalDateFormat);
@@ -870,7 +860,10 @@ void OptionsForm::chooseFile(OptionsFileChooser chooser)
         return;
     if (refusedAsStyleSheet(chooser, chosen))
         return;
-    setValues(v);
+    // Only the chooser's own box: written back, every other box would count as untouched and
+    // OK would store a slip typed into it without a word.
+    if (QLineEdit *field = m_fileFields.value(int(chooser)))
+        field->setText(chosen);
 }
 
 void OptionsForm::chooseColor(qint32 OptionsValues::*field, qint32 stored)
@@ -879,9 +872,9 @@ void OptionsForm::chooseColor(qint32 OptionsValues::*field, qint32 stored)
     const QColor chosen = QColorDialog::getColor(qtColor(stored), this);
     if (!chosen.isValid())
         return;
-    OptionsValues v = values();
-    v.*field = storedColor(chosen);
-    setValues(v);
+    // The colours are kept apart from the boxes; the boxes keep what is typed into them.
+    m_kept.*field = storedColor(chosen);
+    showColors();
 }
 
 void OptionsForm::chooseFont()
@@ -908,8 +901,24 @@ void OptionsForm::ComboLocation_Click(int p)
 {
     OptionsValues v = values();
     settings::ComboLocation_Click(v, p);
-    setValues(v);
+    // The place fills its own boxes only; a slip typed into another is still said at OK.
     m_comboLocation->setCurrentIndex(p);
+    showPlace(v);
+}
+
+void OptionsForm::showPlace(const OptionsValues &v)
+{
+    m_comboLocation->setEditText(v.ComboLocation);
+    m_textLongDeg->setText(v.TextLongDeg);
+    m_textLongMin->setText(v.TextLongMin);
+    m_textLongSec->setText(v.TextLongSec);
+    m_textLongDir->setText(v.TextLongDir);
+    m_textLatDeg->setText(v.TextLatDeg);
+    m_textLatMin->setText(v.TextLatMin);
+    m_textLatSec->setText(v.TextLatSec);
+    m_textLatDir->setText(v.TextLatDir);
+    m_textDiffGMT->setText(v.TextDiffGMT);
+    m_textNN->setText(v.TextNN);
 }
 
 void OptionsForm::CheckAutomaticStartup_Click()

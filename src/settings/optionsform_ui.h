@@ -60,6 +60,8 @@ private:
     void chooseColor(qint32 OptionsValues::*field, qint32 stored);
     void chooseFont();
     void showColors();
+    // The place's name and the boxes of its coordinates, zone and height.
+    void showPlace(const OptionsValues &values);
 
     QTabWidget *m_tabs;
     OptionsChooserState m_chooserState;

@@ -33,4 +33,19 @@ QString coordinateMessage(bool latitude)
                     : QStringLiteral("Falscher Längengrad");
 }
 
+std::optional<int> coordinatePartBeyond(
+    double degrees, double minutes, double seconds, bool latitude)
+{
+    // In seconds of arc, which whole parts give exactly.
+    const double largest = (latitude ? LatitudeDegrees : LongitudeDegrees).maximum * 3600;
+    const double parts[] = { degrees * 3600, minutes * 60, seconds };
+    double whole = 0;
+    for (int part = 0; part < 3; ++part) {
+        whole += parts[part];
+        if (whole > largest)
+            return part;
+    }
+    return std::nullopt;
+}
+
 } // namespace settings

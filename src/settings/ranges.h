@@ -52,9 +52,10 @@ inline constexpr NumberRange HeightMetres { -500, 9000 };
 
 // The coordinates of a place: degrees of longitude and of latitude, and the minutes and
 // seconds of either. Latitudes beyond 90 degrees do not exist and give meaningless times.
+// Sixty minutes or seconds are the next degree or minute, so each box goes to 59.
 inline constexpr NumberRange LongitudeDegrees { 0, 180 };
 inline constexpr NumberRange LatitudeDegrees { 0, 90 };
-inline constexpr NumberRange ArcMinutes { 0, 60 };
+inline constexpr NumberRange ArcMinutes { 0, 59 };
 
 // The minutes after which an alarm rings again: up to a year.
 inline constexpr NumberRange SnoozeMinutes { 1, 366 * 1440 };
@@ -87,5 +88,12 @@ QString rangeMessage(const NumberRange &range);
 // What a coordinate box says of a text that is no number in its range: "Falscher Längengrad"
 // or "Falscher Breitengrad".
 QString coordinateMessage(bool latitude);
+
+// The parts of a coordinate whose boxes each hold a number of their range can still make an
+// angle beyond the pole or the date line together: 90° 59' is nearly 91°. The part (0 the
+// degrees, 1 the minutes, 2 the seconds) with which degrees, minutes and seconds added up pass
+// 90 degrees of latitude or 180 of longitude; none while the whole is within them.
+std::optional<int> coordinatePartBeyond(
+    double degrees, double minutes, double seconds, bool latitude);
 
 } // namespace settings

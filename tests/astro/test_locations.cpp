@@ -211,9 +211,10 @@ TEST_F(AstroTest, BoxesAreCheckedWithOneMessageEach)
     EXPECT_EQ(settings::Locations[0].LongitudeDegrees, before.LongitudeDegrees);
 
     // 90 degrees of latitude and 180 of longitude are the largest accepted.
-    EXPECT_TRUE(
-        refusedBoxes(input(QStringLiteral("180"), QStringLiteral("90"), QStringLiteral("1")))
-            .isEmpty());
+    AstroFormInput largest
+        = input(QStringLiteral("180"), QStringLiteral("90"), QStringLiteral("1"));
+    largest.LMin = largest.LSecunde = largest.BMin = largest.BSecunde = QStringLiteral("0");
+    EXPECT_TRUE(refusedBoxes(largest).isEmpty());
     const QList<RefusedBox> below
         = refusedBoxes(input(QStringLiteral("-1"), QStringLiteral("45"), QStringLiteral("1")));
     ASSERT_EQ(below.size(), 1);
@@ -257,6 +258,74 @@ TEST_F(AstroTest, ACoordinateIsTheWholeNumberTypedOrSaid)
         EXPECT_EQ(settings::Locations[0].LongitudeDegrees, c.taken);
         EXPECT_EQ(settings::Locations[0].LongitudeMinutes, 59);
         EXPECT_EQ(settings::Locations[0].LatitudeDegrees, 50);
+    }
+}
+
+// Each box within its own range, degrees, minutes and seconds together were taken beyond the
+// pole: 90° 60' 60'', which is 91°, was stored by "Ort als Standard", and the window computed
+// a moonrise for it. Minutes and seconds go to 59, and the whole to 90 degrees of latitude
+// and 180 of longitude; beyond, the box that takes the whole past it is said, and nothing is
+// computed, stored or listed.
+TEST_F(AstroTest, ACoordinateBeyondThePoleOrTheDateLineIsSaid)
+{
+    struct Case
+    {
+        QStringList longitude; // degrees, minutes, seconds
+        QStringList latitude;
+        const char *box; // the box said; nullptr: taken
+        const char *message;
+    };
+    const char *const wrongLatitude = "Falscher Breitengrad";
+    const char *const wrongLongitude = "Falscher Längengrad";
+    const Case cases[] = {
+        { { "180", "0", "0" }, { "90", "0", "0" }, nullptr, nullptr },
+        { { "179", "59", "59" }, { "89", "59", "59" }, nullptr, nullptr },
+        { { "0", "59", "59" }, { "0", "0", "59" }, nullptr, nullptr },
+        { { "8", "40", "55" }, { "90", "60", "60" }, "BMin", wrongLatitude },
+        { { "8", "40", "55" }, { "89", "59", "60" }, "BSecunde", wrongLatitude },
+        { { "8", "40", "55" }, { "89", "60", "0" }, "BMin", wrongLatitude },
+        { { "8", "40", "55" }, { "90", "0", "1" }, "BSecunde", wrongLatitude },
+        { { "8", "40", "55" }, { "90", "1", "0" }, "BMin", wrongLatitude },
+        { { "8", "40", "55" }, { "90", "59", "59" }, "BMin", wrongLatitude },
+        { { "180", "0", "1" }, { "50", "6", "44" }, "LSecunde", wrongLongitude },
+        { { "180", "30", "0" }, { "50", "6", "44" }, "LMin", wrongLongitude },
+        { { "179", "60", "0" }, { "50", "6", "44" }, "LMin", wrongLongitude },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.longitude + c.latitude).join(u' ').toStdString());
+        ui::ScopedScriptedDialogs dialogs;
+        settings::Locations = { frankfurt() };
+        AstroFormInput place = input(c.longitude[0], c.latitude[0], QStringLiteral("1"));
+        place.LMin = c.longitude[1];
+        place.LSecunde = c.longitude[2];
+        place.BMin = c.latitude[1];
+        place.BSecunde = c.latitude[2];
+        const QList<RefusedBox> refused = refusedBoxes(place);
+        compute::AstroResult result;
+        if (!c.box) {
+            EXPECT_TRUE(refused.isEmpty());
+            EXPECT_TRUE(CalculateAstro(place, result));
+            ASSERT_TRUE(ButtonSetAsDefault_Click(place));
+            EXPECT_EQ(settings::Locations[0].LatitudeDegrees, c.latitude[0].toInt());
+            EXPECT_EQ(settings::Locations[0].LatitudeSeconds, c.latitude[2].toInt());
+            EXPECT_EQ(settings::Locations[0].LongitudeMinutes, c.longitude[1].toInt());
+            continue;
+        }
+        // The first box said is the one the user is put back into; 60 minutes and 60 seconds
+        // are each said.
+        ASSERT_FALSE(refused.isEmpty());
+        EXPECT_EQ(refused[0].box, QLatin1String(c.box));
+        for (const RefusedBox &box : refused)
+            EXPECT_EQ(box.message, QString::fromUtf8(c.message));
+        EXPECT_FALSE(CalculateAstro(place, result));
+        EXPECT_FALSE(ButtonSetAsDefault_Click(place));
+        EXPECT_FALSE(ButtonCalcList_Click(place));
+        EXPECT_EQ(dialogs.texts(), QStringList(2 * refused.size(), QString::fromUtf8(c.message)));
+        const settings::LocationRecord home = frankfurt();
+        EXPECT_EQ(settings::Locations[0].LatitudeDegrees, home.LatitudeDegrees);
+        EXPECT_EQ(settings::Locations[0].LatitudeMinutes, home.LatitudeMinutes);
+        EXPECT_EQ(settings::Locations[0].LongitudeDegrees, home.LongitudeDegrees);
+        EXPECT_EQ(settings::Locations[0].LongitudeMinutes, home.LongitudeMinutes);
     }
 }
 
@@ -743,3 +812,50 @@ INSTANTIATE_TEST_SUITE_P(DateAndTime, AstroFormFollowing,
     testing::Values(
         FailingBoxCase { "TextLocation", "-13", "Bitte eine Zahl von -12 bis 14 eingeben.", "1" },
         FailingBoxCase { "BGrad", "95", "Falscher Breitengrad", "50" }));
+
+// The window typed into as a user does, towards the pole from Frankfurt: "90" degrees, left
+// with Tab, says nothing while the minutes are still to be typed, and computes nothing;
+// "Ort als Standard" says the latitude and puts the user into the minutes, which took the
+// whole past the pole; 60 minutes are said as the box is left; 0 minutes and 0 seconds make
+// the pole, which is taken.
+TEST_F(AstroTest, TheWindowSaysALatitudeBeyondThePoleAtTheBoxThatTakesItPast)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    AstroForm form;
+    static_cast<QWidget &>(form).show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QLineEdit *degrees = form.box(QStringLiteral("BGrad"));
+    QLineEdit *minutes = form.box(QStringLiteral("BMin"));
+    QLineEdit *seconds = form.box(QStringLiteral("BSecunde"));
+    auto *setAsDefault = form.findChild<QPushButton *>(QStringLiteral("ButtonSetAsDefault"));
+    ASSERT_NE(setAsDefault, nullptr);
+    const settings::LocationRecord home = settings::Locations[0];
+
+    typeInto(degrees, QStringLiteral("90"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(form.box(QStringLiteral("Text10"))->text(), QString());
+
+    QTest::mouseClick(setAsDefault, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Falscher Breitengrad") });
+    EXPECT_TRUE(QTest::qWaitFor([minutes] { return minutes->hasFocus(); }, 30000));
+    EXPECT_EQ(settings::Locations[0].LatitudeDegrees, home.LatitudeDegrees);
+    EXPECT_EQ(settings::Locations[0].LatitudeMinutes, home.LatitudeMinutes);
+
+    dialogs.clear();
+    typeInto(minutes, QStringLiteral("60"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Falscher Breitengrad") });
+    EXPECT_TRUE(QTest::qWaitFor([minutes] { return minutes->hasFocus(); }, 30000));
+
+    dialogs.clear();
+    typeInto(minutes, QStringLiteral("0"));
+    typeInto(seconds, QStringLiteral("0"));
+    QTest::mouseClick(setAsDefault, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Ort als Standard gesetzt") });
+    EXPECT_EQ(settings::Locations[0].LatitudeDegrees, 90);
+    EXPECT_EQ(settings::Locations[0].LatitudeMinutes, 0);
+    EXPECT_EQ(settings::Locations[0].LatitudeSeconds, 0);
+    EXPECT_EQ(degrees->text(), QStringLiteral("90"));
+}

@@ -132,6 +132,46 @@ TEST_F(MainFormTest, TheDesktopsCloseAlwaysEnds)
     EXPECT_TRUE(form->hasEnded());
 }
 
+// The countdown runs: its timer ticks. (The toolbar's button starts it in the program's own
+// tests, where every subsystem is registered.)
+void startCountdown(MainForm &form)
+{
+    form.setTimerRunning(MainTimer::Timer3, true);
+    ASSERT_TRUE(form.timer(MainTimer::Timer3)->isActive());
+}
+
+// The desktop's close while the countdown runs (a logout): it asked whether to end, the
+// question was closed unanswered as No at the end of the session, and the program stayed. It
+// ends as it does without the countdown, with the settings stored.
+TEST_F(MainFormTest, TheDesktopsCloseEndsWhileTheCountdownRuns)
+{
+    startCountdown(*form);
+    {
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT"));
+        store.remove("LastLoadedDate");
+    }
+    dialogs.defaultAnswer = ui::Answer::No;
+    form->closeBySystem();
+    EXPECT_TRUE(form->hasEnded());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT"));
+    EXPECT_EQ(store.value("LastLoadedDate").toString(), QStringLiteral("2026-03-14"));
+}
+
+// "Beenden" while the countdown runs asks each time, however often the user said no, and
+// ends once the user says yes.
+TEST_F(MainFormTest, BeendenWhileTheCountdownRunsAsksUntilTheUserSaysYes)
+{
+    startCountdown(*form);
+    for (const ui::Answer answer : { ui::Answer::No, ui::Answer::No, ui::Answer::Yes }) {
+        dialogs.clear();
+        dialogs.answers = { answer };
+        menuCommand("File_Exit")->trigger();
+        EXPECT_EQ(dialogs.texts(), QStringList { "Kurzzeitwecker läuft, trotzdem beenden?" });
+        EXPECT_EQ(form->hasEnded(), answer == ui::Answer::Yes);
+    }
+}
+
 TEST_F(MainFormTest, OkButtonEndsWhenEndCorvessaIsSet)
 {
     settings::SettingEndCorvessa = true;

@@ -406,6 +406,31 @@ TEST_F(ClosingTest, ExitWhileTheCountdownRunsAsksAndNoKeepsTheSystemRunning)
     EXPECT_TRUE(called("removeTrayIcon"));
 }
 
+// The end of the session (a logout's termination signal) while the countdown runs: the
+// question was asked, closed unanswered as No, and the program stayed. It ends as it does
+// without the countdown, with the settings stored; the user's own exit still asks.
+TEST_F(ClosingTest, TheEndOfTheSessionEndsWhileTheCountdownRunsWithoutAsking)
+{
+    host.timers[MainTimer::Timer3] = true;
+    dialogs.defaultAnswer = ui::Answer::No;
+    qint16 cancel = 0;
+    Form_QueryUnload(host, cancel, vbAppWindows);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(called("removeTrayIcon"));
+    EXPECT_EQ(storedValue("LastLoadedDate"), QLatin1String(Today));
+
+    for (const qint16 mode : { vbFormControlMenu, vbFormCode }) {
+        SCOPED_TRACE(mode);
+        dialogs.clear();
+        ExitRequested = -1;
+        cancel = 0;
+        Form_QueryUnload(host, cancel, mode);
+        EXPECT_EQ(cancel, 1);
+        EXPECT_EQ(dialogs.texts(), QStringList { "Kurzzeitwecker läuft, trotzdem beenden?" });
+    }
+}
+
 TEST_F(ClosingTest, ExitCommandStoresEverythingThenClosesOtherWindowsFirst)
 {
     host.geometry = { 7000, 10000, 150, 300 };

@@ -160,6 +160,19 @@ settings::LocationRecord &home()
     return settings::Locations[0];
 }
 
+// The largest degrees are taken only with no minutes and seconds beside them: 90° 6' would
+// be beyond the pole.
+ValueBox withNoMinutes(ValueBox row, const char *minutes, const char *seconds)
+{
+    return withPrepare(std::move(row), [minutes, seconds](QWidget *window) {
+        for (const char *name : { minutes, seconds }) {
+            auto *box = window->findChild<QLineEdit *>(QLatin1String(name));
+            ASSERT_NE(box, nullptr) << name;
+            box->setText(QStringLiteral("0"));
+        }
+    });
+}
+
 } // namespace
 
 const QList<ValueBox> &valueBoxTable()
@@ -182,18 +195,20 @@ const QList<ValueBox> &valueBoxTable()
             kept(SettingHTMLFontSize), true),
         numberRow("Options", "TextHTMLYearFontSize", PageFontPoints, Leave::Return,
             kept(SettingHTMLYearFontSize), true),
-        numberRow(
-            "Options", "TextLongDeg", LongitudeDegrees, Leave::Return,
-            [] { return number(home().LongitudeDegrees); }, false, longitude),
+        withNoMinutes(numberRow(
+                          "Options", "TextLongDeg", LongitudeDegrees, Leave::Return,
+                          [] { return number(home().LongitudeDegrees); }, false, longitude),
+            "TextLongMin", "TextLongSec"),
         numberRow(
             "Options", "TextLongMin", ArcMinutes, Leave::Return,
             [] { return number(home().LongitudeMinutes); }, false, longitude),
         numberRow(
             "Options", "TextLongSec", ArcMinutes, Leave::Return,
             [] { return number(home().LongitudeSeconds); }, false, longitude),
-        numberRow(
-            "Options", "TextLatDeg", LatitudeDegrees, Leave::Return,
-            [] { return number(home().LatitudeDegrees); }, false, latitude),
+        withNoMinutes(numberRow(
+                          "Options", "TextLatDeg", LatitudeDegrees, Leave::Return,
+                          [] { return number(home().LatitudeDegrees); }, false, latitude),
+            "TextLatMin", "TextLatSec"),
         numberRow(
             "Options", "TextLatMin", ArcMinutes, Leave::Return,
             [] { return number(home().LatitudeMinutes); }, false, latitude),
@@ -369,10 +384,12 @@ const QList<ValueBox> &valueBoxTable()
             numberRow("AlarmWindow", "ComboMinutes", SnoozeMinutes, Leave::Click, snoozedMinutes),
             "ButtonSnooze"),
 
-        withClick(numberRow(
-                      "SunAndMoon", "LGrad", LongitudeDegrees, Leave::Click,
-                      [] { return number(home().LongitudeDegrees); }, false, longitude),
-            "ButtonSetAsDefault", QStringLiteral("Ort als Standard gesetzt")),
+        withNoMinutes(
+            withClick(numberRow(
+                          "SunAndMoon", "LGrad", LongitudeDegrees, Leave::Click,
+                          [] { return number(home().LongitudeDegrees); }, false, longitude),
+                "ButtonSetAsDefault", QStringLiteral("Ort als Standard gesetzt")),
+            "LMin", "LSecunde"),
         withClick(numberRow(
                       "SunAndMoon", "LMin", ArcMinutes, Leave::Click,
                       [] { return number(home().LongitudeMinutes); }, false, longitude),
@@ -381,10 +398,11 @@ const QList<ValueBox> &valueBoxTable()
                       "SunAndMoon", "LSecunde", ArcMinutes, Leave::Click,
                       [] { return number(home().LongitudeSeconds); }, false, longitude),
             "ButtonSetAsDefault", QStringLiteral("Ort als Standard gesetzt")),
-        withClick(numberRow(
-                      "SunAndMoon", "BGrad", LatitudeDegrees, Leave::Click,
-                      [] { return number(home().LatitudeDegrees); }, false, latitude),
-            "ButtonSetAsDefault", QStringLiteral("Ort als Standard gesetzt")),
+        withNoMinutes(withClick(numberRow(
+                                    "SunAndMoon", "BGrad", LatitudeDegrees, Leave::Click,
+                                    [] { return number(home().LatitudeDegrees); }, false, latitude),
+                          "ButtonSetAsDefault", QStringLiteral("Ort als Standard gesetzt")),
+            "BMin", "BSecunde"),
         withClick(numberRow(
                       "SunAndMoon", "BMin", ArcMinutes, Leave::Click,
                       [] { return number(home().LatitudeMinutes); }, false, latitude),

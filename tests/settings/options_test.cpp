@@ -1,3 +1,5 @@
+#include "modalanswers.h"
+#include "optionsformtesting.h"
 #include "settingstest.h"
 
 #include "settings/options.h"
@@ -10,10 +12,15 @@
 #include "platform/messages.h"
 #include "testsupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -126,6 +133,28 @@ TEST_F(OptionsTest, OkStoresEveryTabWithItsConversions)
                 EXPECT_EQ(Locations[0].LatitudeMinutes, 25);
                 EXPECT_EQ(Locations[0].HeightAboutSeaLevel, 2962.0f);
                 EXPECT_EQ(Locations[0].DifferenceToGMT, 1.5f);
+            } },
+        { "the pole and the date line",
+            [](OptionsValues &v) {
+                v.TextLongDeg = QStringLiteral("180");
+                v.TextLongMin = v.TextLongSec = QStringLiteral("0");
+                v.TextLatDeg = QStringLiteral("90");
+                v.TextLatMin = v.TextLatSec = QStringLiteral("0");
+            },
+            [] {
+                EXPECT_EQ(Locations[0].LongitudeDegrees, 180);
+                EXPECT_EQ(Locations[0].LatitudeDegrees, 90);
+                EXPECT_EQ(Locations[0].LatitudeMinutes, 0);
+            } },
+        { "a second short of the pole",
+            [](OptionsValues &v) {
+                v.TextLatDeg = QStringLiteral("89");
+                v.TextLatMin = v.TextLatSec = QStringLiteral("59");
+            },
+            [] {
+                EXPECT_EQ(Locations[0].LatitudeDegrees, 89);
+                EXPECT_EQ(Locations[0].LatitudeMinutes, 59);
+                EXPECT_EQ(Locations[0].LatitudeSeconds, 59);
             } },
         { "difference with a comma",
             [](OptionsValues &v) { v.TextDiffGMT = QStringLiteral("5,5"); },
@@ -311,6 +340,30 @@ TEST_F(OptionsTest, OkRefusesABoxItCannotStoreAsTypedAndSaysWhy)
             "TextLatDeg", "Astronomisches", "Falscher Breitengrad", "" },
         { "latitude seconds below 0", [](OptionsValues &v) { v.TextLatSec = QStringLiteral("-1"); },
             "TextLatSec", "Astronomisches", "Falscher Breitengrad", "" },
+        // Sixty minutes are the next degree; 90 degrees and 60 minutes and seconds were 91.
+        { "latitude minutes of 60",
+            [](OptionsValues &v) {
+                v.TextLatDeg = QStringLiteral("90");
+                v.TextLatMin = QStringLiteral("60");
+                v.TextLatSec = QStringLiteral("60");
+            },
+            "TextLatMin", "Astronomisches", "Falscher Breitengrad", "" },
+        { "latitude a second past the pole",
+            [](OptionsValues &v) {
+                v.TextLatDeg = QStringLiteral("90");
+                v.TextLatMin = QStringLiteral("0");
+                v.TextLatSec = QStringLiteral("1");
+            },
+            "TextLatSec", "Astronomisches", "Falscher Breitengrad", "" },
+        { "longitude seconds of 60", [](OptionsValues &v) { v.TextLongSec = QStringLiteral("60"); },
+            "TextLongSec", "Astronomisches", "Falscher Längengrad", "" },
+        { "longitude a minute past the date line",
+            [](OptionsValues &v) {
+                v.TextLongDeg = QStringLiteral("180");
+                v.TextLongMin = QStringLiteral("1");
+                v.TextLongSec = QStringLiteral("0");
+            },
+            "TextLongMin", "Astronomisches", "Falscher Längengrad", "" },
         { "difference beyond any zone",
             [](OptionsValues &v) { v.TextDiffGMT = QStringLiteral("99999999999"); }, "TextDiffGMT",
             "Astronomisches", "Bitte eine Zahl von -12 bis 14 eingeben.", "Unterschied zur GMT" },
@@ -798,4 +851,233 @@ TEST_F(OptionsTest, ColourButtonsOfTheTableCellsAreAlike)
         EXPECT_GT(text[i]->x(), back[i]->x() + back[i]->width() - 1) << i;
     }
     form.reject();
+}
+
+namespace {
+
+// What opens between a slip typed and OK.
+enum class Chooser { None, NavigationColour, CellColour, Font, File, City };
+
+struct Slip
+{
+    const char *box;
+    const char *typed;
+    const char *message;
+    const char *title;
+    std::function<double()> stored;
+};
+
+// Clicks the button of the Qt dialog's button box: OK, or "Abbrechen".
+void answerQtDialog(QWidget *dialog, bool cancelled)
+{
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    ASSERT_NE(buttons, nullptr);
+    QPushButton *button
+        = buttons->button(cancelled ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace
+
+// A slip typed into a number box, then a chooser: a colour ("..." of the navigation calendar,
+// "Hintergrund" of a table cell), the pages' font, a file, a city in "Ort". The chooser wrote
+// every box back as it read it, so that the box counted as untouched and OK stored "abc" as
+// 8 points, "2,5" as 2 lead days, "0,5" as half a point (every page unreadably small) and
+// "99999" as 512 points, without a word. OK says the slip whatever was chosen in between, and
+// stores nothing; what the chooser chose stays in its own box, and once the slip is put right
+// OK stores both. A chooser cancelled changes nothing.
+TEST_F(OptionsTest, ASlipTypedBeforeAChooserIsSaidAtOk)
+{
+    const Slip slips[] = {
+        { "TextNavigationFontSize", "abc", "Bitte eine Zahl von 8 bis 512 eingeben.",
+            "Navigationskalender", [] { return double(SettingNavigationFontSize); } },
+        { "TextDefaultDaysBefore", "2,5", "Bitte eine Zahl von 0 bis 32767 eingeben.",
+            "Standard Vorlauf (Tage)", [] { return double(SettingDefaultDaysBefore); } },
+        { "TextFontSize", "0,5", "Bitte eine Zahl von 1 bis 512 eingeben.", "Schriftart",
+            [] { return SettingHTMLFontSize; } },
+        { "TextHTMLYearFontSize", "99999", "Bitte eine Zahl von 1 bis 512 eingeben.",
+            "Jahresansicht", [] { return SettingHTMLYearFontSize; } },
+    };
+    const struct
+    {
+        const char *what;
+        Chooser chooser;
+        bool cancelled;
+    } choosers[] = {
+        { "no chooser", Chooser::None, false },
+        { "navigation colour", Chooser::NavigationColour, false },
+        { "cell colour", Chooser::CellColour, false },
+        { "font", Chooser::Font, false },
+        { "file", Chooser::File, false },
+        { "city", Chooser::City, false },
+        { "navigation colour cancelled", Chooser::NavigationColour, true },
+        { "font cancelled", Chooser::Font, true },
+        { "file cancelled", Chooser::File, true },
+    };
+    const QColor colour(0x12, 0x34, 0x56);
+    const qint32 colourStored = 0x563412;
+    const QString picture = QStringLiteral("/nirgends/hintergrund.png");
+    for (const auto &chooser : choosers) {
+        for (const Slip &slip : slips) {
+            // The font chooser fills the size box itself.
+            if (chooser.chooser == Chooser::Font && !chooser.cancelled
+                && QLatin1String(slip.box) == QLatin1String("TextFontSize"))
+                continue;
+            SCOPED_TRACE(std::string(chooser.what) + ", " + slip.typed + " in " + slip.box);
+            LoadSettings();
+            SettingNavigationColor = 0x00FF00;
+            SettingColorWeekdayBack = 0x0000FF;
+            SettingHTMLBackgroundGraphic = QStringLiteral("alt.png");
+            SettingHTMLFontName = QStringLiteral("Alte Schrift");
+            SaveSettings();
+            const QString settingsFile = settingstest::userStore().fileName();
+            const QByteArray storedBefore = testsupport::readBytes(settingsFile);
+            const double valueBefore = slip.stored();
+            const LocationRecord homeBefore = Locations[0];
+            QString family;
+            for (const QString &candidate : QFontDatabase::families()) {
+                if (candidate != SettingHTMLFontName && family.isEmpty())
+                    family = candidate;
+            }
+            OptionsForm::setOpenFileDialog([&](const platform::FileDialogRequest &) {
+                return chooser.cancelled ? std::nullopt : std::optional<QString>(picture);
+            });
+
+            ui::ScopedScriptedDialogs messages;
+            OptionsForm form;
+            form.show();
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            const settingstest::ChooserRow graphic
+                = settingstest::rowOf(form, QStringLiteral("Hintergrundbild für Standardansicht:"));
+            ASSERT_NE(graphic.field, nullptr);
+            const QString graphicBefore = graphic.field->text();
+            QComboBox *place = nullptr;
+            for (int i = 0; i < form.tabs()->count(); ++i) {
+                if (form.tabs()->tabText(i) == QLatin1String("Astronomisches"))
+                    place = form.tabs()->widget(i)->findChild<QComboBox *>();
+            }
+            ASSERT_NE(place, nullptr);
+            auto *box = form.findChild<QLineEdit *>(QLatin1String(slip.box));
+            ASSERT_NE(box, nullptr);
+            settingstest::showTabOf(form, box);
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::fromLatin1(slip.typed));
+
+            QString chosenFamily;
+            testsupport::ModalAnswers answers([&](QWidget *window) {
+                if (auto *colours = qobject_cast<QColorDialog *>(window)) {
+                    colours->setCurrentColor(colour);
+                } else if (auto *fonts = qobject_cast<QFontDialog *>(window)) {
+                    fonts->setCurrentFont(QFont(family, 14));
+                    chosenFamily = fonts->currentFont().family();
+                }
+                answerQtDialog(window, chooser.cancelled);
+            });
+            // The chooser's button, on its tab.
+            QPushButton *button = nullptr;
+            switch (chooser.chooser) {
+            case Chooser::None:
+            case Chooser::City:
+                break;
+            case Chooser::NavigationColour:
+                button = settingstest::buttonBeside(
+                    form.findChild<QLineEdit *>(QStringLiteral("TextNavigationFontSize")));
+                break;
+            case Chooser::CellColour:
+                button = testsupport::buttonCaptioned(&form, "Hintergrund");
+                break;
+            case Chooser::Font:
+                button = settingstest::buttonBeside(
+                    form.findChild<QLineEdit *>(QStringLiteral("TextFontSize")));
+                break;
+            case Chooser::File:
+                button = graphic.button;
+                break;
+            }
+            if (button) {
+                settingstest::showTabOf(form, button);
+                QTest::mouseClick(button, Qt::LeftButton);
+            } else {
+                ASSERT_TRUE(chooser.chooser == Chooser::None || chooser.chooser == Chooser::City);
+            }
+            if (chooser.chooser == Chooser::City) {
+                settingstest::showTabOf(form, place);
+                // The list's arrow, then the second place of the list with the arrow key.
+                QTest::mouseClick(
+                    place, Qt::LeftButton, {}, QPoint(place->width() - 6, place->height() / 2));
+                QAbstractItemView *list = place->view();
+                ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+                QTest::keyClick(list, Qt::Key_Down);
+                QTest::keyClick(list, Qt::Key_Return);
+                ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 5000));
+            }
+            // Back in the options, as a user clicks into them after the chooser.
+            ASSERT_TRUE(testsupport::waitForKeys(&form));
+            if (chooser.chooser == Chooser::File) {
+                EXPECT_EQ(graphic.field->text(), chooser.cancelled ? graphicBefore : picture);
+            }
+            if (chooser.chooser == Chooser::City) {
+                EXPECT_EQ(place->currentText(), QStringLiteral("Zugspitze"));
+                EXPECT_EQ(form.findChild<QLineEdit *>(QStringLiteral("TextLatMin"))->text(),
+                    QStringLiteral("25"));
+            }
+            EXPECT_EQ(box->text(), QString::fromLatin1(slip.typed));
+
+            QPushButton *ok = testsupport::buttonCaptioned(&form, QStringLiteral("OK"));
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            EXPECT_EQ(messages.texts(), QStringList { QString::fromUtf8(slip.message) });
+            if (!messages.messages.isEmpty()) {
+                EXPECT_EQ(messages.messages[0].title, QString::fromUtf8(slip.title));
+            }
+            EXPECT_EQ(testsupport::readBytes(settingsFile), storedBefore);
+            EXPECT_EQ(slip.stored(), valueBefore);
+            EXPECT_TRUE(form.isVisible());
+            if (!form.isVisible())
+                continue;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [box] {
+                    return QApplication::focusWidget() == box && box->selectedText() == box->text();
+                },
+                5000));
+
+            // Put right, the number is stored with what the chooser chose; typed once the
+            // window is done with the click that said the slip.
+            QCoreApplication::processEvents();
+            messages.clear();
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QStringLiteral("12"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            EXPECT_TRUE(messages.messages.isEmpty()) << messages.texts().join(u'|').toStdString();
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_EQ(slip.stored(), 12);
+            const bool chosen = !chooser.cancelled;
+            EXPECT_EQ(SettingNavigationColor,
+                chooser.chooser == Chooser::NavigationColour && chosen ? colourStored : 0x00FF00);
+            EXPECT_EQ(SettingColorWeekdayBack,
+                chooser.chooser == Chooser::CellColour && chosen ? colourStored : 0x0000FF);
+            EXPECT_EQ(SettingHTMLBackgroundGraphic,
+                chooser.chooser == Chooser::File && chosen ? picture : QStringLiteral("alt.png"));
+            if (chooser.chooser == Chooser::Font && chosen) {
+                EXPECT_FALSE(chosenFamily.isEmpty());
+                EXPECT_EQ(SettingHTMLFontName, chosenFamily);
+                EXPECT_EQ(SettingHTMLFontSize, 14);
+            } else {
+                EXPECT_EQ(SettingHTMLFontName, QStringLiteral("Alte Schrift"));
+            }
+            if (chooser.chooser == Chooser::City) {
+                EXPECT_EQ(Locations[0].LocationName, QStringLiteral("Zugspitze"));
+                EXPECT_EQ(Locations[0].LatitudeDegrees, 47);
+                EXPECT_EQ(Locations[0].LatitudeMinutes, 25);
+            } else {
+                EXPECT_EQ(Locations[0].LocationName, homeBefore.LocationName);
+                EXPECT_EQ(Locations[0].LatitudeMinutes, homeBefore.LatitudeMinutes);
+            }
+        }
+    }
+    OptionsForm::setOpenFileDialog(nullptr);
 }

@@ -2,6 +2,7 @@
 // of the program's data files or its settings file picked there is refused; any other file
 // is taken as before.
 
+#include "optionsformtesting.h"
 #include "settingstest.h"
 
 #include "settings/options.h"
@@ -13,8 +14,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -25,35 +24,8 @@ using settingstest::storeValues;
 
 namespace {
 
-// The "..." button and the text box in the row of the label, whose tab is brought to the
-// front.
-struct ChooserRow
-{
-    QPushButton *button = nullptr;
-    QLineEdit *field = nullptr;
-};
-
-ChooserRow rowOf(OptionsForm &form, const QString &label)
-{
-    for (QLabel *candidate : form.findChildren<QLabel *>()) {
-        if (candidate->text() != label)
-            continue;
-        auto *grid = qobject_cast<QGridLayout *>(candidate->parentWidget()->layout());
-        int row = 0, column = 0, rows = 0, columns = 0;
-        if (!grid || grid->indexOf(candidate) < 0)
-            continue;
-        grid->getItemPosition(grid->indexOf(candidate), &row, &column, &rows, &columns);
-        ChooserRow result;
-        result.field = qobject_cast<QLineEdit *>(grid->itemAtPosition(row, 1)->widget());
-        result.button = qobject_cast<QPushButton *>(grid->itemAtPosition(row, 2)->widget());
-        for (int i = 0; i < form.tabs()->count(); ++i) {
-            if (form.tabs()->widget(i)->isAncestorOf(candidate))
-                form.tabs()->setCurrentIndex(i);
-        }
-        return result;
-    }
-    return ChooserRow();
-}
+using settingstest::ChooserRow;
+using settingstest::rowOf;
 
 class StyleSheetChoosers : public settingstest::SettingsTest
 {
