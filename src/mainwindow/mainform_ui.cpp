@@ -26,6 +26,7 @@
 #include "platform/monthcalendar_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/typeahead_ui.h"
+#include "platform/typedfirst_ui.h"
 #include "records/appstate.h"
 #include "settings/settings.h"
 
@@ -91,8 +92,11 @@ public:
         QWidget *focus = QApplication::focusWidget();
         // Each key once: at the control that has the focus (the window itself without one).
         if (widget && widget->window() == m_window
-            && (widget == focus || (!focus && widget == m_window)))
+            && (widget == focus || (!focus && widget == m_window))) {
+            // The command the key runs holds the keys typed after it, not this one.
+            platform::noteKeyUnderWay(key);
             m_window->previewKey(key);
+        }
         // Noted after the command, which may have seen other keys (typed into its prompt).
         m_key = key;
         m_timestamp = key->timestamp();

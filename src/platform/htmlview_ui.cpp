@@ -672,16 +672,23 @@ void HtmlView::deliverEvent(const PageEvent &event)
 {
     // One event at a time: an event that comes in while a handler runs (a modal dialog of
     // the handler lets events run) would change the event object under it; the page takes
-    // no input meanwhile, so only stale reports are dropped here.
-    if (m_delivering)
+    // no input meanwhile, so only stale reports are dropped here. Those that come while the
+    // input typed before this event is taken, before its handler acts, follow it.
+    if (m_delivering) {
+        if (m_takingTyped)
+            m_following.append(event);
         return;
+    }
     m_delivering = true;
-    m_document->setEvent(event);
     // A click or key on a page may open a window: the keys typed meanwhile go there. Not a
     // report that comes late, from a page another window blocks now.
     std::optional<TypeAhead> typeAhead;
-    if (event.kind != PageEvent::Kind::MouseOver && isActiveWindow())
+    if (event.kind != PageEvent::Kind::MouseOver && isActiveWindow()) {
+        m_takingTyped = true;
         typeAhead.emplace();
+        m_takingTyped = false;
+    }
+    m_document->setEvent(event);
     switch (event.kind) {
     case PageEvent::Kind::MouseUp:
         emit mouseUp(event);
@@ -693,7 +700,15 @@ void HtmlView::deliverEvent(const PageEvent &event)
         emit keyDown(event);
         break;
     }
+    // What came after an event that opened a window was typed before the window was seen.
+    const bool opened = typeAhead && typeAhead->handedOver();
+    typeAhead.reset();
     m_delivering = false;
+    const QList<PageEvent> following = std::exchange(m_following, {});
+    if (opened)
+        return;
+    for (const PageEvent &next : following)
+        deliverEvent(next);
 }
 
 void HtmlView::onLoadFinished(bool ok)

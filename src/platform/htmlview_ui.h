@@ -132,6 +132,9 @@ private:
     bool m_loaded = false;
     bool m_loadOk = false;
     bool m_delivering = false;
+    // The typing before an event is being taken; the page's reports meanwhile follow it.
+    bool m_takingTyped = false;
+    QList<PageEvent> m_following;
     QStringList m_pendingScrolls;
 };
 

@@ -85,6 +85,7 @@ void TypeAhead::handTo(QWidget *dialog)
     if (!m_holding || m_dialog)
         return;
     m_dialog = dialog;
+    m_handed = true;
     // Shown once off the screen, the dialog does the slow part of its first showing (its
     // browsers begin to draw) while the opener still takes input; shown for the user then,
     // it takes the focus at once.
@@ -106,6 +107,7 @@ void TypeAhead::handTo(QWidget *dialog)
 void TypeAhead::handOver(QWidget *window)
 {
     m_dialog = window;
+    m_handed = true;
     m_heldKeys->handTo(window);
     // A menu has the keyboard as soon as it is shown, without the window manager.
     if (window->windowType() == Qt::Popup)
@@ -140,6 +142,16 @@ void TypeAhead::deliver(QWidget *window)
     }
 }
 
+bool TypeAhead::firstReceiver(QObject *watched)
+{
+    if (!watched->isWidgetType())
+        return true;
+    auto *widget = static_cast<QWidget *>(watched);
+    QWidget *focus = QApplication::focusWidget();
+    return widget == focus || widget == QApplication::activePopupWidget()
+        || (!focus && widget->isWindow());
+}
+
 bool TypeAhead::inWindow(QObject *watched) const
 {
     if (!m_dialog)
@@ -166,6 +178,12 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
     if ((!key && !overriding && !mouse) || inWindow(watched))
         return false;
     if ((key || overriding) && m_triggering.event == event && keyMark(event) == m_triggering)
+        return false;
+    // A key is held where it is first handed out: at a window, at the control with the focus
+    // or at the open menu. One handed to another control was handed out before (on its way
+    // up to the parents of the control it was typed into), or is the browser's own, which
+    // gives back the keys a page did not take.
+    if ((key || overriding) && !firstReceiver(watched))
         return false;
     // Only while the input queued is taken, before the window the command opens blocks the
     // others: a click there would act behind the window.

@@ -46,6 +46,8 @@ public:
     // Before the dialog is shown: takes the input queued so far, then hands the keys held to
     // the dialog's focused control as soon as it is shown.
     void handTo(QWidget *dialog);
+    // True once a window was shown while this held, and took the keys.
+    bool handedOver() const { return m_outer ? m_outer->handedOver() : m_handed; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -57,6 +59,7 @@ private:
     // Lets Qt hand on the input it has read, for this to hold.
     void takeQueuedInput();
     bool inWindow(QObject *watched) const;
+    static bool firstReceiver(QObject *watched);
 
     TypeAhead *m_outer = nullptr; // the one that holds, for one made while it holds
     // The key that runs the command, still handed on to the windows behind its target.
@@ -69,6 +72,7 @@ private:
     HeldKeys *m_heldKeys = nullptr;
     bool m_holding = false;
     bool m_preShowing = false;
+    bool m_handed = false;
 };
 
 } // namespace platform

@@ -232,6 +232,11 @@ KeyMark keyUnderWay()
     return lastKey;
 }
 
+void noteKeyUnderWay(const QEvent *key)
+{
+    lastKey = keyMark(key);
+}
+
 KeyMark keyMark(const QEvent *event)
 {
     const auto *key = static_cast<const QKeyEvent *>(event);

@@ -57,6 +57,9 @@ struct KeyMark
 };
 KeyMark keyUnderWay();
 KeyMark keyMark(const QEvent *key);
+// For a filter that runs a command on a key before this step has seen it: the key is the one
+// under way.
+void noteKeyUnderWay(const QEvent *key);
 
 // Takes what is typed into the box with the focus, before something acts that is not that
 // box (target: what is about to act, or null for a command). False when it was refused.

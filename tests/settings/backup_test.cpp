@@ -203,7 +203,7 @@ TEST_F(BackupTest, AnArchiveInThePlaceOfAnOpenDataFileAsksForAnotherFolderOrName
     records::guardOpenFilesFromUserWrites();
     QString message;
     EXPECT_NE(makeBackup(backupFolder, QStringLiteral("b"), files, day, &message), 0);
-    platform::setUserFileGate({});
+    platform::setWriteGate({});
     records::CurrentNotesFile = notes;
     EXPECT_EQ(message,
         QStringLiteral("Die Datei ") + archive
