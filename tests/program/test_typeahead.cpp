@@ -331,6 +331,7 @@ public:
         const std::atomic<bool> &shown)
     {
         bool typed = true;
+        sentUntilShown = false;
         for (const std::vector<xcb_keysym_t> &chord : opening) {
             for (size_t i = 0; typed && i + 1 < chord.size(); ++i)
                 typed = press(chord[i], true);
@@ -346,13 +347,18 @@ public:
             } else if (typed) {
                 typed = m_spare && map(*m_spare, stroke.symbol);
                 fake(XCB_KEY_PRESS, *m_spare);
+                sentUntilShown = true;
                 waitFor(shown);
                 typed = typed && map(*m_spare, XCB_NO_SYMBOL);
                 fake(XCB_KEY_RELEASE, *m_spare);
             }
         }
+        sentUntilShown = true;
         return typed;
     }
+
+    // Set once every key that goes before the editor is shown has been sent.
+    std::atomic<bool> sentUntilShown = false;
 
 private:
     std::optional<std::pair<xcb_keycode_t, bool>> keyOf(xcb_keysym_t symbol) const
@@ -548,6 +554,11 @@ TEST_F(TypeAheadOnX11, ComposedAndMomentaryKeysTypedAsTheEditorOpensKeepTheOrder
             for (QWidget *window : QApplication::topLevelWidgets()) {
                 if (!opening && window->inherits("editing::Record_Details")) {
                     opening = true;
+                    // Typed while it is built: the program is busy until the keys are in.
+                    // The tool's key keeps its character until the editor is shown; were it
+                    // shown first, the character would be gone before anyone could read it.
+                    if (typing.whileBuilt)
+                        Typist::waitFor(typist.sentUntilShown);
                     QThread::msleep(typing.busyMs);
                 }
             }
@@ -688,8 +699,9 @@ TEST_F(TypeAheadOnX11, KeysTypedAfterAMenuKeyReachTheWindowItOpens)
                         return box->toPlainText();
                     if (auto *box = qobject_cast<QPlainTextEdit *>(focus))
                         return box->toPlainText();
-                    return QStringLiteral("(no text box)");
+                    return QString();
                 };
+                // The window may give its box the focus only once it is active.
                 static_cast<void>(
                     QTest::qWaitFor([&] { return text().size() >= c.typed.size(); }, TimeoutMs));
                 typed = text();
