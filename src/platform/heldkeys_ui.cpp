@@ -404,6 +404,20 @@ std::vector<HeldKeys *> &holders()
     return all;
 }
 
+// A holder still waiting for its window when the program ends goes with the application.
+void deleteHolders()
+{
+    while (!holders().empty())
+        delete holders().back();
+}
+
+void deleteHoldersAtTheEnd()
+{
+    qAddPostRoutine(deleteHolders);
+}
+
+Q_COREAPP_STARTUP_FUNCTION(deleteHoldersAtTheEnd)
+
 bool replayingPointer = false;
 
 // True when the window is blocked by a modal window other than itself: what Qt would not hand
@@ -455,7 +469,7 @@ HeldKeys::HeldKeys(QWidget *opener)
 
 HeldKeys::~HeldKeys()
 {
-    if (m_installed)
+    if (m_installed && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
     std::erase(holders(), this);
     delete m_watch;
