@@ -13,6 +13,7 @@
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -42,6 +43,34 @@ HeldKeys::Sender &sender()
 {
     static HeldKeys::Sender s = sendThroughX11;
     return s;
+}
+
+// False while tests send the keys their own way: no mark goes through the window system then.
+bool &sendingThroughX11()
+{
+    static bool through = true;
+    return through;
+}
+
+// A mark a holder sends to its window behind the keys it sent: Qt reads the window system's
+// events in order, so when the mark is read, every key sent before it has been read too.
+constexpr uint32_t MarkTag = 0x4b455953; // "KEYS"
+
+void sendMarkThroughX11(quint32 window, quint32 mark)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return;
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = XCB_ATOM_INTEGER;
+    message.data.data32[0] = MarkTag;
+    message.data.data32[1] = mark;
+    xcb_send_event(connection, false, window, XCB_EVENT_MASK_NO_EVENT,
+        reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
 }
 
 // Until the window manager gives the window the focus; it does so at once, but a machine
@@ -404,6 +433,42 @@ std::vector<HeldKeys *> &holders()
     return all;
 }
 
+// Takes the marks out of Qt's events, also one that comes back after its holder has ended,
+// and tells the holder that sent it.
+class MarkFilter : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t" || !message)
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *mark = static_cast<const xcb_client_message_event_t *>(message);
+        if (mark->format != 32 || mark->type != XCB_ATOM_INTEGER
+            || mark->data.data32[0] != MarkTag)
+            return false;
+        // A copy: a click handed on in answer may open a window, and a holder with it.
+        const std::vector<HeldKeys *> all = holders();
+        for (HeldKeys *holder : all) {
+            if (std::find(holders().begin(), holders().end(), holder) != holders().end())
+                holder->markBack(mark->data.data32[1]);
+        }
+        return true;
+    }
+};
+
+void installMarkFilter()
+{
+    static QPointer<QCoreApplication> installedOn;
+    static MarkFilter filter;
+    if (installedOn == QCoreApplication::instance())
+        return;
+    installedOn = QCoreApplication::instance();
+    installedOn->installNativeEventFilter(&filter);
+}
+
 // A holder still waiting for its window when the program ends goes with the application.
 void deleteHolders()
 {
@@ -460,6 +525,7 @@ HeldKeys::HeldKeys(QWidget *opener)
     holders().push_back(this);
     if (x11Connection()) {
         QCoreApplication::instance()->installNativeEventFilter(this);
+        installMarkFilter();
         m_installed = true;
         m_meanings = KeyMeanings::instance();
         if (m_meanings)
@@ -546,7 +612,38 @@ void HeldKeys::giveUp()
         focused();
         return;
     }
+    // The keys sent may only wait behind a program busy for a while: they are lost only if
+    // a mark sent after them comes back first, or does not come back either.
+    if (m_underway > 0 && !m_mark && sendMark()) {
+        m_watch->giveUp.start(FocusWaitMs);
+        return;
+    }
+    abandonUnderway();
+}
+
+bool HeldKeys::sendMark()
+{
+    if (!sendingThroughX11() || !x11Connection() || !m_window)
+        return false;
+    static quint32 marks = 0;
+    m_mark = ++marks == 0 ? ++marks : marks;
+    sendMarkThroughX11(m_window, m_mark);
+    return true;
+}
+
+void HeldKeys::markBack(quint32 mark)
+{
+    if (!m_mark || mark != m_mark)
+        return;
+    m_mark = 0;
+    if (m_underway > 0)
+        abandonUnderway();
+}
+
+void HeldKeys::abandonUnderway()
+{
     // A key sent that never came back: the rest go at once, and nothing more is held.
+    m_mark = 0;
     m_underway = 0;
     m_holding = false;
     sendHeld();
@@ -646,6 +743,8 @@ void HeldKeys::sendHeld()
 {
     if (m_underway > 0 || !m_focused)
         return;
+    // All sent are back: a mark sent behind them is of no more use.
+    m_mark = 0;
     // What the keys meant as they were typed is read once for all held now.
     const bool read = m_meanings && m_meanings->sync();
     while (!m_held.empty()) {
@@ -756,6 +855,7 @@ void HeldKeys::stopHolding()
 
 void HeldKeys::setSender(Sender s)
 {
+    sendingThroughX11() = !s;
     sender() = s ? std::move(s) : Sender(sendThroughX11);
 }
 

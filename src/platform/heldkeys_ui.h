@@ -72,6 +72,8 @@ public:
     void finish();
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;
+    // The mark sent behind the keys has come back.
+    void markBack(quint32 mark);
 
     // A key Qt read before the holding began, held by the caller: it goes to the window before
     // those held here, as it was typed. False for one the window system did not deliver, or
@@ -112,6 +114,10 @@ private:
     bool mayCompose(const HeldKey &held) const;
     void replay(const HeldKey &held);
     void giveUp();
+    // Sends a mark that comes back behind every key sent before it; false where it cannot.
+    bool sendMark();
+    // The keys still on their way are taken as lost: the rest go at once.
+    void abandonUnderway();
     void stopHolding();
     void deleteSoon();
     bool anyHeld() const { return !m_held.empty() || m_underway > 0; }
@@ -123,6 +129,7 @@ private:
     std::deque<HeldKey> m_held;
     size_t m_earlier = 0; // at the front of m_held: those held by the caller
     int m_underway = 0; // sent, not yet come back
+    quint32 m_mark = 0; // the mark sent behind them, not yet come back
     bool m_holding = false;
     bool m_focused = false;
     bool m_installed = false;

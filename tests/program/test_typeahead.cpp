@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -594,58 +595,99 @@ TEST_F(TypeAheadOnX11, ComposedAndMomentaryKeysTypedAsTheEditorOpensKeepTheOrder
 
 // A click typed right after the keys comes after them: while the keys typed as the editor is
 // built are handed to it, a click on "Speichern" waited for none of them, and the entry was
-// stored with the end of its text cut off ("Friseur bei Jürgen am Mark").
+// stored with the end of its text cut off ("Friseur bei Jürgen am Mark"). Also when the
+// program is busy for a while after it sent the keys on: it took them for lost, and the click
+// found the text box empty ("Kein Text eingeben").
 TEST_F(TypeAheadOnX11, AClickRightAfterTheKeysComesAfterThem)
 {
     if (ranOnAPrivateServer())
         return;
-    const QString text = QStringLiteral("Friseur bei Juergen am Markt danach Einkauf");
+    const struct
+    {
+        const char *name;
+        QString text;
+        int busyMs; // once the editor has the keyboard
+    } cases[] = {
+        { "at once", QStringLiteral("Friseur bei Juergen am Markt danach Einkauf"), 0 },
+        { "busy", QStringLiteral("Friseur 2 bei Juergen am Markt danach Einkauf"), 3500 },
+    };
     Typist typist;
-    typist.focus(form->winId());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    std::atomic<bool> opening = false;
-    std::atomic<bool> shown = false;
-    // The editor's window, and the middle of "Speichern" in it.
-    std::atomic<quint64> editorWindow = 0;
-    std::atomic<int> saveX = 0;
-    std::atomic<int> saveY = 0;
-    QTimer watch;
-    watch.setInterval(1);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            opening = opening || window->inherits("editing::Record_Details");
-        QWidget *editor = QApplication::activeModalWidget();
-        if (shown || !editor || !editor->inherits("editing::Record_Details"))
-            return;
-        auto *save = editor->findChild<QPushButton *>(QStringLiteral("ButtonOK"));
-        if (!save || !save->isVisible())
-            return;
-        const QPoint at = save->mapTo(editor, save->rect().center());
-        saveX = at.x();
-        saveY = at.y();
-        editorWindow = quint64(editor->winId());
-        shown = true;
-    });
-    watch.start();
-    bool typedAll = false;
-    std::thread keys([&] {
-        std::vector<Stroke> strokes;
-        for (const QChar c : text)
-            strokes.push_back({ xcb_keysym_t(c.unicode()) });
-        typedAll = typist.typeNewEntry(strokes, &opening, shown);
-        Typist::waitFor(shown);
-        typist.click(WId(editorWindow.load()), QPoint(saveX, saveY));
-    });
-    const bool stored
-        = QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, TimeoutMs);
-    keys.join();
-    EXPECT_TRUE(typedAll);
-    ASSERT_TRUE(stored) << "the record editor did not open or close";
-    QStringList texts;
-    for (int i = 1; i <= records::upperBound(records::CalendarRecords); ++i)
-        texts << records::CalendarRecords.at(i).Summary;
-    EXPECT_TRUE(texts.contains(text))
-        << texts.filter(QStringLiteral("Fri")).join(u'|').toStdString();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        typist.focus(form->winId());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        std::atomic<bool> opening = false;
+        std::atomic<bool> shown = false;
+        bool busy = false;
+        // The editor's window, and the middle of "Speichern" in it.
+        std::atomic<quint64> editorWindow = 0;
+        std::atomic<int> saveX = 0;
+        std::atomic<int> saveY = 0;
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                opening = opening || window->inherits("editing::Record_Details");
+            QWidget *editor = QApplication::activeModalWidget();
+            if (!editor || !editor->inherits("editing::Record_Details"))
+                return;
+            if (shown && !busy && QGuiApplication::focusWindow() == editor->windowHandle()) {
+                busy = true;
+                QThread::msleep(c.busyMs);
+            }
+            if (shown)
+                return;
+            auto *save = editor->findChild<QPushButton *>(QStringLiteral("ButtonOK"));
+            // On the screen: a click before that goes to the window below it.
+            if (!save || !save->isVisible() || !editor->windowHandle()
+                || !editor->windowHandle()->isExposed())
+                return;
+            const QPoint at = save->mapTo(editor, save->rect().center());
+            saveX = at.x();
+            saveY = at.y();
+            editorWindow = quint64(editor->winId());
+            shown = true;
+        });
+        watch.start();
+        // An editor the click did not close is closed, so that the test fails instead of
+        // waiting.
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QString leftOpen;
+        QObject::connect(&giveUp, &QTimer::timeout, [&leftOpen] {
+            auto *editor = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            QWidget *focus = editor->focusWidget();
+            leftOpen = QStringLiteral("left open, the focus in %1")
+                           .arg(focus ? focus->objectName() : QStringLiteral("nothing"));
+            if (auto *box = qobject_cast<QPlainTextEdit *>(focus))
+                leftOpen += QStringLiteral(" holding \"%1\"").arg(box->toPlainText());
+            editor->reject();
+        });
+        giveUp.start(2 * TimeoutMs);
+        dialogs.clear();
+        bool typedAll = false;
+        std::thread keys([&] {
+            std::vector<Stroke> strokes;
+            for (const QChar ch : c.text)
+                strokes.push_back({ xcb_keysym_t(ch.unicode()) });
+            typedAll = typist.typeNewEntry(strokes, &opening, shown);
+            Typist::waitFor(shown);
+            typist.click(WId(editorWindow.load()), QPoint(saveX, saveY));
+        });
+        const bool stored = QTest::qWaitFor(
+            [&] { return shown && !QApplication::activeModalWidget(); }, TimeoutMs);
+        keys.join();
+        EXPECT_TRUE(typedAll);
+        ASSERT_TRUE(stored) << "the record editor did not open or close";
+        QStringList texts;
+        for (int i = 1; i <= records::upperBound(records::CalendarRecords); ++i)
+            texts << records::CalendarRecords.at(i).Summary;
+        EXPECT_TRUE(texts.contains(c.text))
+            << texts.filter(QStringLiteral("Fri")).join(u'|').toStdString() << " "
+            << leftOpen.toStdString() << " " << dialogs.texts().join(u'|').toStdString();
+    }
 }
 
 // Keys typed after the menu key that opens an entry window reach that window, all of them and
