@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -399,6 +400,60 @@ private:
     bool m_ended = false;
 };
 
+namespace {
+
+// The major opcode of the input extension on Qt's connection, through which Qt reads the
+// pointer's buttons; 0 without it.
+uint8_t inputExtension()
+{
+    static xcb_connection_t *askedOn = nullptr;
+    static uint8_t opcode = 0;
+    xcb_connection_t *connection = x11Connection();
+    if (connection && connection != askedOn) {
+        askedOn = connection;
+        static const char name[] = "XInputExtension";
+        xcb_query_extension_reply_t *reply = xcb_query_extension_reply(connection,
+            xcb_query_extension(connection, sizeof name - 1, name), nullptr);
+        opcode = reply && reply->present ? reply->major_opcode : 0;
+        free(reply);
+    }
+    return opcode;
+}
+
+// A button of the pointer pressed (true) or released (false), as the window system delivered
+// it to Qt, with its time.
+std::optional<std::pair<quint32, bool>> pointerButton(const xcb_generic_event_t *event)
+{
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
+        const auto *button = reinterpret_cast<const xcb_button_press_event_t *>(event);
+        return std::make_pair(quint32(button->time), type == XCB_BUTTON_PRESS);
+    }
+    if (type != XCB_GE_GENERIC)
+        return std::nullopt;
+    // The input extension's device events: a press or release of a button, its time after
+    // the device's number.
+    struct DeviceEvent
+    {
+        uint8_t response_type;
+        uint8_t extension;
+        uint16_t sequence;
+        uint32_t length;
+        uint16_t event_type;
+        uint16_t deviceid;
+        uint32_t time;
+    };
+    constexpr uint16_t ButtonPress = 4;
+    constexpr uint16_t ButtonRelease = 5;
+    const auto *device = reinterpret_cast<const DeviceEvent *>(event);
+    if (device->extension != inputExtension()
+        || (device->event_type != ButtonPress && device->event_type != ButtonRelease))
+        return std::nullopt;
+    return std::make_pair(quint32(device->time), device->event_type == ButtonPress);
+}
+
+} // namespace
+
 // From the program's first window on, each window that has the keyboard is watched.
 void watchFocusedWindows()
 {
@@ -642,6 +697,7 @@ void HeldKeys::markBack(quint32 mark)
 
 void HeldKeys::abandonUnderway()
 {
+    m_pointersComing.clear();
     // A key sent that never came back: the rest go at once, and nothing more is held.
     m_mark = 0;
     m_underway = 0;
@@ -655,8 +711,10 @@ bool HeldKeys::nativeEventFilter(const QByteArray &eventType, void *message, qin
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
     const uint8_t type = event->response_type & 0x7f;
-    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) {
+        notePointerComing(event);
         return false;
+    }
     const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
     // A key sent again goes its way, never held again by this or another holder.
     if (event->response_type & 0x80) {
@@ -695,8 +753,30 @@ bool HeldKeys::holdEarlier(const QKeyEvent &event)
     return true;
 }
 
+void HeldKeys::notePointerComing(const void *event)
+{
+    // Only while keys are on their way: Qt reads the keys sent again after this button, but
+    // they were typed before it.
+    if (m_underway == 0 || (holders().back() != this && holders().back()->m_holding))
+        return;
+    if (const auto button = pointerButton(static_cast<const xcb_generic_event_t *>(event)))
+        m_pointersComing.push_back(*button);
+}
+
 void HeldKeys::holdPointer(QWindow *window, const QInputEvent &event)
 {
+    const bool press = event.type() == QEvent::MouseButtonPress
+        || event.type() == QEvent::MouseButtonDblClick;
+    const bool release = event.type() == QEvent::MouseButtonRelease;
+    if (press || release) {
+        const auto coming = std::find(m_pointersComing.begin(), m_pointersComing.end(),
+            std::make_pair(quint32(event.timestamp()), press));
+        if (coming != m_pointersComing.end())
+            m_pointersComing.erase(coming);
+    }
+    // Held once the keys before it are in: it goes as soon as they are.
+    if (m_focused && m_underway == 0 && m_watch)
+        QTimer::singleShot(0, m_watch, [this] { sendHeld(); });
     HeldKey held;
     held.pointer.reset(static_cast<QInputEvent *>(event.clone()));
     held.pointerWindow = window;
@@ -790,7 +870,9 @@ void HeldKeys::sendHeld()
         if (m_holding)
             ++m_underway;
     }
-    if (m_underway > 0) {
+    // A button read ahead of the keys is still to be handed out by Qt, behind them: it is
+    // held once it is.
+    if (m_underway > 0 || !m_pointersComing.empty()) {
         if (m_watch)
             m_watch->giveUp.start(FocusWaitMs);
         return;

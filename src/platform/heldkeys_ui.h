@@ -120,7 +120,12 @@ private:
     void abandonUnderway();
     void stopHolding();
     void deleteSoon();
-    bool anyHeld() const { return !m_held.empty() || m_underway > 0; }
+    bool anyHeld() const
+    {
+        return !m_held.empty() || m_underway > 0 || !m_pointersComing.empty();
+    }
+    // Notes a button of the pointer read by Qt behind keys not yet in.
+    void notePointerComing(const void *event);
 
     quint32 m_openerWindow = 0;
     quint32 m_window = 0;
@@ -130,6 +135,9 @@ private:
     size_t m_earlier = 0; // at the front of m_held: those held by the caller
     int m_underway = 0; // sent, not yet come back
     quint32 m_mark = 0; // the mark sent behind them, not yet come back
+    // Buttons pressed or released while keys were on their way, by time and press: the window
+    // system read them ahead of the keys sent again, and Qt hands them out ahead of those too.
+    std::vector<std::pair<quint32, bool>> m_pointersComing;
     bool m_holding = false;
     bool m_focused = false;
     bool m_installed = false;

@@ -164,6 +164,48 @@ TEST_F(HeldKeysTest, AClickWaitsBehindTheKeysTypedBeforeIt)
     EXPECT_EQ(HeldKeys::pending(), nullptr);
 }
 
+// The keys held go back through the window system; a click made meanwhile comes in ahead of
+// them there, and Qt hands it out ahead of them, after their count is in: "Speichern" found
+// the text box empty ("Kein Text eingeben") and the text came a moment later. Such a click
+// waits behind the keys all the same.
+TEST_F(HeldKeysTest, AClickReadAheadOfTheKeysSentAgainWaitsBehindThem)
+{
+    const quint32 openerWindow = quint32(opener.winId());
+    QPushButton button(&dialog);
+    button.setGeometry(0, 0, 40, 20);
+    button.show();
+    bool clicked = false;
+    QObject::connect(&button, &QPushButton::clicked, [&] { clicked = true; });
+
+    HeldKeys held(&opener);
+    EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 38, false, 100)));
+    EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_RELEASE, openerWindow, 38, false, 110)));
+    held.handTo(&dialog);
+    held.focused();
+    ASSERT_EQ(sent.size(), 2u);
+    // The click, read by Qt before the keys sent again.
+    for (const uint8_t type : { XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE }) {
+        xcb_button_press_event_t button {};
+        button.response_type = type;
+        button.detail = 1;
+        button.time = 200;
+        EXPECT_FALSE(held.nativeEventFilter("xcb_generic_event_t", &button, nullptr));
+    }
+    comeBack(held);
+    // Qt hands the click out now, behind the keys in its own queue.
+    ASSERT_EQ(HeldKeys::pending(), &held);
+    const QPointF at(10, 10);
+    for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent click(type, at, dialog.mapToGlobal(at), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        click.setTimestamp(200);
+        held.holdPointer(dialog.windowHandle(), click);
+    }
+    EXPECT_FALSE(clicked);
+    QTRY_VERIFY(clicked);
+    EXPECT_EQ(HeldKeys::pending(), nullptr);
+}
+
 TEST_F(HeldKeysTest, NothingTypedHoldsNothingOnceTheWindowHasTheFocus)
 {
     HeldKeys held(&opener);
