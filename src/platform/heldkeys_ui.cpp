@@ -599,7 +599,7 @@ HeldKeys::~HeldKeys()
 HeldKeys *HeldKeys::pending()
 {
     for (auto holder = holders().rbegin(); holder != holders().rend(); ++holder) {
-        if ((*holder)->m_holding && (*holder)->anyHeld())
+        if ((*holder)->m_holding && (*holder)->anyHeld() && !(*holder)->targetGone())
             return *holder;
     }
     return nullptr;
@@ -709,6 +709,12 @@ bool HeldKeys::nativeEventFilter(const QByteArray &eventType, void *message, qin
 {
     if (!m_holding || eventType != "xcb_generic_event_t" || !message)
         return false;
+    if (targetGone()) {
+        m_pointersComing.clear();
+        if (m_underway == 0)
+            stopHolding();
+        return false;
+    }
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
     const uint8_t type = event->response_type & 0x7f;
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) {
@@ -759,7 +765,10 @@ void HeldKeys::notePointerComing(const void *event)
     // they were typed before it.
     if (m_underway == 0 || (holders().back() != this && holders().back()->m_holding))
         return;
-    if (const auto button = pointerButton(static_cast<const xcb_generic_event_t *>(event)))
+    // Once: the window system may hand Qt the same button for the pointer and its device.
+    const auto button = pointerButton(static_cast<const xcb_generic_event_t *>(event));
+    if (button && std::find(m_pointersComing.begin(), m_pointersComing.end(), *button)
+            == m_pointersComing.end())
         m_pointersComing.push_back(*button);
 }
 
@@ -872,6 +881,8 @@ void HeldKeys::sendHeld()
     }
     // A button read ahead of the keys is still to be handed out by Qt, behind them: it is
     // held once it is.
+    if (targetGone())
+        m_pointersComing.clear();
     if (m_underway > 0 || !m_pointersComing.empty()) {
         if (m_watch)
             m_watch->giveUp.start(FocusWaitMs);

@@ -124,6 +124,9 @@ private:
     {
         return !m_held.empty() || m_underway > 0 || !m_pointersComing.empty();
     }
+    // The window the keys were for had the focus and has closed since: what is typed now is
+    // for another.
+    bool targetGone() const { return m_focused && (!m_target || !m_target->isVisible()); }
     // Notes a button of the pointer read by Qt behind keys not yet in.
     void notePointerComing(const void *event);
 

@@ -206,6 +206,28 @@ TEST_F(HeldKeysTest, AClickReadAheadOfTheKeysSentAgainWaitsBehindThem)
     EXPECT_EQ(HeldKeys::pending(), nullptr);
 }
 
+// A button read while keys were on their way that Qt never hands out (one on a window the
+// new one blocks) kept the holder waiting; once the window the keys were for has closed, the
+// keys typed next (the shortcut that opens the next window) went to it and were lost.
+TEST_F(HeldKeysTest, KeysTypedAfterTheWindowClosedAreNotHeldForIt)
+{
+    const quint32 openerWindow = quint32(opener.winId());
+    HeldKeys held(&opener);
+    EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 38, false, 100)));
+    held.handTo(&dialog);
+    held.focused();
+    ASSERT_EQ(sent.size(), 1u);
+    xcb_button_press_event_t button {};
+    button.response_type = XCB_BUTTON_PRESS;
+    button.time = 200;
+    EXPECT_FALSE(held.nativeEventFilter("xcb_generic_event_t", &button, nullptr));
+    comeBack(held);
+    dialog.hide();
+    EXPECT_FALSE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 57, false, 300)));
+    EXPECT_EQ(HeldKeys::pending(), nullptr);
+    EXPECT_EQ(sent.size(), 1u);
+}
+
 TEST_F(HeldKeysTest, NothingTypedHoldsNothingOnceTheWindowHasTheFocus)
 {
     HeldKeys held(&opener);

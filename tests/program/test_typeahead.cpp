@@ -680,7 +680,9 @@ TEST_F(TypeAheadOnX11, AClickRightAfterTheKeysComesAfterThem)
             [&] { return shown && !QApplication::activeModalWidget(); }, TimeoutMs);
         keys.join();
         EXPECT_TRUE(typedAll);
-        ASSERT_TRUE(stored) << "the record editor did not open or close";
+        ASSERT_TRUE(stored) << "the record editor did not open or close: shown " << shown
+                            << ", " << leftOpen.toStdString() << " "
+                            << dialogs.texts().join(u'|').toStdString();
         QStringList texts;
         for (int i = 1; i <= records::upperBound(records::CalendarRecords); ++i)
             texts << records::CalendarRecords.at(i).Summary;
