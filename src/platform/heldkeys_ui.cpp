@@ -57,18 +57,18 @@ bool &sendingThroughX11()
 // events in order, so when the mark is read, every key sent before it has been read too.
 constexpr uint32_t MarkTag = 0x4b455953; // "KEYS"
 
-void sendMarkThroughX11(quint32 window, quint32 mark)
+// A message of two numbers to a window the connection made: the server queues it behind
+// every event it sent that connection before.
+void sendToOwnWindow(xcb_connection_t *connection, xcb_window_t window, uint32_t first,
+    uint32_t second = 0)
 {
-    xcb_connection_t *connection = x11Connection();
-    if (!connection)
-        return;
     xcb_client_message_event_t message {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
     message.type = XCB_ATOM_INTEGER;
-    message.data.data32[0] = MarkTag;
-    message.data.data32[1] = mark;
+    message.data.data32[0] = first;
+    message.data.data32[1] = second;
     xcb_send_event(connection, false, window, XCB_EVENT_MASK_NO_EVENT,
         reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
@@ -358,19 +358,7 @@ private:
         m_progress.wakeAll();
     }
 
-    // A message to its own window: the server queues it behind every event it sent before.
-    void tell(uint32_t serial)
-    {
-        xcb_client_message_event_t message {};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = m_own;
-        message.type = XCB_ATOM_INTEGER;
-        message.data.data32[0] = serial;
-        xcb_send_event(m_connection, false, m_own, XCB_EVENT_MASK_NO_EVENT,
-            reinterpret_cast<const char *>(&message));
-        xcb_flush(m_connection);
-    }
+    void tell(uint32_t serial) { sendToOwnWindow(m_connection, m_own, serial); }
 
     struct Key
     {
@@ -682,7 +670,7 @@ bool HeldKeys::sendMark()
         return false;
     static quint32 marks = 0;
     m_mark = ++marks == 0 ? ++marks : marks;
-    sendMarkThroughX11(m_window, m_mark);
+    sendToOwnWindow(x11Connection(), m_window, MarkTag, m_mark);
     return true;
 }
 

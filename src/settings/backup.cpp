@@ -47,12 +47,6 @@ QString keptFileAdvice()
                           "Dateinamen für die Sicherung.");
 }
 
-// A system error in the words of every other failed write.
-QString reasonText(int error)
-{
-    return platform::writeFailureReason(error);
-}
-
 // libzip's own texts are English: each of its errors in German.
 QString zipErrorText(int code)
 {
@@ -106,7 +100,7 @@ QString zipErrorText(int code)
 QString zipReason(zip_error_t *error)
 {
     if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
-        return reasonText(zip_error_code_system(error));
+        return platform::writeFailureReason(zip_error_code_system(error));
     return zipErrorText(zip_error_code_zip(error));
 }
 
@@ -169,7 +163,7 @@ bool copyInto(const QString &from, const QString &to, QString *why)
     }
     if (!written || !target.flush()) {
         *why = QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + to + " ("
-            + reasonText(ENOSPC) + QLatin1Char(')');
+            + platform::writeFailureReason(ENOSPC) + QLatin1Char(')');
         return false;
     }
     return true;
@@ -223,7 +217,7 @@ qint32 writeArchive(const QString &archive, const QStringList &files)
     const QString temporary = temporaryBeside(archive, &error);
     if (temporary.isEmpty()) {
         ZipMessages = QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + archive
-            + QStringLiteral(" (") + reasonText(error) + QStringLiteral(").\n")
+            + QStringLiteral(" (") + platform::writeFailureReason(error) + QStringLiteral(").\n")
             + otherPlaceAdvice();
         return ZIP_ER_TMPOPEN;
     }
@@ -300,7 +294,7 @@ qint32 writeArchive(const QString &archive, const QStringList &files)
         != 0) {
         const int e = errno;
         return fail(QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + archive
-                + QStringLiteral(" (") + reasonText(e) + QLatin1Char(')'),
+                + QStringLiteral(" (") + platform::writeFailureReason(e) + QLatin1Char(')'),
             ZIP_ER_RENAME);
     }
     return 0;

@@ -70,6 +70,19 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // A click at the top left of the dialog, made at that time, handed to the holder as Qt
+    // hands it out.
+    void holdClick(HeldKeys &held, quint32 time)
+    {
+        const QPointF at(10, 10);
+        for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+            QMouseEvent click(type, at, dialog.mapToGlobal(at), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            click.setTimestamp(time);
+            held.holdPointer(dialog.windowHandle(), click);
+        }
+    }
+
     size_t back = 0; // of those sent, the ones come back
 
     QWidget opener;
@@ -142,13 +155,7 @@ TEST_F(HeldKeysTest, AClickWaitsBehindTheKeysTypedBeforeIt)
     EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 39, false, 300)));
     held.handTo(&dialog);
     ASSERT_EQ(HeldKeys::pending(), &held);
-    const QPointF at(10, 10);
-    for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
-        QMouseEvent click(type, at, dialog.mapToGlobal(at), Qt::LeftButton,
-            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        click.setTimestamp(200);
-        held.holdPointer(dialog.windowHandle(), click);
-    }
+    holdClick(held, 200);
     EXPECT_TRUE(clickedAfter.empty());
 
     held.focused();
@@ -194,13 +201,7 @@ TEST_F(HeldKeysTest, AClickReadAheadOfTheKeysSentAgainWaitsBehindThem)
     comeBack(held);
     // Qt hands the click out now, behind the keys in its own queue.
     ASSERT_EQ(HeldKeys::pending(), &held);
-    const QPointF at(10, 10);
-    for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
-        QMouseEvent click(type, at, dialog.mapToGlobal(at), Qt::LeftButton,
-            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        click.setTimestamp(200);
-        held.holdPointer(dialog.windowHandle(), click);
-    }
+    holdClick(held, 200);
     EXPECT_FALSE(clicked);
     QTRY_VERIFY(clicked);
     EXPECT_EQ(HeldKeys::pending(), nullptr);
