@@ -4,11 +4,14 @@
 #include "platform/valuebox_ui.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 
 #include <algorithm>
@@ -124,6 +127,85 @@ void widenForTitle(QMessageBox &box)
         grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
 }
 
+// Marks a place where a line may break, and shows nothing.
+constexpr QChar BreakChance(0x200B);
+
+// A word with a break chance between any two of its characters (never inside one that is
+// drawn of several code points).
+QString breakableAnywhere(const QString &word)
+{
+    QString result;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+    qsizetype from = 0;
+    for (qsizetype to = characters.toNextBoundary(); to > 0; to = characters.toNextBoundary()) {
+        if (from > 0)
+            result += BreakChance;
+        result += word.mid(from, to - from);
+        from = to;
+    }
+    return result;
+}
+
+// Qt breaks a message's lines only between words, so one word wider than the box may grow (a
+// long path, a file name of 255 bytes) made the box wider than the screen. Such a word gets
+// break chances: after each "/", and between any two characters of a piece still too wide.
+QString withBreakChances(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QString shown;
+    shown.reserve(text.size());
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = at;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        const QString word = text.mid(at, end - at);
+        if (metrics.horizontalAdvance(word) <= width) {
+            shown += word;
+        } else {
+            const QStringList pieces = word.split(QLatin1Char('/'));
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                if (i > 0)
+                    shown += QLatin1Char('/') + BreakChance;
+                shown += metrics.horizontalAdvance(pieces.at(i)) <= width
+                    ? pieces.at(i)
+                    : breakableAnywhere(pieces.at(i));
+            }
+        }
+        at = end;
+        while (at < text.size() && text.at(at).isSpace())
+            shown += text.at(at++);
+    }
+    return shown;
+}
+
+// What is copied from a box goes to the clipboard without the break chances.
+void removeBreakChances(QClipboard::Mode mode)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QString copied = clipboard->text(mode);
+    if (copied.contains(BreakChance))
+        clipboard->setText(QString(copied).remove(BreakChance), mode);
+}
+
+// Every message fits the screen, however long a word it holds: no word is wider than half
+// the screen. The break chances are for the eye only: text selected in the box and copied
+// holds the message as it is.
+void fitWordsToScreen(QMessageBox &box, const QString &text)
+{
+    const auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const QFontMetrics metrics = label ? label->fontMetrics() : box.fontMetrics();
+    const QString shown
+        = withBreakChances(text, metrics, platform::availableWindowSize(&box).width() / 2);
+    if (shown == text)
+        return;
+    box.setText(shown);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QObject::connect(clipboard, &QClipboard::dataChanged, &box,
+        [] { removeBreakChances(QClipboard::Clipboard); });
+    QObject::connect(clipboard, &QClipboard::selectionChanged, &box,
+        [] { removeBreakChances(QClipboard::Selection); });
+}
+
 // A box over a window that stays on top of every other (the alarm window) stays on top as
 // well: it opened behind that window, out of sight, and the window took no click.
 void keepAboveParent(QWidget *box, const QWidget *parent)
@@ -164,6 +246,7 @@ Answer QtDialogs::message(const Message &message)
     keepAboveParent(&box, parentWindow());
     // Messages quote file contents such as "<holiday>": never read them as markup.
     box.setTextFormat(Qt::PlainText);
+    fitWordsToScreen(box, message.text);
     // Escape answers like the platform's boxes: Cancel, No, or the only button.
     if (message.buttons == Buttons::YesNo)
         box.setEscapeButton(QMessageBox::No);

@@ -40,6 +40,7 @@
 #include "mainwindow/viewdispatcher.h"
 #include "mainwindow/windowgeometry.h"
 #include "platform/messages_ui.h"
+#include "platform/safefile.h"
 #include "platform/screenfit_ui.h"
 #include "records/appstate.h"
 #include "records/calendarrecord.h"
@@ -310,6 +311,17 @@ const QList<WindowCase> &windowCases()
                     ui::QtDialogs().message({ QStringLiteral("Fertig."),
                         QStringLiteral("Adressen aus einer CSV-Datei importieren"),
                         ui::Icon::Exclamation, ui::Buttons::OkCancel });
+                }) },
+        // A failed save of a file whose name has 255 bytes: no line of the path can break.
+        { "MessageBoxLongPath",
+            modal("MessageBox",
+                [] {
+                    ui::QtDialogs().message(
+                        { platform::saveFailedText(QStringLiteral("/home/benutzer/Dokumente/")
+                                  + QString(251, u'K') + QStringLiteral(".cvn"),
+                              QStringLiteral("Der Datenträger ist voll")),
+                            QStringLiteral("Write_notesXMLData"), ui::Icon::Critical,
+                            ui::Buttons::Ok });
                 }) },
         { "PasswordChange",
             modal("PasswordChange",
