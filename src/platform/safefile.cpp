@@ -24,10 +24,48 @@ namespace platform {
 namespace {
 
 bool failingWrites = false;
+bool refusingRights = false;
 
 // Our temporary files: hidden, named after the file they become, so that a crash leaves
 // nothing that looks like data and the next start knows exactly what to remove.
 const QLatin1String TemporaryMark(".corvessa-tmp-");
+
+// What went wrong, in words that serve a failed write and a failed read alike (lower case,
+// to follow a colon); empty for an error that means one thing to a write and another to a
+// read.
+QString accessReasonOf(int error)
+{
+    switch (error) {
+    case EISDIR:
+        return QStringLiteral("unter diesem Namen steht ein Ordner");
+    case EIO:
+        return QStringLiteral("Fehler beim Zugriff auf den Datenträger");
+    case ELOOP:
+        return QStringLiteral("die symbolischen Verknüpfungen führen im Kreis");
+    case ENAMETOOLONG:
+        return QStringLiteral("der Dateiname oder der Pfad ist zu lang");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("es sind zu viele Dateien geöffnet");
+    case ENOMEM:
+        return QStringLiteral("nicht genügend Arbeitsspeicher");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("die Datei wird gerade verwendet");
+    case ESTALE:
+    case ENOTCONN:
+    case ENODEV:
+    case ENXIO:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+        return QStringLiteral("der Datenträger ist nicht mehr erreichbar");
+    default:
+        return QString();
+    }
+}
 
 QString reasonOf(int error)
 {
@@ -37,23 +75,36 @@ QString reasonOf(int error)
     case EFBIG:
         return QStringLiteral("Der Datenträger ist voll");
     case EACCES:
-    case EPERM:
         return QStringLiteral("Keine Berechtigung zum Schreiben in diesem Ordner");
+    case EPERM:
+        // Not a want of rights: the system refuses the operation itself (a file system that
+        // keeps no rights, a file or folder made unchangeable, another's file in a shared
+        // folder).
+        return QStringLiteral("Das System lässt diese Änderung an der Datei nicht zu");
     case ENOENT:
     case ENOTDIR:
         return QStringLiteral("Der Ordner fehlt");
     case EROFS:
         return QStringLiteral("Der Datenträger ist schreibgeschützt");
-    case EISDIR:
-        return QStringLiteral("Unter diesem Namen steht ein Ordner");
-    case EIO:
-        return QStringLiteral("Fehler beim Zugriff auf den Datenträger");
-    case ELOOP:
-        return QStringLiteral("Die symbolischen Verknüpfungen führen im Kreis");
-    default:
-        return QStringLiteral("Schreibfehler (%1)")
-            .arg(QString::fromLocal8Bit(std::strerror(error)));
+    case EEXIST:
+        return QStringLiteral("Im Ordner ließ sich keine Zwischendatei anlegen");
+    case EINVAL:
+        return QStringLiteral("Der Datenträger lässt diesen Dateinamen oder Vorgang nicht zu");
+    case EMLINK:
+        return QStringLiteral("Der Ordner nimmt keine weiteren Einträge auf");
+    case EXDEV:
+        return QStringLiteral("Die Datei liegt auf einem anderen Datenträger");
+    case ENOTSUP:
+        return QStringLiteral("Der Datenträger unterstützt diesen Vorgang nicht");
     }
+    QString reason = accessReasonOf(error);
+    if (!reason.isEmpty()) {
+        // A reason of its own here, not after a colon.
+        reason[0] = reason.at(0).toUpper();
+        return reason;
+    }
+    // The system's own text is English: its number, for whoever looks it up.
+    return QStringLiteral("Schreibfehler (Systemfehler %1)").arg(error);
 }
 
 QString readReasonOf(int error)
@@ -65,13 +116,11 @@ QString readReasonOf(int error)
     case EACCES:
     case EPERM:
         return QStringLiteral("keine Berechtigung zum Lesen");
-    case EISDIR:
-        return QStringLiteral("unter diesem Namen steht ein Ordner");
-    case EIO:
-        return QStringLiteral("Fehler beim Zugriff auf den Datenträger");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
+    case EAGAIN:
+        return QStringLiteral("die Datei ist gerade gesperrt");
     }
+    const QString reason = accessReasonOf(error);
+    return reason.isEmpty() ? QStringLiteral("Lesefehler (Systemfehler %1)").arg(error) : reason;
 }
 
 QString notRegularReason()
@@ -271,10 +320,19 @@ void setFailingWritesForTest(bool fail)
     failingWrites = fail;
 }
 
+void setRightsRefusedForTest(bool refused)
+{
+    refusingRights = refused;
+}
+
 QString saveFailedText(const QString &path, const QString &reason)
 {
     QString text = QStringLiteral("Datei konnte nicht gespeichert werden: ") + path;
-    if (!reason.isEmpty())
+    // A reason of a few words in brackets; one that is a sentence of its own (it names
+    // another file, or says what to do) on a line of its own.
+    if (reason.endsWith(QLatin1Char('.')))
+        text += QStringLiteral("\r\n") + reason;
+    else if (!reason.isEmpty())
         text += QStringLiteral(" (") + reason + QLatin1Char(')');
     return text;
 }
@@ -340,6 +398,39 @@ bool resolveWriteTarget(const QString &path, QString *target, QString *error)
         current = next.startsWith(QLatin1Char('/')) ? next : realFolder + QLatin1Char('/') + next;
     }
 }
+
+namespace {
+
+QString writeProtectedReason()
+{
+    return QStringLiteral("Die Datei ist schreibgeschützt");
+}
+
+// Whether the file's rights keep this program from writing it, judged with the rights its
+// writes are made with (the effective ones).
+bool isWriteProtected(const QByteArray &name)
+{
+    return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// Sets the permission bits of a file the program made, through fd, or by name where fd is
+// negative: 0, or the system's error number.
+int setRights(int fd, const QByteArray &name, mode_t mode)
+{
+    if (refusingRights)
+        return EPERM;
+    const int result = fd >= 0 ? ::fchmod(fd, mode) : ::chmod(name.constData(), mode);
+    return result == 0 ? 0 : errno;
+}
+
+// The answer of a file system whose files have the rights it gives them, which no change of
+// rights alters.
+bool rightsAreFixed(int code)
+{
+    return code == EPERM || code == ENOTSUP;
+}
+
+} // namespace
 
 SafeFileWriter::SafeFileWriter(const QString &path, WriteFor owner)
     : m_path(path)
@@ -407,9 +498,10 @@ bool SafeFileWriter::open(QString *error)
         return refuse(reasonOf(EISDIR));
     if (const QString refusal = writeRefusal(m_path, m_owner); !refusal.isEmpty())
         return refuse(refusal);
+    const QString fileName = target.fileName();
     // A file the user made read-only stays as it is; renaming over it would ignore that.
-    if (there && !link && ::access(m_targetName.constData(), W_OK) != 0 && errno == EACCES)
-        return refuse(QStringLiteral("Die Datei ist schreibgeschützt"));
+    if (there && !link && isWriteProtected(m_targetName))
+        return refuse(writeProtectedReason());
     // The new file takes the place of the old one: a file of the user's keeps who may read
     // and write it. Only the permission bits are carried; a write clears the others anyway.
     mode_t mode = S_IRUSR | S_IWUSR;
@@ -421,9 +513,9 @@ bool SafeFileWriter::open(QString *error)
     if (keepRights)
         mode = existing.st_mode & 0777;
 
+    const QString temporaryStart = m_folder + QLatin1Char('/') + temporaryFileNameFor(fileName);
     for (int attempt = 0; attempt < 20 && m_fd < 0; ++attempt) {
-        const QString temporary
-            = m_folder + QLatin1Char('/') + temporaryFileNameFor(target.fileName()) + randomTail();
+        const QString temporary = temporaryStart + randomTail();
         m_temporaryName = QFile::encodeName(temporary);
         m_fd = ::open(m_temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
             S_IRUSR | S_IWUSR);
@@ -439,9 +531,11 @@ bool SafeFileWriter::open(QString *error)
         && ::fchown(m_fd, existing.st_uid, existing.st_gid) != 0) {
         [[maybe_unused]] const int groupOnly = ::fchown(m_fd, uid_t(-1), existing.st_gid);
     }
-    // The umask may have taken bits away, never added any; the mode is set exactly.
-    if (::fchmod(m_fd, mode) != 0) {
-        fail(errno);
+    // The umask may have taken bits away, never added any; the mode is set exactly. A file
+    // system that keeps no rights of its own files (FAT, many network and FUSE file systems)
+    // gives every file the same ones and refuses a change: the file is written with those.
+    if (const int code = setRights(m_fd, QByteArray(), mode); code != 0 && !rightsAreFixed(code)) {
+        fail(code);
         if (error)
             *error = m_error;
         return false;
@@ -488,7 +582,7 @@ namespace {
 // again, and the old inode is left to the copy alone. False where that cannot be done (no
 // hard links on the file system, a read-only copy): the bytes are then copied. The caller
 // has asked the gate; the rename replaces a link at the copy's name.
-bool linkAsBackup(const QString &path)
+bool linkAsBackup(const QString &path, const QString &backupPath)
 {
     const QByteArray source = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     struct stat info
@@ -496,22 +590,23 @@ bool linkAsBackup(const QString &path)
     };
     if (::lstat(source.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    const QFileInfo backup(path + QStringLiteral(".bak"));
+    const QFileInfo backup(backupPath);
     const QByteArray backupName = QFile::encodeName(backup.absoluteFilePath());
-    if (backup.exists() && ::access(backupName.constData(), W_OK) != 0)
+    if (backup.exists() && isWriteProtected(backupName))
         return false;
+    const QString temporaryStart
+        = backup.absolutePath() + QLatin1Char('/') + temporaryFileNameFor(backup.fileName());
     QByteArray temporary;
     bool linked = false;
     for (int attempt = 0; attempt < 20 && !linked; ++attempt) {
-        temporary = QFile::encodeName(backup.absolutePath() + QLatin1Char('/')
-            + temporaryFileNameFor(backup.fileName()) + randomTail());
+        temporary = QFile::encodeName(temporaryStart + randomTail());
         linked = ::link(source.constData(), temporary.constData()) == 0;
         if (!linked && errno != EEXIST)
             return false;
     }
     // The copy is private like every file the program writes; the file itself is written
     // with the same mode by the save that follows.
-    if (!linked || ::chmod(temporary.constData(), S_IRUSR | S_IWUSR) != 0
+    if (!linked || setRights(-1, temporary, S_IRUSR | S_IWUSR) != 0
         || ::rename(temporary.constData(), backupName.constData()) != 0) {
         if (linked)
             ::unlink(temporary.constData());
@@ -519,6 +614,25 @@ bool linkAsBackup(const QString &path)
     }
     // The folder is flushed with the rename of the new file that follows.
     return true;
+}
+
+// The report of a ".bak" copy that cannot be made, which stops the save: the copy's name,
+// its reason, and what the user can do where something stands in its way.
+QString backupFailedText(const QString &backup, const QString &reason)
+{
+    const QString text = QStringLiteral("Die Sicherungskopie ") + backup
+        + QStringLiteral(" kann nicht angelegt werden: ");
+    const QString then = QStringLiteral("; danach kann wieder gespeichert werden.");
+    if (reason == writeProtectedReason())
+        return text
+            + QStringLiteral("Die vorhandene Datei ist schreibgeschützt.\r\nBitte heben Sie "
+                             "ihren Schreibschutz auf oder benennen Sie sie um")
+            + then;
+    if (reason == reasonOf(EISDIR))
+        return text + reason
+            + QStringLiteral(".\r\nBitte benennen Sie den Ordner um oder verschieben Sie ihn")
+            + then;
+    return text + reason + (reason.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
 }
 
 } // namespace
@@ -547,14 +661,17 @@ bool SafeFileWriter::commit(QString *error)
     }
     // A copy that would take the place of a file the gate keeps (another open data file under
     // the copy's name) is not made: that file stays as it is, and the save goes on without it.
-    if (m_backup && writeRefusal(backupCopyPathOf(m_target), WriteFor::Copy).isEmpty()) {
+    // One that cannot be made stops the save: the file keeps its bytes, and the report names
+    // the copy, whose trouble it is.
+    const QString backup = m_backup ? backupCopyPathOf(m_target) : QString();
+    if (m_backup && writeRefusal(backup, WriteFor::Copy).isEmpty()) {
         QString reason;
-        if (!linkAsBackup(m_target) && !makeBackupCopy(m_target, &reason)) {
+        if (!linkAsBackup(m_target, backup) && !makeBackupCopy(m_target, &reason)) {
             ::unlink(m_temporaryName.constData());
             m_failed = true;
-            m_error = reason;
+            m_error = backupFailedText(backup, reason);
             if (error)
-                *error = reason;
+                *error = m_error;
             return false;
         }
     }
@@ -708,7 +825,7 @@ bool makeBackupCopy(const QString &path, QString *error)
         return false;
     if (!QFileInfo::exists(target))
         return true;
-    SafeFileWriter writer(target + QStringLiteral(".bak"), WriteFor::Copy);
+    SafeFileWriter writer(backupCopyPathOf(target), WriteFor::Copy);
     if (!writer.open(error) || !copyInto(target, writer, nullptr, error))
         return false;
     return writer.commit(error);

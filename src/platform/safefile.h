@@ -47,7 +47,8 @@ enum class WriteFor {
     // print. It is refused when the gate says so (one of the program's open files, which it
     // would replace under the program's hands, or a name the program keeps for itself). An
     // existing one is the user's and keeps its rights (and owner and group where the system
-    // allows); a new one is private as above.
+    // allows); a new one is private as above. On a file system that keeps no rights of
+    // its own files (FAT), every file has the rights it gives.
     User,
 };
 
@@ -109,7 +110,10 @@ public:
     SafeFileWriter &operator=(const SafeFileWriter &) = delete;
 
     bool open(QString *error = nullptr);
-    // The file's present bytes become its ".bak" copy when the new ones are complete.
+    // The file's present bytes become its ".bak" copy when the new ones are complete. Where
+    // that copy cannot be made, the save stops, and the reason is a report of its own: "Die
+    // Sicherungskopie … kann nicht angelegt werden: " with the copy's trouble and, for one
+    // that stands in the way, what the user can do.
     void setBackupOnCommit(bool backup) { m_backup = backup; }
     bool write(const char *data, qint64 size);
     // Writes over bytes written before, at offset from the file's start (a head completed
@@ -168,7 +172,9 @@ bool makeBackupCopy(const QString &path, QString *error = nullptr);
 // The name of that copy: beside the file path names, links followed.
 QString backupCopyPathOf(const QString &path);
 // The standard German report of a failed write: "Datei konnte nicht gespeichert werden: "
-// with the path and the reason.
+// with the path and the reason, in brackets, or on a line of its own where the reason is a
+// sentence (it ends with a full stop: a refusal, the report of a ".bak" copy that cannot be
+// made).
 QString saveFailedText(const QString &path, const QString &reason);
 // The reason of a failed write for the system's error number, in the words of the reports
 // above ("Keine Berechtigung zum Schreiben in diesem Ordner", "Der Datenträger ist
@@ -258,5 +264,8 @@ QString conflictPath(const QString &path);
 
 // Tests: the next writes fail as a full disk would, after the temporary file was started.
 void setFailingWritesForTest(bool fail);
+// Tests: the file system refuses every change of a file's rights ("Operation not
+// permitted"), as a FAT file system does.
+void setRightsRefusedForTest(bool refused);
 
 } // namespace platform

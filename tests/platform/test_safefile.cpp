@@ -71,11 +71,14 @@ TEST(SafeFile, BackupOnCommitKeepsTheOldBytesApartFromTheNewFile)
     const QString bak = real + QStringLiteral(".bak");
     ASSERT_TRUE(QFile::setPermissions(bak, QFileDevice::ReadOwner));
     QString error;
-    if (::geteuid() != 0) {
+    {
+        const testsupport::RootFileRightsSetAside rights;
         EXPECT_FALSE(save(real, "dritte", &error));
-        EXPECT_EQ(error, QStringLiteral("Die Datei ist schreibgeschützt"));
-        EXPECT_EQ(testsupport::readBytes(real), QByteArray("zweite"));
     }
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Die Sicherungskopie ") + bak
+        + QStringLiteral(" kann nicht angelegt werden: ")))
+        << error.toStdString();
+    EXPECT_EQ(testsupport::readBytes(real), QByteArray("zweite"));
     EXPECT_EQ(testsupport::readBytes(bak), QByteArray("erste"));
 }
 
