@@ -441,8 +441,9 @@ bool keepCopyOfReplacedFile(const QString &path)
         return true;
     QString error;
     if (!platform::makeBackupCopy(platform::programPath(path), &error)) {
-        ui::MsgBox(platform::saveFailedText(path + QStringLiteral(".bak"), error), ui::Buttons::Ok,
-            ui::Icon::Critical);
+        ui::MsgBox(platform::saveFailedText(
+                       platform::backupCopyPathOf(platform::programPath(path)), error),
+            ui::Buttons::Ok, ui::Icon::Critical);
         return false;
     }
     return true;

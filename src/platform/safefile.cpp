@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -133,11 +134,14 @@ QString readFailedText(const QString &path, const QString &reason)
     return QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2.").arg(path, reason);
 }
 
+// The length of the random tail of a temporary name.
+constexpr int RandomTailSize = 6;
+
 QString randomTail()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString tail;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < RandomTailSize; ++i)
         tail += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
     return tail;
 }
@@ -337,9 +341,59 @@ QString saveFailedText(const QString &path, const QString &reason)
     return text;
 }
 
-QString temporaryFileNameFor(const QString &fileName)
+namespace {
+
+// The longest file name, in bytes, that the file system of the folder takes, as it says.
+long nameLimitOf(const QString &folder)
 {
-    return QLatin1Char('.') + fileName + TemporaryMark;
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? limit : LongestFileName;
+}
+
+int nameRoomIn(const QString &folder)
+{
+    // Never more than the system's own limit: a FAT file system counts its 255 in UTF-16
+    // units and says six times as many bytes; 255 bytes are never more units than that.
+    return int(std::min<long>(nameLimitOf(folder), LongestFileName));
+}
+
+// name + ending, where that is at most room bytes long; otherwise a shorter name that still
+// says which file it belongs to.
+QString fittedFileName(const QString &name, const QString &ending, int room)
+{
+    const QByteArray whole = QFile::encodeName(name);
+    const QByteArray tail = QFile::encodeName(ending);
+    if (whole.size() + tail.size() <= room)
+        return name + ending;
+    // The name's start and its extension stay, so that the file is still known by its name;
+    // a mark of the whole name between them keeps two long names that begin alike apart.
+    const QByteArray mark
+        = '~' + QCryptographicHash::hash(whole, QCryptographicHash::Sha256).toHex().left(8);
+    const qsizetype dot = whole.lastIndexOf('.');
+    QByteArray extension = dot > 0 && whole.size() - dot <= 16 ? whole.mid(dot) : QByteArray();
+    QByteArray start = whole.left(whole.size() - extension.size());
+    qsizetype keep = room - mark.size() - extension.size() - tail.size();
+    if (keep < 0) {
+        start = whole;
+        extension.clear();
+        keep = room - mark.size() - tail.size();
+    }
+    keep = std::max<qsizetype>(keep, 0);
+    if (start.size() > keep) {
+        // Cut between two characters, never inside one.
+        while (keep > 0 && (uchar(start.at(keep)) & 0xC0) == 0x80)
+            --keep;
+        start.truncate(keep);
+    }
+    return QFile::decodeName(start + mark + extension + tail);
+}
+
+} // namespace
+
+QString temporaryFileNameFor(const QString &fileName, int room)
+{
+    // Hidden, and room left for the random tail that makes it unique.
+    return QLatin1Char('.') + fittedFileName(fileName, TemporaryMark, room - 1 - RandomTailSize);
 }
 
 namespace {
@@ -499,6 +553,8 @@ bool SafeFileWriter::open(QString *error)
     if (const QString refusal = writeRefusal(m_path, m_owner); !refusal.isEmpty())
         return refuse(refusal);
     const QString fileName = target.fileName();
+    if (QFile::encodeName(fileName).size() > nameLimitOf(m_folder))
+        return refuse(QStringLiteral("Der Dateiname ist zu lang für diesen Datenträger"));
     // A file the user made read-only stays as it is; renaming over it would ignore that.
     if (there && !link && isWriteProtected(m_targetName))
         return refuse(writeProtectedReason());
@@ -513,7 +569,8 @@ bool SafeFileWriter::open(QString *error)
     if (keepRights)
         mode = existing.st_mode & 0777;
 
-    const QString temporaryStart = m_folder + QLatin1Char('/') + temporaryFileNameFor(fileName);
+    const QString temporaryStart
+        = m_folder + QLatin1Char('/') + temporaryFileNameFor(fileName, nameRoomIn(m_folder));
     for (int attempt = 0; attempt < 20 && m_fd < 0; ++attempt) {
         const QString temporary = temporaryStart + randomTail();
         m_temporaryName = QFile::encodeName(temporary);
@@ -594,8 +651,8 @@ bool linkAsBackup(const QString &path, const QString &backupPath)
     const QByteArray backupName = QFile::encodeName(backup.absoluteFilePath());
     if (backup.exists() && isWriteProtected(backupName))
         return false;
-    const QString temporaryStart
-        = backup.absolutePath() + QLatin1Char('/') + temporaryFileNameFor(backup.fileName());
+    const QString temporaryStart = backup.absolutePath() + QLatin1Char('/')
+        + temporaryFileNameFor(backup.fileName(), nameRoomIn(backup.absolutePath()));
     QByteArray temporary;
     bool linked = false;
     for (int attempt = 0; attempt < 20 && !linked; ++attempt) {
@@ -833,7 +890,10 @@ bool makeBackupCopy(const QString &path, QString *error)
 
 QString backupCopyPathOf(const QString &path)
 {
-    return writtenFileOf(path, WriteFor::Program) + QStringLiteral(".bak");
+    const QFileInfo file(writtenFileOf(path, WriteFor::Program));
+    const QString folder = file.absolutePath();
+    return (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/')
+        + fittedFileName(file.fileName(), QStringLiteral(".bak"), nameRoomIn(folder));
 }
 
 bool readFileInPieces(
@@ -1289,11 +1349,14 @@ QString conflictPath(const QString &path)
         : QLatin1Char('.') + info.suffix();
     const QString moment = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH-mm"));
     const QDir dir = info.absoluteDir();
-    QString candidate = dir.filePath(
-        stem + QStringLiteral(" (Konflikt ") + moment + QLatin1Char(')') + extension);
+    const int room = nameRoomIn(dir.absolutePath());
+    QString candidate = dir.filePath(fittedFileName(
+        stem, QStringLiteral(" (Konflikt ") + moment + QLatin1Char(')') + extension, room));
     for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = dir.filePath(stem + QStringLiteral(" (Konflikt ") + moment + QLatin1Char(' ')
-            + QString::number(n) + QLatin1Char(')') + extension);
+        candidate = dir.filePath(fittedFileName(stem,
+            QStringLiteral(" (Konflikt ") + moment + QLatin1Char(' ') + QString::number(n)
+                + QLatin1Char(')') + extension,
+            room));
     return candidate;
 }
 

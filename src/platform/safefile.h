@@ -24,6 +24,10 @@ namespace platform {
 
 // Far above any real data file.
 inline constexpr qint64 MaxReadSize = qint64(1) << 30;
+// The longest file name, in bytes, of the usual file systems; the names the program makes
+// beside a file (its temporary files, its ".bak" copy) fit it, or a shorter limit of the
+// file system, whatever the file's own name.
+inline constexpr int LongestFileName = 255;
 
 // The file a write to path lands in: symbolic links are followed, a chain of them too, and
 // a link to a file that is not there (yet) names that file, which the write then creates.
@@ -164,12 +168,14 @@ private:
     QByteArray m_pending;
 };
 QByteArray digestOfBytes(const QByteArray &bytes);
-// Copies an existing file to path + ".bak", replacing an earlier copy (through a temporary
-// file as well); for a link, beside the file it names. The copy is written for
-// WriteFor::Copy: refused where the gate keeps the name, a link there replaced. Succeeds
-// without doing anything when path does not exist.
+// Copies an existing file to its ".bak" copy (backupCopyPathOf), replacing an earlier copy
+// (through a temporary file as well); for a link, beside the file it names. The copy is
+// written for WriteFor::Copy: refused where the gate keeps the name, a link there replaced.
+// Succeeds without doing anything when path does not exist.
 bool makeBackupCopy(const QString &path, QString *error = nullptr);
-// The name of that copy: beside the file path names, links followed.
+// The name of that copy: beside the file path names, links followed; the file's name with
+// ".bak", shortened as temporaryFileNameFor shortens where that would be too long for the
+// file system.
 QString backupCopyPathOf(const QString &path);
 // The standard German report of a failed write: "Datei konnte nicht gespeichert werden: "
 // with the path and the reason, in brackets, or on a line of its own where the reason is a
@@ -210,8 +216,11 @@ bool refuseUnreadableFile(const QString &path, const QString &title);
 // links, of the user's, private to the user). A file of another kind under such a name was
 // not left by a save and stays. Returns the names removed.
 QStringList removeStaleTemporaryFiles(const QString &folder);
-// The name pattern of those temporary files, for the given final file name.
-QString temporaryFileNameFor(const QString &fileName);
+// The name pattern of those temporary files, for the given final file name: the name
+// itself, or where a temporary name would be longer than room bytes (the file system's
+// limit), its start and extension with a mark of the whole name ("~" and eight hexadecimal
+// digits). A random tail of six letters and digits completes it.
+QString temporaryFileNameFor(const QString &fileName, int room = LongestFileName);
 
 // Makes a folder (and its parents) that only the user may enter (0700 for the folders
 // made here). True when it exists afterwards; a folder found there is taken as it is.

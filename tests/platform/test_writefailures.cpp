@@ -1,5 +1,7 @@
-// A failed write says the path and the true reason of the file that failed, in German; and a
-// file system that keeps no rights of its own files takes the program's files all the same.
+// A failed write says the path and the true reason of the file that failed, in German; the
+// names a save makes beside a file (its temporary file, its ".bak" copy) fit the file
+// system's limit whatever the file's own name; and a file system that keeps no rights of its
+// own files takes the program's files all the same.
 
 #include "platform/safefile.h"
 #include "testsupport.h"
@@ -34,6 +36,11 @@ QStringList entriesOf(const QString &folder)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.sort();
     return names;
+}
+
+qsizetype bytesOf(const QString &name)
+{
+    return QFile::encodeName(name).size();
 }
 
 // A ".bak" copy that cannot be replaced stops the save: the data file and the copy keep their
@@ -184,6 +191,132 @@ TEST(FailedWrites, RightsTheFileSystemWillNotChangeStopNoWrite)
     platform::setRightsRefusedForTest(false);
     EXPECT_EQ(testsupport::readBytes(notes + QStringLiteral(".bak")), QByteArray("geändert"));
     EXPECT_FALSE(entriesOf(folder).join(u'\n').contains(QLatin1String("corvessa-tmp")));
+}
+
+// A name of the given length in bytes: a start of the letter (one or two bytes) and ".cvn".
+QString nameOfBytes(int size, QChar letter)
+{
+    QString name;
+    while (bytesOf(name + letter) + 4 <= size)
+        name += letter;
+    while (bytesOf(name) + 4 < size)
+        name += u'K';
+    return name + QStringLiteral(".cvn");
+}
+
+// Names up to the file system's 255 bytes are written, saved with their ".bak" copy, and
+// exported, however little room the names made beside them leave: those fit, still name the
+// file, are told apart for two names that begin alike, and the start's clean-up and the gate
+// know every temporary one.
+TEST(FailedWrites, NamesUpToTheLimitAreWrittenWithTheirCopies)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("failed-long"));
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    ASSERT_GE(limit, 255) << "a file system of shorter names";
+    QStringList backups;
+    for (const int size : { 230, 231, 232, 236, 240, 251, 252, 254, 255 }) {
+        for (const QChar letter : { QChar(u'K'), QChar(u'ä') }) {
+            const QString name = nameOfBytes(size, letter);
+            ASSERT_EQ(bytesOf(name), size);
+            const QString path = folder + QLatin1Char('/') + name;
+            SCOPED_TRACE(QStringLiteral("%1 bytes, %2").arg(size).arg(letter).toStdString());
+            QString error;
+            ASSERT_TRUE(platform::writeFileSafely(path, "eins", WriteFor::Program, &error))
+                << error.toStdString();
+            // The temporary file of a save, while it is being written.
+            {
+                platform::SafeFileWriter writer(path, WriteFor::Program);
+                ASSERT_TRUE(writer.open(&error)) << error.toStdString();
+                const QStringList temporary
+                    = entriesOf(folder).filter(QStringLiteral("corvessa-tmp"));
+                ASSERT_EQ(temporary.size(), 1);
+                EXPECT_LE(bytesOf(temporary.first()), 255);
+                EXPECT_TRUE(temporary.first().startsWith(QLatin1Char('.') + name.left(100)));
+                EXPECT_FALSE(
+                    platform::keptNameRefusal(folder + QLatin1Char('/') + temporary.first())
+                        .isEmpty());
+                EXPECT_FALSE(platform::writeRefusal(
+                    folder + QLatin1Char('/') + temporary.first(), WriteFor::User)
+                                 .isEmpty());
+                writer.abandon();
+            }
+            ASSERT_TRUE(saveWithBackup(path, "zwei", &error)) << error.toStdString();
+            ASSERT_TRUE(saveWithBackup(path, "drei", &error)) << error.toStdString();
+            const QString bak = platform::backupCopyPathOf(path);
+            EXPECT_EQ(testsupport::readBytes(path), QByteArray("drei"));
+            EXPECT_EQ(testsupport::readBytes(bak), QByteArray("zwei"));
+            EXPECT_LE(bytesOf(QFileInfo(bak).fileName()), 255);
+            EXPECT_TRUE(QFileInfo(bak).fileName().startsWith(name.left(100)));
+            EXPECT_TRUE(bak.endsWith(QStringLiteral(".bak")));
+            if (size + 4 <= 255) {
+                EXPECT_EQ(bak, path + QStringLiteral(".bak"));
+            }
+            backups.append(bak);
+            ASSERT_TRUE(platform::makeBackupCopy(path, &error)) << error.toStdString();
+            EXPECT_EQ(testsupport::readBytes(bak), QByteArray("drei"));
+            ASSERT_TRUE(
+                platform::writeFileSafely(path + QStringLiteral("x"), "ics", WriteFor::User, &error)
+                == (size < 255))
+                << error.toStdString();
+            const QString beside = platform::conflictPath(path);
+            EXPECT_LE(bytesOf(QFileInfo(beside).fileName()), 255);
+            EXPECT_TRUE(platform::writeFileSafely(beside, "Konflikt", WriteFor::Copy, &error))
+                << error.toStdString();
+            QFile::remove(beside);
+            QFile::remove(path + QStringLiteral("x"));
+        }
+    }
+    // Two names that begin alike keep two copies.
+    backups.removeDuplicates();
+    EXPECT_EQ(backups.size(), 18);
+    EXPECT_FALSE(entriesOf(folder).join(u'\n').contains(QLatin1String("corvessa-tmp")));
+
+    // A name too long for the file system is refused before anything is written, in German.
+    QString error;
+    const QString tooLong = folder + QLatin1Char('/') + QString(256, u'L');
+    EXPECT_FALSE(platform::writeFileSafely(tooLong, "x", WriteFor::User, &error));
+    EXPECT_EQ(error, QStringLiteral("Der Dateiname ist zu lang für diesen Datenträger"));
+    EXPECT_EQ(platform::saveFailedText(tooLong, error),
+        QStringLiteral("Datei konnte nicht gespeichert werden: ") + tooLong
+            + QStringLiteral(" (Der Dateiname ist zu lang für diesen Datenträger)"));
+}
+
+// What a crash leaves of a save of a long name is taken away at the next start, as of any
+// name; the user's files beside it, however named, stay.
+TEST(FailedWrites, TheCleanUpKnowsTheTemporaryNamesOfLongNames)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("failed-cleanup"));
+    QStringList ours;
+    QStringList others;
+    for (const int size : { 20, 231, 248, 255 }) {
+        const QString name = nameOfBytes(size, u'K');
+        const QString temporary = platform::temporaryFileNameFor(name) + QStringLiteral("aZ09xy");
+        EXPECT_LE(bytesOf(temporary), 255) << size;
+        EXPECT_NE(platform::temporaryFileNameFor(name),
+            platform::temporaryFileNameFor(name.left(name.size() - 5) + QStringLiteral("L.cvn")));
+        ours.append(temporary);
+        others.append(name);
+        others.append(
+            QFileInfo(platform::backupCopyPathOf(folder + QLatin1Char('/') + name)).fileName());
+    }
+    // The shortened name, without the start and the end of a temporary one.
+    others.append(platform::temporaryFileNameFor(nameOfBytes(255, u'K')).mid(1));
+    for (const QString &name : ours) {
+        testsupport::writeBytes(folder + QLatin1Char('/') + name, "halb");
+        ASSERT_TRUE(QFile::setPermissions(
+            folder + QLatin1Char('/') + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    for (const QString &name : others)
+        testsupport::writeBytes(folder + QLatin1Char('/') + name, "x");
+    QStringList removed = platform::removeStaleTemporaryFiles(folder);
+    removed.sort();
+    ours.sort();
+    EXPECT_EQ(removed, ours);
+    others.sort();
+    EXPECT_EQ(entriesOf(folder), others);
+    for (const QString &name : others)
+        EXPECT_TRUE(platform::keptNameRefusal(folder + QLatin1Char('/') + name).isEmpty())
+            << name.toStdString();
 }
 
 } // namespace
