@@ -2,6 +2,7 @@
 
 #include "diary/rtftokenizer.h"
 #include "platform/cp1252.h"
+#include "settings/settings.h"
 
 #include <QHash>
 #include <QTextBlock>
@@ -579,10 +580,22 @@ void insertRtf(QTextCursor &cursor, const QString &rtf)
     reader.read(rtf);
 }
 
+namespace {
+
+// The font of a piece of text as the file names it: the family alone, which the pages and
+// other programs know, not Qt's name of a family that several foundries make.
+QString fontOf(const QTextCharFormat &format)
+{
+    const QStringList families = format.fontFamilies().toStringList();
+    return families.isEmpty() ? QString() : settings::fontFamilyName(families.first());
+}
+
+} // namespace
+
 QString writeRtf(const QTextDocument *document)
 {
     const QFont base = document->defaultFont();
-    QStringList fonts { base.family() };
+    QStringList fonts { settings::fontFamilyName(base.family()) };
     QVector<QColor> colors;
     bool bullets = false;
     // First pass: the tables.
@@ -595,9 +608,9 @@ QString writeRtf(const QTextDocument *document)
         }
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            const QStringList families = f.fontFamilies().toStringList();
-            if (!families.isEmpty() && !fonts.contains(families.first()))
-                fonts.append(families.first());
+            const QString font = fontOf(f);
+            if (!font.isEmpty() && !fonts.contains(font))
+                fonts.append(font);
             if (f.hasProperty(QTextFormat::ForegroundBrush)) {
                 const QColor c = f.foreground().color();
                 if (!colors.contains(c))
@@ -706,8 +719,8 @@ QString writeRtf(const QTextDocument *document)
             next.offset = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
                 : f.verticalAlignment() == QTextCharFormat::AlignSubScript           ? -1
                                                                                      : 0;
-            const QStringList families = f.fontFamilies().toStringList();
-            next.font = families.isEmpty() ? 0 : int(fonts.indexOf(families.first()));
+            const QString font = fontOf(f);
+            next.font = font.isEmpty() ? 0 : int(fonts.indexOf(font));
             next.halfPoints = f.hasProperty(QTextFormat::FontPointSize)
                 ? qRound(f.fontPointSize() * 2)
                 : baseHalfPoints;

@@ -524,13 +524,13 @@ void parseRecord(AddressRecord &r, const Body &body, SharedAddressTexts &shared,
     const QString uid = get(Uid);
     r.Uid = uid.size() == 32 ? uid : QString();
 
+    // An id that is no 32-bit number counts as 0: a new one is given.
     const QString id = get(Id);
     *needsNewId = id.isEmpty();
     if (!id.isEmpty()) {
         bool ok = false;
         const qint32 value = platform::CLng(valueOf(id), &ok);
-        if (ok)
-            r.Id = value;
+        r.Id = ok ? value : 0;
     }
 
     // A text that is no date means no birthday, as a missing one does.
@@ -764,12 +764,12 @@ namespace {
 void completeRecords(QList<AddressRecord> &records, qint32 first, qint32 last,
     const std::vector<bool> &withoutIdRead)
 {
-    // The first record with an id keeps it; records without an id and every later record
-    // with the same id get new ones after the pass, above every id of the file, so that a
-    // new id never takes the id a later record brings along.
-    QSet<qint32> seenIds;
+    // The first record with an id of at least 1 keeps it; records without one and every
+    // later record with the same id get new ones after the pass, so that a new id never
+    // takes the id a later record brings along.
+    FreeIds ids;
     for (int k = 1; k < first; ++k)
-        seenIds.insert(records.at(k).Id);
+        ids.take(records.at(k).Id);
     QList<int> withoutId;
     QList<AddressRecord> splitOff;
     QSet<QString> takenUids;
@@ -783,13 +783,8 @@ void completeRecords(QList<AddressRecord> &records, qint32 first, qint32 last,
 
     for (int i = first; i <= last; ++i) {
         AddressRecord &r = records[i];
-        bool needsNewId = withoutIdRead[size_t(i - first)];
-        if (!needsNewId && seenIds.contains(r.Id))
-            needsNewId = true;
-        if (needsNewId)
+        if (withoutIdRead[size_t(i - first)] || !ids.keepStored(r.Id))
             withoutId.append(i);
-        else
-            seenIds.insert(r.Id);
 
         // Only files of the older format hold these elements.
         const bool hasPrivate = hasPrivateAddress(r);
@@ -841,25 +836,14 @@ void completeRecords(QList<AddressRecord> &records, qint32 first, qint32 last,
         seenUids.insert(r.Uid);
     }
 
-    if (withoutId.isEmpty() && splitOff.isEmpty()) {
-        CollectAddressCategories();
-        return;
+    // The business addresses split off by the conversion go to the end, with new ids; the
+    // writer gives them their uids.
+    for (const AddressRecord &company : std::as_const(splitOff)) {
+        records.append(company);
+        withoutId.append(upperBound(records));
     }
     // New ids are also new to AddressRecords, which an import's records join later.
-    FreeIds ids;
-    for (const QList<AddressRecord> *array : { &records, &AddressRecords }) {
-        for (int i = 1; i <= upperBound(*array); ++i)
-            ids.take(array->at(i).Id);
-    }
-    for (const int i : std::as_const(withoutId))
-        records[i].Id = ids.next();
-    // The business addresses split off by the conversion go to the end; the writer gives
-    // them their uids.
-    for (AddressRecord &company : splitOff) {
-        company.Id = ids.next();
-        records.append(company);
-    }
-
+    giveNewIds(ids, records, withoutId, AddressRecords);
     CollectAddressCategories();
 }
 

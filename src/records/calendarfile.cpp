@@ -922,12 +922,10 @@ bool parseRecord(CalendarRecord &record, QStringView whole, ParsePass &pass, Par
         qint32 id = 0;
         if (!number(tags.value(Id), &id, "id", error))
             return false;
-        // A missing id, or one that an earlier record holds, is replaced by a new one;
-        // ids below 1 are the marks of additional files and generated entries.
-        pass.needsId = id <= 0 || pass.ids.contains(id);
+        // A missing id, one below 1 (the marks of additional files and generated entries)
+        // or one that an earlier record holds is replaced by a new one.
+        pass.needsId = !pass.ids.keepStored(id);
         record.Id = pass.needsId ? 0 : id;
-        if (!pass.needsId)
-            pass.ids.take(id);
     }
 
     const QStringView color = tags.value(Color);
@@ -1328,7 +1326,7 @@ bool parseRecords(
     QList<qint32> failed;
     QStringList reports;
     QHash<qint16, int> numberInFile;
-    QList<qint32> needingIds;
+    QList<int> needingIds;
     QString scratch;
     for (qint32 i = first; i <= last; ++i) {
         CalendarRecord &record = records[i];
@@ -1350,12 +1348,7 @@ bool parseRecords(
     }
     // A new id is one that no record of the file and none of the calendar holds, as
     // NewEventId hands them out.
-    if (!needingIds.isEmpty()) {
-        for (int i = 1; i <= upperBound(CalendarRecords); ++i)
-            pass.ids.take(CalendarRecords.at(i).Id);
-        for (const qint32 i : std::as_const(needingIds))
-            records[i].Id = pass.ids.next();
-    }
+    giveNewIds(pass.ids, records, needingIds, CalendarRecords);
     if (failedAt)
         *failedAt = failed.isEmpty() ? 0 : failed.first();
     if (!failed.isEmpty()) {

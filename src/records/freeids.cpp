@@ -23,6 +23,14 @@ void FreeIds::take(qint32 id)
     m_others.insert(id);
 }
 
+bool FreeIds::keepStored(qint32 id)
+{
+    if (id < 1 || contains(id))
+        return false;
+    take(id);
+    return true;
+}
+
 qint32 FreeIds::next()
 {
     constexpr qint32 greatest = std::numeric_limits<qint32>::max();

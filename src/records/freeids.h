@@ -21,6 +21,19 @@ public:
     bool contains(qint32 id) const;
     // Notes an id that a record holds.
     void take(qint32 id);
+    // Notes the id that a record was stored with, when the record may keep it: an id of at
+    // least 1 that no record noted before holds. False when the record needs a new id
+    // instead, given once every stored id is noted (so that it takes none a later record
+    // brings along): ids below 1 would name nothing a page or a window can open, and a
+    // repeated one would name two records.
+    bool keepStored(qint32 id);
+    // Notes the ids that the records of an array hold (element 0, the scratch record, left
+    // out).
+    template <typename Record> void takeIdsOf(const QList<Record> &records)
+    {
+        for (qsizetype i = 1; i < records.size(); ++i)
+            take(records.at(i).Id);
+    }
     // An id that no record noted holds, noted as held now: the first free one above the
     // largest noted, so that ids grow as records are added; once the greatest id is taken,
     // the smallest free one from 1 on.
@@ -35,13 +48,28 @@ private:
     qint32 m_lowestFree = 1;
 };
 
-// The ids that the records of an array hold (element 0, the scratch record, left out).
+// The ids that the records of an array hold.
 template <typename Record> FreeIds idsOf(const QList<Record> &records)
 {
     FreeIds ids;
-    for (qsizetype i = 1; i < records.size(); ++i)
-        ids.take(records.at(i).Id);
+    ids.takeIdsOf(records);
     return ids;
+}
+
+// Gives the records at the indices (records read that kept no stored id) new ids that no
+// record noted in ids holds, no other record of the array, and none of alsoHeld (the array
+// that the records read join).
+template <typename Record>
+void giveNewIds(
+    FreeIds &ids, QList<Record> &records, const QList<int> &indices, const QList<Record> &alsoHeld)
+{
+    if (indices.isEmpty())
+        return;
+    ids.takeIdsOf(records);
+    if (&alsoHeld != &records)
+        ids.takeIdsOf(alsoHeld);
+    for (const int i : indices)
+        records[i].Id = ids.next();
 }
 
 } // namespace records

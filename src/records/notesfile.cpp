@@ -147,7 +147,7 @@ bool parseNotes(QList<NoteRecord> &records, qint32 first, qint32 last, BodyOf bo
     // Nothing of a file read before may stay in a note of this one.
     first = std::max(first, 1);
     resizeFresh(records, std::max(last, 0));
-    QSet<qint32> seenIds;
+    FreeIds ids;
     QList<int> withoutId;
     QSet<QString> takenUids;
     bool uidsCollected = false;
@@ -167,21 +167,13 @@ bool parseNotes(QList<NoteRecord> &records, qint32 first, qint32 last, BodyOf bo
         note.Category
             = restoreText(content(body, "category"), searchedElements(), QStringLiteral("&lt;"));
 
-        // The first note with an id keeps it; notes without one and later notes with the
-        // same id get new ids after the pass, above every id of the file.
+        // A missing id, or one that is no 32-bit number, counts as 0: a new one is given.
         const QString id = trimBlanks(content(body, "id"));
-        bool needsNewId = id.isEmpty();
-        if (!needsNewId) {
-            bool ok = false;
-            const qint32 value = platform::CLng(platform::Val(id), &ok);
-            if (ok)
-                note.Id = value;
-            needsNewId = seenIds.contains(note.Id);
-        }
-        if (needsNewId)
+        bool ok = false;
+        const qint32 value = id.isEmpty() ? 0 : platform::CLng(platform::Val(id), &ok);
+        note.Id = ok ? value : 0;
+        if (!ids.keepStored(note.Id))
             withoutId.append(i);
-        else
-            seenIds.insert(note.Id);
 
         note.Uid = restoreText(
             trimBlanks(content(body, "uid")), searchedElements(), QStringLiteral("&lt;"));
@@ -198,13 +190,7 @@ bool parseNotes(QList<NoteRecord> &records, qint32 first, qint32 last, BodyOf bo
         }
         seenUids.insert(note.Uid);
     }
-    FreeIds ids;
-    for (const QList<NoteRecord> *array : { &records, &NoteRecords }) {
-        for (int i = 1; i <= upperBound(*array); ++i)
-            ids.take(array->at(i).Id);
-    }
-    for (const int i : std::as_const(withoutId))
-        records[i].Id = ids.next();
+    giveNewIds(ids, records, withoutId, NoteRecords);
 
     for (int i = 1; i <= upperBound(records); ++i)
         records[i].SortKey = records.at(i).EntryDate;

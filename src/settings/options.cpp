@@ -433,7 +433,7 @@ void storeOptionsValues(const OptionsValues &v)
     home.HeightAboutSeaLevel = float(std::floor(optionNumber(v.TextNN).value_or(0)));
     home.LocationName = v.ComboLocation;
 
-    SettingHTMLFontName = v.TextFont.trimmed();
+    SettingHTMLFontName = fontFamilyName(v.TextFont.trimmed());
     storeFontSize(SettingHTMLFontSize, v.TextFontSize);
     SettingHTMLBackgroundGraphic
         = v.TextBackgroundGraphic.isEmpty() ? QStringLiteral(" ") : v.TextBackgroundGraphic;

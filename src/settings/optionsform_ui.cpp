@@ -887,7 +887,7 @@ void OptionsForm::chooseFont()
         = QFontDialog::getFont(&ok, start, this, QStringLiteral("Schriftart auswählen"));
     if (!ok)
         return;
-    m_textFont->setText(chosen.family());
+    m_textFont->setText(fontFamilyName(chosen.family()));
     m_textFontSize->setText(optionNumberText(chosen.pointSizeF()));
 }
 

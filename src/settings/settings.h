@@ -126,7 +126,13 @@ inline constexpr double MinNavigationFontSize = 8;
 // of zero or less, or one that is no number.
 std::optional<double> pageFontSize(double points);
 
+// The family of a font as Qt's font lists and font chooser name it: a family that fonts of
+// several foundries share is named with the foundry in brackets ("P052 [urw]"), a name that
+// no page and no other program knows. The family alone ("P052"); any other name as it is.
+QString fontFamilyName(const QString &name);
+
 // Fonts, colours and pictures (colours: red + 256 x green + 65536 x blue).
+// HTMLFontName is the family alone (see fontFamilyName), however it was stored.
 extern QString SettingHTMLFontName;
 extern double SettingHTMLFontSize;
 extern QString SettingHTMLBackgroundGraphic;

@@ -182,6 +182,8 @@ enum Flags : unsigned {
     // An empty or relative path takes the default: it would be read against whatever folder
     // the program was started from.
     FullPathOnly = 512,
+    // A font family, read as fontFamilyName() gives it.
+    FontFamily = 1024,
 };
 
 using Variable = std::variant<qint16 *, qint32 *, bool *, double *, QString *>;
@@ -441,7 +443,7 @@ const std::vector<Entry> &table()
         value("StartAtStartUp", SettingStartAtStartUp, QStringLiteral("true")),
         value("StartMinimize", SettingStartMinimize, QStringLiteral("false")),
         value("EventMinimize", SettingEventMinimize, QStringLiteral("false")),
-        value("HTMLFontName", SettingHTMLFontName, QStringLiteral("Arial")),
+        value("HTMLFontName", SettingHTMLFontName, QStringLiteral("Arial"), FontFamily),
         value("HTMLFontSize", SettingHTMLFontSize, 10.0, PageFontSize),
         computed(
             "HTMLBackgroundGraphic", SettingHTMLBackgroundGraphic,
@@ -579,6 +581,8 @@ void loadEntry(const Entry &entry, const SettingsStore &store, const QString &da
             text = QDir::cleanPath(platform::programPath(text));
         if ((entry.flags & FullPathOnly) && !QDir::isAbsolutePath(text))
             text = defaultValue.toString();
+        if (entry.flags & FontFamily)
+            text = fontFamilyName(text);
         **v = text;
     }
 }
@@ -659,6 +663,17 @@ std::optional<double> pageFontSize(double points)
     if (!(points > 0))
         return std::nullopt;
     return std::min(points, MaxFontSize);
+}
+
+QString fontFamilyName(const QString &name)
+{
+    // Qt's form is "family [foundry]"; a family of its own never ends in a bracket.
+    const QString trimmed = name.trimmed();
+    const qsizetype open = trimmed.indexOf(u'[');
+    if (open < 0 || !trimmed.endsWith(u']'))
+        return name;
+    const QString family = trimmed.left(open).trimmed();
+    return family.isEmpty() ? name : family;
 }
 
 void setScreenMetricsProvider(std::function<ScreenMetrics()> provider)

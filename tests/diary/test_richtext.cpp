@@ -274,6 +274,38 @@ TEST(RichText, ParagraphsListsAndTabs)
             << line.toStdString();
 }
 
+// Qt names a family that fonts of several foundries share with the foundry in brackets, as
+// the font box and the font chooser of the editor list it ("P052 [urw]"). The file names the
+// family alone, so that the page shows the font chosen.
+TEST(RichText, FontsAreWrittenAsTheirFamilies)
+{
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("Nimbus Sans [URW ]")));
+    QTextCursor cursor(&document);
+    const struct
+    {
+        const char *family;
+        const char *text;
+    } pieces[]
+        = { { "P052 [urw]", "Serifen " }, { "P052 [UKWN]", "auch " }, { "DejaVu Sans", "ohne" } };
+    for (const auto &piece : pieces) {
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList { QString::fromUtf8(piece.family) });
+        cursor.insertText(QString::fromUtf8(piece.text), format);
+    }
+    const QString rtf = diary::writeRtf(&document);
+    EXPECT_TRUE(rtf.contains(QStringLiteral("{\\fonttbl{\\f0\\fnil\\fcharset0 Nimbus Sans;}"
+                                            "{\\f1\\fnil\\fcharset0 P052;}"
+                                            "{\\f2\\fnil\\fcharset0 DejaVu Sans;}}")))
+        << rtf.toStdString();
+    EXPECT_FALSE(rtf.contains(u'['));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\pard\\f1")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral(" Serifen auch \\f2 ohne"))) << rtf.toStdString();
+    const QString page = diary::RtfToHtml(rtf);
+    EXPECT_TRUE(page.contains(QStringLiteral("font-family:P052;"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(u'['));
+}
+
 TEST(RichText, DamagedInputIsReadAsFarAsItGoes)
 {
     QTextDocument document;

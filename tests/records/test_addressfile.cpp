@@ -105,7 +105,7 @@ TEST_F(AddressFile, CurrentFormatReadsAndWritesBackByteForByte)
     EXPECT_EQ(platform::Year(AddressRecords[2].Birthday), 100);
     EXPECT_EQ(platform::Month(AddressRecords[2].Birthday), 3);
     EXPECT_EQ(platform::Day(AddressRecords[2].Birthday), 9);
-    EXPECT_EQ(AddressRecords[3].Id, -3);
+    EXPECT_EQ(AddressRecords[3].Id, 3);
     EXPECT_EQ(AddressRecords[3].Birthday, platform::NoDate);
 
     const QByteArray original = testsupport::readBytes(path);
@@ -129,13 +129,13 @@ TEST_F(AddressFile, ReaderCorrectsIdsUidsAndValues)
         qint16 daysBefore;
         qint16 birthdayLong;
     };
-    // Repeated and missing ids get new ids above every id of the file, so the 8 of the last
-    // record stays; a uid that is not 32 characters long is replaced.
+    // Repeated and missing ids, and ids below 1, get new ids above every id of the file, so
+    // the 8 of the last record stays; a uid that is not 32 characters long is replaced.
     const Expected expected[] = {
         { "Erste", 7, nullptr, 0, "Nicht abgelegt", 1, 0, 0 },
         { "Zweite", 9, nullptr, 0, "Nicht abgelegt", 3, 0, 0 },
         { "Ohne Id", 10, "abcdefghijklmnopqrstuvwxyz012345", 0, "Nicht abgelegt", 1, 0, 0 },
-        { "Null", 0, nullptr, 0, "Nicht abgelegt", 1, 2, 0 },
+        { "Null", 11, nullptr, 0, "Nicht abgelegt", 1, 2, 0 },
         { "Acht", 8, nullptr, 0, "Nicht abgelegt", 1, 0, 0 },
     };
     QSet<QString> uids;
@@ -400,7 +400,7 @@ TEST_F(AddressFile, DeleteSelectedAddressesSavesAndReloads)
     EXPECT_EQ(birthdayRuns, 1);
     ASSERT_EQ(records::upperBound(AddressRecords), 2);
     EXPECT_EQ(AddressRecords[1].Id, 1);
-    EXPECT_EQ(AddressRecords[2].Id, -3);
+    EXPECT_EQ(AddressRecords[2].Id, 3);
     EXPECT_EQ(AddressRecords[1].Selected, 0);
     EXPECT_EQ(QString::fromLatin1(testsupport::readBytes(path)).count("<address-record>"), 2);
 

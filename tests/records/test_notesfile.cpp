@@ -102,13 +102,14 @@ TEST_F(NotesFile, IdsAndUidsAreCompletedAndNeverRepeat)
 {
     records::ReadNotesFile(copyFixture(QStringLiteral("notes/ids.cvn")), NoteRecords);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join('|').toStdString();
-    // The largest id is the greatest 32-bit id, so new ids take the smallest free ones.
+    // The largest id is the greatest 32-bit id, so new ids take the smallest free ones; an
+    // id that reads as 0 is none.
     const struct
     {
         const char *title;
         qint32 id;
-    } expected[] = { { "leer", 1 }, { "zwoelf", 12 }, { "null", 0 }, { "zwoelf nochmal", 2 },
-        { "ohne", 3 }, { "gross", 2147483647 } };
+    } expected[] = { { "leer", 1 }, { "zwoelf", 12 }, { "null", 2 }, { "zwoelf nochmal", 3 },
+        { "ohne", 4 }, { "gross", 2147483647 } };
     ASSERT_EQ(records::upperBound(NoteRecords), 6);
     QSet<QString> uids;
     for (int i = 1; i <= 6; ++i) {

@@ -1064,7 +1064,8 @@ TEST_F(OptionsTest, ASlipTypedBeforeAChooserIsSaidAtOk)
                 chooser.chooser == Chooser::File && chosen ? picture : QStringLiteral("alt.png"));
             if (chooser.chooser == Chooser::Font && chosen) {
                 EXPECT_FALSE(chosenFamily.isEmpty());
-                EXPECT_EQ(SettingHTMLFontName, chosenFamily);
+                // The family alone, also of a font the chooser names with its foundry.
+                EXPECT_EQ(SettingHTMLFontName, fontFamilyName(chosenFamily));
                 EXPECT_EQ(SettingHTMLFontSize, 14);
             } else {
                 EXPECT_EQ(SettingHTMLFontName, QStringLiteral("Alte Schrift"));
