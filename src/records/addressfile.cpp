@@ -1000,7 +1000,8 @@ bool Write_addressXMLData(const QString &path, QList<AddressRecord> &records, qi
     }
     text += QLatin1String(FileTail);
     QString error;
-    switch (saveDataBytes(platform::programPath(path), platform::toCp1252(text), true, &error)) {
+    switch (saveDataBytes(platform::programPath(path), OpenDataFile::Addresses,
+        platform::toCp1252(text), true, &error)) {
     case SaveOutcome::Written:
         break;
     case SaveOutcome::SavedBeside:
@@ -1020,7 +1021,8 @@ bool NewAddressFile(const QString &path)
 {
     const QString text = fileHead(AddressDoctype) + QLatin1String(FileTail);
     QString error;
-    if (!writeNewDataFile(platform::programPath(path), platform::toCp1252(text), &error)) {
+    if (!writeNewDataFile(platform::programPath(path), OpenDataFile::Addresses,
+            platform::toCp1252(text), &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;
