@@ -11,6 +11,8 @@
 #include "records/notesfile.h"
 #include "records/openfilerefusal.h"
 #include "records/openfiles.h"
+#include "records/startfiles.h"
+#include "settings/settings.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -267,6 +269,234 @@ TEST_F(RoleFiles, ASaveWhosePathCameToNameAnotherRolesFileIsRefusedByTheGate)
     // A file of the program's that is none of them passes.
     EXPECT_TRUE(platform::writeFileSafely(
         folder + QStringLiteral("/anderes.txt"), "frei", platform::WriteFor::Program));
+}
+
+// The start with settings of its own: each role's start file, and the samples in a data folder
+// of the test's, which a role takes when its start file is another role's.
+class StartFiles : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        calendartesting::resetCalendarState();
+        saved = { CurrentCalendarFile, CurrentAddressFile, CurrentDiaryFile, CurrentNotesFile };
+        savedSettings = { settings::SettingDefaultFilename, settings::SettingDefaultAddressFilename,
+            settings::SettingDefaultDiaryFilename, settings::SettingDefaultNotesFilename };
+    }
+    void TearDown() override
+    {
+        CurrentCalendarFile = saved.at(0);
+        CurrentAddressFile = saved.at(1);
+        CurrentDiaryFile = saved.at(2);
+        CurrentNotesFile = saved.at(3);
+        settings::SettingDefaultFilename = savedSettings.at(0);
+        settings::SettingDefaultAddressFilename = savedSettings.at(1);
+        settings::SettingDefaultDiaryFilename = savedSettings.at(2);
+        settings::SettingDefaultNotesFilename = savedSettings.at(3);
+        calendartesting::resetCalendarState();
+    }
+
+    QStringList saved, savedSettings;
+    ui::ScopedScriptedDialogs dialogs;
+};
+
+struct StartPlace
+{
+    QString folder; // the start files
+    QString data; // the user's data folder, with the samples
+    QString calendar, additional, addresses, diary, notes;
+
+    QString inFolder(const char *name) const { return folder + u'/' + QLatin1String(name); }
+    QString inData(const char *name) const { return data + u'/' + QLatin1String(name); }
+};
+
+struct StartCase
+{
+    const char *name;
+    // Makes the files and sets the four start files (calendar, addresses, diary, notes).
+    std::function<QStringList(const StartPlace &)> prepare;
+    // The files the four roles take, and the messages.
+    std::function<QStringList(const StartPlace &)> taken;
+    std::function<QStringList(const StartPlace &)> messages;
+};
+
+QString moved(const QString &from, const QString &holder, const QString &holderName,
+    const QString &role, const QString &to)
+{
+    return QStringLiteral("Die Datei ") + from + QStringLiteral(" ist als ") + holder
+        + (holderName.isEmpty() ? QString() : u' ' + holderName)
+        + QStringLiteral(" geöffnet und kann nicht zugleich ") + role
+        + QStringLiteral(" sein.\r\nAls ") + role + QStringLiteral(" wird ") + to
+        + QStringLiteral(" verwendet.");
+}
+
+void makeLink(const QString &file, const QString &name, bool hard)
+{
+    QFile::remove(name);
+    if (hard)
+        EXPECT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(name)), 0);
+    else
+        EXPECT_TRUE(QFile::link(file, name));
+}
+
+// A file named by two roles at start is opened by one: the role whose kind it is, else the
+// first; the other takes its sample as when its start file is missing, or the first free name
+// beside that sample where the sample is the open file too, and is told which open file it
+// named. Files of the calendar's list count when they are calendars.
+TEST_F(StartFiles, NoFileIsOpenedInTwoRolesWhateverTheSettingsNameIt)
+{
+    const auto own = [](const StartPlace &p) {
+        return QStringList { p.calendar, p.addresses, p.diary, p.notes };
+    };
+    const StartCase cases[] = {
+        { "notes named as the calendar file",
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.diary, p.calendar };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.diary,
+                    p.inData("notizen-beispiel.cvn") };
+            },
+            [](const StartPlace &p) {
+                return QStringList { moved(p.calendar, QStringLiteral("Kalenderdatei"), QString(),
+                    QStringLiteral("Notizdatei"), p.inData("notizen-beispiel.cvn")) };
+            } },
+        { "the notes sample made a link to the calendar",
+            [](const StartPlace &p) {
+                makeLink(p.calendar, p.inData("notizen-beispiel.cvn"), false);
+                return QStringList { p.calendar, p.addresses, p.diary,
+                    p.inData("notizen-beispiel.cvn") };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.diary,
+                    p.inData("notizen-beispiel (2).cvn") };
+            },
+            [](const StartPlace &p) {
+                return QStringList { moved(p.inData("notizen-beispiel.cvn"),
+                    QStringLiteral("Kalenderdatei"), p.calendar, QStringLiteral("Notizdatei"),
+                    p.inData("notizen-beispiel (2).cvn")) };
+            } },
+        { "notes named as a hard link of the calendar",
+            [](const StartPlace &p) {
+                makeLink(p.calendar, p.notes, true);
+                return QStringList { p.calendar, p.addresses, p.diary, p.notes };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.diary,
+                    p.inData("notizen-beispiel.cvn") };
+            },
+            [](const StartPlace &p) {
+                return QStringList { moved(p.notes, QStringLiteral("Kalenderdatei"), p.calendar,
+                    QStringLiteral("Notizdatei"), p.inData("notizen-beispiel.cvn")) };
+            } },
+        { "notes named relative to the program folder",
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.diary,
+                    QDir(platform::programFolder()).relativeFilePath(p.calendar) };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.diary,
+                    p.inData("notizen-beispiel.cvn") };
+            },
+            [](const StartPlace &p) {
+                return QStringList { moved(
+                    QDir::cleanPath(QDir(platform::programFolder()).relativeFilePath(p.calendar)),
+                    QStringLiteral("Kalenderdatei"), p.calendar, QStringLiteral("Notizdatei"),
+                    p.inData("notizen-beispiel.cvn")) };
+            } },
+        { "the calendar named as the notes file",
+            [](const StartPlace &p) {
+                return QStringList { p.notes, p.addresses, p.diary, p.notes };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.inData("kalender-beispiel.cvk"), p.addresses, p.diary,
+                    p.notes };
+            },
+            [](const StartPlace &p) {
+                return QStringList { moved(p.notes, QStringLiteral("Notizdatei"), QString(),
+                    QStringLiteral("Kalenderdatei"), p.inData("kalender-beispiel.cvk")) };
+            } },
+        { "the address file a link to the diary",
+            [](const StartPlace &p) {
+                makeLink(p.diary, p.addresses, false);
+                return QStringList { p.calendar, p.addresses, p.diary, p.notes };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.inData("adressen-beispiel.cva"), p.diary,
+                    p.notes };
+            },
+            [](const StartPlace &p) {
+                return QStringList { moved(p.addresses, QStringLiteral("Tagebuchdatei"), p.diary,
+                    QStringLiteral("Adressendatei"), p.inData("adressen-beispiel.cva")) };
+            } },
+        { "notes named as a file of the calendar's list",
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.diary, p.additional };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.diary,
+                    p.inData("notizen-beispiel.cvn") };
+            },
+            [](const StartPlace &p) {
+                return QStringList { moved(p.additional,
+                    QStringLiteral("zusätzliche Kalenderdatei"), QString(),
+                    QStringLiteral("Notizdatei"), p.inData("notizen-beispiel.cvn")) };
+            } },
+        { "four files of their own", own, own, [](const StartPlace &) { return QStringList(); } },
+    };
+    int n = 0;
+    for (const StartCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartPlace p;
+        p.folder = testsupport::freshFolder(QStringLiteral("startfiles%1").arg(++n));
+        const testsupport::ScopedVariable home("XDG_DATA_HOME", p.folder + QStringLiteral("/home"));
+        p.data = platform::userDataFolder();
+        const auto copy = [](const char *fixture, const QString &path) {
+            QFile::copy(testsupport::dataPath(QLatin1String(fixture)), path);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            return path;
+        };
+        p.additional = copy("calendar/every-kind.cvk", p.inFolder("zusatz.cvk"));
+        p.calendar = p.inFolder("kalender.cvk");
+        testsupport::writeBytes(p.calendar,
+            calendartesting::calendarFile({},
+                QStringLiteral("  <addfile>") + p.additional + QStringLiteral("</addfile>\n")
+                    + QStringLiteral("  <addfile>") + p.inFolder("notizen.cvn")
+                    + QStringLiteral("</addfile>\n")));
+        p.addresses = copy("calendar/address.cva", p.inFolder("adressen.cva"));
+        p.diary = copy("filekind/diary.cvt", p.inFolder("tagebuch.cvt"));
+        p.notes = copy("notes/notes.cvn", p.inFolder("notizen.cvn"));
+        copy("calendar/every-kind.cvk", p.inData("kalender-beispiel.cvk"));
+        copy("calendar/address.cva", p.inData("adressen-beispiel.cva"));
+        copy("filekind/diary.cvt", p.inData("tagebuch-beispiel.cvt"));
+        copy("notes/notes.cvn", p.inData("notizen-beispiel.cvn"));
+        const QStringList start = c.prepare(p);
+        QHash<QString, QByteArray> before;
+        for (const QString &file : QDir(p.folder).entryList(QDir::Files))
+            before[file] = testsupport::readBytes(p.inFolder(file.toUtf8().constData()));
+        settings::SettingDefaultFilename = start.at(0);
+        settings::SettingDefaultAddressFilename = start.at(1);
+        settings::SettingDefaultDiaryFilename = start.at(2);
+        settings::SettingDefaultNotesFilename = start.at(3);
+        dialogs.clear();
+
+        takeStartFiles();
+
+        const QStringList taken = c.taken(p);
+        EXPECT_EQ((QStringList { CurrentCalendarFile, CurrentAddressFile, CurrentDiaryFile,
+                      CurrentNotesFile }),
+            taken);
+        // As the start file of a role that is missing: the settings name the file taken.
+        EXPECT_EQ(
+            (QStringList { settings::SettingDefaultFilename,
+                settings::SettingDefaultAddressFilename, settings::SettingDefaultDiaryFilename,
+                settings::SettingDefaultNotesFilename }),
+            taken);
+        EXPECT_EQ(dialogs.texts(), c.messages(p));
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(testsupport::readBytes(p.inFolder(it.key().toUtf8().constData())), it.value())
+                << it.key().toStdString();
+    }
 }
 
 } // namespace
