@@ -661,3 +661,53 @@ TEST_F(FileTargets, EveryCommandRefusesAnotherRolesFileUnderAnyName)
     EXPECT_EQ(records::CurrentCalendarFile, added);
     EXPECT_EQ(records::AddFiles, QStringList { QString() });
 }
+
+// "Optionen" refuses a start file changed to the file that another start file names, under
+// any name: the next start would open it in two roles. A box left as it was passes.
+TEST_F(FileTargets, OptionsRefuseOneFileAsTheStartFileOfTwoRoles)
+{
+    MainForm window;
+    registerFileCommands(window);
+    const auto noEffects = qScopeGuard([] {
+        setAdditionalFilesDialog(nullptr);
+        settings::optionsEffects() = settings::OptionsEffects();
+    });
+    const QStringList savedSettings { settings::SettingDefaultFilename,
+        settings::SettingDefaultAddressFilename, settings::SettingDefaultDiaryFilename,
+        settings::SettingDefaultNotesFilename };
+    const auto restore = qScopeGuard([&savedSettings] {
+        settings::SettingDefaultFilename = savedSettings.at(0);
+        settings::SettingDefaultAddressFilename = savedSettings.at(1);
+        settings::SettingDefaultDiaryFilename = savedSettings.at(2);
+        settings::SettingDefaultNotesFilename = savedSettings.at(3);
+    });
+    settings::SettingDefaultFilename = calendar;
+    settings::SettingDefaultAddressFilename = addresses;
+    settings::SettingDefaultDiaryFilename = diary;
+    settings::SettingDefaultNotesFilename = notes;
+    const QString symbolic = folder + QStringLiteral("/verweis.cvn");
+    ASSERT_TRUE(QFile::link(calendar, symbolic));
+
+    settings::OptionsValues values = settings::loadOptionsValues();
+    ASSERT_FALSE(settings::checkOptionsValues(values));
+    values.TextNotesFilename = symbolic;
+    std::optional<settings::OptionsRefusal> refused = settings::checkOptionsValues(values);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->box, QStringLiteral("TextNotesFilename"));
+    EXPECT_EQ(refused->message,
+        QStringLiteral("Die Datei ") + symbolic
+            + QStringLiteral(" ist als Kalenderdatei eingestellt und kann nicht zugleich "
+                             "Notizdatei sein.\r\nBitte wählen Sie eine andere Datei."));
+
+    values = settings::loadOptionsValues();
+    values.TextDefaultFilename = diary;
+    refused = settings::checkOptionsValues(values);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->box, QStringLiteral("TextDefaultFilename"));
+    EXPECT_TRUE(refused->message.contains(QStringLiteral(" ist als Tagebuchdatei eingestellt")));
+
+    // Another file of its own passes.
+    values = settings::loadOptionsValues();
+    values.TextNotesFilename = other;
+    EXPECT_FALSE(settings::checkOptionsValues(values));
+}
