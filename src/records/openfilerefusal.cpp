@@ -80,6 +80,16 @@ QString openFileRefusalText(const QString &path, OpenDataFile own)
 
 namespace {
 
+// Shows a refusal, when there is one, with the error icon and the command's title; whether
+// there was one.
+bool sayRefusal(const QString &refusal, const QString &title)
+{
+    if (refusal.isEmpty())
+        return false;
+    ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, title);
+    return true;
+}
+
 // "Unter diesem Namen ist die Kalenderdatei geöffnet": why a write is refused, for
 // platform::saveFailedText.
 QString openUnderThisNameReason(OpenDataFile role)
@@ -119,11 +129,7 @@ QString otherRoleRefusalText(const QString &path, OpenDataFile own)
 
 bool refuseFileOfOtherRole(const QString &path, OpenDataFile own, const QString &title)
 {
-    const QString refusal = otherRoleRefusalText(path, own);
-    if (refusal.isEmpty())
-        return false;
-    ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, title);
-    return true;
+    return sayRefusal(otherRoleRefusalText(path, own), title);
 }
 
 QString otherRoleWriteReason(const QString &path, OpenDataFile own)
@@ -163,11 +169,7 @@ QString sharedFileReason(const QString &path)
 
 bool refuseOpenDataFile(const QString &path, const QString &title, OpenDataFile own)
 {
-    const QString refusal = openFileRefusalText(path, own);
-    if (refusal.isEmpty())
-        return false;
-    ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, title);
-    return true;
+    return sayRefusal(openFileRefusalText(path, own), title);
 }
 
 void guardOpenFilesFromUserWrites()
@@ -201,11 +203,7 @@ QString importOfOpenFileText(const QString &source, OpenDataFile target)
 
 bool refuseImportOfOpenFile(const QString &source, OpenDataFile target, const QString &title)
 {
-    const QString refusal = importOfOpenFileText(source, target);
-    if (refusal.isEmpty())
-        return false;
-    ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, title);
-    return true;
+    return sayRefusal(importOfOpenFileText(source, target), title);
 }
 
 } // namespace records
