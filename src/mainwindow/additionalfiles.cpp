@@ -8,6 +8,7 @@
 #include "records/calendarfile.h"
 #include "records/calendarrecord.h"
 #include "records/hooks.h"
+#include "records/openfilerefusal.h"
 #include "records/openfiles.h"
 
 #include "settings/settings.h"
@@ -81,6 +82,11 @@ bool addAdditionalFile(QStringList &lines, const platform::OpenFileDialog &openD
     // again at every load of the calendar.
     const std::optional<records::FileKindCheck> check = checkCalendarFileToOpen(*path);
     if (!check)
+        return false;
+    // A calendar file open as the address, diary or notes file: that role's next save would
+    // replace it.
+    if (records::refuseFileOfOtherRole(
+            *path, records::OpenDataFile::AdditionalCalendar, request.title))
         return false;
     // The password given here opens the file when OK reads the calendar again.
     if (check->passwordChecked)

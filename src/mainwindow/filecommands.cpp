@@ -499,6 +499,9 @@ std::optional<QString> chooseFileToOpen(Kind kind, records::FileKindCheck *check
         false, QStringLiteral("Datei öffnen"), kind, QString(), QString::fromUtf8(t.openFilter));
     if (!path)
         return std::nullopt;
+    // Open in two roles, the file would be replaced by the save of either.
+    if (records::refuseFileOfOtherRole(*path, openRoleOf(kind), QStringLiteral("Datei öffnen")))
+        return std::nullopt;
     if (platform::refuseUnreadableFile(
             platform::programPath(*path), QStringLiteral("Datei öffnen")))
         return std::nullopt;

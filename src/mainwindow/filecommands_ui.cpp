@@ -84,6 +84,15 @@ void registerOptionsEffects(MainForm &window)
         fx.editAddressCategories = [] { ui::MsgBox(notAvailableText()); };
     // Tells the kind without touching the protection of the open files.
     fx.fileKind = [](const QString &path) { return records::checkFileKind(path).kind; };
+    fx.startFileRefusal = [](int box, const QStringList &startFiles) {
+        using records::OpenDataFile;
+        const OpenDataFile roles[] = { OpenDataFile::Calendar, OpenDataFile::Addresses,
+            OpenDataFile::Diary, OpenDataFile::Notes };
+        QList<records::RoleFile> files;
+        for (int i = 0; i < startFiles.size() && i < int(std::size(roles)); ++i)
+            files.append({ roles[i], startFiles.at(i) });
+        return box < files.size() ? records::startFileRefusalText(files, box) : QString();
+    };
 
     settings::OptionsForm::setSoundPlayer([&window](const QString &path) {
         // The test is asked for: without an audio output it says why it stays silent.

@@ -18,6 +18,7 @@
 #include "records/notesfile.h"
 #include "records/protection.h"
 #include "records/scanner.h"
+#include "records/startfiles.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 
@@ -127,10 +128,8 @@ void Form_Load(MainFormHost &host, const QString &commandLine)
         settings::SettingNavigationColor);
     host.loadClockFace(settings::SettingClockFilename);
 
-    records::CurrentCalendarFile = settings::SettingDefaultFilename;
-    records::CurrentAddressFile = settings::SettingDefaultAddressFilename;
-    records::CurrentDiaryFile = settings::SettingDefaultDiaryFilename;
-    records::CurrentNotesFile = settings::SettingDefaultNotesFilename;
+    // Each role's start file, none in two roles.
+    records::takeStartFiles();
 
     settings::ReadConfigFiles();
     BuildStyleSheets();

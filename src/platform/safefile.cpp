@@ -180,6 +180,12 @@ WriteGate &writeGate()
     return gate;
 }
 
+ProgramWriteGate &programWriteGate()
+{
+    static ProgramWriteGate gate;
+    return gate;
+}
+
 QStringList &keptFiles()
 {
     static QStringList files;
@@ -199,6 +205,11 @@ const QRegularExpression &temporaryNamePattern()
 void setWriteGate(WriteGate gate)
 {
     writeGate() = std::move(gate);
+}
+
+void setProgramWriteGate(ProgramWriteGate gate)
+{
+    programWriteGate() = std::move(gate);
 }
 
 void keepProgramFile(const QString &path)
@@ -280,8 +291,8 @@ QString writeRefusal(const QString &path, WriteFor owner)
 {
     switch (owner) {
     case WriteFor::Program:
-        // The very files the gate keeps.
-        return QString();
+        // The very files the gate keeps, unless one has come to be another of them too.
+        return programWriteGate() ? programWriteGate()(path) : QString();
     case WriteFor::Copy:
         if (isKeptFile(path, owner))
             return keptFileCopyReason();

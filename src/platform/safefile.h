@@ -57,7 +57,8 @@ enum class WriteFor {
 };
 
 // The one check every write passes before anything is written: the reason, in German, why
-// the path must not be written for owner, or empty. The program's own files always pass.
+// the path must not be written for owner, or empty. The program's own files pass but where
+// the program's part for them refuses (setProgramWriteGate).
 // A copy and a file the user named are refused at a file kept with keepProgramFile and
 // wherever the registered gate says so; a file the user named is refused besides under a
 // temporary name of a save (temporaryFileNameFor), which the start's clean-up removes.
@@ -70,6 +71,11 @@ QString userFileRefusal(const QString &path);
 // Without one only the names kept here are refused.
 using WriteGate = std::function<QString(const QString &path, WriteFor owner)>;
 void setWriteGate(WriteGate gate);
+// The program's part of the gate for its own files (WriteFor::Program): why such a write
+// must not go on, or empty. The data files refuse a save whose path has come to name the
+// file of another of their roles too. Registered at start; without one they all pass.
+using ProgramWriteGate = std::function<QString(const QString &path)>;
+void setProgramWriteGate(ProgramWriteGate gate);
 
 // Files the program keeps for itself at fixed names while it runs (the lock that makes it
 // the one program of its files, its socket and the file that names it): no command and no

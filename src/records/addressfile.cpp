@@ -17,11 +17,15 @@
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace records {
 
@@ -592,12 +596,12 @@ void parseRecord(AddressRecord &r, const Body &body, SharedAddressTexts &shared,
         r.Group = value;
 }
 
-enum class TextState { Read, Missing, NotAddressFile, Unreadable, OldCopyFailed };
+enum class TextState { Read, Missing, NotAddressFile, Unreadable };
 
-// Reads the file's text; an older-format file is copied to its dated ".old" name first, and
-// only a successful copy lets it be converted. The source of an import is only read: it is
-// never created, never copied (its conversion lives in memory alone), and nothing is said
-// of converting or overwriting it.
+// Reads the file's text; an older-format file is marked for the conversion that
+// ReadAddressFile makes (AddressFileConverted). The source of an import is only read: it is never
+// created, never copied (its conversion lives in memory alone), and nothing is said of converting
+// or overwriting it.
 QString readAddressText(const QString &path, TextState *state, bool importSource = false)
 {
     AddressFileConverted = false;
@@ -637,25 +641,26 @@ QString readAddressText(const QString &path, TextState *state, bool importSource
         return QString();
     }
     *state = TextState::Read;
-    if (older && importSource) {
-        AddressFileConverted = true;
-    } else if (older) {
-        const QString oldPath = fullPath.left(fullPath.size() - 4) + QLatin1Char('-')
-            + platform::Format(platform::Now(), QStringLiteral("yyyymmdd-hhnn"))
-            + QStringLiteral(".old");
-        if (!platform::writeFileSafely(oldPath, bytes, platform::WriteFor::Copy, &error)) {
-            ui::ErrorMessage(QStringLiteral("Get_XML_Text"), ErrorPathFileAccess,
-                QStringLiteral("Die Kopie der Adressdatei im älteren Format konnte "
-                               "nicht angelegt werden: ")
-                    + oldPath + QStringLiteral(" (") + error
-                    + QStringLiteral("). Die Datei wird nicht umgewandelt und nicht "
-                                     "überschrieben."));
-            *state = TextState::OldCopyFailed;
-        } else {
-            AddressFileConverted = true;
-        }
-    }
+    AddressFileConverted = older;
     return text;
+}
+
+// The file's dated ".old" name: the path without its extension, "-", the date and time as
+// "yyyymmdd-hhnn" and ".old".
+QString olderCopyPath(const QString &fullPath)
+{
+    return fullPath.left(fullPath.size() - 4) + QLatin1Char('-')
+        + platform::Format(platform::Now(), QStringLiteral("yyyymmdd-hhnn"))
+        + QStringLiteral(".old");
+}
+
+// Anything at all under the name, a link that leads nowhere included.
+bool nameTaken(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 void appendElement(QString &out, QLatin1StringView name, const QString &value)
@@ -932,39 +937,12 @@ bool addressFileReadInPieces()
     return readInPieces;
 }
 
-void ReadAddressFile(const QString &path)
-{
-    const ReadingFile reading(path);
-    // Opening a file ends the block of the one before; what is read now decides anew.
-    addressBlock().clear();
-    AddressFileConverted = false;
-    readInPieces = readAddressPieces(path);
-    if (readInPieces)
-        return;
-    TextState state = TextState::Read;
-    const QString text = readAddressText(path, &state);
-    bool whole = state != TextState::Unreadable && state != TextState::OldCopyFailed;
-    if (!Get_addressXMLRecords(text, AddressRecords))
-        whole = false;
-    if (!whole)
-        addressBlock().block(path);
-    AddressRecordCount = upperBound(AddressRecords);
-    Get_addressXMLData(AddressRecords, 1, AddressRecordCount);
-    if (AddressFileConverted) {
-        AddressFileConverted = false;
-        // The converted records go back to the file they came from (after its ".old" copy),
-        // never to another one.
-        if (whole)
-            Write_addressXMLData(path, AddressRecords, upperBound(AddressRecords));
-    }
-}
+namespace {
 
-bool Write_addressXMLData(const QString &path, QList<AddressRecord> &records, qint32 count)
+// Writes the records 1 to the upper bound as the address file, after its ".bak" copy; uids
+// given now are kept in the records only when the file was written.
+SaveOutcome writeAddressRecords(const QString &path, QList<AddressRecord> &records, QString *error)
 {
-    Q_UNUSED(count);
-    if (refuseBlockedWrite(addressBlock(), path))
-        return false;
-    // Uids given now are kept in the records only when the file was written.
     QList<std::pair<int, QString>> newUids;
     QSet<QString> takenUids;
     bool uidsCollected = false;
@@ -983,28 +961,140 @@ bool Write_addressXMLData(const QString &path, QList<AddressRecord> &records, qi
         appendRecord(text, records.at(i), uid);
     }
     text += QLatin1String(FileTail);
+    const SaveOutcome outcome = saveDataBytes(platform::programPath(path), OpenDataFile::Addresses,
+        platform::toCp1252(text), true, error);
+    if (outcome == SaveOutcome::Written) {
+        for (const auto &[i, uid] : std::as_const(newUids))
+            records[i].Uid = uid;
+    }
+    return outcome;
+}
+
+// The conversion of a file of the older format: the file is kept under its dated ".old" name,
+// then the records replace it in the current format. Both or neither: a copy whose file was
+// not replaced after all is removed again, so that a file that cannot be converted gets no
+// copy at any reading.
+SaveOutcome convertOlderFile(const QString &path, QList<AddressRecord> &records, QString *error)
+{
+    const QString fullPath = platform::programPath(path);
+    QByteArray bytes;
+    if (!platform::readWholeFile(fullPath, &bytes, error))
+        return SaveOutcome::Failed;
+    // Converted meanwhile: nothing of the older format left to keep.
+    if (!decodeDataBytes(bytes).contains(QLatin1String(OldAddressDoctype)))
+        return writeAddressRecords(path, records, error);
+    const QString oldPath = olderCopyPath(fullPath);
+    const bool copyThere = nameTaken(oldPath);
+    if (!platform::writeFileSafely(oldPath, bytes, platform::WriteFor::Copy, error))
+        return SaveOutcome::Failed;
+    const SaveOutcome outcome = writeAddressRecords(path, records, error);
+    if (outcome != SaveOutcome::Written && !copyThere)
+        QFile::remove(oldPath);
+    return outcome;
+}
+
+// The older file that the user was told cannot be converted, so that it is said once and not
+// at every opening and every start: its name with its number and change time on the disk,
+// which a new file under that name does not share.
+const QString UnconvertedSetting = QStringLiteral("AddressFileNotConverted");
+
+QString fileIdentity(const QString &fullPath)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(fullPath).constData(), &info) != 0)
+        return QString();
+    return QDir::cleanPath(fullPath)
+        + QStringLiteral("|%1|%2.%3")
+              .arg(quint64(info.st_ino))
+              .arg(qint64(info.st_ctim.tv_sec))
+              .arg(qint64(info.st_ctim.tv_nsec));
+}
+
+void tellNotConverted(const QString &path, const QString &reason)
+{
+    const QString file = fileIdentity(platform::programPath(path));
+    if (!file.isEmpty()
+        && settings::ReadSetting(UnconvertedSetting, QString(), false).toString() == file)
+        return;
+    settings::WriteSetting(UnconvertedSetting, file);
+    ui::ErrorMessage(QStringLiteral("Get_XML_Text"), ErrorPathFileAccess,
+        QStringLiteral("Die Adressdatei ") + path
+            + QStringLiteral(" hat das ältere Format und konnte nicht umgewandelt werden (")
+            + reason
+            + QStringLiteral("). Sie wird gelesen, wie sie ist, und nicht überschrieben; eine "
+                             "Kopie wurde nicht angelegt."));
+}
+
+} // namespace
+
+void ReadAddressFile(const QString &path)
+{
+    const ReadingFile reading(path);
+    // Opening a file ends the block of the one before; what is read now decides anew.
+    addressBlock().clear();
+    AddressFileConverted = false;
+    readInPieces = readAddressPieces(path);
+    if (readInPieces)
+        return;
+    TextState state = TextState::Read;
+    const QString text = readAddressText(path, &state);
+    bool whole = state != TextState::Unreadable;
+    if (!Get_addressXMLRecords(text, AddressRecords))
+        whole = false;
+    if (!whole)
+        addressBlock().block(path);
+    AddressRecordCount = upperBound(AddressRecords);
+    Get_addressXMLData(AddressRecords, 1, AddressRecordCount);
+    if (AddressFileConverted) {
+        AddressFileConverted = false;
+        // The converted records go back to the file they came from (after its ".old" copy),
+        // never to another one.
+        if (!whole)
+            return;
+        QString error;
+        switch (convertOlderFile(path, AddressRecords, &error)) {
+        case SaveOutcome::Written:
+            return;
+        case SaveOutcome::SavedBeside:
+            ReadAddressFile(path);
+            return;
+        case SaveOutcome::Failed:
+            break;
+        }
+        // Read as it is; a save would replace it without its copy.
+        addressBlock().block(path);
+        tellNotConverted(path, error);
+    }
+}
+
+bool Write_addressXMLData(const QString &path, QList<AddressRecord> &records, qint32 count)
+{
+    Q_UNUSED(count);
+    if (refuseBlockedWrite(addressBlock(), path))
+        return false;
     QString error;
-    switch (saveDataBytes(platform::programPath(path), platform::toCp1252(text), true, &error)) {
+    switch (writeAddressRecords(path, records, &error)) {
     case SaveOutcome::Written:
-        break;
+        return true;
     case SaveOutcome::SavedBeside:
         ReadAddressFile(path);
         return false;
     case SaveOutcome::Failed:
-        ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
-            QStringLiteral("Datei speichern"));
-        return false;
+        break;
     }
-    for (const auto &[i, uid] : std::as_const(newUids))
-        records[i].Uid = uid;
-    return true;
+    ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
+        QStringLiteral("Datei speichern"));
+    return false;
 }
 
 bool NewAddressFile(const QString &path)
 {
     const QString text = fileHead(AddressDoctype) + QLatin1String(FileTail);
     QString error;
-    if (!writeNewDataFile(platform::programPath(path), platform::toCp1252(text), &error)) {
+    if (!writeNewDataFile(platform::programPath(path), OpenDataFile::Addresses,
+            platform::toCp1252(text), &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -1159,25 +1160,57 @@ void setPieceReadingForTest(bool enabled)
     pieceReading = enabled;
 }
 
-void Get_AddFiles(const QString &text)
+namespace {
+
+// The paths of the head's addfile elements, each once; *lastAt receives the place of the
+// last element, -1 without one.
+QStringList addFilesOfHead(QStringView head, qsizetype *lastAt)
 {
-    AddFiles = QStringList { QString() };
-    // The additional files stand in the head; a record text never adds one.
-    const QStringView head = headOf(text);
+    QStringList files;
     const QLatin1String open("<addfile>");
     const QLatin1String close("</addfile>");
+    *lastAt = -1;
     qsizetype at = head.indexOf(open);
     while (at >= 0) {
-        TagStartPos = qint32(at + 1);
+        *lastAt = at;
         const qsizetype end = head.indexOf(close, at);
         const QString entry = end < 0
             ? QString()
             : restorePlainText(
                 trimBlanks(head.mid(at + open.size(), end - at - open.size()).toString()));
-        if (!AddFiles.mid(1).contains(entry))
-            AddFiles.append(entry);
+        if (!files.contains(entry))
+            files.append(entry);
         at = head.indexOf(open, at + 1);
     }
+    return files;
+}
+
+} // namespace
+
+void Get_AddFiles(const QString &text)
+{
+    // The additional files stand in the head; a record text never adds one.
+    qsizetype last = -1;
+    AddFiles = QStringList { QString() } + addFilesOfHead(headOf(text), &last);
+    if (last >= 0)
+        TagStartPos = qint32(last + 1);
+}
+
+QStringList additionalFilesListedIn(const QString &path)
+{
+    // The head ends where the first record begins; a head never holds this much.
+    constexpr qsizetype MostHead = qsizetype(16) << 20;
+    QByteArray bytes;
+    if (!path.trimmed().isEmpty())
+        platform::readFileInPieces(
+            platform::programPath(path), [&bytes](const char *data, qsizetype size) {
+                const qsizetype from = std::max<qsizetype>(0, bytes.size() - 8);
+                bytes.append(data, size);
+                return bytes.indexOf("<record>", from) < 0 && bytes.size() < MostHead;
+            });
+    const QString text = decodeDataBytes(bytes);
+    qsizetype last = -1;
+    return addFilesOfHead(headOf(text), &last);
 }
 
 qint32 Count_XMLRecords(const QString &text)

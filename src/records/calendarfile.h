@@ -35,6 +35,9 @@ void ReadCalendarFile(const QString &path);
 
 // Replaces AddFiles with the paths of the file's addfile elements, each path once.
 void Get_AddFiles(const QString &text);
+// The additional files that the calendar file at path lists, each once, read from its head
+// alone (no record, no password); empty when it lists none or cannot be read.
+QStringList additionalFilesListedIn(const QString &path);
 // The number of occurrences of "<record>" in the text.
 qint32 Count_XMLRecords(const QString &text);
 

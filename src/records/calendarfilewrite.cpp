@@ -288,7 +288,7 @@ bool Write_XMLData(const QString &path, QList<CalendarRecord> &records, qint32 c
     };
 
     QString error;
-    switch (saveDataStream(fullPath, produce, true, &error)) {
+    switch (saveDataStream(fullPath, OpenDataFile::Calendar, produce, true, &error)) {
     case SaveOutcome::Written:
         break;
     case SaveOutcome::SavedBeside:
@@ -313,7 +313,7 @@ bool NewCalendarFile(const QString &path)
 {
     const QString fullPath = platform::programPath(path);
     QString error;
-    if (!writeNewDataFile(fullPath,
+    if (!writeNewDataFile(fullPath, OpenDataFile::Calendar,
             platform::toCp1252(fileHead(CalendarDoctype) + QLatin1String(FileTail)), &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));

@@ -417,7 +417,7 @@ bool Write_diaryXMLData(const QString &path, const QList<DiaryRecord> &records)
 
     const QString fullPath = platform::programPath(path);
     QString error;
-    switch (saveDataBytes(fullPath, bytes, true, &error)) {
+    switch (saveDataBytes(fullPath, OpenDataFile::Diary, bytes, true, &error)) {
     case SaveOutcome::Written:
         return true;
     case SaveOutcome::SavedBeside:
@@ -438,7 +438,8 @@ bool NewDiaryFile(const QString &path)
             + QStringLiteral("</encrypted>\r\n\r\n");
     text += QLatin1String(FileTail);
     QString error;
-    if (!writeNewDataFile(platform::programPath(path), platform::toCp1252(text), &error)) {
+    if (!writeNewDataFile(
+            platform::programPath(path), OpenDataFile::Diary, platform::toCp1252(text), &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;

@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 #include "records/md5.h"
 #include "records/passwordprompt.h"
 #include "records/protection.h"
@@ -9,6 +10,8 @@
 #include "records/textcipher.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace records {
 
@@ -30,6 +33,21 @@ QString headOf(const QString &text)
     return text.left(end);
 }
 
+// The kind by the DOCTYPE marks of the text; later marks win when several are present.
+QString kindOfText(const QString &text)
+{
+    QString kind = QStringLiteral("none");
+    if (text.contains(QLatin1String(CalendarDoctype)))
+        kind = QStringLiteral("calendar");
+    if (text.contains(QLatin1String(AddressDoctypeStart)))
+        kind = QStringLiteral("address");
+    if (text.contains(QLatin1String(DiaryDoctype)))
+        kind = QStringLiteral("diary");
+    if (text.contains(QLatin1String(NotesDoctype)))
+        kind = QStringLiteral("notes");
+    return kind;
+}
+
 } // namespace
 
 FileKindCheck checkFileKind(const QString &path)
@@ -47,16 +65,7 @@ FileKindCheck checkFileKind(const QString &path)
         return result;
     }
 
-    // Later marks win when several are present.
-    const QString addressMark = QStringLiteral("<!DOCTYPE corvessa SYSTEM \"corvessa-address");
-    if (text.contains(QLatin1String(CalendarDoctype)))
-        result.kind = QStringLiteral("calendar");
-    if (text.contains(addressMark))
-        result.kind = QStringLiteral("address");
-    if (text.contains(QLatin1String(DiaryDoctype)))
-        result.kind = QStringLiteral("diary");
-    if (text.contains(QLatin1String(NotesDoctype)))
-        result.kind = QStringLiteral("notes");
+    result.kind = kindOfText(text);
 
     const QString head = headOf(text);
     if (!head.contains(QLatin1String("<password>")))
@@ -91,6 +100,20 @@ QString Get_XMLFileType(const QString &path)
         SetCipherKey(check.password);
     }
     return check.kind;
+}
+
+QString declaredFileKind(const QString &path)
+{
+    // The DOCTYPE line stands right below the declaration; a head this long holds it.
+    constexpr qsizetype HeadSize = 65536;
+    QByteArray bytes;
+    if (!path.trimmed().isEmpty())
+        platform::readFileInPieces(
+            platform::programPath(path), [&bytes](const char *data, qsizetype size) {
+                bytes.append(data, std::min(size, HeadSize - bytes.size()));
+                return bytes.size() < HeadSize;
+            });
+    return kindOfText(headOf(decodeDataBytes(bytes)));
 }
 
 } // namespace records

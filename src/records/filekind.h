@@ -40,4 +40,9 @@ FileKindCheck checkFileKind(const QString &path);
 // cipher key is set. Returns the kind.
 QString Get_XMLFileType(const QString &path);
 
+// The kind the file's head declares by its DOCTYPE line ("calendar", "address", "diary",
+// "notes"; "none" for anything else, also a file that cannot be read), from its first bytes
+// alone and without asking for a password: whose file it is when two roles name it.
+QString declaredFileKind(const QString &path);
+
 } // namespace records

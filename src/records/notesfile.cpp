@@ -312,7 +312,7 @@ bool Write_notesXMLData(const QString &path, const QList<NoteRecord> &records)
 
     const QString fullPath = platform::programPath(path);
     QString error;
-    switch (saveDataBytes(fullPath, platform::toCp1252(text), true, &error)) {
+    switch (saveDataBytes(fullPath, OpenDataFile::Notes, platform::toCp1252(text), true, &error)) {
     case SaveOutcome::Written:
         return true;
     case SaveOutcome::SavedBeside:
@@ -330,7 +330,8 @@ bool NewNotesFile(const QString &path)
 {
     const QString text = fileHead(NotesDoctype) + QLatin1String(FileTail);
     QString error;
-    if (!writeNewDataFile(platform::programPath(path), platform::toCp1252(text), &error)) {
+    if (!writeNewDataFile(
+            platform::programPath(path), OpenDataFile::Notes, platform::toCp1252(text), &error)) {
         ui::MsgBox(platform::saveFailedText(path, error), ui::Buttons::Ok, ui::Icon::Critical,
             QStringLiteral("Datei speichern"));
         return false;

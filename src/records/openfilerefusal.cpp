@@ -78,6 +78,28 @@ QString openFileRefusalText(const QString &path, OpenDataFile own)
     return QString();
 }
 
+namespace {
+
+// Shows a refusal, when there is one, with the error icon and the command's title; whether
+// there was one.
+bool sayRefusal(const QString &refusal, const QString &title)
+{
+    if (refusal.isEmpty())
+        return false;
+    ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, title);
+    return true;
+}
+
+// "Unter diesem Namen ist die Kalenderdatei geöffnet": why a write is refused, for
+// platform::saveFailedText.
+QString openUnderThisNameReason(OpenDataFile role)
+{
+    return QStringLiteral("Unter diesem Namen ist die ") + openDataFileName(role)
+        + QStringLiteral(" geöffnet");
+}
+
+} // namespace
+
 QString copyRefusalReason(const QString &path)
 {
     using platform::WriteFor;
@@ -88,19 +110,66 @@ QString copyRefusalReason(const QString &path)
         return platform::keptFileCopyReason();
     for (const QString &open : openDataFilePaths()) {
         if (platform::writeReaches(path, WriteFor::Copy, open))
-            return QStringLiteral("Unter diesem Namen ist die ")
-                + openDataFileName(openDataFile(open)) + QStringLiteral(" geöffnet");
+            return openUnderThisNameReason(openDataFile(open));
     }
     return QString();
 }
 
+QString otherRoleRefusalText(const QString &path, OpenDataFile own)
+{
+    for (const RoleFile &open : openFilesReachedBy(path)) {
+        // The calendar that is opened brings its own list of additional files.
+        if (open.role == own
+            || (own == OpenDataFile::Calendar && open.role == OpenDataFile::AdditionalCalendar))
+            continue;
+        return openDataFileRefusalText(path, open.role);
+    }
+    return QString();
+}
+
+bool refuseFileOfOtherRole(const QString &path, OpenDataFile own, const QString &title)
+{
+    return sayRefusal(otherRoleRefusalText(path, own), title);
+}
+
+QString otherRoleWriteReason(const QString &path, OpenDataFile own)
+{
+    const OpenDataFile other = otherOpenRole(path, own);
+    return other == OpenDataFile::None ? QString() : openUnderThisNameReason(other);
+}
+
+QString startFileRefusalText(const QList<RoleFile> &startFiles, int index)
+{
+    const RoleFile &file = startFiles.at(index);
+    for (int j = 0; j < startFiles.size(); ++j) {
+        const RoleFile &other = startFiles.at(j);
+        if (j != index
+            && platform::writeReaches(file.path, platform::WriteFor::Program, other.path))
+            return QStringLiteral("Die Datei ") + QDir::cleanPath(file.path)
+                + QStringLiteral(" ist als ") + openDataFileName(other.role)
+                + QStringLiteral(" eingestellt und kann nicht zugleich ")
+                + openDataFileName(file.role) + QStringLiteral(" sein.\r\n")
+                + platform::chooseAnotherFileAdvice();
+    }
+    return QString();
+}
+
+QString sharedFileReason(const QString &path)
+{
+    QList<OpenDataFile> roles;
+    for (const RoleFile &open : openFilesReachedBy(path)) {
+        if (!roles.contains(open.role))
+            roles.append(open.role);
+    }
+    if (roles.size() < 2)
+        return QString();
+    return QStringLiteral("Unter diesem Namen sind die ") + openDataFileName(roles.at(0))
+        + QStringLiteral(" und die ") + openDataFileName(roles.at(1)) + QStringLiteral(" geöffnet");
+}
+
 bool refuseOpenDataFile(const QString &path, const QString &title, OpenDataFile own)
 {
-    const QString refusal = openFileRefusalText(path, own);
-    if (refusal.isEmpty())
-        return false;
-    ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, title);
-    return true;
+    return sayRefusal(openFileRefusalText(path, own), title);
 }
 
 void guardOpenFilesFromUserWrites()
@@ -116,6 +185,10 @@ void guardOpenFilesFromUserWrites()
         }
         return QString();
     });
+    // A data file's own save: refused where its path now names the file of another role as
+    // well (a link pointed elsewhere, a name linked to it since), which the save would
+    // replace.
+    platform::setProgramWriteGate(sharedFileReason);
 }
 
 QString importOfOpenFileText(const QString &source, OpenDataFile target)
@@ -130,11 +203,7 @@ QString importOfOpenFileText(const QString &source, OpenDataFile target)
 
 bool refuseImportOfOpenFile(const QString &source, OpenDataFile target, const QString &title)
 {
-    const QString refusal = importOfOpenFileText(source, target);
-    if (refusal.isEmpty())
-        return false;
-    ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, title);
-    return true;
+    return sayRefusal(importOfOpenFileText(source, target), title);
 }
 
 } // namespace records

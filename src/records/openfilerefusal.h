@@ -49,10 +49,36 @@ QString copyRefusalReason(const QString &path);
 bool refuseOpenDataFile(
     const QString &path, const QString &title, OpenDataFile own = OpenDataFile::None);
 
+// The refusal of a file picked to be read as the data file of the role `own` ("Öffnen", a file
+// added to the calendar's list): the gate's words (openDataFileRefusalText) when the file is
+// open in another role under any name (openFilesReachedBy). Opening a calendar replaces the
+// list of its additional files, so those do not count for the calendar. Empty when the file
+// may be taken.
+QString otherRoleRefusalText(const QString &path, OpenDataFile own);
+// Shows that refusal (error icon, the command's title) and returns true when it applies.
+bool refuseFileOfOtherRole(const QString &path, OpenDataFile own, const QString &title);
+
+// The refusal of the start file at index among the start files of the roles (the options'
+// boxes): "Die Datei … ist als Notizdatei eingestellt und kann nicht zugleich Kalenderdatei
+// sein.", when another of them names the same file, which the next start would then open in
+// two roles. Empty otherwise.
+QString startFileRefusalText(const QList<RoleFile> &startFiles, int index);
+
+// Why a save of the role `own` must not be written at the path, for
+// platform::saveFailedText: "Unter diesem Namen ist die Kalenderdatei geöffnet" when the file
+// is open in another role; empty otherwise.
+QString otherRoleWriteReason(const QString &path, OpenDataFile own);
+// Why no save may be written at the path: it names the open files of two roles at once
+// ("Unter diesem Namen sind die Kalenderdatei und die Notizdatei geöffnet"), so a save of
+// either would replace the other. Empty otherwise.
+QString sharedFileReason(const QString &path);
+
 // Makes these refusals the gate of every write (platform::setWriteGate): openFileRefusalText
 // for a file the user named (an export, a template, a settings export, a print to a file:
-// platform::WriteFor::User), copyRefusalReason for a copy the program keeps, so that no way
-// of writing a file, the ones to come included, can replace an open file. Called at start.
+// platform::WriteFor::User), copyRefusalReason for a copy the program keeps, and
+// sharedFileReason for the program's own files (platform::setProgramWriteGate), so that no
+// way of writing a file, the ones to come included, can replace an open file. Called at
+// start.
 void guardOpenFilesFromUserWrites();
 
 // An import reads another file into the open file of the role `target`. Picked as its own

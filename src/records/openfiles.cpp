@@ -1,8 +1,10 @@
 #include "records/openfiles.h"
 
 #include "platform/folders.h"
+#include "platform/safefile.h"
 #include "records/appstate.h"
 #include "records/calendarrecord.h"
+#include "records/filekind.h"
 
 namespace records {
 
@@ -11,23 +13,34 @@ bool sameDataFile(const QString &first, const QString &second)
     return platform::sameFile(first, second);
 }
 
+QList<RoleFile> openRoleFiles()
+{
+    QList<RoleFile> files;
+    const RoleFile main[] = {
+        { OpenDataFile::Calendar, CurrentCalendarFile },
+        { OpenDataFile::Addresses, CurrentAddressFile },
+        { OpenDataFile::Diary, CurrentDiaryFile },
+        { OpenDataFile::Notes, CurrentNotesFile },
+    };
+    for (const RoleFile &file : main) {
+        if (!file.path.trimmed().isEmpty())
+            files.append(file);
+    }
+    // Element 0 is unused.
+    for (int i = 1; i < AddFiles.size(); ++i) {
+        if (!AddFiles.at(i).trimmed().isEmpty())
+            files.append({ OpenDataFile::AdditionalCalendar, AddFiles.at(i) });
+    }
+    return files;
+}
+
 OpenDataFile openDataFile(const QString &path)
 {
     if (path.trimmed().isEmpty())
         return OpenDataFile::None;
-    const auto is = [&path](const QString &open) { return platform::sameFile(open, path); };
-    if (is(CurrentCalendarFile))
-        return OpenDataFile::Calendar;
-    if (is(CurrentAddressFile))
-        return OpenDataFile::Addresses;
-    if (is(CurrentDiaryFile))
-        return OpenDataFile::Diary;
-    if (is(CurrentNotesFile))
-        return OpenDataFile::Notes;
-    // Element 0 is unused.
-    for (int i = 1; i < AddFiles.size(); ++i) {
-        if (is(AddFiles.at(i)))
-            return OpenDataFile::AdditionalCalendar;
+    for (const RoleFile &open : openRoleFiles()) {
+        if (platform::sameFile(open.path, path))
+            return open.role;
     }
     return OpenDataFile::None;
 }
@@ -35,17 +48,36 @@ OpenDataFile openDataFile(const QString &path)
 QStringList openDataFilePaths()
 {
     QStringList paths;
-    for (const QString &path :
-        { CurrentCalendarFile, CurrentAddressFile, CurrentDiaryFile, CurrentNotesFile }) {
-        if (!path.trimmed().isEmpty())
-            paths.append(path);
-    }
-    // Element 0 is unused.
-    for (int i = 1; i < AddFiles.size(); ++i) {
-        if (!AddFiles.at(i).trimmed().isEmpty())
-            paths.append(AddFiles.at(i));
-    }
+    for (const RoleFile &open : openRoleFiles())
+        paths.append(open.path);
     return paths;
+}
+
+QList<RoleFile> openFilesReachedBy(const QString &path)
+{
+    using platform::WriteFor;
+    QList<RoleFile> reached;
+    if (path.trimmed().isEmpty())
+        return reached;
+    for (const RoleFile &open : openRoleFiles()) {
+        if (!platform::writeReaches(path, WriteFor::Program, open.path))
+            continue;
+        if (open.role == OpenDataFile::AdditionalCalendar
+            && (platform::writeReaches(open.path, WriteFor::Program, CurrentCalendarFile)
+                || declaredFileKind(open.path) != QLatin1String("calendar")))
+            continue;
+        reached.append(open);
+    }
+    return reached;
+}
+
+OpenDataFile otherOpenRole(const QString &path, OpenDataFile own)
+{
+    for (const RoleFile &open : openFilesReachedBy(path)) {
+        if (open.role != own)
+            return open.role;
+    }
+    return OpenDataFile::None;
 }
 
 QString openDataFileName(OpenDataFile role)

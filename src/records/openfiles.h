@@ -6,6 +6,7 @@
 // relative ones taken from the program folder, and an existing file found under any of its
 // names, a symbolic or a hard link included.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,5 +24,25 @@ QStringList openDataFilePaths();
 QString openDataFileName(OpenDataFile role);
 // Whether the two paths name the same file, compared as above.
 bool sameDataFile(const QString &first, const QString &second);
+
+// A data file open in a role, by the path it was opened under.
+struct RoleFile
+{
+    OpenDataFile role = OpenDataFile::None;
+    QString path;
+};
+// The open data files with their roles, in the order of openDataFilePaths.
+QList<RoleFile> openRoleFiles();
+
+// The open data files that a save of path would write over, each with its role: the same
+// file under any name, or the place where the file of a link that leads nowhere yet would be
+// made. Each role's file is its own and may be open in no other role, so more than one entry
+// means that one save would replace another role's file. An additional calendar counts when
+// it is a calendar file other than the open calendar; the calendar passes over any other
+// entry of its list, and a calendar listing itself shows its own records.
+QList<RoleFile> openFilesReachedBy(const QString &path);
+// The first role other than own in which the file at path is open (openFilesReachedBy);
+// None when there is none.
+OpenDataFile otherOpenRole(const QString &path, OpenDataFile own);
 
 } // namespace records

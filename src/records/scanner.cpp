@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
+#include "records/openfilerefusal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -227,11 +228,13 @@ bool readDataFile(const QString &path, QString *text, QString *error, bool remem
     return true;
 }
 
-SaveOutcome saveDataBytes(const QString &path, const QByteArray &bytes, bool backup, QString *error)
+SaveOutcome saveDataBytes(
+    const QString &path, OpenDataFile role, const QByteArray &bytes, bool backup, QString *error)
 {
     return saveDataStream(
-        path, [&bytes](const ByteSink &sink) { return sink(bytes.constData(), bytes.size()); },
-        backup, error);
+        path, role,
+        [&bytes](const ByteSink &sink) { return sink(bytes.constData(), bytes.size()); }, backup,
+        error);
 }
 
 namespace {
@@ -281,11 +284,25 @@ SaveOutcome writeProduced(const QString &path, const std::function<bool(const By
     return writer.commit(error) ? SaveOutcome::Written : SaveOutcome::Failed;
 }
 
+// Why a file of the role must not be written at the path: it names a file open in another
+// role, whatever the command that chose it asked before.
+bool refuseOtherRole(const QString &path, OpenDataFile role, QString *error)
+{
+    const QString reason = otherRoleWriteReason(path, role);
+    if (reason.isEmpty())
+        return false;
+    if (error)
+        *error = reason;
+    return true;
+}
+
 } // namespace
 
-SaveOutcome saveDataStream(const QString &path,
+SaveOutcome saveDataStream(const QString &path, OpenDataFile role,
     const std::function<bool(const ByteSink &)> &produce, bool backup, QString *error)
 {
+    if (refuseOtherRole(path, role, error))
+        return SaveOutcome::Failed;
     if (platform::changedSinceRead(path)) {
         const QString beside = platform::conflictPath(path);
         // The version beside is a copy of the program's: it replaces no file and writes
@@ -310,8 +327,10 @@ SaveOutcome saveDataStream(const QString &path,
     return outcome;
 }
 
-bool writeNewDataFile(const QString &path, QByteArray bytes, QString *error)
+bool writeNewDataFile(const QString &path, OpenDataFile role, QByteArray bytes, QString *error)
 {
+    if (refuseOtherRole(path, role, error))
+        return false;
     sealCodePageMark(bytes);
     if (!platform::writeFileSafely(path, bytes, platform::WriteFor::Program, error))
         return false;
@@ -319,10 +338,10 @@ bool writeNewDataFile(const QString &path, QByteArray bytes, QString *error)
     return true;
 }
 
-bool writeDataFile(const QString &path, const QString &text)
+bool writeDataFile(const QString &path, OpenDataFile role, const QString &text)
 {
     QString error;
-    const SaveOutcome outcome = saveDataBytes(path, platform::toCp1252(text), true, &error);
+    const SaveOutcome outcome = saveDataBytes(path, role, platform::toCp1252(text), true, &error);
     if (outcome == SaveOutcome::SavedBeside)
         return false;
     if (outcome == SaveOutcome::Failed) {

@@ -5,6 +5,7 @@
 // wins, nesting is ignored, and trimming removes the space character only.
 
 #include "records/codepagemark.h"
+#include "records/openfiles.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -26,6 +27,8 @@ inline constexpr const char *XmlDeclaration = "<?xml version=\"1.0\"?>";
 inline constexpr const char *CalendarDoctype = "<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">";
 inline constexpr const char *AddressDoctype
     = "<!DOCTYPE corvessa SYSTEM \"corvessa-address2.dtd\">";
+// The beginning that the DOCTYPE lines of both address formats share.
+inline constexpr const char *AddressDoctypeStart = "<!DOCTYPE corvessa SYSTEM \"corvessa-address";
 inline constexpr const char *DiaryDoctype = "<!DOCTYPE corvessa SYSTEM \"corvessa-diary.dtd\">";
 inline constexpr const char *NotesDoctype = "<!DOCTYPE corvessa SYSTEM \"corvessa-notes.dtd\">";
 // The six head lines of a data file with the given DOCTYPE line (declaration, DOCTYPE, code
@@ -74,29 +77,32 @@ DeclaredEncoding declaredEncoding(QByteArrayView start, bool complete = true);
 int utf8SequenceLength(const uchar *data, qsizetype available);
 
 enum class SaveOutcome { Written, SavedBeside, Failed };
-// The one way data files are written. When another program changed the file since this
-// program read or wrote it, the file stays as it is: the bytes go beside it under a name
-// that says so ("kalender (Konflikt 2026-12-14 12-00).cvk"), the user is told both names,
-// and the result is SavedBeside (the caller reads the file again). Otherwise the ".bak"
-// copy is made (when backup) and the file written safely. error receives the reason of a
-// failure, which the caller reports. The code page mark in the head gets the numbers of
-// the bytes written.
+// The one way data files are written. Each write names the role of the file it saves (role):
+// a path that names a file open in another role is not written (the result is Failed with
+// the reason), so that no save of one role replaces the file of another. When another
+// program changed the file since this program read or wrote it, the file stays as it is:
+// the bytes go beside it under a name that says so ("kalender (Konflikt 2026-12-14
+// 12-00).cvk"), the user is told both names, and the result is SavedBeside (the caller reads
+// the file again). Otherwise the ".bak" copy is made (when backup) and the file written
+// safely. error receives the reason of a failure, which the caller reports. The code page
+// mark in the head gets the numbers of the bytes written.
 SaveOutcome saveDataBytes(
-    const QString &path, const QByteArray &bytes, bool backup, QString *error);
+    const QString &path, OpenDataFile role, const QByteArray &bytes, bool backup, QString *error);
 // saveDataBytes for a file made piece by piece: produce hands the bytes, in order, to the
 // sink it is given, and returns false when it cannot make them (nothing is then written
 // over; the result is Failed with error left empty, and the producer reports why).
 using ByteSink = std::function<bool(const char *data, qsizetype size)>;
-SaveOutcome saveDataStream(const QString &path,
+SaveOutcome saveDataStream(const QString &path, OpenDataFile role,
     const std::function<bool(const ByteSink &)> &produce, bool backup, QString *error);
-// Writes a new data file of the given bytes, its code page mark filled in, and remembers
-// it as the one in memory; false with the reason otherwise. No ".bak" copy and no check for
-// another program's change: the file is made anew.
-bool writeNewDataFile(const QString &path, QByteArray bytes, QString *error);
-// Writes a data file whole as Windows-1252 (characters outside it as numeric references)
-// through saveDataBytes, after the ".bak" copy. Reports a failure with the standard
-// message; true only when the file was written.
-bool writeDataFile(const QString &path, const QString &text);
+// Writes a new data file of the role of the given bytes, its code page mark filled in, and
+// remembers it as the one in memory; false with the reason otherwise (also where the path
+// names a file open in another role). No ".bak" copy and no check for another program's
+// change: the file is made anew.
+bool writeNewDataFile(const QString &path, OpenDataFile role, QByteArray bytes, QString *error);
+// Writes a data file of the role whole as Windows-1252 (characters outside it as numeric
+// references) through saveDataBytes, after the ".bak" copy. Reports a failure with the
+// standard message; true only when the file was written.
+bool writeDataFile(const QString &path, OpenDataFile role, const QString &text);
 
 // The trimmed content between the first opening tag and the next closing tag.
 QString GetTagContent(const QString &text, const QString &openTag, const QString &closeTag);

@@ -314,6 +314,30 @@ std::optional<OptionsRefusal> checkOptionsValues(const OptionsValues &v)
             return OptionsRefusal { QString::fromLatin1(sheet.box), refusal,
                 QStringLiteral("CSS-Datei auswählen") };
     }
+    // One file as the start file of two roles: the next start opens it once. A box the user
+    // left as it was is left to that start.
+    const struct
+    {
+        const char *box;
+        const QString &path;
+        const QString &stored;
+    } startFiles[] = {
+        { "TextDefaultFilename", v.TextDefaultFilename, SettingDefaultFilename },
+        { "TextAddressFileName", v.TextAddressFileName, SettingDefaultAddressFilename },
+        { "TextDiaryFilename", v.TextDiaryFilename, SettingDefaultDiaryFilename },
+        { "TextNotesFilename", v.TextNotesFilename, SettingDefaultNotesFilename },
+    };
+    const OptionsEffects &fx = optionsEffects();
+    QStringList named;
+    for (const auto &file : startFiles)
+        named.append(file.path.trimmed());
+    for (int i = 0; i < int(std::size(startFiles)) && fx.startFileRefusal; ++i) {
+        const auto &file = startFiles[i];
+        if (file.path.trimmed() == file.stored || file.path.trimmed().isEmpty())
+            continue;
+        if (const QString refusal = fx.startFileRefusal(i, named); !refusal.isEmpty())
+            return OptionsRefusal { QString::fromLatin1(file.box), refusal, QString() };
+    }
     return std::nullopt;
 }
 

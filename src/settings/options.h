@@ -149,6 +149,10 @@ struct OptionsEffects
     // "wrongpassword"), asking for the password of a protected one without touching the
     // open files.
     std::function<QString(const QString &path)> fileKind;
+    // Why the start file box (0 calendar, 1 addresses, 2 diary, 3 notes) must not name its
+    // file, given the four boxes: another box names the same file, which the next start
+    // would then open in two roles. Empty when it may.
+    std::function<QString(int box, const QStringList &startFiles)> startFileRefusal;
 };
 OptionsEffects &optionsEffects();
 
@@ -163,8 +167,9 @@ struct OptionsRefusal
 // OK's checks before anything is stored: the first box, in the order of the tabs, that holds
 // no hour of the day view or an end before its start, a coordinate, a difference to GMT or a
 // height no place on earth has, lead days below none or beyond what a record keeps, an
-// appointment length below none or beyond a day, or a style sheet typed in that is one of
-// the program's own files; nullopt when OK can store every box.
+// appointment length below none or beyond a day, a style sheet typed in that is one of the
+// program's own files, or a start file changed to one that another start file box names;
+// nullopt when OK can store every box.
 std::optional<OptionsRefusal> checkOptionsValues(const OptionsValues &values);
 
 // OK: stores every control into its setting with the conversions, applies the changes to

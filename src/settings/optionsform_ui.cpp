@@ -142,8 +142,9 @@ QLineEdit *OptionsForm::fileRow(
     grid->addWidget(field, row, 1);
     grid->addWidget(button, row, 2);
     m_fileFields.insert(int(chooser), field);
-    // The style sheets' boxes are named as their values, so that OK can lead back to one.
-    static const QHash<int, QString> styleSheetBoxes {
+    // The style sheets' and start files' boxes are named as their values, so that OK can lead
+    // back to one.
+    static const QHash<int, QString> namedBoxes {
         { int(OptionsFileChooser::ClassicCSS), QStringLiteral("TextClassicCSS") },
         { int(OptionsFileChooser::ListCSS), QStringLiteral("TextListCSS") },
         { int(OptionsFileChooser::DayCSS), QStringLiteral("TextDayCSS") },
@@ -152,9 +153,13 @@ QLineEdit *OptionsForm::fileRow(
         { int(OptionsFileChooser::YearCSS), QStringLiteral("TextYearCSS") },
         { int(OptionsFileChooser::AddressCSS), QStringLiteral("TextAddressCSS") },
         { int(OptionsFileChooser::DiaryCSS), QStringLiteral("TextDiaryCSS") },
+        { int(OptionsFileChooser::StartupFile), QStringLiteral("TextDefaultFilename") },
+        { int(OptionsFileChooser::AddressFile), QStringLiteral("TextAddressFileName") },
+        { int(OptionsFileChooser::Diary), QStringLiteral("TextDiaryFilename") },
+        { int(OptionsFileChooser::Notes), QStringLiteral("TextNotesFilename") },
     };
-    if (styleSheetBoxes.contains(int(chooser)))
-        field->setObjectName(styleSheetBoxes.value(int(chooser)));
+    if (namedBoxes.contains(int(chooser)))
+        field->setObjectName(namedBoxes.value(int(chooser)));
     return field;
 }
 

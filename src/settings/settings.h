@@ -49,6 +49,10 @@ void WriteSetting(const QString &name, qint64 value);
 
 // Replaces the path by the default when no file of that name can be opened for reading.
 void DefaultIfMissing(QString &path, const QString &defaultPath);
+// The default of the setting of that name as a load gives it now: for a start file
+// ("DefaultFilename", "DefaultNotesFilename", ...) the sample's name in the user's data
+// folder, which it takes when the file it names cannot be opened. Empty for an unknown name.
+QString defaultSettingText(const QString &name);
 
 // Writes or removes the autostart entry from StartAtStartUp, StartMinimize and
 // EventMinimize.

@@ -720,6 +720,15 @@ bool holdsAnySetting(const SettingsStore &store)
     });
 }
 
+QString defaultSettingText(const QString &name)
+{
+    for (const Entry &entry : table()) {
+        if (entry.name && name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+            return (entry.rule ? entry.rule() : entry.defaultValue).toString();
+    }
+    return QString();
+}
+
 void LoadSettings()
 {
     const UserSettingsStore store;

@@ -29,6 +29,7 @@
 #include "platform/safefile.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QListWidget>
@@ -38,6 +39,8 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace mainwindow;
 
@@ -569,4 +572,142 @@ TEST_F(FileTargets, SettingsExportRefusesTheOpenDataFilesAndTheSettingsFile)
     }
     setAdditionalFilesDialog(nullptr);
     settings::optionsEffects() = settings::OptionsEffects();
+}
+
+// "Öffnen" of each role refuses a file open in another role, in the gate's words and before
+// its kind or password is asked, under any name of it: a symbolic or a hard link, another
+// spelling. A calendar opened from the calendar's own list is taken: its list goes with it.
+// "Neu" and "Speichern unter" refuse a hard link of another role's file as they refuse the
+// file.
+TEST_F(FileTargets, EveryCommandRefusesAnotherRolesFileUnderAnyName)
+{
+    const QString symbolic = folder + QStringLiteral("/verweis.cvk");
+    ASSERT_TRUE(QFile::link(calendar, symbolic));
+    const QString hard = folder + QStringLiteral("/zweitname.cvt");
+    ASSERT_EQ(::link(QFile::encodeName(notes).constData(), QFile::encodeName(hard).constData()), 0);
+    // The address list that "Adressdatei öffnen" shows at its end is not part of this test.
+    registerCommand(QStringLiteral("AddressList"), [] {});
+    const auto noList
+        = qScopeGuard([] { registerCommand(QStringLiteral("AddressList"), nullptr); });
+    const struct
+    {
+        const char *name;
+        void (*run)();
+        const char *title;
+        records::OpenDataFile role;
+    } commands[] = {
+        { "Kalenderdatei öffnen", File_Open_Calendar_Click, "Datei öffnen",
+            records::OpenDataFile::Calendar },
+        { "Adressendatei öffnen", File_Open_Address_Click, "Datei öffnen",
+            records::OpenDataFile::Addresses },
+        { "Tagebuchdatei öffnen", File_Open_Diary_Click, "Datei öffnen",
+            records::OpenDataFile::Diary },
+        { "Notizdatei öffnen", File_Open_Notes_Click, "Datei öffnen",
+            records::OpenDataFile::Notes },
+        { "Neue Notizdatei", File_New_Notes_Click, "Neue Datei", records::OpenDataFile::Notes },
+        { "Kalenderdatei speichern unter", File_Saveas_Calendar_Click, "Speichern unter",
+            records::OpenDataFile::Calendar },
+    };
+    const struct
+    {
+        QString path;
+        records::OpenDataFile role;
+    } names[] = {
+        { calendar, records::OpenDataFile::Calendar },
+        { symbolic, records::OpenDataFile::Calendar },
+        { added, records::OpenDataFile::AdditionalCalendar },
+        { folder + QStringLiteral("/./adressen.cva"), records::OpenDataFile::Addresses },
+        { diary, records::OpenDataFile::Diary },
+        { hard, records::OpenDataFile::Notes },
+    };
+    const QStringList watched { calendar, added, addresses, diary, notes };
+    QHash<QString, QByteArray> before;
+    for (const QString &file : watched)
+        before[file] = testsupport::readBytes(file);
+    for (const auto &command : commands) {
+        for (const auto &name : names) {
+            const bool open = QString::fromUtf8(command.title) == QStringLiteral("Datei öffnen");
+            // The command's own file, and the calendar's list for the calendar's "Öffnen".
+            if (name.role == command.role
+                || (open && command.role == records::OpenDataFile::Calendar
+                    && name.role == records::OpenDataFile::AdditionalCalendar)
+                || (!open && name.path != hard))
+                continue;
+            SCOPED_TRACE(std::string(command.name) + " on " + name.path.toStdString());
+            dialogs.clear();
+            dialogs.defaultAnswer = ui::Answer::Ok;
+            passwords = { QStringLiteral("geheim") };
+            files = { name.path };
+            command.run();
+            ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
+            EXPECT_EQ(dialogs.messages[0].text,
+                refusal(QDir::cleanPath(name.path), records::openDataFileName(name.role)));
+            EXPECT_EQ(dialogs.messages[0].title, QString::fromUtf8(command.title));
+            EXPECT_EQ(dialogs.messages[0].icon, ui::Icon::Critical);
+            EXPECT_EQ(passwords.size(), 1u);
+            for (const QString &file : watched)
+                EXPECT_EQ(testsupport::readBytes(file), before.value(file)) << file.toStdString();
+            EXPECT_EQ(records::CurrentCalendarFile, calendar);
+            EXPECT_EQ(records::CurrentAddressFile, addresses);
+            EXPECT_EQ(records::CurrentDiaryFile, diary);
+            EXPECT_EQ(records::CurrentNotesFile, notes);
+        }
+    }
+
+    dialogs.clear();
+    files = { added };
+    File_Open_Calendar_Click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(records::CurrentCalendarFile, added);
+    EXPECT_EQ(records::AddFiles, QStringList { QString() });
+}
+
+// "Optionen" refuses a start file changed to the file that another start file names, under
+// any name: the next start would open it in two roles. A box left as it was passes.
+TEST_F(FileTargets, OptionsRefuseOneFileAsTheStartFileOfTwoRoles)
+{
+    MainForm window;
+    registerFileCommands(window);
+    const auto noEffects = qScopeGuard([] {
+        setAdditionalFilesDialog(nullptr);
+        settings::optionsEffects() = settings::OptionsEffects();
+    });
+    const QStringList savedSettings { settings::SettingDefaultFilename,
+        settings::SettingDefaultAddressFilename, settings::SettingDefaultDiaryFilename,
+        settings::SettingDefaultNotesFilename };
+    const auto restore = qScopeGuard([&savedSettings] {
+        settings::SettingDefaultFilename = savedSettings.at(0);
+        settings::SettingDefaultAddressFilename = savedSettings.at(1);
+        settings::SettingDefaultDiaryFilename = savedSettings.at(2);
+        settings::SettingDefaultNotesFilename = savedSettings.at(3);
+    });
+    settings::SettingDefaultFilename = calendar;
+    settings::SettingDefaultAddressFilename = addresses;
+    settings::SettingDefaultDiaryFilename = diary;
+    settings::SettingDefaultNotesFilename = notes;
+    const QString symbolic = folder + QStringLiteral("/verweis.cvn");
+    ASSERT_TRUE(QFile::link(calendar, symbolic));
+
+    settings::OptionsValues values = settings::loadOptionsValues();
+    ASSERT_FALSE(settings::checkOptionsValues(values));
+    values.TextNotesFilename = symbolic;
+    std::optional<settings::OptionsRefusal> refused = settings::checkOptionsValues(values);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->box, QStringLiteral("TextNotesFilename"));
+    EXPECT_EQ(refused->message,
+        QStringLiteral("Die Datei ") + symbolic
+            + QStringLiteral(" ist als Kalenderdatei eingestellt und kann nicht zugleich "
+                             "Notizdatei sein.\r\nBitte wählen Sie eine andere Datei."));
+
+    values = settings::loadOptionsValues();
+    values.TextDefaultFilename = diary;
+    refused = settings::checkOptionsValues(values);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->box, QStringLiteral("TextDefaultFilename"));
+    EXPECT_TRUE(refused->message.contains(QStringLiteral(" ist als Tagebuchdatei eingestellt")));
+
+    // Another file of its own passes.
+    values = settings::loadOptionsValues();
+    values.TextNotesFilename = other;
+    EXPECT_FALSE(settings::checkOptionsValues(values));
 }

@@ -16,7 +16,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <functional>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using records::AddressRecord;
 using records::AddressRecords;
@@ -258,6 +262,86 @@ TEST_F(AddressFile, OlderFormatStaysUnconvertedWhenItsCopyFails)
     // Nor can a later save replace the older file.
     EXPECT_FALSE(records::Write_addressXMLData(path, AddressRecords, 0));
     EXPECT_EQ(testsupport::readBytes(path), original);
+}
+
+// An older file that cannot take the current format (write-protected, or refused where the
+// program writes its files) is read as it is: no dated copy is left beside it, the file stays
+// as it was and takes no save, and the user is told once, not again at the next opening or
+// start. Once it can be written, it is converted with its copy.
+TEST_F(AddressFile, OlderFormatThatCannotBeRewrittenIsReadAsItIsAndSaidOnce)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &path, bool protect)> protect;
+        QString reason;
+    } ways[] = {
+        { "write-protected",
+            [](const QString &path, bool protect) {
+                QFile::setPermissions(
+                    path, protect ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
+            },
+            QStringLiteral("Die Datei ist schreibgeschützt") },
+        { "refused where the program writes",
+            [](const QString &path, bool protect) {
+                platform::setProgramWriteGate(protect
+                        ? platform::ProgramWriteGate([path](const QString &written) {
+                              return written == path ? QStringLiteral("Kein Zugriff") : QString();
+                          })
+                        : platform::ProgramWriteGate());
+            },
+            QStringLiteral("Kein Zugriff") },
+    };
+    int n = 0;
+    for (const auto &way : ways) {
+        // The system's administrator writes where the file's rights say no.
+        if (way.reason.contains(QStringLiteral("schreibgeschützt")) && ::geteuid() == 0)
+            continue;
+        SCOPED_TRACE(way.name);
+        const QString path = copyFixture(
+            QStringLiteral("address/older.cva"), QStringLiteral("geschuetzt%1.cva").arg(++n));
+        const QByteArray original = testsupport::readBytes(path);
+        way.protect(path, true);
+        const auto unprotect = qScopeGuard([&] { way.protect(path, false); });
+        for (int opening = 1; opening <= 3; ++opening) {
+            SCOPED_TRACE(opening);
+            dialogs.clear();
+            records::ReadAddressFile(path);
+            if (opening == 1) {
+                ASSERT_EQ(dialogs.messages.size(), 1);
+                EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Get_XML_Text"));
+                EXPECT_TRUE(
+                    dialogs.messages[0].text.contains(QStringLiteral("Die Adressdatei ") + path
+                        + QStringLiteral(" hat das ältere Format und konnte nicht umgewandelt "
+                                         "werden (")
+                        + way.reason + u')'))
+                    << dialogs.messages[0].text.toStdString();
+            } else {
+                EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join('|').toStdString();
+            }
+            // Read as it is: the records of the older format, the file untouched.
+            ASSERT_EQ(records::upperBound(AddressRecords), 4);
+            EXPECT_EQ(AddressRecords[4].Category, QStringLiteral("Firma"));
+            EXPECT_EQ(testsupport::readBytes(path), original);
+            EXPECT_EQ(QDir(folder).entryList({ "*.old" }), QStringList());
+            EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak")));
+            EXPECT_TRUE(records::addressFileBlocked());
+        }
+        dialogs.clear();
+        EXPECT_FALSE(records::Write_addressXMLData(path, AddressRecords, 0));
+        EXPECT_EQ(testsupport::readBytes(path), original);
+
+        // Writable again: converted at the next opening, with its copy.
+        way.protect(path, false);
+        dialogs.clear();
+        records::ReadAddressFile(path);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join('|').toStdString();
+        EXPECT_EQ(QDir(folder).entryList({ "*.old" }).size(), 1);
+        EXPECT_TRUE(testsupport::readBytes(path).contains(records::AddressDoctype));
+        EXPECT_FALSE(records::addressFileBlocked());
+        for (const QString &old : QDir(folder).entryList({ "*.old" }))
+            QFile::remove(QDir(folder).filePath(old));
+    }
 }
 
 class BrokenAddressFile : public AddressFile, public testing::WithParamInterface<BrokenCase>
