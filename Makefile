@@ -9,7 +9,7 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-webengine-dev \
             qt6-webchannel-dev qt6-translations-l10n qt6-multimedia-dev qt6-pdf-dev libzip-dev zlib1g-dev libxcb1-dev libxkbcommon-dev libxcb-xtest0-dev unzip \
-            libgtest-dev libgmock-dev libical-dev xvfb xauth python3 python3-dateutil ncal libc-bin desktop-file-utils
+            libgtest-dev libgmock-dev libical-dev xvfb xauth openbox python3 python3-dateutil ncal libc-bin desktop-file-utils
 # Only for `make sanitize`: clang with the runtimes of its sanitizers, and xwininfo to see
 # the program's window.
 SANITIZE_PACKAGES := clang libclang-rt-14-dev x11-utils

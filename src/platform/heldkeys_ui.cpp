@@ -74,9 +74,22 @@ void sendToOwnWindow(xcb_connection_t *connection, xcb_window_t window, uint32_t
     xcb_flush(connection);
 }
 
-// Until the window manager gives the window the focus; it does so at once, but a machine
-// busy with other work may take a while.
-constexpr int FocusWaitMs = 3000;
+// A window of the program's own connection that lives as long as it, never shown, for the
+// marks sent behind the keys: sent to the window the keys are for, a mark would be lost with
+// it when it closes, and the keys before it would be taken for on their way for good.
+xcb_window_t markWindow(xcb_connection_t *connection)
+{
+    static xcb_connection_t *madeOn = nullptr;
+    static xcb_window_t window = 0;
+    if (connection != madeOn) {
+        madeOn = connection;
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        window = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    return window;
+}
 
 quint32 nativeWindow(QWidget *widget)
 {
@@ -408,19 +421,27 @@ uint8_t inputExtension()
     return opcode;
 }
 
-// A button of the pointer pressed (true) or released (false), as the window system delivered
-// it to Qt, with its time.
-std::optional<std::pair<quint32, bool>> pointerButton(const xcb_generic_event_t *event)
+// A button of the pointer pressed or released, as the window system delivered it to Qt.
+struct PointerButton
+{
+    quint32 time;
+    bool press;
+    uint32_t button;
+    xcb_window_t window;
+};
+
+std::optional<PointerButton> pointerButton(const xcb_generic_event_t *event)
 {
     const uint8_t type = event->response_type & 0x7f;
     if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
         const auto *button = reinterpret_cast<const xcb_button_press_event_t *>(event);
-        return std::make_pair(quint32(button->time), type == XCB_BUTTON_PRESS);
+        return PointerButton { button->time, type == XCB_BUTTON_PRESS, button->detail,
+            button->event };
     }
     if (type != XCB_GE_GENERIC)
         return std::nullopt;
-    // The input extension's device events: a press or release of a button, its time after
-    // the device's number.
+    // The input extension's device events: a press or release of a button; its time, button
+    // and window after the device's number.
     struct DeviceEvent
     {
         uint8_t response_type;
@@ -430,6 +451,9 @@ std::optional<std::pair<quint32, bool>> pointerButton(const xcb_generic_event_t 
         uint16_t event_type;
         uint16_t deviceid;
         uint32_t time;
+        uint32_t detail;
+        uint32_t root;
+        uint32_t event;
     };
     constexpr uint16_t ButtonPress = 4;
     constexpr uint16_t ButtonRelease = 5;
@@ -437,7 +461,18 @@ std::optional<std::pair<quint32, bool>> pointerButton(const xcb_generic_event_t 
     if (device->extension != inputExtension()
         || (device->event_type != ButtonPress && device->event_type != ButtonRelease))
         return std::nullopt;
-    return std::make_pair(quint32(device->time), device->event_type == ButtonPress);
+    return PointerButton { device->time, device->event_type == ButtonPress, device->detail,
+        device->event };
+}
+
+// The program's window of that number, if it has one.
+QWindow *windowOf(xcb_window_t id)
+{
+    for (QWindow *window : QGuiApplication::allWindows()) {
+        if (window->handle() && xcb_window_t(window->winId()) == id)
+            return window;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -461,10 +496,34 @@ void watchFocusedWindows()
 
 Q_COREAPP_STARTUP_FUNCTION(watchFocusedWindows)
 
-// One timer and focus watch per HeldKeys; it is no QObject itself.
-struct HeldKeysWatch : QObject
+// What the window system says to a HeldKeys, which is no QObject itself: which window has the
+// keyboard, and windows that close.
+class HeldKeysWatch : public QObject
 {
-    QTimer giveUp;
+public:
+    explicit HeldKeysWatch(HeldKeys *keys)
+        : m_keys(keys)
+    {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            [this](QWindow *focus) { m_keys->focusChanged(focus); });
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow()) {
+            // Once it is hidden: the list of open menus is brought up to date after its Hide.
+            QTimer::singleShot(0, this, [this, window = QPointer<QObject>(watched)] {
+                m_keys->windowHidden(window.data());
+            });
+        }
+        return false;
+    }
+
+private:
+    HeldKeys *m_keys;
 };
 
 namespace {
@@ -606,17 +665,82 @@ void HeldKeys::handTo(QWidget *window)
     m_window = nativeWindow(window);
     if (m_meanings)
         m_meanings->watch(m_window);
-    m_watch = new HeldKeysWatch;
-    m_watch->giveUp.setSingleShot(true);
-    QObject::connect(&m_watch->giveUp, &QTimer::timeout, m_watch, [this] { giveUp(); });
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, m_watch, [this](QWindow *focus) {
-        if (m_target && m_target->isVisible() && focus == m_target->windowHandle())
-            focused();
+    m_watch = new HeldKeysWatch(this);
+    QObject::connect(window, &QObject::destroyed, m_watch, [this] {
+        if (!m_focused)
+            toOpener();
     });
-    m_watch->giveUp.start(FocusWaitMs);
-    // The window may have the focus already (the opener, keys handed back to it).
+    // The window may have the keyboard already (the opener, keys handed back to it).
     if (window->isVisible() && QGuiApplication::focusWindow() == window->windowHandle())
         focused();
+}
+
+void HeldKeys::focusChanged(QWindow *focus)
+{
+    if (!m_holding || m_focused || !focus)
+        return;
+    if (m_target && m_target->isVisible() && focus == m_target->windowHandle()) {
+        focused();
+        return;
+    }
+    // The user went back to the window the keys were typed into: they go there. The keys typed
+    // into another window meanwhile went to it, and those held wait on.
+    if (m_opener && focus == m_opener->windowHandle()) {
+        toOpener();
+        focused();
+    }
+}
+
+void HeldKeys::windowHidden(QObject *window)
+{
+    if (!m_holding)
+        return;
+    // The window closed before it had the keyboard.
+    if (!m_focused && window && window == m_target && !m_target->isVisible()) {
+        toOpener();
+        return;
+    }
+    // A menu closed: the keys it kept waiting go on.
+    if (m_focused && m_underway == 0)
+        sendHeld();
+}
+
+void HeldKeys::toOpener()
+{
+    if (!m_holding || m_focused)
+        return;
+    m_target = m_opener;
+    m_window = m_openerWindow;
+    if (!m_opener || !m_opener->isVisible()) {
+        m_held.clear();
+        m_earlier = 0;
+        m_pointersComing.clear();
+        stopHolding();
+        return;
+    }
+    // At once where it has the keyboard; else once it has it again.
+    if (QGuiApplication::focusWindow() == m_opener->windowHandle())
+        focused();
+}
+
+bool HeldKeys::heldFor(QWindow *window) const
+{
+    // A window that is gone, or none of the program's, is taken for the menu that ran the
+    // command.
+    if (!window)
+        return true;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() != window)
+            continue;
+        if (!top->isVisible())
+            return true;
+        for (QWidget *w = top; w; w = w->parentWidget()) {
+            if (w == m_target || w == m_opener)
+                return true;
+        }
+        return false;
+    }
+    return true;
 }
 
 void HeldKeys::finish()
@@ -649,28 +773,28 @@ void HeldKeys::focused()
     sendHeld();
 }
 
-void HeldKeys::giveUp()
+bool HeldKeys::menuOfItsOwn() const
 {
-    if (!m_focused) {
-        focused();
-        return;
+    QWidget *menu = QApplication::activePopupWidget();
+    if (!menu || menu == m_target)
+        return false;
+    // A list that the keys sent opened (of a box of the window) takes the keys after them.
+    if (m_sent) {
+        for (QWidget *w = menu; w; w = w->parentWidget()) {
+            if (w == m_target)
+                return false;
+        }
     }
-    // The keys sent may only wait behind a program busy for a while: they are lost only if
-    // a mark sent after them comes back first, or does not come back either.
-    if (m_underway > 0 && !m_mark && sendMark()) {
-        m_watch->giveUp.start(FocusWaitMs);
-        return;
-    }
-    abandonUnderway();
+    return true;
 }
 
 bool HeldKeys::sendMark()
 {
-    if (!sendingThroughX11() || !x11Connection() || !m_window)
+    if (!sendingThroughX11() || !x11Connection())
         return false;
     static quint32 marks = 0;
     m_mark = ++marks == 0 ? ++marks : marks;
-    sendToOwnWindow(x11Connection(), m_window, MarkTag, m_mark);
+    sendToOwnWindow(x11Connection(), markWindow(x11Connection()), MarkTag, m_mark);
     return true;
 }
 
@@ -718,6 +842,10 @@ bool HeldKeys::nativeEventFilter(const QByteArray &eventType, void *message, qin
             QTimer::singleShot(0, m_watch, [this] { sendHeld(); });
         return false;
     }
+    // A key typed into an open menu is the menu's, however soon it comes; one typed into
+    // another of the program's windows is that window's.
+    if (menuOfItsOwn() || !heldFor(windowOf(key->event)))
+        return false;
     // A holder that began later holds the keys typed since.
     if (holders().back() != this && holders().back()->m_holding)
         return false;
@@ -753,11 +881,24 @@ void HeldKeys::notePointerComing(const void *event)
     // they were typed before it.
     if (m_underway == 0 || (holders().back() != this && holders().back()->m_holding))
         return;
-    // Once: the window system may hand Qt the same button for the pointer and its device.
     const auto button = pointerButton(static_cast<const xcb_generic_event_t *>(event));
-    if (button && std::find(m_pointersComing.begin(), m_pointersComing.end(), *button)
-            == m_pointersComing.end())
-        m_pointersComing.push_back(*button);
+    if (!button)
+        return;
+    // Only what Qt hands out as a click, which is then held: not the wheel's buttons, nor a
+    // button on a window that a modal one blocks, which Qt drops unseen; such a button would
+    // keep the keys waiting for good.
+    const uint32_t clickButtons[] = { 1, 2, 3, 8, 9 };
+    if (std::find(std::begin(clickButtons), std::end(clickButtons), button->button)
+        == std::end(clickButtons))
+        return;
+    QWindow *window = windowOf(button->window);
+    if (!window || blocked(window) || !heldFor(window))
+        return;
+    // Once: the window system may hand Qt the same button for the pointer and its device.
+    const std::pair<quint32, bool> coming(button->time, button->press);
+    if (std::find(m_pointersComing.begin(), m_pointersComing.end(), coming)
+        == m_pointersComing.end())
+        m_pointersComing.push_back(coming);
 }
 
 void HeldKeys::holdPointer(QWindow *window, const QInputEvent &event)
@@ -820,6 +961,9 @@ void HeldKeys::sendHeld()
 {
     if (m_underway > 0 || !m_focused)
         return;
+    // Sent now, they would be the commands of a menu opened since: they wait until it closes.
+    if (m_holding && menuOfItsOwn())
+        return;
     // All sent are back: a mark sent behind them is of no more use.
     m_mark = 0;
     // What the keys meant as they were typed is read once for all held now.
@@ -858,12 +1002,15 @@ void HeldKeys::sendHeld()
             replay(next);
             continue;
         }
-        if (sendAsText(next))
+        if (sendAsText(next)) {
+            m_sent = true;
             continue;
+        }
         auto *key = reinterpret_cast<xcb_key_press_event_t *>(next.event.data());
         key->event = m_window;
         key->child = XCB_NONE;
         sender()(next.event);
+        m_sent = true;
         if (m_holding)
             ++m_underway;
     }
@@ -872,8 +1019,10 @@ void HeldKeys::sendHeld()
     if (targetGone())
         m_pointersComing.clear();
     if (m_underway > 0 || !m_pointersComing.empty()) {
-        if (m_watch)
-            m_watch->giveUp.start(FocusWaitMs);
+        // The window system hands back what was sent in the order sent: once the mark sent
+        // behind the keys is back, a key not back yet is lost on its way (its window closed).
+        if (m_underway > 0)
+            sendMark();
         return;
     }
     // All are in: keys go their own way again.
@@ -928,8 +1077,6 @@ bool HeldKeys::sendAsText(HeldKey &held)
 void HeldKeys::stopHolding()
 {
     m_holding = false;
-    if (m_watch)
-        m_watch->giveUp.stop();
     if (m_finished)
         deleteSoon();
 }

@@ -27,6 +27,13 @@
 // Keys Qt had already read when the holding began (those behind the key that opens the window)
 // go first, the same way, so that a dead key among them meets the window's input method too.
 //
+// Where each key goes is decided by what the window system says, never by a clock: a key typed
+// while a menu of the program is open is the menu's, however soon it comes, and one typed into
+// another of the program's windows is that window's; the keys held wait for the window to have
+// the keyboard, however late the window manager gives it; once the window has closed, or the
+// user went back to the window they were typed into, they go there. A mark sent behind the
+// keys sent again tells when all of them are back.
+//
 // Only the X11 window system delivers keys so; elsewhere a HeldKeys holds nothing.
 
 #include <QAbstractNativeEventFilter>
@@ -45,7 +52,7 @@ class QWindow;
 
 namespace platform {
 
-struct HeldKeysWatch;
+class HeldKeysWatch;
 class KeyMeanings;
 
 class HeldKeys : public QAbstractNativeEventFilter
@@ -58,9 +65,10 @@ public:
     explicit HeldKeys(QWidget *opener);
     ~HeldKeys() override;
 
-    // The window the held keys are for; they are sent once it has the focus. Should the window
-    // manager never give it, or a key sent not come back, they go their own way again after a
-    // few seconds, as they went before.
+    // The window the held keys are for; they are sent once it has the keyboard, however late the
+    // window manager gives it. Should it never have it (it closes first, or the user goes back
+    // to the window they were typed into), they go where they were typed, once that window has
+    // the keyboard.
     void handTo(QWidget *window);
     // The window the keys are handed to, if any.
     QWidget *target() const { return m_target; }
@@ -82,6 +90,10 @@ public:
 
     // The holder with keys held or on their way now, if any.
     static HeldKeys *pending();
+    // Whether what is typed into or clicked on the window waits behind the keys held: the
+    // window they are for, the window they were typed into, and the menus and lists of both.
+    // Another window of the program takes its keys and clicks at once.
+    bool heldFor(QWindow *window) const;
     // Holds a pointer event (press, release, move, wheel) that Qt is about to hand to the
     // window, behind the keys typed before it; it is handed to the window once they are in.
     void holdPointer(QWindow *window, const QInputEvent &event);
@@ -94,6 +106,11 @@ public:
 
     // For tests: the window now has the focus.
     void focused();
+
+    // What the window system says: the window that has the keyboard now (null: none of the
+    // program's), and a window of the program that was hidden.
+    void focusChanged(QWindow *focus);
+    void windowHidden(QObject *window);
 
 private:
     struct HeldKey
@@ -113,7 +130,12 @@ private:
     // True for a key the input method may compose with the keys after it.
     bool mayCompose(const HeldKey &held) const;
     void replay(const HeldKey &held);
-    void giveUp();
+    // The keys go to the window they were typed into.
+    void toOpener();
+    // True while a menu is open that the keys held are not for: one opened before they went
+    // (even the window's own, which the keys typed before it opened are not for), or one of
+    // another window. Keys typed now are its.
+    bool menuOfItsOwn() const;
     // Sends a mark that comes back behind every key sent before it; false where it cannot.
     bool sendMark();
     // The keys still on their way are taken as lost: the rest go at once.
@@ -146,6 +168,8 @@ private:
     bool m_installed = false;
     bool m_finished = false;
     bool m_deleting = false;
+    bool m_sent = false; // some of the keys went to the window
+
     HeldKeysWatch *m_watch = nullptr;
     KeyMeanings *m_meanings = nullptr;
     // Keys pressed that went as text, by keycode: their release goes so too, and their

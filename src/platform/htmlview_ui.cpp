@@ -680,10 +680,12 @@ void HtmlView::deliverEvent(const PageEvent &event)
         return;
     }
     m_delivering = true;
-    // A click or key on a page may open a window: the keys typed meanwhile go there. Not a
-    // report that comes late, from a page another window blocks now.
+    // A click on a page may open a window: the keys typed meanwhile go there. Not a report that
+    // comes late, from a page another window blocks now. A key runs its command through the
+    // command runner, which holds the keys typed after it; held from the page's report on, the
+    // keys typed after Alt, which the page reports too, were held from the menu Alt opened.
     std::optional<TypeAhead> typeAhead;
-    if (event.kind != PageEvent::Kind::MouseOver && isActiveWindow()) {
+    if (event.kind == PageEvent::Kind::MouseUp && isActiveWindow()) {
         m_takingTyped = true;
         typeAhead.emplace();
         m_takingTyped = false;

@@ -166,8 +166,11 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::Show) {
         auto *window = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
+        // A menu the user opens with the pointer meanwhile is not the command's window.
         if (!m_dialog && window && window->isWindow() && takesKeys(window)
-            && !window->testAttribute(Qt::WA_DontShowOnScreen))
+            && !window->testAttribute(Qt::WA_DontShowOnScreen)
+            && !(window->windowType() == Qt::Popup
+                && QGuiApplication::mouseButtons() != Qt::NoButton))
             handOver(window);
         return false;
     }
@@ -178,6 +181,9 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
     if ((!key && !overriding && !mouse) || inWindow(watched))
         return false;
     if ((key || overriding) && m_triggering.event == event && keyMark(event) == m_triggering)
+        return false;
+    // A key typed into an open menu is the menu's, however soon after the command it comes.
+    if ((key || overriding) && QApplication::activePopupWidget())
         return false;
     // A key is held where it is first handed out: at a window, at the control with the focus
     // or at the open menu. One handed to another control was handed out before (on its way

@@ -177,7 +177,7 @@ private:
         if (HeldKeys::replaying())
             return false;
         HeldKeys *held = HeldKeys::pending();
-        if (!held)
+        if (!held || !held->heldFor(window))
             return false;
         held->holdPointer(window, *static_cast<QInputEvent *>(event));
         return true;

@@ -8,7 +8,10 @@
 // a real X server in the program's tests.
 
 #include "platform/heldkeys_ui.h"
+#include "platform/typeahead_ui.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -96,8 +99,11 @@ TEST_F(HeldKeysTest, KeysOfTheOpeningGoToTheNewWindowInTheOrderTyped)
 {
     const quint32 openerWindow = quint32(opener.winId());
     const quint32 dialogWindow = quint32(dialog.winId());
-    QWidget other;
-    other.show();
+    // The menu that ran the command, closed as it ran it.
+    QMenu other(&opener);
+    other.addAction(QStringLiteral("&Neu"));
+    other.popup(QPoint(0, 0));
+    other.hide();
 
     HeldKeys held(&opener);
     // Typed while the window is built, and between its showing and its focus; also those the
@@ -196,6 +202,7 @@ TEST_F(HeldKeysTest, AClickReadAheadOfTheKeysSentAgainWaitsBehindThem)
         button.response_type = type;
         button.detail = 1;
         button.time = 200;
+        button.event = xcb_window_t(dialog.winId());
         EXPECT_FALSE(held.nativeEventFilter("xcb_generic_event_t", &button, nullptr));
     }
     comeBack(held);
@@ -239,16 +246,133 @@ TEST_F(HeldKeysTest, NothingTypedHoldsNothingOnceTheWindowHasTheFocus)
     EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(HeldKeysTest, KeysAreNotHeldForeverWhenTheFocusNeverComes)
+// The keys wait for the window however late the window manager gives it the keyboard: held for
+// a fixed three seconds, they were lost or ran commands when a busy desktop took longer.
+TEST_F(HeldKeysTest, KeysWaitForTheWindowHoweverLateItHasTheKeyboard)
 {
-    QWidget unfocused; // never shown, so never given the focus
-    unfocused.winId();
+    QWidget late; // not yet shown: its window manager is busy
+    late.winId();
+    QWidget other;
+    other.show();
     HeldKeys held(&opener);
-    held.handTo(&unfocused);
+    held.handTo(&late);
     EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, quint32(opener.winId()), 38)));
-    // No focus: after a while the keys go on as they went before, and once they are back
-    // nothing more is held.
-    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), size_t(1), 30000);
+    // The keyboard leaves the program, and a menu takes it for a moment: the keys wait.
+    held.focusChanged(nullptr);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Eintrag"));
+    menu.popup(QPoint(0, 0));
+    held.focusChanged(menu.windowHandle());
+    menu.hide();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(HeldKeys::pending(), &held);
+    late.show();
+    held.focusChanged(late.windowHandle());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].window, quint32(late.winId()));
     comeBack(held);
-    EXPECT_FALSE(offer(held, keyEvent(XCB_KEY_PRESS, quint32(opener.winId()), 39)));
+    EXPECT_FALSE(offer(held, keyEvent(XCB_KEY_PRESS, quint32(late.winId()), 39)));
+}
+
+// A window that never has the keyboard leaves the keys to the window they were typed into:
+// when it closes first, or when the user goes back to that window. Keys typed meanwhile into
+// another of the program's windows are that window's, and clicks on it act at once.
+TEST_F(HeldKeysTest, KeysGoWhereTheyWereTypedWhenTheWindowNeverHasTheKeyboard)
+{
+    const quint32 openerWindow = quint32(opener.winId());
+    for (const bool closes : { true, false }) {
+        SCOPED_TRACE(closes ? "the window closes" : "the user goes back");
+        sent.clear();
+        back = 0;
+        QWidget late;
+        late.show();
+        QWidget other;
+        other.show();
+        HeldKeys held(&opener);
+        held.handTo(&late);
+        EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 38)));
+        EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_RELEASE, openerWindow, 38)));
+        // The user went to another window: what is typed there is its own.
+        held.focusChanged(other.windowHandle());
+        EXPECT_FALSE(offer(held, keyEvent(XCB_KEY_PRESS, quint32(other.winId()), 40)));
+        EXPECT_FALSE(held.heldFor(other.windowHandle()));
+        EXPECT_TRUE(held.heldFor(late.windowHandle()));
+        EXPECT_TRUE(sent.empty());
+        if (closes) {
+            late.hide();
+            QCoreApplication::processEvents();
+            held.focusChanged(opener.windowHandle());
+            ASSERT_EQ(sent.size(), 2u);
+        } else {
+            held.focusChanged(opener.windowHandle());
+            ASSERT_EQ(sent.size(), 2u);
+        }
+        for (const Sent &key : sent)
+            EXPECT_EQ(key.window, openerWindow);
+        comeBack(held);
+        EXPECT_EQ(HeldKeys::pending(), nullptr);
+        EXPECT_FALSE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 39)));
+    }
+}
+
+// A key typed while a menu is open is the menu's, however soon after the command that holds
+// keys it comes ("Auf&gaben eingeben" typed 0.2 s after Alt+K came as a "g" in the new window),
+// and the keys held are not sent while it is open: they would be its commands.
+TEST_F(HeldKeysTest, AKeyTypedIntoAnOpenMenuIsTheMenus)
+{
+    const quint32 openerWindow = quint32(opener.winId());
+    HeldKeys held(&opener);
+    EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 38)));
+    QMenu menu(&opener);
+    menu.addAction(QStringLiteral("Auf&gaben eingeben"));
+    menu.popup(QPoint(0, 0));
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+    EXPECT_FALSE(offer(held, keyEvent(XCB_KEY_PRESS, quint32(menu.winId()), 42)));
+    held.handTo(&dialog);
+    held.focused();
+    EXPECT_TRUE(sent.empty());
+    menu.hide();
+    QTRY_COMPARE(sent.size(), size_t(1));
+    EXPECT_EQ(sent[0].keycode, 38);
+    EXPECT_EQ(sent[0].window, quint32(dialog.winId()));
+}
+
+// Keys typed for a window that a command did not open go back to the window they were typed
+// into, never to a menu of it opened since: they would run its commands.
+TEST_F(HeldKeysTest, KeysGoingBackWhereTheyWereTypedAreNoMenusCommands)
+{
+    const quint32 openerWindow = quint32(opener.winId());
+    QApplication::setActiveWindow(&opener);
+    auto *held = new HeldKeys(&opener);
+    EXPECT_TRUE(offer(*held, keyEvent(XCB_KEY_PRESS, openerWindow, 57)));
+    QMenu menu(&opener);
+    menu.addAction(QStringLiteral("&Neue Notiz"));
+    menu.popup(QPoint(0, 0));
+    held->focusChanged(opener.windowHandle());
+    held->finish();
+    held->focusChanged(opener.windowHandle());
+    EXPECT_TRUE(sent.empty());
+    menu.hide();
+    QTRY_COMPARE(sent.size(), size_t(1));
+    EXPECT_EQ(sent[0].window, openerWindow);
+    comeBack(*held);
+}
+
+// While a command holds the keys typed for the window it opens, a key typed into an open menu
+// is the menu's: "Auf&gaben eingeben" typed 0.2 s after Alt+K was held, the menu stayed open,
+// and the letter came into the window that the next G opened.
+TEST(TypeAheadKeys, AKeyTypedIntoAnOpenMenuIsTheMenusWhileACommandHolds)
+{
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QMenu menu(&window);
+    bool chosen = false;
+    QObject::connect(menu.addAction(QStringLiteral("Auf&gaben eingeben")), &QAction::triggered,
+        [&chosen] { chosen = true; });
+    menu.popup(QPoint(0, 0));
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+    platform::TypeAhead command;
+    QTest::keyClick(&menu, Qt::Key_G);
+    EXPECT_TRUE(chosen);
 }

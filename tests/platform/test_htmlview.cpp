@@ -40,6 +40,17 @@ void pause(int ms)
 
 using testsupport::MouseUpRecorder;
 
+// Notes a key pressed that reached the object it watches.
+struct KeySeen : QObject
+{
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        seen = seen || event->type() == QEvent::KeyPress;
+        return false;
+    }
+    bool seen = false;
+};
+
 class HtmlViewTest : public ::testing::Test
 {
 protected:
@@ -171,9 +182,12 @@ TEST_F(HtmlViewTest, ClickReachesHandlerWithIdAndFormState)
     ASSERT_TRUE(event);
     EXPECT_TRUE(event->elementChecked(QStringLiteral("check_3")));
 
-    // A key on the focused link is reported with its key code.
+    // A key on the focused link is reported with its key code. The report holds no keys typed
+    // meanwhile: a key runs its command through the command runner, which holds them itself;
+    // held from the report of Alt on, the letter of the menu that Alt with it opened was lost.
     {
         std::optional<PageEvent> key;
+        bool typedMeanwhile = false;
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
@@ -181,6 +195,14 @@ TEST_F(HtmlViewTest, ClickReachesHandlerWithIdAndFormState)
         const QMetaObject::Connection connection
             = QObject::connect(&view(), &HtmlView::keyDown, [&](const PageEvent &reported) {
                   key = reported;
+                  // A key typed meanwhile reaches the control it is typed into.
+                  KeySeen seen;
+                  QWidget *focus = QApplication::focusWidget();
+                  focus->installEventFilter(&seen);
+                  QKeyEvent letter(QEvent::KeyPress, Qt::Key_G, Qt::NoModifier, QStringLiteral("g"));
+                  QApplication::sendEvent(focus, &letter);
+                  focus->removeEventFilter(&seen);
+                  typedMeanwhile = seen.seen;
                   loop.quit();
               });
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
@@ -196,6 +218,7 @@ TEST_F(HtmlViewTest, ClickReachesHandlerWithIdAndFormState)
         EXPECT_EQ(key->kind, PageEvent::Kind::KeyDown);
         EXPECT_EQ(key->keyCode, 32);
         EXPECT_EQ(key->id, QStringLiteral("edit_17_0_2026-03-14"));
+        EXPECT_TRUE(typedMeanwhile);
     }
 
     // The right button acts as a click too; a web link is reported, never followed.

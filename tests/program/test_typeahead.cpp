@@ -10,7 +10,9 @@
 #include "records/calendarrecord.h"
 
 #include <QKeyEvent>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QLocalSocket>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -28,6 +30,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -147,12 +150,7 @@ public:
     // Puts the symbols on keys that have none, for good.
     bool addKeys(const std::vector<xcb_keysym_t> &symbols) const
     {
-        QByteArray name = CookieName;
-        QByteArray cookie = m_cookie;
-        xcb_auth_info_t authorisation { int(name.size()), name.data(), int(cookie.size()),
-            cookie.data() };
-        xcb_connection_t *connection = xcb_connect_to_display_with_auth_info(
-            m_display.toLocal8Bit().constData(), &authorisation, nullptr);
+        xcb_connection_t *connection = connect();
         bool added = !xcb_connection_has_error(connection);
         for (const xcb_keysym_t symbol : symbols) {
             const std::optional<xcb_keycode_t> key = added ? emptyKey(connection) : std::nullopt;
@@ -166,6 +164,17 @@ public:
         }
         xcb_disconnect(connection);
         return added;
+    }
+
+    // A connection of the test's own, with the server's cookie.
+    xcb_connection_t *connect() const
+    {
+        QByteArray name = CookieName;
+        QByteArray cookie = m_cookie;
+        xcb_auth_info_t authorisation { int(name.size()), name.data(), int(cookie.size()),
+            cookie.data() };
+        return xcb_connect_to_display_with_auth_info(
+            m_display.toLocal8Bit().constData(), &authorisation, nullptr);
     }
 
     // A key the layout leaves empty.
@@ -253,6 +262,97 @@ private:
     QString m_display;
 };
 
+// A window manager on the private server, as on a desktop: it maps the program's windows and
+// gives them the keyboard. Held back (stopped), it does neither, as a busy desktop does for a
+// while; the windows then have the keyboard late.
+class WindowManager
+{
+public:
+    ~WindowManager()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    static bool available() { return !program().isEmpty(); }
+
+    // Starts it on the server and waits until it manages the screen.
+    bool start(const PrivateXServer &server)
+    {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        variables.insert(QStringLiteral("DISPLAY"), server.display());
+        variables.insert(QStringLiteral("XAUTHORITY"), server.authority());
+        // Its own folders: nothing of the user's is read or written.
+        for (const char *name : { "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME" })
+            variables.insert(QLatin1String(name), m_home.path());
+        m_process.setProcessEnvironment(variables);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(program(), { QStringLiteral("--sm-disable") });
+        if (!m_home.isValid() || !m_process.waitForStarted(TimeoutMs))
+            return false;
+        return QTest::qWaitFor([&] { return manages(server); }, TimeoutMs);
+    }
+
+    qint64 processId() const { return m_process.processId(); }
+
+private:
+    static QString program() { return QStandardPaths::findExecutable(QStringLiteral("openbox")); }
+
+    // Whether a window manager has said that it manages the screen.
+    static bool manages(const PrivateXServer &server)
+    {
+        xcb_connection_t *connection = server.connect();
+        bool managed = false;
+        if (!xcb_connection_has_error(connection)) {
+            static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+            xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(connection,
+                xcb_intern_atom(connection, true, sizeof name - 1, name), nullptr);
+            if (atom && atom->atom != XCB_ATOM_NONE) {
+                const xcb_window_t root
+                    = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+                xcb_get_property_reply_t *property = xcb_get_property_reply(connection,
+                    xcb_get_property(connection, false, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+                    nullptr);
+                managed = property && xcb_get_property_value_length(property) == 4;
+                free(property);
+            }
+            free(atom);
+        }
+        xcb_disconnect(connection);
+        return managed;
+    }
+
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+// The window manager of the private server the test runs on, held back while it lives.
+class HeldBackWindowManager
+{
+public:
+    HeldBackWindowManager()
+        : m_pid(qEnvironmentVariableIntValue("CORVESSA_TEST_WINDOW_MANAGER"))
+    {
+        if (m_pid > 0)
+            ::kill(pid_t(m_pid), SIGSTOP);
+    }
+    ~HeldBackWindowManager() { release(); }
+    void release()
+    {
+        if (m_pid > 0)
+            ::kill(pid_t(std::exchange(m_pid, 0)), SIGCONT);
+    }
+
+private:
+    int m_pid;
+};
+
 // One key of what is typed: a key of the layout, or a character the layout lacks, typed as
 // auto-type tools type it.
 struct Stroke
@@ -333,13 +433,8 @@ public:
     {
         bool typed = true;
         sentUntilShown = false;
-        for (const std::vector<xcb_keysym_t> &chord : opening) {
-            for (size_t i = 0; typed && i + 1 < chord.size(); ++i)
-                typed = press(chord[i], true);
-            typed = typed && tap(chord.back());
-            for (size_t i = chord.size() - 1; typed && i-- > 0;)
-                typed = press(chord[i], false);
-        }
+        for (const std::vector<xcb_keysym_t> &keys : opening)
+            typed = typed && chord(keys);
         if (whileBuilt)
             waitFor(*whileBuilt);
         for (const Stroke &stroke : strokes) {
@@ -355,6 +450,27 @@ public:
             }
         }
         sentUntilShown = true;
+        return typed;
+    }
+
+    // The keys together, each pressed with the ones before it held (Alt+K is { Alt, K }).
+    bool chord(const std::vector<xcb_keysym_t> &keys)
+    {
+        bool typed = true;
+        for (size_t i = 0; typed && i + 1 < keys.size(); ++i)
+            typed = press(keys[i], true);
+        typed = typed && tap(keys.back());
+        for (size_t i = keys.size() - 1; typed && i-- > 0;)
+            typed = press(keys[i], false);
+        return typed;
+    }
+
+    // The text, a key of the layout for each character.
+    bool type(const QString &text)
+    {
+        bool typed = true;
+        for (const QChar ch : text)
+            typed = typed && tap(xcb_keysym_t(ch.unicode()));
         return typed;
     }
 
@@ -470,15 +586,22 @@ protected:
 
 // Off X11: runs the current test again in a program of its own on a private X server, and
 // true is returned, for the test to end there. On it (in that program): false.
-static bool ranOnAPrivateServer()
+static bool ranOnAPrivateServer(bool withWindowManager = false)
 {
     if (onX11())
         return false;
     [&] {
         if (!PrivateXServer::available())
             GTEST_SKIP() << "No X server (Xvfb) to type through";
+        if (withWindowManager && !WindowManager::available()) {
+            GTEST_SKIP() << "No window manager (openbox) to hold back";
+        }
         PrivateXServer server;
         ASSERT_TRUE(server.start());
+        WindowManager manager;
+        if (withWindowManager) {
+            ASSERT_TRUE(manager.start(server));
+        }
         // Nobody without the cookie gets in, neither with no authorisation nor with a guess.
         EXPECT_TRUE(server.refuses({}, {}));
         EXPECT_TRUE(server.refuses(PrivateXServer::CookieName, PrivateXServer::randomCookie()));
@@ -497,6 +620,9 @@ static bool ranOnAPrivateServer()
         if (!checks.isEmpty())
             checks += u':';
         variables.insert(QStringLiteral("ASAN_OPTIONS"), checks + QStringLiteral("detect_leaks=0"));
+        if (withWindowManager)
+            variables.insert(QStringLiteral("CORVESSA_TEST_WINDOW_MANAGER"),
+                QString::number(manager.processId()));
         runCurrentTestInItsOwnProgram(
             variables, 150000, { QStringLiteral("-platform"), QStringLiteral("xcb") });
     }();
@@ -771,6 +897,317 @@ TEST_F(TypeAheadOnX11, KeysTypedAfterAMenuKeyReachTheWindowItOpens)
         ASSERT_TRUE(closed) << "the window did not open or close";
         EXPECT_EQ(typed.toStdString(), c.typed.toStdString());
         // The answers to "Änderungen speichern?" a closed window may ask.
+        QCoreApplication::processEvents();
+    }
+}
+
+namespace {
+
+// The window of the program that holds a widget of that class (or is one), shown, if any.
+QWidget *windowHolding(const char *className)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (window->inherits(className) || window->objectName() == QLatin1String(className))
+            return window;
+        // Its own boxes, not those of a window it opened.
+        for (QWidget *box : window->findChildren<QWidget *>()) {
+            if (box->window() == window && box->inherits(className))
+                return window;
+        }
+    }
+    return nullptr;
+}
+
+QString textOf(QWidget *box)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        return line->text();
+    if (auto *text = qobject_cast<QTextEdit *>(box))
+        return text->toPlainText();
+    if (auto *text = qobject_cast<QPlainTextEdit *>(box))
+        return text->toPlainText();
+    return QString();
+}
+
+// Calls back on every event of a kind that the program hands to one of its windows.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QEvent::Type type, std::function<void()> seen)
+        : m_type(type)
+        , m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type && watched->isWindowType())
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
+} // namespace
+
+// A menu's letter typed right after its Alt key is the menu's, also with the keyboard in the
+// page, which reports the Alt key as well: "Auf&gaben eingeben" typed 0.2 s after Alt+K left
+// the menu open, and came as a "g" into the window that the next G opened, most often on a
+// machine busy with other work. The program is kept busy for a moment once the menu is open,
+// as such a machine keeps it.
+TEST_F(TypeAheadOnX11, AMenusLetterTypedSoonAfterItsAltKeyIsTheMenus)
+{
+    if (ranOnAPrivateServer(true))
+        return;
+    Typist typist;
+    QWidget *page = &view();
+    // An empty spot below the page's content.
+    const QPoint emptySpot = page->mapTo(form.get(), QPoint(page->width() / 2, page->height() - 30));
+    bool busy = false;
+    bool answered = false;
+    QString typedIntoIt;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!busy && qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            busy = true;
+            QThread::msleep(300);
+        }
+        // "Aufgabe eingeben", once it has the keyboard: what it holds, and it is closed.
+        QWidget *entry = QApplication::activeModalWidget();
+        if (answered || !entry || entry->windowTitle() != QLatin1String("Aufgabe eingeben")
+            || QGuiApplication::focusWindow() != entry->windowHandle())
+            return;
+        answered = true;
+        QTimer::singleShot(0, entry, [&typedIntoIt, entry] {
+            typedIntoIt = textOf(entry->focusWidget());
+            static_cast<QDialog *>(entry)->reject();
+        });
+    });
+    watch.start();
+    bool released = false;
+    EventWatch releases(QEvent::MouseButtonRelease, [&released] { released = true; });
+    int lost = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        busy = false;
+        answered = false;
+        typedIntoIt = QStringLiteral("(not read)");
+        typist.focus(form->winId());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        // The click is in once the program has its release: a window manager that focuses
+        // on a click holds the pointer's events back meanwhile, not the keys.
+        released = false;
+        typist.click(form->winId(), emptySpot);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return released && QApplication::focusWidget()
+                    && page->isAncestorOf(QApplication::focusWidget());
+            },
+            TimeoutMs))
+            << "the page did not take the click";
+        bool typed = false;
+        std::thread keys([&] {
+            typed = typist.chord({ XKB_KEY_Alt_L, XKB_KEY_k });
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            typed = typed && typist.chord({ XKB_KEY_g });
+        });
+        // The window opened and closed again; or the menu was left open.
+        const bool opened = QTest::qWaitFor(
+            [&] { return answered && !QApplication::activeModalWidget(); }, 5000);
+        keys.join();
+        ASSERT_TRUE(typed);
+        if (!opened) {
+            ++lost;
+            if (QWidget *menu = QApplication::activePopupWidget())
+                menu->close();
+            continue;
+        }
+        // Nothing typed has come into it.
+        EXPECT_EQ(typedIntoIt.toStdString(), "");
+    }
+    EXPECT_EQ(lost, 0) << "letters that did not reach the menu";
+}
+
+// Keys typed while a command opens a window reach it however late the window manager gives it
+// the keyboard, and a click made once it shows waits behind them: with the window manager held
+// back for more than three seconds, as a busy desktop holds it, everything typed was lost, or
+// its letters ran the main window's commands (a second note window, the notes' search), and a
+// click on "Speichern" found the editor empty.
+TEST_F(TypeAheadOnX11, AWindowThatHasTheKeyboardLateGetsEveryKey)
+{
+    if (ranOnAPrivateServer(true))
+        return;
+    const struct
+    {
+        const char *name;
+        std::vector<std::vector<xcb_keysym_t>> keys;
+        const char *window; // its name or class, or the class of a box it holds
+        QString typed;
+        // Once it shows: clicked, then typed into.
+        const char *click = nullptr;
+        QString typedAfter;
+    } cases[] = {
+        { "a new address", { { XKB_KEY_Alt_L, XKB_KEY_a }, { XKB_KEY_d } }, "AdressInput",
+            QStringLiteral("Mueller-Luedenscheidt"), "TextFirstName", QStringLiteral("Renate") },
+        { "a new entry, saved", { { XKB_KEY_Control_L, XKB_KEY_n } }, "editing::Record_Details",
+            QStringLiteral("Zahnarzt am Markt"), "ButtonOK", QString() },
+        { "a new note", { { XKB_KEY_Alt_L, XKB_KEY_n }, { XKB_KEY_n } }, "diary::RichTextBox",
+            QStringLiteral("Einkaufszettel Brot und Kaese"), nullptr, QString() },
+    };
+    // A window dropped with a text asks nothing more.
+    dialogs.defaultAnswer = ui::Answer::No;
+    Typist typist;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        typist.focus(form->winId());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        // The page shown once the window is shown, and once it holds all typed.
+        int displayMode = -1;
+        int displayModeAfter = -1;
+        const bool saves = c.click && QLatin1String(c.click) == QLatin1String("ButtonOK");
+
+        // What the window holds once it has all, read as it closes.
+        enum class Step { Typing, HeldBack, Shown, Clicked, Done } step = Step::Typing;
+        std::atomic<bool> typed = false;
+        bool typedAll = false;
+        QPointer<QWidget> window;
+        QElapsedTimer heldSince;
+        QString first;
+        QString second;
+        int windows = 0;
+        bool focusedWhileHeld = false;
+        std::optional<HeldBackWindowManager> manager(std::in_place);
+        std::thread clicking;
+        // The click is in once the program has its release, held or not: typed at once after
+        // it, the keys would overtake it in a window manager that holds the pointer's events
+        // back while it gives the window the keyboard, as a user's keys never do.
+        std::atomic<bool> clickSent = false;
+        std::atomic<bool> clickIn = false;
+        EventWatch releases(QEvent::MouseButtonRelease, [&] { clickIn = clickSent.load(); });
+        QElapsedTimer typingSince;
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            switch (step) {
+            case Step::Typing:
+                // Shown by the program, not yet by the window manager.
+                window = windowHolding(c.window);
+                if (typed && window) {
+                    displayMode = mainwindow::DisplayMode;
+                    heldSince.start();
+                    step = Step::HeldBack;
+                }
+                return;
+            case Step::HeldBack:
+                // Held back longer than the three seconds that were waited for.
+                focusedWhileHeld = focusedWhileHeld
+                    || (window && QGuiApplication::focusWindow() == window->windowHandle());
+                if (heldSince.elapsed() < 3500)
+                    return;
+                manager.reset();
+                step = Step::Shown;
+                return;
+            case Step::Shown:
+                if (!window || !window->windowHandle() || !window->windowHandle()->isExposed())
+                    return;
+                step = Step::Clicked;
+                if (c.click) {
+                    QWidget *target = window->findChild<QWidget *>(QLatin1String(c.click));
+                    const QPoint at
+                        = target ? target->mapTo(window, target->rect().center()) : QPoint();
+                    const WId id = window->winId();
+                    clicking = std::thread([&typist, &c, &clickSent, &clickIn, id, at] {
+                        clickSent = true;
+                        typist.click(id, at);
+                        Typist::waitFor(clickIn);
+                        typist.type(c.typedAfter);
+                    });
+                }
+                typingSince.start();
+                return;
+            case Step::Clicked: {
+                if (!window)
+                    return;
+                // Saved and closed by the click; left open, it is closed when the test gives up.
+                if (saves) {
+                    if (typingSince.elapsed() >= TimeoutMs) {
+                        step = Step::Done;
+                        static_cast<QDialog *>(window.data())->reject();
+                    }
+                    return;
+                }
+                QWidget *firstBox = c.click
+                    ? window->findChild<QWidget *>(QStringLiteral("TextLastName"))
+                    : window->focusWidget();
+                QWidget *secondBox
+                    = c.click ? window->findChild<QWidget *>(QLatin1String(c.click)) : nullptr;
+                // Whatever they hold once they hold as many characters as were typed, or when
+                // the test gives up.
+                if ((textOf(firstBox).size() < c.typed.size()
+                        || (secondBox && textOf(secondBox).size() < c.typedAfter.size()))
+                    && typingSince.elapsed() < TimeoutMs)
+                    return;
+                first = textOf(firstBox);
+                second = textOf(secondBox);
+                displayModeAfter = mainwindow::DisplayMode;
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    windows += top->isVisible() && top != form.get()
+                        && top->windowType() != Qt::ToolTip;
+                step = Step::Done;
+                QTimer::singleShot(0, window, [w = window] {
+                    if (auto *dialog = qobject_cast<QDialog *>(w.data()))
+                        dialog->reject();
+                    else if (w)
+                        w->close();
+                });
+                return;
+            }
+            case Step::Done:
+                return;
+            }
+        });
+        watch.start();
+        std::thread keys([&] {
+            typedAll = true;
+            for (const std::vector<xcb_keysym_t> &chord : c.keys)
+                typedAll = typedAll && typist.chord(chord);
+            typedAll = typedAll && typist.type(c.typed);
+            typed = true;
+        });
+        const bool closed = QTest::qWaitFor(
+            [&] {
+                return step >= Step::Clicked && (!window || !window->isVisible())
+                    && !QApplication::activeModalWidget();
+            },
+            3 * TimeoutMs);
+        watch.stop();
+        manager.reset();
+        keys.join();
+        if (clicking.joinable())
+            clicking.join();
+        EXPECT_TRUE(typedAll);
+        ASSERT_TRUE(closed) << "the window did not open or close; step " << int(step);
+        EXPECT_FALSE(focusedWhileHeld) << "the window had the keyboard with its manager held back";
+        if (saves) {
+            QStringList texts;
+            for (int i = 1; i <= records::upperBound(records::CalendarRecords); ++i)
+                texts << records::CalendarRecords.at(i).Summary;
+            EXPECT_TRUE(texts.contains(c.typed)) << dialogs.texts().join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(first.toStdString(), c.typed.toStdString());
+            EXPECT_EQ(second.toStdString(), c.typedAfter.toStdString());
+            // Nothing ran in the main window meanwhile: no page switched, no second window.
+            EXPECT_EQ(displayModeAfter, displayMode);
+            EXPECT_EQ(windows, 1);
+        }
         QCoreApplication::processEvents();
     }
 }

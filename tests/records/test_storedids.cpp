@@ -142,10 +142,11 @@ const RecordFile Files[] = {
 // record holds.
 TEST_P(StoredIds, BelowOneOrRepeatedGetFreeIdsThatAreWrittenBack)
 {
-    const QString path = QDir(folder).filePath("daten");
-    CurrentNotesFile = path;
-    CurrentAddressFile = path;
+    // Each its own file: one file is never open in two roles.
+    CurrentNotesFile = QDir(folder).filePath("notizen");
+    CurrentAddressFile = QDir(folder).filePath("adressen");
     for (const RecordFile &file : Files) {
+        const QString path = &file == &Files[0] ? CurrentNotesFile : CurrentAddressFile;
         for (const IdCase &c : Cases) {
             SCOPED_TRACE(std::string(file.name) + ": " + c.name);
             testsupport::writeBytes(path, file.text(c.stored));
