@@ -477,6 +477,20 @@ QList<Slip> slipsOf(const ValueBox &row)
     return {};
 }
 
+// The first of the row's slips that its box refuses, and the first value it takes.
+std::pair<Slip, Slip> refusedAndTaken(const ValueBox &row)
+{
+    const QList<Slip> slips = slipsOf(row);
+    const auto refused
+        = std::find_if(slips.begin(), slips.end(), [](const Slip &s) { return !s.taken; });
+    const auto taken
+        = std::find_if(slips.begin(), slips.end(), [](const Slip &s) { return s.taken; });
+    EXPECT_NE(refused, slips.end()) << "no slip the box refuses";
+    EXPECT_NE(taken, slips.end()) << "no value the box takes";
+    return { refused != slips.end() ? *refused : Slip(QString()),
+        taken != slips.end() ? *taken : Slip(QString()) };
+}
+
 // The line of text a box is typed into.
 QLineEdit *lineOf(QWidget *box)
 {
@@ -582,6 +596,14 @@ protected:
     const qint16 m_birthdayDays = SettingBirthdayDaysBefore;
     const qint32 m_backupDays = SettingBackupDays;
 
+    // The row's window, opened from the day the tests set.
+    static const BoxWindow *windowOf(const ValueBox &row)
+    {
+        SettingDayStart = 0;
+        mainwindow::YearInputWideRange = false;
+        return windowNamed(QLatin1String(row.window));
+    }
+
     ~ValueBoxes() override
     {
         records::CurrentCalendarFile = m_calendarFile;
@@ -604,10 +626,8 @@ protected:
 TEST_P(ValueBoxes, StoreTheValueTypedOrSayTheSlip)
 {
     const ValueBox &row = GetParam();
-    const BoxWindow *window = windowNamed(QLatin1String(row.window));
+    const BoxWindow *window = windowOf(row);
     ASSERT_NE(window, nullptr) << row.window;
-    SettingDayStart = 0;
-    mainwindow::YearInputWideRange = false;
     const QList<Slip> slips = slipsOf(row);
     qsizetype next = 0;
     // A window that takes a value closes; the slips after it are typed into the next one.
@@ -673,7 +693,9 @@ TEST_P(ValueBoxes, StoreTheValueTypedOrSayTheSlip)
 
 // Stands for what takes no focus in a window (a toolbar button, a tab, a menu, a list the wheel
 // turns): a click on it, a turn of the wheel over it and its shortcut act, and it notes what
-// the box's window held as it acted.
+// the box's window held as it acted. Beside it stands one that takes the focus from a click
+// (a button as "Hintergrund", a check box, another box), whose press has left the box before
+// it reaches the button.
 class Probe : public QToolButton
 {
 public:
@@ -690,9 +712,15 @@ public:
         shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11));
         window->addAction(shortcut);
         connect(shortcut, &QAction::triggered, this, [this] { acted(); });
+        focusTaking->setFocusPolicy(Qt::StrongFocus);
+        focusTaking->setGeometry(16, 0, 16, 16);
+        focusTaking->show();
+        focusTaking->raise();
+        connect(focusTaking, &QToolButton::clicked, this, [this] { acted(); });
     }
 
     QStringList seen;
+    QToolButton *focusTaking = new QToolButton(parentWidget());
 
 protected:
     void wheelEvent(QWheelEvent *event) override
@@ -706,7 +734,7 @@ private:
     std::function<QString()> m_value;
 };
 
-enum class Act { Click, Wheel, WheelOverBox, Shortcut };
+enum class Act { Click, FocusClick, Wheel, WheelOverBox, Shortcut };
 
 void act(Act act, QWidget *box, Probe &probe)
 {
@@ -719,6 +747,9 @@ void act(Act act, QWidget *box, Probe &probe)
     switch (act) {
     case Act::Click:
         QTest::mouseClick(&probe, Qt::LeftButton);
+        break;
+    case Act::FocusClick:
+        QTest::mouseClick(probe.focusTaking, Qt::LeftButton);
         break;
     case Act::Wheel:
         wheel(&probe);
@@ -740,17 +771,11 @@ void act(Act act, QWidget *box, Probe &probe)
 TEST_P(ValueBoxes, WhatIsTypedIsTakenBeforeAClickActs)
 {
     const ValueBox &row = GetParam();
-    const BoxWindow *window = windowNamed(QLatin1String(row.window));
+    const BoxWindow *window = windowOf(row);
     ASSERT_NE(window, nullptr) << row.window;
-    SettingDayStart = 0;
-    mainwindow::YearInputWideRange = false;
-    const QList<Slip> slips = slipsOf(row);
-    const auto refused
-        = std::find_if(slips.begin(), slips.end(), [](const Slip &s) { return !s.taken; });
-    const auto taken
-        = std::find_if(slips.begin(), slips.end(), [](const Slip &s) { return s.taken; });
-    ASSERT_NE(refused, slips.end());
-    ASSERT_NE(taken, slips.end());
+    const std::pair<Slip, Slip> tried = refusedAndTaken(row);
+    const Slip &refused = tried.first;
+    const Slip &taken = tried.second;
     bool opened = false;
     window->open([&](QWidget *w) {
         opened = true;
@@ -763,11 +788,12 @@ TEST_P(ValueBoxes, WhatIsTypedIsTakenBeforeAClickActs)
         const bool field = qobject_cast<QDateTimeEdit *>(box);
         const auto stored = [&] { return row.stored ? row.stored() : ownValue(box); };
         Probe probe(w, stored);
-        for (const Act how : { Act::Click, Act::Wheel, Act::WheelOverBox, Act::Shortcut }) {
+        for (const Act how :
+            { Act::Click, Act::FocusClick, Act::Wheel, Act::WheelOverBox, Act::Shortcut }) {
             SCOPED_TRACE(int(how));
             const QString kept = stored();
             dialogs.messages.clear();
-            typeInto(box, refused->keys);
+            typeInto(box, refused.keys);
             // Nothing follows a value half typed or typed wrong.
             if (field) {
                 EXPECT_EQ(stored().toStdString(), kept.toStdString());
@@ -776,8 +802,8 @@ TEST_P(ValueBoxes, WhatIsTypedIsTakenBeforeAClickActs)
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return !dialogs.messages.isEmpty() && backInBox(box); }, 5000))
                 << "said: " << dialogs.texts().join(u'|').toStdString();
-            if (!refused->said.isEmpty() && !dialogs.messages.isEmpty()) {
-                EXPECT_TRUE(dialogs.messages.first().text.contains(refused->said))
+            if (!refused.said.isEmpty() && !dialogs.messages.isEmpty()) {
+                EXPECT_TRUE(dialogs.messages.first().text.contains(refused.said))
                     << dialogs.messages.first().text.toStdString();
             }
             EXPECT_TRUE(probe.seen.isEmpty()) << probe.seen.join(u'|').toStdString();
@@ -787,14 +813,18 @@ TEST_P(ValueBoxes, WhatIsTypedIsTakenBeforeAClickActs)
             ASSERT_TRUE(w->isVisible());
         }
         // Typed whole, the value is taken before the click acts, which sees it.
-        dialogs.messages.clear();
-        typeInto(box, taken->keys);
-        act(Act::Click, box, probe);
-        EXPECT_EQ(probe.seen.size(), 1) << dialogs.texts().join(u'|').toStdString();
-        if (field || row.leave == Leave::Tab) {
-            EXPECT_EQ(probe.seen.value(0).toStdString(), taken->stored.toStdString());
+        for (const Act how : { Act::Click, Act::FocusClick }) {
+            SCOPED_TRACE(int(how));
+            dialogs.messages.clear();
+            probe.seen.clear();
+            typeInto(box, taken.keys);
+            act(how, box, probe);
+            EXPECT_EQ(probe.seen.size(), 1) << dialogs.texts().join(u'|').toStdString();
+            if (field || row.leave == Leave::Tab) {
+                EXPECT_EQ(probe.seen.value(0).toStdString(), taken.stored.toStdString());
+            }
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
         }
-        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     });
     EXPECT_TRUE(opened);
 }
