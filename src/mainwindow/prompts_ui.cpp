@@ -1,5 +1,6 @@
 #include "mainwindow/prompts_ui.h"
 
+#include "platform/cancelbutton_ui.h"
 #include "platform/messages.h"
 #include "platform/monthcalendar_ui.h"
 #include "platform/oledate.h"
@@ -36,11 +37,15 @@ QColor storedColor(qint32 value)
     return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
 }
 
-QPushButton *addButton(QHBoxLayout *row, const QString &text)
+QPushButton *addButton(QHBoxLayout *row, QPushButton *button)
 {
-    auto *button = new QPushButton(text);
     row->addWidget(button);
     return button;
+}
+
+QPushButton *addButton(QHBoxLayout *row, const QString &text)
+{
+    return addButton(row, new QPushButton(text));
 }
 
 } // namespace
@@ -116,7 +121,7 @@ Date_input::Date_input(QWidget *parent)
     Text1 = platform::dateBox(new QLineEdit, [this] { return typedDateTaken(); });
     Text1->setObjectName(QStringLiteral("Text1"));
     buttonOk = new QPushButton(QStringLiteral("OK"));
-    buttonCancel = new QPushButton(QStringLiteral("Abbrechen"));
+    buttonCancel = platform::cancelButton();
     // Enter is "OK" wherever the focus stands, as in every window of the program; Space
     // presses the button the user has gone to, Escape is "Abbrechen".
     platform::setReturnButton(this, buttonOk);
@@ -283,7 +288,7 @@ Select_Date_Sort::Select_Date_Sort(QWidget *parent)
     layout->addLayout(boxes);
     auto *row = new QHBoxLayout;
     row->addStretch();
-    buttonCancel = addButton(row, QStringLiteral("Abbrechen"));
+    buttonCancel = addButton(row, platform::cancelButton());
     buttonOk = addButton(row, QStringLiteral("OK"));
     platform::setReturnButton(this, buttonOk);
     m_cancelButton = buttonCancel;
@@ -318,7 +323,7 @@ SearchForm::SearchForm(QWidget *parent)
     row->addStretch();
     buttonSearch = addButton(row, QStringLiteral("Suchen"));
     platform::setReturnButton(this, buttonSearch);
-    buttonCancel = addButton(row, QStringLiteral("Abbrechen"));
+    buttonCancel = addButton(row, platform::cancelButton());
     m_cancelButton = buttonCancel;
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -401,7 +406,7 @@ DayCountForm::DayCountForm(Setting setting, QWidget *parent)
     layout->addWidget(TextDaysBefore);
     buttonOk = addButton(layout, QStringLiteral("OK"));
     platform::setReturnButton(this, buttonOk);
-    buttonCancel = addButton(layout, QStringLiteral("Abbrechen"));
+    buttonCancel = addButton(layout, platform::cancelButton());
     m_cancelButton = buttonCancel;
     layout->setSizeConstraint(QLayout::SetFixedSize);
     platform::fitToScreen(this);

@@ -55,7 +55,7 @@ private:
 class TypingEnd : public QObject
 {
 public:
-    TypingEnd(QWidget *box, std::function<bool()> take, const QList<QWidget *> &dropping)
+    TypingEnd(QWidget *box, std::function<bool()> take)
         : QObject(box)
         , m_box(box)
         , m_take(std::move(take))
@@ -63,8 +63,6 @@ public:
         auto *combo = qobject_cast<QComboBox *>(box);
         m_line = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(box);
         Q_ASSERT(m_line);
-        for (QWidget *widget : dropping)
-            setDropsTyping(widget);
         // A list one types into has the focus and hands it to its line.
         m_box->installEventFilter(this);
         if (m_line != m_box)
@@ -159,9 +157,9 @@ void backToField(QWidget *field, std::function<void()> done)
         Qt::QueuedConnection);
 }
 
-void readWhenLeft(QWidget *box, std::function<bool()> take, const QList<QWidget *> &dropping)
+void readWhenLeft(QWidget *box, std::function<bool()> take)
 {
-    new TypingEnd(box, std::move(take), dropping);
+    new TypingEnd(box, std::move(take));
 }
 
 } // namespace platform

@@ -10,7 +10,6 @@
 class QObject;
 class QWidget;
 
-#include <QList>
 #include <functional>
 
 namespace platform {
@@ -27,8 +26,8 @@ void backToField(QWidget *field, std::function<void()> done = {});
 // what is typed and said why: the user is then back in the box (backToField) and the key or
 // click goes no further. A box not typed into since it was last read is left without a word; a
 // click into the box goes on with the typing, and one on a widget that drops the typing
-// ("Abbrechen", and those given here) leaves it unread. Return is the box's owner's to handle.
-void readWhenLeft(QWidget *box, std::function<bool()> take, const QList<QWidget *> &dropping = {});
+// ("Abbrechen") leaves it unread. Return is the box's owner's to handle.
+void readWhenLeft(QWidget *box, std::function<bool()> take);
 
 // Turns the tabs and pages that hold the field to it, so that the user sees the field a
 // message speaks of.

@@ -829,6 +829,60 @@ TEST_P(ValueBoxes, WhatIsTypedIsTakenBeforeAClickActs)
     EXPECT_TRUE(opened);
 }
 
+// The window's "Abbrechen", wherever it stands (a row of buttons, a button box).
+QAbstractButton *cancelOf(QWidget *window)
+{
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (button->text() == QLatin1String("Abbrechen") && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+// "Abbrechen" discards the window and what is typed with it, in every window: nothing is said
+// of a slip (a date typed wrong kept the window open until a second click), the window closes
+// at the first click, and a value typed whole is not taken.
+TEST_P(ValueBoxes, CancelDropsWhatIsTyped)
+{
+    const ValueBox &row = GetParam();
+    const BoxWindow *window = windowOf(row);
+    ASSERT_NE(window, nullptr) << row.window;
+    const std::pair<Slip, Slip> tried = refusedAndTaken(row);
+    const Slip &refused = tried.first;
+    const Slip &taken = tried.second;
+    for (const Slip *slip : { &refused, &taken }) {
+        SCOPED_TRACE(slip->keys.toStdString());
+        bool opened = false;
+        window->open([&](QWidget *w) {
+            opened = true;
+            QAbstractButton *cancel = cancelOf(w);
+            // The alarm window and the countdown's box in the toolbar have none.
+            if (!cancel)
+                return;
+            auto *box = w->findChild<QWidget *>(QLatin1String(row.box));
+            ASSERT_NE(box, nullptr) << row.box;
+            platform::showField(box);
+            if (row.prepare)
+                row.prepare(w);
+            const bool field = qobject_cast<QDateTimeEdit *>(box);
+            const auto stored = [&] { return row.stored ? row.stored() : ownValue(box); };
+            const QString kept = stored();
+            dialogs.messages.clear();
+            typeInto(box, slip->keys);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000));
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+            // The record editor's boxes write into its working copy as they are typed, which
+            // "Abbrechen" discards whole.
+            const bool workingCopy = QLatin1String(row.window) == QLatin1String("RecordDetails");
+            if (field || (row.stored && !workingCopy)) {
+                EXPECT_EQ(stored().toStdString(), kept.toStdString());
+            }
+        });
+        EXPECT_TRUE(opened);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryValueBox, ValueBoxes, ::testing::ValuesIn(valueBoxTable()),
     [](const ::testing::TestParamInfo<ValueBox> &info) {
         return QStringLiteral("%1_%2")
