@@ -116,8 +116,6 @@ Date_input::Date_input(QWidget *parent)
         "QCalendarWidget QWidget#qt_calendar_navigationbar { background-color: %1; }")
                                   .arg(storedColor(settings::SettingNavigationColor).name()));
     platform::setUpMonthCalendar(MonthView1);
-    // A day chosen in the calendar replaces the date typed.
-    platform::setDropsTyping(MonthView1);
     Text1 = platform::dateBox(new QLineEdit, [this] { return typedDateTaken(); });
     Text1->setObjectName(QStringLiteral("Text1"));
     buttonOk = new QPushButton(QStringLiteral("OK"));
@@ -176,6 +174,10 @@ Date_input::Date_input(QWidget *parent)
     // DateInputValue again.
     m_calendarView
         = MonthView1->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+    // A day chosen in the calendar replaces the date typed; its month arrows and its month and
+    // year take what is typed first, as any other click does.
+    if (m_calendarView)
+        platform::setDropsTyping(m_calendarView);
     MonthView1->installEventFilter(this);
     for (QWidget *child : MonthView1->findChildren<QWidget *>())
         child->installEventFilter(this);

@@ -346,7 +346,14 @@ template <class Edit> void TypedDateTimeEdit<Edit>::focusInEvent(QFocusEvent *ev
 
 template <class Edit> void TypedDateTimeEdit<Edit>::mousePressEvent(QMouseEvent *event)
 {
-    endTyping();
+    // A press on the field's own arrows (the calendar's, a time's steps) takes what is typed
+    // first, as a click elsewhere does: a slip is said, the user is back in the field and the
+    // press goes no further; a value typed whole is the one the calendar opens on or the step
+    // starts from.
+    if (!endTypingNow()) {
+        event->accept();
+        return;
+    }
     Edit::mousePressEvent(event);
 }
 

@@ -20,12 +20,13 @@
 // timereading.h): "930" is 09:30, "-5" is no time. This is said
 // when the field is left or Enter is pressed, naming the value the field holds; the Enter,
 // Tab or click that showed such a message goes no further (to the dialog's default button,
-// the next field, the button clicked): the user is back in the field, its text chosen whole.
-// "Abbrechen" drops what is typed without a word.
+// the next field, the button clicked, the field's own arrows): the user is back in the field,
+// its text chosen whole. "Abbrechen" drops what is typed without a word.
 //
-// A date field's drop-down calendar keeps to the field's range and takes a day by a click,
-// the arrow keys and Enter; its own reading of digits is off (monthcalendar_ui.h), and a date
-// typed while it is open closes it and is typed into the field, where it reads as above.
+// A date field's drop-down calendar opens on the date typed, keeps to the field's range and
+// takes a day by a click, the arrow keys and Enter; its own reading of digits is off
+// (monthcalendar_ui.h), and a date typed while it is open closes it and is typed into the
+// field, where it reads as above.
 
 #include "platform/datetyping.h"
 

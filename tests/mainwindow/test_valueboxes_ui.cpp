@@ -21,6 +21,9 @@
 #include <QFontComboBox>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -881,6 +884,80 @@ TEST_P(ValueBoxes, CancelDropsWhatIsTyped)
         });
         EXPECT_TRUE(opened);
     }
+}
+
+// A press on the field's own arrow (the calendar's, a time's steps) takes what is typed first,
+// as a click elsewhere does: a slip is said with the user back in the field, the calendar stays
+// shut and the value is kept (it opened on the month held before and put the old date back
+// without a word); a date typed whole is the one the calendar opens on.
+TEST_P(ValueBoxes, TheFieldsArrowTakesWhatIsTypedFirst)
+{
+    const ValueBox &row = GetParam();
+    if (row.takes != Takes::Date && row.takes != Takes::Time)
+        return;
+    const BoxWindow *window = windowOf(row);
+    ASSERT_NE(window, nullptr) << row.window;
+    const std::pair<Slip, Slip> tried = refusedAndTaken(row);
+    const Slip &refused = tried.first;
+    const Slip &taken = tried.second;
+    bool opened = false;
+    window->open([&](QWidget *w) {
+        opened = true;
+        auto *edit = w->findChild<QDateTimeEdit *>(QLatin1String(row.box));
+        // A box of times that is a list has no arrows of a field.
+        if (!edit)
+            return;
+        platform::showField(edit);
+        if (row.prepare)
+            row.prepare(w);
+        const bool calendar = edit->calendarPopup();
+        const auto pressArrow = [edit, calendar] {
+            QRect arrow;
+            if (calendar) {
+                QStyleOptionComboBox option;
+                option.initFrom(edit);
+                option.editable = true;
+                option.subControls = QStyle::SC_All;
+                arrow = edit->style()->subControlRect(
+                    QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, edit);
+            } else {
+                QStyleOptionSpinBox option;
+                option.initFrom(edit);
+                option.subControls = QStyle::SC_All;
+                option.stepEnabled = QAbstractSpinBox::StepUpEnabled;
+                arrow = edit->style()->subControlRect(
+                    QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, edit);
+            }
+            QTest::mouseClick(edit, Qt::LeftButton, {}, arrow.center());
+        };
+        const QString kept = ownValue(edit);
+        dialogs.messages.clear();
+        typeInto(edit, refused.keys);
+        pressArrow();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !dialogs.messages.isEmpty() && backInBox(edit); }, 5000))
+            << "said: " << dialogs.texts().join(u'|').toStdString();
+        if (!refused.said.isEmpty() && !dialogs.messages.isEmpty()) {
+            EXPECT_TRUE(dialogs.messages.first().text.contains(refused.said))
+                << dialogs.messages.first().text.toStdString();
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(ownValue(edit).toStdString(), kept.toStdString());
+        if (!calendar)
+            return;
+        dialogs.messages.clear();
+        typeInto(edit, taken.keys);
+        pressArrow();
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(ownValue(edit).toStdString(), taken.stored.toStdString());
+        QWidget *popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        const QDate typed = QDate::fromString(taken.stored, QStringLiteral("dd.MM.yyyy"));
+        EXPECT_EQ(edit->calendarWidget()->yearShown(), typed.year());
+        EXPECT_EQ(edit->calendarWidget()->monthShown(), typed.month());
+        popup->close();
+    });
+    EXPECT_TRUE(opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryValueBox, ValueBoxes, ::testing::ValuesIn(valueBoxTable()),
