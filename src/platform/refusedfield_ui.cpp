@@ -80,8 +80,8 @@ protected:
         switch (static_cast<QFocusEvent *>(event)->reason()) {
         case Qt::ActiveWindowFocusReason: // another window in front for a moment (a message)
         case Qt::PopupFocusReason: // the box's own list, or its menu
-        // A click: the typing step has taken what is typed before the click, or dropped it
-        // for "Abbrechen".
+        // A click: the press takes what is typed as it reaches the widget pressed, or drops
+        // it for "Abbrechen" (typedfirst_ui.h).
         case Qt::MouseFocusReason:
             return false;
         default:

@@ -12,8 +12,8 @@
 // that drops the typing ("Abbrechen", cancelbutton_ui.h) drops it and goes on.
 //
 // A press on a widget that takes the focus moves the focus before the press is handed out:
-// the press then decides for the box it left, as it reaches the widget pressed. So a box's own
-// reading when it is left by a click says nothing itself; the press says it, or drops it.
+// the press then decides for the box it left, as it reaches the widget pressed. The boxes read
+// as they are left (the date and time fields, readWhenLeft) leave such a leaving to the press.
 //
 // Every box gets its taking where it is made, with its reading: the date and time fields,
 // the number boxes, and the boxes whose owners read them when they are left
