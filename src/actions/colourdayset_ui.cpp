@@ -2,6 +2,7 @@
 
 #include "actions/colourdayset.h"
 #include "compute/dateformats.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
@@ -43,7 +44,7 @@ std::optional<std::pair<OleDate, OleDate>> askRange(QWidget *parent)
     auto *buttons = new QDialogButtonBox;
     QPushButton *add
         = buttons->addButton(QStringLiteral("Hinzufügen"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    platform::addCancelButton(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto *form = new QFormLayout(&dialog);
@@ -73,7 +74,7 @@ Add_Delete_SpecialDays::Add_Delete_SpecialDays(int set, QWidget *parent)
     ButtonAdd = new QPushButton(QStringLiteral("Tage hinzufügen"));
     ButtonDelete = new QPushButton(QStringLiteral("Tage löschen"));
     ButtonOK = new QPushButton(QStringLiteral("OK"));
-    ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"));
+    ButtonCancel = platform::cancelButton();
     ButtonAdd->setObjectName(QStringLiteral("ButtonAdd"));
     ButtonDelete->setObjectName(QStringLiteral("ButtonDelete"));
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));

@@ -2,6 +2,7 @@
 #include "platform/valuebox_ui.h"
 
 #include "addresses/addressbook.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
@@ -68,7 +69,7 @@ CategoryHandling::CategoryHandling(QWidget *parent)
     ButtonDelete = named(new QPushButton(QStringLiteral("Löschen")), "ButtonDelete");
     ButtonNew = named(new QPushButton(QStringLiteral("Hinzufügen")), "ButtonNew");
     ButtonOK = named(new QPushButton(QStringLiteral("OK")), "ButtonOK");
-    ButtonCancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
+    ButtonCancel = named(platform::cancelButton(), "ButtonCancel");
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Kategorien")), 0, 0);
     grid->addWidget(ListCategories, 1, 0);
@@ -145,7 +146,7 @@ SelectCategory::SelectCategory(QWidget *parent)
     ComboCategory = named(platform::textBox(new QComboBox), "ComboCategory");
     platform::setEditableAsTyped(ComboCategory);
     auto *ok = named(new QPushButton(QStringLiteral("OK")), "CommandOK");
-    auto *cancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
+    auto *cancel = named(platform::cancelButton(), "ButtonCancel");
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ComboCategory);
     auto *buttons = new QHBoxLayout;
@@ -200,7 +201,7 @@ BirthdayOptions::BirthdayOptions(QWidget *parent)
     auto *setDefaultButton
         = named(new QPushButton(QStringLiteral("Als Standard festlegen")), "ButtonSetDefault");
     auto *ok = named(new QPushButton(QStringLiteral("OK")), "ButtonOK");
-    auto *cancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
+    auto *cancel = named(platform::cancelButton(), "ButtonCancel");
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Langfassung")), 0, 0, 1, 4);
     grid->addWidget(ComboExample, 1, 0, 1, 4);
@@ -325,7 +326,7 @@ AddressColumnSelect::AddressColumnSelect(QWidget *parent)
     Combo1->setCurrentIndex(std::max(0, preset));
     ChosenAddressColumn.clear();
     auto *ok = named(new QPushButton(QStringLiteral("OK")), "ButtonOK");
-    auto *cancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
+    auto *cancel = named(platform::cancelButton(), "ButtonCancel");
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Combo1);
     auto *buttons = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "addresses/addressbook.h"
 #include "addresses/addressdialogs_ui.h"
 #include "compute/dateformats.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
@@ -272,8 +273,7 @@ AdressInput::AdressInput(QWidget *parent)
     ButtonSave = named(new QPushButton(QStringLiteral("Speichern")), QStringLiteral("ButtonSave"));
     ButtonApply
         = named(new QPushButton(QStringLiteral("Übernehmen")), QStringLiteral("ButtonApply"));
-    ButtonCancel
-        = named(new QPushButton(QStringLiteral("Abbrechen")), QStringLiteral("ButtonCancel"));
+    ButtonCancel = named(platform::cancelButton(), QStringLiteral("ButtonCancel"));
     auto *saveRow = new QHBoxLayout;
     saveRow->addStretch();
     saveRow->addWidget(ButtonSave);

@@ -4,6 +4,7 @@
 #include "astro/locations.h"
 #include "compute/dateformats.h"
 #include "mainwindow/reminderloop.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/dateedit_ui.h"
 #include "platform/refusedfield_ui.h"
@@ -145,18 +146,20 @@ AstroForm::AstroForm(QWidget *parent)
     grid->addWidget(m_moonPicture, row - 4, 2, 4, 1);
 
     auto *buttons = new QHBoxLayout;
-    auto button = [&](const QString &name, const QString &text) {
-        auto *b = new QPushButton(text, this);
+    auto add = [&](const QString &name, QPushButton *b) {
         b->setObjectName(name);
         buttons->addWidget(b);
         return b;
+    };
+    auto button = [&](const QString &name, const QString &text) {
+        return add(name, new QPushButton(text, this));
     };
     QPushButton *calcList
         = button(QStringLiteral("ButtonCalcList"), QStringLiteral("Liste Ausgeben"));
     QPushButton *setDefault
         = button(QStringLiteral("ButtonSetAsDefault"), QStringLiteral("Ort als Standard"));
     QPushButton *calculate = button(QStringLiteral("ButtonCalculate"), QStringLiteral("Berechnen"));
-    QPushButton *cancel = button(QStringLiteral("ButtonOK"), QStringLiteral("Abbrechen"));
+    QPushButton *cancel = add(QStringLiteral("ButtonOK"), platform::cancelButton(this));
     // Enter computes; Escape closes ("Abbrechen").
     platform::setReturnButton(this, calculate);
 
@@ -172,7 +175,7 @@ AstroForm::AstroForm(QWidget *parent)
     for (const char *name : { "LGrad", "LMin", "LSecunde", "LRicht", "BGrad", "BMin", "BSecunde",
              "BRicht", "TextLocation" }) {
         platform::readWhenLeft(box(QString::fromLatin1(name)),
-            [this, name] { return boxLeft(QString::fromLatin1(name)); }, { cancel });
+            [this, name] { return boxLeft(QString::fromLatin1(name)); });
     }
     connect(calculate, &QPushButton::clicked, this, &AstroForm::CalculateAstro);
     // What is being typed into the date or time is not cut short by a message about another

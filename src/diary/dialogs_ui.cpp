@@ -7,6 +7,7 @@
 #include "diary/richtext_ui.h"
 #include "mainwindow/twips.h"
 #include "mainwindow/viewdispatcher.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
@@ -119,7 +120,7 @@ void showPasswordChange(QWidget *owner)
     QLineEdit *again = field(QStringLiteral("Neues Passwort:"));
     auto *buttons = new QDialogButtonBox(&dialog);
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    platform::addCancelButton(buttons);
     layout->addRow(buttons);
     platform::fitToScreen(&dialog, buttons);
     platform::setReturnButton(&dialog, ok);
@@ -177,7 +178,7 @@ void showDiaryDateDialog(QWidget *owner)
     auto *buttons = new QDialogButtonBox(&dialog);
     QPushButton *ok
         = buttons->addButton(dateRangeOkCaption(DateRangeCaption), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    platform::addCancelButton(buttons);
     layout->addRow(buttons);
     platform::fitToScreen(&dialog, buttons);
     platform::setReturnButton(&dialog, ok);
@@ -325,12 +326,10 @@ public:
         }
         auto *buttons = new QDialogButtonBox(this);
         buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-        QPushButton *cancel
-            = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+        platform::addCancelButton(buttons);
         // A size typed is taken or said however the box is left, as by Return; "Abbrechen"
         // drops it with the rest.
-        platform::readWhenLeft(
-            m_size, [this] { return takeSize(m_size->currentText()); }, { cancel });
+        platform::readWhenLeft(m_size, [this] { return takeSize(m_size->currentText()); });
         // Enter makes a new line in the text; no button takes it.
         platform::setReturnButton(this, nullptr);
         connect(buttons, &QDialogButtonBox::accepted, this, &EntryEditor::ok);

@@ -5,6 +5,7 @@
 #include "diary/diary.h"
 #include "diary/diaryimport.h"
 #include "diary/richtext_ui.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/dateedit_ui.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
@@ -153,7 +154,7 @@ void showExportDiary(QWidget *owner)
     auto *buttons = new QDialogButtonBox(&dialog);
     QPushButton *exportButton
         = buttons->addButton(QStringLiteral("Exportieren"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    platform::addCancelButton(buttons);
     layout->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     platform::fitToScreen(&dialog, buttons);
@@ -200,7 +201,7 @@ void File_import_diary_ZT_Click(QWidget *owner)
     auto *buttons = new QDialogButtonBox(&dialog);
     QPushButton *importButton
         = buttons->addButton(QStringLiteral("Importieren"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    platform::addCancelButton(buttons);
     layout->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     platform::fitToScreen(&dialog, buttons);

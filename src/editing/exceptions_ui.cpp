@@ -3,6 +3,7 @@
 #include "compute/dateformats.h"
 #include "editing/exceptionlist.h"
 #include "editing/pickers_ui.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
@@ -39,7 +40,7 @@ Exceptions::Exceptions(QWidget *parent)
     ButtonDelete->setObjectName(QStringLiteral("ButtonDelete"));
     ButtonOK = new QPushButton(QStringLiteral("OK"));
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"));
+    ButtonCancel = platform::cancelButton();
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
 
     auto *grid = new QGridLayout(this);

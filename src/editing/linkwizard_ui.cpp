@@ -5,6 +5,7 @@
 #include "editing/linkwizard.h"
 #include "editing/pickers_ui.h"
 #include "mainwindow/prompts.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/clock.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/refusedfield_ui.h"
@@ -120,9 +121,7 @@ LinkWizard::LinkWizard(QWidget *parent)
     (new QHBoxLayout(descriptionFrame))->addWidget(TextDescription);
 
     ButtonOK = named(new QPushButton(QStringLiteral("OK")), QStringLiteral("ButtonOK"));
-    ButtonCancel
-        = named(new QPushButton(QStringLiteral("Abbrechen")), QStringLiteral("ButtonCancel"));
-    platform::setDropsTyping(ButtonCancel);
+    ButtonCancel = named(platform::cancelButton(), QStringLiteral("ButtonCancel"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(kinds);

@@ -1,6 +1,7 @@
 #include "editing/newentrychooser_ui.h"
 
 #include "editing/newentry.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
 
@@ -36,7 +37,7 @@ Select_new_record_type::Select_new_record_type(QWidget *parent)
 
     ButtonOK = new QPushButton(QStringLiteral("OK"));
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"));
+    ButtonCancel = platform::cancelButton();
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(ButtonOK);

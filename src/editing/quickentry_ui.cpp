@@ -4,6 +4,7 @@
 #include "editing/fieldinput.h"
 #include "editing/pickers_ui.h"
 #include "mainwindow/neweventrecord.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/clock.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/messages.h"
@@ -165,7 +166,7 @@ QLayout *QuickEntryDialog::buttonRow(const QString &okCaption, const QString &ne
     ButtonOK = named(new QPushButton(okCaption), "ButtonOK");
     platform::setReturnButton(this, ButtonOK);
     CommandNext = named(new QPushButton(nextCaption), "CommandNext");
-    ButtonCancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
+    ButtonCancel = named(platform::cancelButton(), "ButtonCancel");
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { reject(); });
     auto *row = new QHBoxLayout;
     row->addStretch();
@@ -291,9 +292,9 @@ Event_Input::Event_Input(QWidget *parent)
         box->installEventFilter(this);
     // A time or duration is read whole as its box is left: a slip is said, and what its
     // typing moved on the way (the end after the "12:00" of "12:00x") goes back with it.
-    platform::readWhenLeft(ComboStartTime, [this] { return timeTaken(true); }, { ButtonCancel });
-    platform::readWhenLeft(ComboEndTime, [this] { return timeTaken(false); }, { ButtonCancel });
-    platform::readWhenLeft(ComboDuration, [this] { return durationTaken(); }, { ButtonCancel });
+    platform::readWhenLeft(ComboStartTime, [this] { return timeTaken(true); });
+    platform::readWhenLeft(ComboEndTime, [this] { return timeTaken(false); });
+    platform::readWhenLeft(ComboDuration, [this] { return durationTaken(); });
     connect(ButtonOK, &QPushButton::clicked, this, [this] {
         if (store())
             accept();

@@ -12,6 +12,7 @@
 #include "mainwindow/reminderloop.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/birthdayyear.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/datemessages.h"
 #include "platform/messages.h"
@@ -378,12 +379,8 @@ void Record_Details::buildControls()
     ButtonDelete = named(new QPushButton(QStringLiteral("Löschen")), "ButtonDelete");
     ButtonNext = named(new QPushButton(QStringLiteral("Neu")), "ButtonNext");
     ButtonNext->setToolTip(QStringLiteral("Legt neuen Datensatz an."));
-    ButtonCancel = named(new QPushButton(QStringLiteral("Abbrechen")), "ButtonCancel");
     // "Abbrechen" drops what is typed with the rest.
-    platform::setDropsTyping(ButtonCancel);
-    // A click on "Abbrechen" leaves the focus in its field: a field left checks what it
-    // holds, and its message would come before the click and swallow it.
-    ButtonCancel->setFocusPolicy(Qt::TabFocus);
+    ButtonCancel = named(platform::cancelButton(), "ButtonCancel");
 
     // Bottom row.
     ComboCategory = named(platform::textBox(new QComboBox), "ComboCategory");

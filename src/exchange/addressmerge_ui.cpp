@@ -2,6 +2,7 @@
 
 #include "exchange/importcommit.h"
 #include "exchange/importwidgets_ui.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/safefile.h"
@@ -49,7 +50,7 @@ ImportZTAddresses::ImportZTAddresses(QWidget *parent)
     m_progress->setValue(0);
     auto *import = new QPushButton(QStringLiteral("Importieren"), this);
     connect(import, &QPushButton::clicked, this, [this] { ButtonImport_Click(); });
-    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    auto *cancel = platform::cancelButton(this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QGridLayout(this);

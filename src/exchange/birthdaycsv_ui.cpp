@@ -3,6 +3,7 @@
 #include "exchange/importcommands_ui.h"
 #include "exchange/importcommit.h"
 #include "exchange/importwidgets_ui.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/safefile.h"
@@ -56,7 +57,7 @@ Import_Birthday_csv::Import_Birthday_csv(QWidget *parent)
     connect(colorButton, &QPushButton::clicked, this, [this] { CommandColor_Click(); });
     auto *import = new QPushButton(QStringLiteral("Import"), this);
     connect(import, &QPushButton::clicked, this, [this] { ButtonImport_Click(); });
-    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    auto *cancel = platform::cancelButton(this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *frame = new QGroupBox(QStringLiteral("Format der csv-Datei"), this);
     auto *frameLayout = new QVBoxLayout(frame);

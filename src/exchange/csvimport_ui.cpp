@@ -2,6 +2,7 @@
 
 #include "exchange/importcommit.h"
 #include "exchange/importwidgets_ui.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
@@ -112,7 +113,7 @@ CSV_Import::CSV_Import(QWidget *parent)
         buttonTemplateSave, &QPushButton::clicked, this, [this] { ButtonTemplateSave_Click(); });
     auto *buttonImport = new QPushButton(QStringLiteral("Import"), this);
     connect(buttonImport, &QPushButton::clicked, this, [this] { ButtonImport_Click(); });
-    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    auto *cancel = platform::cancelButton(this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QGridLayout(this);

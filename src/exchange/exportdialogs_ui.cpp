@@ -3,6 +3,7 @@
 #include "exchange/addressexport.h"
 #include "exchange/icalexport.h"
 #include "mainwindow/reminderloop.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/comboboxes_ui.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
@@ -43,11 +44,15 @@ QString folderOf(const QString &path)
     return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
 }
 
+QPushButton *named(QPushButton *button, const QString &name)
+{
+    button->setObjectName(name);
+    return button;
+}
+
 QPushButton *button(QWidget *parent, const QString &name, const QString &text)
 {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
+    return named(new QPushButton(text, parent), name);
 }
 
 } // namespace
@@ -80,7 +85,7 @@ IcalExportDialog::IcalExportDialog(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     QPushButton *ok = button(this, QStringLiteral("ButtonOK"), QStringLiteral("Exportieren"));
-    QPushButton *cancel = button(this, QStringLiteral("ButtonCancel"), QStringLiteral("Abbrechen"));
+    QPushButton *cancel = named(platform::cancelButton(this), QStringLiteral("ButtonCancel"));
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
@@ -169,7 +174,7 @@ CsvExportDialog::CsvExportDialog(QWidget *parent)
     buttons->addStretch();
     QPushButton *exportButton
         = button(this, QStringLiteral("ButtonExport"), QStringLiteral("Exportieren"));
-    QPushButton *cancel = button(this, QStringLiteral("ButtonCancel"), QStringLiteral("Abbrechen"));
+    QPushButton *cancel = named(platform::cancelButton(this), QStringLiteral("ButtonCancel"));
     buttons->addWidget(exportButton);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
@@ -245,7 +250,7 @@ OutlookDialog::OutlookDialog(const QString &caption, Run run, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     QPushButton *start = button(this, QStringLiteral("ButtonOK"), QStringLiteral("Start"));
-    QPushButton *cancel = button(this, QStringLiteral("ButtonCancel"), QStringLiteral("Abbrechen"));
+    QPushButton *cancel = named(platform::cancelButton(this), QStringLiteral("ButtonCancel"));
     buttons->addWidget(start);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);

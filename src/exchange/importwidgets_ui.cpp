@@ -1,5 +1,7 @@
 #include "exchange/importwidgets_ui.h"
 
+#include "platform/cancelbutton_ui.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -54,8 +56,10 @@ BusyPointer::~BusyPointer()
 }
 
 ImportProgress::ImportProgress(QWidget *parent, const QString &label)
-    : m_dialog(new QProgressDialog(label, QStringLiteral("Abbrechen"), 0, 1000, parent))
+    : m_dialog(new QProgressDialog(label, QString(), 0, 1000, parent))
 {
+    // "Abbrechen" stops the import at once.
+    platform::setCancelButton(m_dialog);
     m_dialog->setWindowTitle(QStringLiteral("Import"));
     m_dialog->setWindowModality(Qt::WindowModal);
     m_dialog->setMinimumDuration(600);

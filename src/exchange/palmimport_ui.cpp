@@ -3,6 +3,7 @@
 #include "exchange/csvreader.h"
 #include "exchange/importcommit.h"
 #include "exchange/importwidgets_ui.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/returnbutton_ui.h"
@@ -41,7 +42,7 @@ PalmImportForm::PalmImportForm(QWidget *parent)
     auto *select = new QPushButton(QStringLiteral("..."), this);
     connect(select, &QPushButton::clicked, this, [this] { ButtonSelectFile_Click(); });
     connect(m_buttonImport, &QPushButton::clicked, this, [this] { ButtonImport_Click(); });
-    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    auto *cancel = platform::cancelButton(this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget *w : std::initializer_list<QWidget *> { m_buttonImport, m_labelBirthday,
              m_comboBirthdayField, m_labelNumEntries, m_textNumEntries, m_checkNickName })

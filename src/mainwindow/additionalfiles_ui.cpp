@@ -1,6 +1,7 @@
 #include "mainwindow/additionalfiles_ui.h"
 
 #include "mainwindow/additionalfiles.h"
+#include "platform/cancelbutton_ui.h"
 
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
@@ -83,7 +84,7 @@ AdditionalFilesForm::AdditionalFilesForm(const QStringList &lines, QWidget *pare
     auto *add = new QPushButton(QStringLiteral("Hinzufügen"));
     auto *remove = new QPushButton(QStringLiteral("Entfernen"));
     auto *ok = new QPushButton(QStringLiteral("OK"));
-    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"));
+    auto *cancel = platform::cancelButton();
     connect(add, &QPushButton::clicked, this, &AdditionalFilesForm::ButtonAdd_Click);
     connect(remove, &QPushButton::clicked, this, &AdditionalFilesForm::ButtonRemove_Click);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -8,6 +8,7 @@
 #include "mainwindow/toolbar.h"
 #include "mainwindow/tray_ui.h"
 #include "mainwindow/twips.h"
+#include "platform/cancelbutton_ui.h"
 #include "platform/dateedit_ui.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
@@ -241,7 +242,7 @@ TimerSetText::TimerSetText(QWidget *owner)
     buttonFont->setObjectName(QStringLiteral("ButtonFont"));
     auto *buttonOK = new QPushButton(QStringLiteral("OK"), this);
     buttonOK->setObjectName(QStringLiteral("ButtonOK"));
-    auto *buttonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    auto *buttonCancel = platform::cancelButton(this);
     buttonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     platform::setReturnButton(this, buttonOK);
     connect(buttonColor, &QPushButton::clicked, this, [this] {
@@ -327,7 +328,7 @@ TimerSetSound::TimerSetSound(QWidget *owner)
     choose->setObjectName(QStringLiteral("CommandSetSound"));
     auto *buttonOK = new QPushButton(QStringLiteral("OK"), this);
     buttonOK->setObjectName(QStringLiteral("ButtonOK"));
-    auto *buttonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    auto *buttonCancel = platform::cancelButton(this);
     buttonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     platform::setReturnButton(this, buttonOK);
 

@@ -1,5 +1,6 @@
 #include "mainwindow/passwordinput_ui.h"
 
+#include "platform/cancelbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/valuebox_ui.h"
 #include "records/passwordprompt.h"
@@ -21,7 +22,7 @@ void installPasswordInput()
         if (auto *line = dialog.findChild<QLineEdit *>())
             platform::textBox(line);
         dialog.setOkButtonText(QStringLiteral("OK"));
-        dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+        platform::setCancelButton(&dialog);
         platform::fitToScreen(&dialog);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;

@@ -1,5 +1,6 @@
 #include "mainwindow/prompts_ui.h"
 
+#include "platform/cancelbutton_ui.h"
 #include "platform/messages.h"
 #include "platform/monthcalendar_ui.h"
 #include "platform/oledate.h"
@@ -36,11 +37,15 @@ QColor storedColor(qint32 value)
     return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
 }
 
-QPushButton *addButton(QHBoxLayout *row, const QString &text)
+QPushButton *addButton(QHBoxLayout *row, QPushButton *button)
 {
-    auto *button = new QPushButton(text);
     row->addWidget(button);
     return button;
+}
+
+QPushButton *addButton(QHBoxLayout *row, const QString &text)
+{
+    return addButton(row, new QPushButton(text));
 }
 
 } // namespace
@@ -111,12 +116,10 @@ Date_input::Date_input(QWidget *parent)
         "QCalendarWidget QWidget#qt_calendar_navigationbar { background-color: %1; }")
                                   .arg(storedColor(settings::SettingNavigationColor).name()));
     platform::setUpMonthCalendar(MonthView1);
-    // A day chosen in the calendar replaces the date typed.
-    platform::setDropsTyping(MonthView1);
     Text1 = platform::dateBox(new QLineEdit, [this] { return typedDateTaken(); });
     Text1->setObjectName(QStringLiteral("Text1"));
     buttonOk = new QPushButton(QStringLiteral("OK"));
-    buttonCancel = new QPushButton(QStringLiteral("Abbrechen"));
+    buttonCancel = platform::cancelButton();
     // Enter is "OK" wherever the focus stands, as in every window of the program; Space
     // presses the button the user has gone to, Escape is "Abbrechen".
     platform::setReturnButton(this, buttonOk);
@@ -171,6 +174,10 @@ Date_input::Date_input(QWidget *parent)
     // DateInputValue again.
     m_calendarView
         = MonthView1->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+    // A day chosen in the calendar replaces the date typed; its month arrows and its month and
+    // year take what is typed first, as any other click does.
+    if (m_calendarView)
+        platform::setDropsTyping(m_calendarView);
     MonthView1->installEventFilter(this);
     for (QWidget *child : MonthView1->findChildren<QWidget *>())
         child->installEventFilter(this);
@@ -283,7 +290,7 @@ Select_Date_Sort::Select_Date_Sort(QWidget *parent)
     layout->addLayout(boxes);
     auto *row = new QHBoxLayout;
     row->addStretch();
-    buttonCancel = addButton(row, QStringLiteral("Abbrechen"));
+    buttonCancel = addButton(row, platform::cancelButton());
     buttonOk = addButton(row, QStringLiteral("OK"));
     platform::setReturnButton(this, buttonOk);
     m_cancelButton = buttonCancel;
@@ -318,7 +325,7 @@ SearchForm::SearchForm(QWidget *parent)
     row->addStretch();
     buttonSearch = addButton(row, QStringLiteral("Suchen"));
     platform::setReturnButton(this, buttonSearch);
-    buttonCancel = addButton(row, QStringLiteral("Abbrechen"));
+    buttonCancel = addButton(row, platform::cancelButton());
     m_cancelButton = buttonCancel;
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -401,7 +408,7 @@ DayCountForm::DayCountForm(Setting setting, QWidget *parent)
     layout->addWidget(TextDaysBefore);
     buttonOk = addButton(layout, QStringLiteral("OK"));
     platform::setReturnButton(this, buttonOk);
-    buttonCancel = addButton(layout, QStringLiteral("Abbrechen"));
+    buttonCancel = addButton(layout, platform::cancelButton());
     m_cancelButton = buttonCancel;
     layout->setSizeConstraint(QLayout::SetFixedSize);
     platform::fitToScreen(this);

@@ -49,8 +49,10 @@ TypedDateTimeEdit<Edit>::TypedDateTimeEdit(QWidget *parent)
         setBoxReading(this, { Takes::Date, 0, 0, false, QStringLiteral("Datum"), {} });
     // A click into the text ends the typing before the cursor moves.
     this->lineEdit()->installEventFilter(this);
-    // A click, a wheel turn or a shortcut elsewhere ends it before it acts.
-    setTyping(this, { [this] { return typingUnderWay(); }, [this] { return endTypingNow(); } });
+    // A click, a wheel turn or a shortcut elsewhere ends it before it acts; "Abbrechen" drops it.
+    setTyping(this,
+        { [this] { return typingUnderWay() || m_leftTyping || slipToSay(); },
+            [this] { return endTypingNow(); }, false, [this] { dropTyping(); } });
 }
 
 template <class Edit> void TypedDateTimeEdit<Edit>::keepOnSlip(QTime time)
@@ -59,13 +61,35 @@ template <class Edit> void TypedDateTimeEdit<Edit>::keepOnSlip(QTime time)
         m_keptOnSlip = Value { this->date(), time };
 }
 
+template <class Edit> void TypedDateTimeEdit<Edit>::resumeLeftTyping()
+{
+    if (!m_leftTyping)
+        return;
+    m_typing = std::exchange(m_leftTyping, std::nullopt);
+    m_keptOnSlip = std::exchange(m_leftKeptOnSlip, std::nullopt);
+    m_shown = this->lineEdit()->text();
+}
+
 template <class Edit> bool TypedDateTimeEdit<Edit>::endTypingNow()
 {
+    resumeLeftTyping();
     endTyping();
     if (!reportTyping())
         return true;
     backToField(this);
     return false;
+}
+
+template <class Edit> void TypedDateTimeEdit<Edit>::dropTyping()
+{
+    m_typing.reset();
+    m_keptOnSlip.reset();
+    m_leftTyping.reset();
+    m_leftKeptOnSlip.reset();
+    m_message.clear();
+    // The value held, in the field's form again: Qt's field would read the text typed as its
+    // own when it is left.
+    setOwnValue(value());
 }
 
 template <class Edit>
@@ -261,6 +285,11 @@ template <class Edit> bool TypedDateTimeEdit<Edit>::setOwnValue(const Value &val
     return this->date() == value.date;
 }
 
+template <class Edit> bool TypedDateTimeEdit<Edit>::slipToSay() const
+{
+    return !m_message.isEmpty() && value() == m_messageFor;
+}
+
 template <class Edit> bool TypedDateTimeEdit<Edit>::reportTyping()
 {
     const QString message = std::exchange(m_message, QString());
@@ -273,6 +302,19 @@ template <class Edit> bool TypedDateTimeEdit<Edit>::reportTyping()
 
 template <class Edit> void TypedDateTimeEdit<Edit>::focusOutEvent(QFocusEvent *event)
 {
+    if (event->reason() == Qt::MouseFocusReason) {
+        // A click elsewhere: the press, as it reaches the widget pressed, takes what is typed
+        // or drops it ("Abbrechen", typedfirst_ui.h). Until then the field shows the value it
+        // holds, which Qt's field reads as its own when it is left.
+        dropOvertakenTyping();
+        if (m_typing) {
+            m_leftTyping = std::exchange(m_typing, std::nullopt);
+            m_leftKeptOnSlip = std::exchange(m_keptOnSlip, std::nullopt);
+            setOwnValue(value());
+        }
+        Edit::focusOutEvent(event);
+        return;
+    }
     // Qt's field reads the text as its own when it is left: the typing ends first.
     endTyping();
     Edit::focusOutEvent(event);
@@ -292,9 +334,26 @@ template <class Edit> void TypedDateTimeEdit<Edit>::focusOutEvent(QFocusEvent *e
         backToField(this);
 }
 
+template <class Edit> void TypedDateTimeEdit<Edit>::focusInEvent(QFocusEvent *event)
+{
+    Edit::focusInEvent(event);
+    // Back before a click decided about what was typed: the typing goes on where it stood.
+    if (m_leftTyping) {
+        resumeLeftTyping();
+        showTyping();
+    }
+}
+
 template <class Edit> void TypedDateTimeEdit<Edit>::mousePressEvent(QMouseEvent *event)
 {
-    endTyping();
+    // A press on the field's own arrows (the calendar's, a time's steps) takes what is typed
+    // first, as a click elsewhere does: a slip is said, the user is back in the field and the
+    // press goes no further; a value typed whole is the one the calendar opens on or the step
+    // starts from.
+    if (!endTypingNow()) {
+        event->accept();
+        return;
+    }
     Edit::mousePressEvent(event);
 }
 
@@ -305,7 +364,7 @@ template <class Edit> bool TypedDateTimeEdit<Edit>::focusNextPrevChild(bool next
     // the user is back in the field with its text chosen, rather than going on to the next
     // part of a value that is no longer the one typed.
     endTyping();
-    if (!m_message.isEmpty() && value() == m_messageFor)
+    if (slipToSay())
         return QWidget::focusNextPrevChild(next);
     return Edit::focusNextPrevChild(next);
 }

@@ -20,11 +20,13 @@
 // timereading.h): "930" is 09:30, "-5" is no time. This is said
 // when the field is left or Enter is pressed, naming the value the field holds; the Enter,
 // Tab or click that showed such a message goes no further (to the dialog's default button,
-// the next field, the button clicked): the user is back in the field, its text chosen whole.
+// the next field, the button clicked, the field's own arrows): the user is back in the field,
+// its text chosen whole. "Abbrechen" drops what is typed without a word.
 //
-// A date field's drop-down calendar keeps to the field's range and takes a day by a click,
-// the arrow keys and Enter; its own reading of digits is off (monthcalendar_ui.h), and a date
-// typed while it is open closes it and is typed into the field, where it reads as above.
+// A date field's drop-down calendar opens on the date typed, keeps to the field's range and
+// takes a day by a click, the arrow keys and Enter; its own reading of digits is off
+// (monthcalendar_ui.h), and a date typed while it is open closes it and is typed into the
+// field, where it reads as above.
 
 #include "platform/datetyping.h"
 
@@ -57,11 +59,14 @@ public:
     // Ends the typing under way as leaving the field does: false when what is typed is no
     // value, which is said, the user back in the field.
     bool endTypingNow();
+    // Drops the typing under way, unread and unsaid: the field shows the value it holds.
+    void dropTyping();
 
 protected:
     // The typing ended: the field holds the value typed, or the one kept for a slip.
     virtual void typingEnded() { }
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -82,6 +87,8 @@ private:
     bool beginTyping();
     // Forgets the typing when the dialog has set the field's value or form meanwhile.
     void dropOvertakenTyping();
+    // The typing that a click has left, put back to be ended or gone on with.
+    void resumeLeftTyping();
     // Shows what is typed and takes the value once the parts typed make one.
     void showTyping();
     // Takes the value typed, or the day the month has, or keeps the value; the field then
@@ -97,11 +104,17 @@ private:
     bool showsTime() const;
     // Sets the date or the time; false when the dialog set another in answer.
     bool setOwnValue(const Value &value);
+    // True when a typing ended has a message kept for the value the field holds, not said yet
+    // (a click into the text ended it).
+    bool slipToSay() const;
     // Shows the message kept for the value the field holds; true when it showed one.
     bool reportTyping();
 
     std::optional<DateTyping> m_typing; // the typing under way
     std::optional<Value> m_keptOnSlip; // keepOnSlip's value for the typing under way
+    // The typing a click has left, until its press takes or drops it.
+    std::optional<DateTyping> m_leftTyping;
+    std::optional<Value> m_leftKeptOnSlip;
     QString m_shown; // the text the typing put in the field
     QString m_message; // what is to be said when the field is left
     Value m_messageFor; // the value the message is about; it lapses when the value changes

@@ -1,5 +1,6 @@
 #include "platform/messages_ui.h"
 
+#include "platform/cancelbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/valuebox_ui.h"
 
@@ -271,6 +272,7 @@ std::optional<QString> QtDialogs::input(
     dialog->setTextValue(defaultText);
     if (auto *line = dialog->findChild<QLineEdit *>())
         platform::textBox(line);
+    platform::setCancelButton(dialog);
     platform::fitToScreen(dialog);
     const bool ok = dialog->exec() == QDialog::Accepted;
     if (!dialog)

@@ -17,7 +17,8 @@ namespace platform {
 namespace {
 
 // While it lives, the mouse buttons reach no widget of the window: what is left of a click
-// whose press brought up a message.
+// whose press brought up a message. Its release ends the click; a click after it is the user's
+// next one, which goes its own way.
 class SwallowClick : public QObject
 {
 public:
@@ -35,10 +36,15 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-            return watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window;
+            break;
         default:
             return false;
         }
+        if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != m_window)
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease)
+            qApp->removeEventFilter(this);
+        return true;
     }
 
 private:
@@ -49,7 +55,7 @@ private:
 class TypingEnd : public QObject
 {
 public:
-    TypingEnd(QWidget *box, std::function<bool()> take, const QList<QWidget *> &dropping)
+    TypingEnd(QWidget *box, std::function<bool()> take)
         : QObject(box)
         , m_box(box)
         , m_take(std::move(take))
@@ -57,10 +63,6 @@ public:
         auto *combo = qobject_cast<QComboBox *>(box);
         m_line = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(box);
         Q_ASSERT(m_line);
-        for (QWidget *widget : dropping) {
-            m_dropping.append(widget);
-            setDropsTyping(widget);
-        }
         // A list one types into has the focus and hands it to its line.
         m_box->installEventFilter(this);
         if (m_line != m_box)
@@ -78,12 +80,10 @@ protected:
         switch (static_cast<QFocusEvent *>(event)->reason()) {
         case Qt::ActiveWindowFocusReason: // another window in front for a moment (a message)
         case Qt::PopupFocusReason: // the box's own list, or its menu
-            return false;
+        // A click: the press takes what is typed as it reaches the widget pressed, or drops
+        // it for "Abbrechen" (typedfirst_ui.h).
         case Qt::MouseFocusReason:
-            // The focus is already where the click goes.
-            if (drops(QApplication::focusWidget()))
-                return false;
-            break;
+            return false;
         default:
             break;
         }
@@ -92,15 +92,6 @@ protected:
     }
 
 private:
-    bool drops(QWidget *widget) const
-    {
-        for (const QPointer<QWidget> &dropping : m_dropping) {
-            if (dropping && widget && (dropping == widget || dropping->isAncestorOf(widget)))
-                return true;
-        }
-        return false;
-    }
-
     // True when what is typed is refused.
     bool ended()
     {
@@ -120,7 +111,6 @@ private:
     QWidget *m_box;
     QLineEdit *m_line = nullptr;
     std::function<bool()> m_take;
-    QList<QPointer<QWidget>> m_dropping;
     bool m_reading = false;
 };
 
@@ -167,9 +157,9 @@ void backToField(QWidget *field, std::function<void()> done)
         Qt::QueuedConnection);
 }
 
-void readWhenLeft(QWidget *box, std::function<bool()> take, const QList<QWidget *> &dropping)
+void readWhenLeft(QWidget *box, std::function<bool()> take)
 {
-    new TypingEnd(box, std::move(take), dropping);
+    new TypingEnd(box, std::move(take));
 }
 
 } // namespace platform

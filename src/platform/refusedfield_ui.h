@@ -10,7 +10,6 @@
 class QObject;
 class QWidget;
 
-#include <QList>
 #include <functional>
 
 namespace platform {
@@ -23,12 +22,12 @@ void backToField(QWidget *field, std::function<void()> done = {});
 // What is typed into the box (a line, or a list one can type into) is read by take when the
 // typing ends, whichever way the box is left: Tab or Shift+Tab, a click on another widget of
 // the window, a wheel turn or a shortcut, also where they take no focus (a toolbar button),
-// before that key, click or turn acts (typedfirst_ui.h). take answers false when it refused what is
-// typed and said why: the user is then back in the box (backToField) and the key or click goes no
-// further. A box not typed into since it was last read is left without a word; a click into the box
-// goes on with the typing, and one on a widget of dropping ("Abbrechen") drops it. Return is the
-// box's owner's to handle.
-void readWhenLeft(QWidget *box, std::function<bool()> take, const QList<QWidget *> &dropping = {});
+// before that key, click or turn acts (typedfirst_ui.h). take answers false when it refused
+// what is typed and said why: the user is then back in the box (backToField) and the key or
+// click goes no further. A box not typed into since it was last read is left without a word; a
+// click into the box goes on with the typing, and one on a widget that drops the typing
+// ("Abbrechen") leaves it unread. Return is the box's owner's to handle.
+void readWhenLeft(QWidget *box, std::function<bool()> take);
 
 // Turns the tabs and pages that hold the field to it, so that the user sees the field a
 // message speaks of.

@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QInputEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,17 +67,13 @@ QWidget *wholeBox(QWidget *box)
                                                                                          : box;
 }
 
-bool dropsTyping(const QWidget *widget)
-{
-    for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        if (w->property(DropsTypingProperty).toBool())
-            return true;
-    }
-    return false;
-}
-
 // True while a box takes what is typed: what it says then is no click elsewhere.
 bool taking = false;
+
+// The box that a press has just taken the focus from: the press is handed out after the focus
+// has moved, and decides for that box as it reaches the widget pressed. The widget given the
+// focus is not always the one pressed (a calendar's arrow gives it to the calendar's days).
+QPointer<QWidget> leftByPress;
 
 KeyMark lastKey;
 
@@ -91,6 +88,36 @@ bool take(QWidget *box)
     const bool taken = typing.take();
     taking = false;
     return taken;
+}
+
+void drop(QWidget *box)
+{
+    TypingHolder *holder = holderOf(box);
+    if (taking || !holder || !holder->typing.pending || !holder->typing.pending())
+        return;
+    // Held by a pointer, as for a take.
+    const Typing typing = holder->typing;
+    if (typing.drop)
+        typing.drop();
+}
+
+// What a press (or the wheel's turn) on target does with what is typed into box, the box with
+// the focus, or the one the press has just taken it from: true when the press goes on.
+bool pressOn(QWidget *box, QWidget *target, bool wheel)
+{
+    if (target->window() != box->window())
+        return true;
+    // A press into the box goes on with the typing; a turn of the wheel over it steps from the
+    // value typed.
+    QWidget *whole = wholeBox(box);
+    const bool inBox = target == whole || whole->isAncestorOf(target);
+    if (inBox && (!wheel || holderOf(box)->typing.wheelSteps))
+        return true;
+    if (dropsTyping(target)) {
+        drop(box);
+        return true;
+    }
+    return take(box);
 }
 
 // An event as the filter answered it: its place, receiver, kind and time tell it from a
@@ -145,6 +172,7 @@ private:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
             lastKey = keyMark(event);
+            leftByPress = nullptr;
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -160,9 +188,25 @@ private:
         case QEvent::Shortcut:
             lastKey = {};
             // A shortcut of a widget that drops the typing ("Abbrechen") drops it.
-            if (watched->isWidgetType() && dropsTyping(static_cast<QWidget *>(watched)))
+            if (watched->isWidgetType() && dropsTyping(static_cast<QWidget *>(watched))) {
+                if (QWidget *box = typingBox(QApplication::focusWidget()))
+                    drop(box);
                 return false;
+            }
             return !takeTyped();
+        case QEvent::FocusOut:
+            if (watched->isWidgetType()
+                && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+                if (QWidget *box = typingBox(static_cast<QWidget *>(watched)))
+                    leftByPress = box;
+            }
+            return false;
+        case QEvent::FocusIn:
+            // Back in the box (a message's answer put the user there): no press to wait for.
+            if (leftByPress && watched->isWidgetType()
+                && typingBox(static_cast<QWidget *>(watched)) == leftByPress)
+                leftByPress = nullptr;
+            return false;
         default:
             return false;
         }
@@ -183,21 +227,14 @@ private:
         return true;
     }
 
-    // Before the press or turn acts on target: false when what is typed was refused.
+    // Before the press or turn acts on target: false when what is typed was refused. A press
+    // that has given the focus to another widget decides for the box it left; a refusal puts
+    // the user back in it.
     static bool takeBefore(QWidget *target, bool wheel)
     {
-        QWidget *box = typingBox(QApplication::focusWidget());
-        if (!box || target->window() != box->window())
-            return true;
-        // A press into the box goes on with the typing; a turn of the wheel over it steps
-        // from the value typed.
-        QWidget *whole = wholeBox(box);
-        const bool inBox = target == whole || whole->isAncestorOf(target);
-        if (inBox && (!wheel || holderOf(box)->typing.wheelSteps))
-            return true;
-        if (dropsTyping(target))
-            return true;
-        return take(box);
+        QWidget *left = std::exchange(leftByPress, nullptr);
+        QWidget *box = left ? left : typingBox(QApplication::focusWidget());
+        return !box || pressOn(box, target, wheel);
     }
 };
 
@@ -225,6 +262,15 @@ bool hasTyping(const QWidget *box)
 void setDropsTyping(QWidget *widget)
 {
     widget->setProperty(DropsTypingProperty, true);
+}
+
+bool dropsTyping(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w->property(DropsTypingProperty).toBool())
+            return true;
+    }
+    return false;
 }
 
 KeyMark keyUnderWay()

@@ -9,7 +9,11 @@
 // turn and shortcut: the box with the focus takes what is typed into it, by its reading,
 // and when it cannot, it says why, the user is back in it, and the press, turn or shortcut
 // goes no further. A press into the box itself goes on with the typing; a press on a widget
-// that drops the typing ("Abbrechen") goes on without taking it.
+// that drops the typing ("Abbrechen", cancelbutton_ui.h) drops it and goes on.
+//
+// A press on a widget that takes the focus moves the focus before the press is handed out:
+// the press then decides for the box it left, as it reaches the widget pressed. The boxes read
+// as they are left (the date and time fields, readWhenLeft) leave such a leaving to the press.
 //
 // Every box gets its taking where it is made, with its reading: the date and time fields,
 // the number boxes, and the boxes whose owners read them when they are left
@@ -33,6 +37,9 @@ struct Typing
     // A turn of the wheel over the box is a step of its own (a list stepped through), not the
     // end of the typing.
     bool wheelSteps = false;
+    // Drops it, for a press on a widget that drops the typing: the box shows the value it held
+    // and says nothing. None: the text typed stays in the box, not read by that press.
+    std::function<void()> drop = {};
 };
 
 // How the box takes what is typed into it; a later call replaces an earlier one, so that the
@@ -41,8 +48,9 @@ void setTyping(QWidget *box, Typing typing);
 // True when the box (or the list or field whose line it is) has its taking.
 bool hasTyping(const QWidget *box);
 
-// A press on the widget drops what is typed instead of taking it.
+// A press on the widget (or on one inside it) drops what is typed instead of taking it.
 void setDropsTyping(QWidget *widget);
+bool dropsTyping(const QWidget *widget);
 
 // The key event (a press, a release, a shortcut's) last handed out: a command that a key runs
 // is still inside that key's handing out, and must not take it for a key typed meanwhile. The

@@ -1,5 +1,6 @@
 #include "settings/backup_ui.h"
 
+#include "platform/cancelbutton_ui.h"
 #include "platform/refusedfield_ui.h"
 #include "platform/returnbutton_ui.h"
 #include "platform/screenfit_ui.h"
@@ -28,7 +29,7 @@ Directory_Select::Directory_Select(QWidget *owner, std::function<QStringList()> 
     , m_checkBackup(new QCheckBox(QStringLiteral("Automatisches Backup alle:"), this))
     , m_buttonBackup(new QPushButton(QStringLiteral("Backup ausführen"), this))
     , m_buttonOK(new QPushButton(QStringLiteral("OK"), this))
-    , m_buttonCancel(new QPushButton(QStringLiteral("Abbrechen"), this))
+    , m_buttonCancel(platform::cancelButton(this))
 {
     setObjectName(QStringLiteral("Directory_Select"));
     setWindowTitle(QStringLiteral("Backup Verzeichnis wählen"));

@@ -1,5 +1,6 @@
 #include "settings/optionsform_ui.h"
 
+#include "platform/cancelbutton_ui.h"
 #include "settings/languagetables.h"
 #include "settings/settings.h"
 #include "settings/settingsfile_ui.h"
@@ -184,7 +185,7 @@ OptionsForm::OptionsForm(QWidget *parent)
 
     auto *buttons = new QDialogButtonBox;
     auto *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    platform::addCancelButton(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &OptionsForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &OptionsForm::reject);
 

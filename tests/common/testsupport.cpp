@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <cerrno>
@@ -33,6 +34,20 @@ QByteArray readBytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QMap<QString, QStringList> programSources()
+{
+    const QString sources = QDir::cleanPath(QStringLiteral(CORVESSA_TEST_DATA "/../../src"));
+    QMap<QString, QStringList> files;
+    QDirIterator it(sources, { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(
+            QDir(sources).relativeFilePath(path), QString::fromUtf8(readBytes(path)).split(u'\n'));
+    }
+    return files;
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)

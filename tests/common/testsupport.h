@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -14,6 +16,9 @@ QString dataPath(const QString &relative);
 QString freshFolder(const QString &name);
 QByteArray readBytes(const QString &path);
 void writeBytes(const QString &path, const QByteArray &bytes);
+// The program's sources (.cpp and .h below src/), by their path there ("platform/safefile.cpp"),
+// each as its lines: for the tests that keep a rule over every file of the program.
+QMap<QString, QStringList> programSources();
 // Whether the path itself is a symbolic link.
 bool isSymbolicLink(const QString &path);
 // The permission bits of the file the path names (links followed); 0 when there is none.

@@ -535,6 +535,64 @@ TEST_F(PromptWindows, DateFieldsAndThePromptReadATypedDateAlike)
     }
 }
 
+// A date typed wrong, then a click on the calendar's month arrows, its month or its year: the
+// slip is said first, the user is back in the text, and the calendar stays on its month (the
+// click put the date held before back in the text without a word). A click on a day replaces
+// what is typed.
+TEST_F(PromptWindows, DateInputCalendarsArrowsTakeWhatIsTypedFirst)
+{
+    // The prompt on 17 December 2026, "31.04.2026" typed into its text.
+    const auto typedWrong = [this] {
+        messages.clear();
+        DateInputValue = DateSerial(2026, 12, 17);
+        auto dialog = std::make_unique<Date_input>();
+        EXPECT_TRUE(showInFront(*dialog));
+        QTest::keyClick(dialog->Text1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog->Text1, QStringLiteral("31.04.2026"));
+        return dialog;
+    };
+    for (const char *name : { "qt_calendar_prevmonth", "qt_calendar_nextmonth",
+             "qt_calendar_monthbutton", "qt_calendar_yearbutton" }) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<Date_input> dialog = typedWrong();
+        auto *button = dialog->MonthView1->findChild<QToolButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return dialog->Text1->hasFocus()
+                && dialog->Text1->selectedText() == QStringLiteral("31.04.2026");
+        }));
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages[0].text,
+            QStringLiteral("Den 31.04.2026 gibt es nicht. Der April 2026 hat nur 30 Tage."));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(dialog->MonthView1->monthShown(), 12);
+        EXPECT_EQ(dialog->MonthView1->yearShown(), 2026);
+        EXPECT_EQ(DateInputValue, DateSerial(2026, 12, 17));
+        EXPECT_TRUE(dialog->isVisible());
+    }
+
+    const std::unique_ptr<Date_input> dialog = typedWrong();
+    auto *view = dialog->MonthView1->findChild<QTableView *>();
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel *model = view->model();
+    QModelIndex nine;
+    for (int row = 1; row < model->rowCount() && !nine.isValid(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->index(row, column).data().toInt() == 9) {
+                nine = model->index(row, column);
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(nine.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(nine).center());
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(DateInputValue, DateSerial(2026, 12, 9));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return dialog->Text1->text() == QStringLiteral("09.12.2026"); }));
+}
+
 // A text that is no date, then a day chosen in the calendar with the keyboard: "OK" goes to
 // the day chosen last.
 TEST_F(PromptWindows, DateInputTakesADayChosenInTheCalendarAfterTyping)

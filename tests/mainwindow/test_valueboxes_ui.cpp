@@ -21,6 +21,9 @@
 #include <QFontComboBox>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -477,6 +480,20 @@ QList<Slip> slipsOf(const ValueBox &row)
     return {};
 }
 
+// The first of the row's slips that its box refuses, and the first value it takes.
+std::pair<Slip, Slip> refusedAndTaken(const ValueBox &row)
+{
+    const QList<Slip> slips = slipsOf(row);
+    const auto refused
+        = std::find_if(slips.begin(), slips.end(), [](const Slip &s) { return !s.taken; });
+    const auto taken
+        = std::find_if(slips.begin(), slips.end(), [](const Slip &s) { return s.taken; });
+    EXPECT_NE(refused, slips.end()) << "no slip the box refuses";
+    EXPECT_NE(taken, slips.end()) << "no value the box takes";
+    return { refused != slips.end() ? *refused : Slip(QString()),
+        taken != slips.end() ? *taken : Slip(QString()) };
+}
+
 // The line of text a box is typed into.
 QLineEdit *lineOf(QWidget *box)
 {
@@ -582,6 +599,14 @@ protected:
     const qint16 m_birthdayDays = SettingBirthdayDaysBefore;
     const qint32 m_backupDays = SettingBackupDays;
 
+    // The row's window, opened from the day the tests set.
+    static const BoxWindow *windowOf(const ValueBox &row)
+    {
+        SettingDayStart = 0;
+        mainwindow::YearInputWideRange = false;
+        return windowNamed(QLatin1String(row.window));
+    }
+
     ~ValueBoxes() override
     {
         records::CurrentCalendarFile = m_calendarFile;
@@ -604,10 +629,8 @@ protected:
 TEST_P(ValueBoxes, StoreTheValueTypedOrSayTheSlip)
 {
     const ValueBox &row = GetParam();
-    const BoxWindow *window = windowNamed(QLatin1String(row.window));
+    const BoxWindow *window = windowOf(row);
     ASSERT_NE(window, nullptr) << row.window;
-    SettingDayStart = 0;
-    mainwindow::YearInputWideRange = false;
     const QList<Slip> slips = slipsOf(row);
     qsizetype next = 0;
     // A window that takes a value closes; the slips after it are typed into the next one.
@@ -673,7 +696,9 @@ TEST_P(ValueBoxes, StoreTheValueTypedOrSayTheSlip)
 
 // Stands for what takes no focus in a window (a toolbar button, a tab, a menu, a list the wheel
 // turns): a click on it, a turn of the wheel over it and its shortcut act, and it notes what
-// the box's window held as it acted.
+// the box's window held as it acted. Beside it stands one that takes the focus from a click
+// (a button as "Hintergrund", a check box, another box), whose press has left the box before
+// it reaches the button.
 class Probe : public QToolButton
 {
 public:
@@ -690,9 +715,15 @@ public:
         shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11));
         window->addAction(shortcut);
         connect(shortcut, &QAction::triggered, this, [this] { acted(); });
+        focusTaking->setFocusPolicy(Qt::StrongFocus);
+        focusTaking->setGeometry(16, 0, 16, 16);
+        focusTaking->show();
+        focusTaking->raise();
+        connect(focusTaking, &QToolButton::clicked, this, [this] { acted(); });
     }
 
     QStringList seen;
+    QToolButton *focusTaking = new QToolButton(parentWidget());
 
 protected:
     void wheelEvent(QWheelEvent *event) override
@@ -706,7 +737,7 @@ private:
     std::function<QString()> m_value;
 };
 
-enum class Act { Click, Wheel, WheelOverBox, Shortcut };
+enum class Act { Click, FocusClick, Wheel, WheelOverBox, Shortcut };
 
 void act(Act act, QWidget *box, Probe &probe)
 {
@@ -719,6 +750,9 @@ void act(Act act, QWidget *box, Probe &probe)
     switch (act) {
     case Act::Click:
         QTest::mouseClick(&probe, Qt::LeftButton);
+        break;
+    case Act::FocusClick:
+        QTest::mouseClick(probe.focusTaking, Qt::LeftButton);
         break;
     case Act::Wheel:
         wheel(&probe);
@@ -740,17 +774,11 @@ void act(Act act, QWidget *box, Probe &probe)
 TEST_P(ValueBoxes, WhatIsTypedIsTakenBeforeAClickActs)
 {
     const ValueBox &row = GetParam();
-    const BoxWindow *window = windowNamed(QLatin1String(row.window));
+    const BoxWindow *window = windowOf(row);
     ASSERT_NE(window, nullptr) << row.window;
-    SettingDayStart = 0;
-    mainwindow::YearInputWideRange = false;
-    const QList<Slip> slips = slipsOf(row);
-    const auto refused
-        = std::find_if(slips.begin(), slips.end(), [](const Slip &s) { return !s.taken; });
-    const auto taken
-        = std::find_if(slips.begin(), slips.end(), [](const Slip &s) { return s.taken; });
-    ASSERT_NE(refused, slips.end());
-    ASSERT_NE(taken, slips.end());
+    const std::pair<Slip, Slip> tried = refusedAndTaken(row);
+    const Slip &refused = tried.first;
+    const Slip &taken = tried.second;
     bool opened = false;
     window->open([&](QWidget *w) {
         opened = true;
@@ -763,11 +791,12 @@ TEST_P(ValueBoxes, WhatIsTypedIsTakenBeforeAClickActs)
         const bool field = qobject_cast<QDateTimeEdit *>(box);
         const auto stored = [&] { return row.stored ? row.stored() : ownValue(box); };
         Probe probe(w, stored);
-        for (const Act how : { Act::Click, Act::Wheel, Act::WheelOverBox, Act::Shortcut }) {
+        for (const Act how :
+            { Act::Click, Act::FocusClick, Act::Wheel, Act::WheelOverBox, Act::Shortcut }) {
             SCOPED_TRACE(int(how));
             const QString kept = stored();
             dialogs.messages.clear();
-            typeInto(box, refused->keys);
+            typeInto(box, refused.keys);
             // Nothing follows a value half typed or typed wrong.
             if (field) {
                 EXPECT_EQ(stored().toStdString(), kept.toStdString());
@@ -776,8 +805,8 @@ TEST_P(ValueBoxes, WhatIsTypedIsTakenBeforeAClickActs)
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return !dialogs.messages.isEmpty() && backInBox(box); }, 5000))
                 << "said: " << dialogs.texts().join(u'|').toStdString();
-            if (!refused->said.isEmpty() && !dialogs.messages.isEmpty()) {
-                EXPECT_TRUE(dialogs.messages.first().text.contains(refused->said))
+            if (!refused.said.isEmpty() && !dialogs.messages.isEmpty()) {
+                EXPECT_TRUE(dialogs.messages.first().text.contains(refused.said))
                     << dialogs.messages.first().text.toStdString();
             }
             EXPECT_TRUE(probe.seen.isEmpty()) << probe.seen.join(u'|').toStdString();
@@ -787,14 +816,146 @@ TEST_P(ValueBoxes, WhatIsTypedIsTakenBeforeAClickActs)
             ASSERT_TRUE(w->isVisible());
         }
         // Typed whole, the value is taken before the click acts, which sees it.
-        dialogs.messages.clear();
-        typeInto(box, taken->keys);
-        act(Act::Click, box, probe);
-        EXPECT_EQ(probe.seen.size(), 1) << dialogs.texts().join(u'|').toStdString();
-        if (field || row.leave == Leave::Tab) {
-            EXPECT_EQ(probe.seen.value(0).toStdString(), taken->stored.toStdString());
+        for (const Act how : { Act::Click, Act::FocusClick }) {
+            SCOPED_TRACE(int(how));
+            dialogs.messages.clear();
+            probe.seen.clear();
+            typeInto(box, taken.keys);
+            act(how, box, probe);
+            EXPECT_EQ(probe.seen.size(), 1) << dialogs.texts().join(u'|').toStdString();
+            if (field || row.leave == Leave::Tab) {
+                EXPECT_EQ(probe.seen.value(0).toStdString(), taken.stored.toStdString());
+            }
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
         }
+    });
+    EXPECT_TRUE(opened);
+}
+
+// The window's "Abbrechen", wherever it stands (a row of buttons, a button box).
+QAbstractButton *cancelOf(QWidget *window)
+{
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (button->text() == QLatin1String("Abbrechen") && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+// "Abbrechen" discards the window and what is typed with it, in every window: nothing is said
+// of a slip (a date typed wrong kept the window open until a second click), the window closes
+// at the first click, and a value typed whole is not taken.
+TEST_P(ValueBoxes, CancelDropsWhatIsTyped)
+{
+    const ValueBox &row = GetParam();
+    const BoxWindow *window = windowOf(row);
+    ASSERT_NE(window, nullptr) << row.window;
+    const std::pair<Slip, Slip> tried = refusedAndTaken(row);
+    const Slip &refused = tried.first;
+    const Slip &taken = tried.second;
+    for (const Slip *slip : { &refused, &taken }) {
+        SCOPED_TRACE(slip->keys.toStdString());
+        bool opened = false;
+        window->open([&](QWidget *w) {
+            opened = true;
+            QAbstractButton *cancel = cancelOf(w);
+            // The alarm window and the countdown's box in the toolbar have none.
+            if (!cancel)
+                return;
+            auto *box = w->findChild<QWidget *>(QLatin1String(row.box));
+            ASSERT_NE(box, nullptr) << row.box;
+            platform::showField(box);
+            if (row.prepare)
+                row.prepare(w);
+            const bool field = qobject_cast<QDateTimeEdit *>(box);
+            const auto stored = [&] { return row.stored ? row.stored() : ownValue(box); };
+            const QString kept = stored();
+            dialogs.messages.clear();
+            typeInto(box, slip->keys);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000));
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+            // The record editor's boxes write into its working copy as they are typed, which
+            // "Abbrechen" discards whole.
+            const bool workingCopy = QLatin1String(row.window) == QLatin1String("RecordDetails");
+            if (field || (row.stored && !workingCopy)) {
+                EXPECT_EQ(stored().toStdString(), kept.toStdString());
+            }
+        });
+        EXPECT_TRUE(opened);
+    }
+}
+
+// A press on the field's own arrow (the calendar's, a time's steps) takes what is typed first,
+// as a click elsewhere does: a slip is said with the user back in the field, the calendar stays
+// shut and the value is kept (it opened on the month held before and put the old date back
+// without a word); a date typed whole is the one the calendar opens on.
+TEST_P(ValueBoxes, TheFieldsArrowTakesWhatIsTypedFirst)
+{
+    const ValueBox &row = GetParam();
+    if (row.takes != Takes::Date && row.takes != Takes::Time)
+        return;
+    const BoxWindow *window = windowOf(row);
+    ASSERT_NE(window, nullptr) << row.window;
+    const std::pair<Slip, Slip> tried = refusedAndTaken(row);
+    const Slip &refused = tried.first;
+    const Slip &taken = tried.second;
+    bool opened = false;
+    window->open([&](QWidget *w) {
+        opened = true;
+        auto *edit = w->findChild<QDateTimeEdit *>(QLatin1String(row.box));
+        // A box of times that is a list has no arrows of a field.
+        if (!edit)
+            return;
+        platform::showField(edit);
+        if (row.prepare)
+            row.prepare(w);
+        const bool calendar = edit->calendarPopup();
+        const auto pressArrow = [edit, calendar] {
+            QRect arrow;
+            if (calendar) {
+                QStyleOptionComboBox option;
+                option.initFrom(edit);
+                option.editable = true;
+                option.subControls = QStyle::SC_All;
+                arrow = edit->style()->subControlRect(
+                    QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, edit);
+            } else {
+                QStyleOptionSpinBox option;
+                option.initFrom(edit);
+                option.subControls = QStyle::SC_All;
+                option.stepEnabled = QAbstractSpinBox::StepUpEnabled;
+                arrow = edit->style()->subControlRect(
+                    QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, edit);
+            }
+            QTest::mouseClick(edit, Qt::LeftButton, {}, arrow.center());
+        };
+        const QString kept = ownValue(edit);
+        dialogs.messages.clear();
+        typeInto(edit, refused.keys);
+        pressArrow();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !dialogs.messages.isEmpty() && backInBox(edit); }, 5000))
+            << "said: " << dialogs.texts().join(u'|').toStdString();
+        if (!refused.said.isEmpty() && !dialogs.messages.isEmpty()) {
+            EXPECT_TRUE(dialogs.messages.first().text.contains(refused.said))
+                << dialogs.messages.first().text.toStdString();
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(ownValue(edit).toStdString(), kept.toStdString());
+        if (!calendar)
+            return;
+        dialogs.messages.clear();
+        typeInto(edit, taken.keys);
+        pressArrow();
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(ownValue(edit).toStdString(), taken.stored.toStdString());
+        QWidget *popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        const QDate typed = QDate::fromString(taken.stored, QStringLiteral("dd.MM.yyyy"));
+        EXPECT_EQ(edit->calendarWidget()->yearShown(), typed.year());
+        EXPECT_EQ(edit->calendarWidget()->monthShown(), typed.month());
+        popup->close();
     });
     EXPECT_TRUE(opened);
 }

@@ -7,7 +7,6 @@
 #include "testsupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -243,8 +242,8 @@ TEST(WriteGate, TheSingleProgramKeepsItsLockAndSocketFiles)
 // take and that say why here. A new writer that writes past it fails this test.
 TEST(WriteGate, NoFileIsWrittenPastTheGate)
 {
-    const QString sources = QDir::cleanPath(QStringLiteral(CORVESSA_TEST_DATA "/../../src"));
-    ASSERT_TRUE(QFileInfo(sources + QStringLiteral("/platform/safefile.cpp")).isFile());
+    const QMap<QString, QStringList> sources = testsupport::programSources();
+    ASSERT_TRUE(sources.contains(QStringLiteral("platform/safefile.cpp")));
     // Calls that make, replace or fill a file.
     const QRegularExpression writing(QStringLiteral(
         "QSaveFile|std::o?fstream|\\bfopen\\(|\\bO_(CREAT|WRONLY|RDWR|TRUNC|APPEND)\\b"
@@ -271,16 +270,11 @@ TEST(WriteGate, NoFileIsWrittenPastTheGate)
         { QStringLiteral("platform/htmlview_ui.cpp"), QStringLiteral("a PDF in memory") },
     };
     QStringList past;
-    QDirIterator files(sources, { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
-        QDirIterator::Subdirectories);
-    int read = 0;
-    while (files.hasNext()) {
-        const QString path = files.next();
-        const QString relative = QDir(sources).relativeFilePath(path);
-        ++read;
+    for (auto file = sources.cbegin(); file != sources.cend(); ++file) {
+        const QString &relative = file.key();
         if (apart.contains(relative))
             continue;
-        const QStringList lines = QString::fromUtf8(testsupport::readBytes(path)).split(u'\n');
+        const QStringList &lines = file.value();
         for (int i = 0; i < lines.size(); ++i) {
             const QString line = lines.at(i).trimmed();
             if (line.startsWith(QLatin1String("//")) || !writing.match(line).hasMatch()
@@ -289,7 +283,7 @@ TEST(WriteGate, NoFileIsWrittenPastTheGate)
             past << QStringLiteral("%1:%2: %3").arg(relative).arg(i + 1).arg(line);
         }
     }
-    EXPECT_GT(read, 100);
+    EXPECT_GT(sources.size(), 100);
     EXPECT_EQ(past, QStringList()) << "write through platform::writeFileSafely or "
                                       "SafeFileWriter, which ask platform::writeRefusal";
 }

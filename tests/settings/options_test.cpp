@@ -881,13 +881,14 @@ void answerQtDialog(QWidget *dialog, bool cancelled)
 } // namespace
 
 // A slip typed into a number box, then a chooser: a colour ("..." of the navigation calendar,
-// "Hintergrund" of a table cell), the pages' font, a file, a city in "Ort". The chooser wrote
-// every box back as it read it, so that the box counted as untouched and OK stored "abc" as
-// 8 points, "2,5" as 2 lead days, "0,5" as half a point (every page unreadably small) and
-// "99999" as 512 points, without a word. OK says the slip whatever was chosen in between, and
-// stores nothing; what the chooser chose stays in its own box, and once the slip is put right
-// OK stores both. A chooser cancelled changes nothing.
-TEST_F(OptionsTest, ASlipTypedBeforeAChooserIsSaidAtOk)
+// "Hintergrund" of a table cell), the pages' font, a file, a city in "Ort". The click opened
+// the chooser without a word, and the slip was said at OK, some choosers later, if at all (a
+// chooser that wrote every box back as it read it made OK store "abc" as 8 points, "2,5" as 2
+// lead days, "0,5" as half a point and "99999" as 512 points). The click on the chooser says
+// the slip first, as every click in every window does, and opens nothing; OK says it too and
+// stores nothing. Once the slip is put right the chooser opens, what it chose stays in its own
+// box, and OK stores both. A chooser cancelled changes nothing.
+TEST_F(OptionsTest, ASlipTypedBeforeAChooserIsSaidBeforeTheChooserOpens)
 {
     const Slip slips[] = {
         { "TextNavigationFontSize", "abc", "Bitte eine Zahl von 8 bis 512 eingeben.",
@@ -940,7 +941,9 @@ TEST_F(OptionsTest, ASlipTypedBeforeAChooserIsSaidAtOk)
                 if (candidate != SettingHTMLFontName && family.isEmpty())
                     family = candidate;
             }
+            int opened = 0;
             OptionsForm::setOpenFileDialog([&](const platform::FileDialogRequest &) {
+                ++opened;
                 return chooser.cancelled ? std::nullopt : std::optional<QString>(picture);
             });
 
@@ -968,6 +971,7 @@ TEST_F(OptionsTest, ASlipTypedBeforeAChooserIsSaidAtOk)
 
             QString chosenFamily;
             testsupport::ModalAnswers answers([&](QWidget *window) {
+                ++opened;
                 if (auto *colours = qobject_cast<QColorDialog *>(window)) {
                     colours->setCurrentColor(colour);
                 } else if (auto *fonts = qobject_cast<QFontDialog *>(window)) {
@@ -997,34 +1001,43 @@ TEST_F(OptionsTest, ASlipTypedBeforeAChooserIsSaidAtOk)
                 button = graphic.button;
                 break;
             }
-            if (button) {
-                settingstest::showTabOf(form, button);
-                QTest::mouseClick(button, Qt::LeftButton);
-            } else {
-                ASSERT_TRUE(chooser.chooser == Chooser::None || chooser.chooser == Chooser::City);
+            ASSERT_TRUE(
+                button || chooser.chooser == Chooser::None || chooser.chooser == Chooser::City);
+            // The chooser, reached as a user reaches it: its tab, then its button or the arrow
+            // of the place's list.
+            const auto choose = [&] {
+                if (button)
+                    settingstest::clickAsUser(form, button);
+                if (chooser.chooser == Chooser::City) {
+                    settingstest::clickAsUser(form, place,
+                        [place] { return QPoint(place->width() - 6, place->height() / 2); });
+                }
+            };
+            const auto backInBox = [box] {
+                return QTest::qWaitFor(
+                    [box] {
+                        return QApplication::focusWidget() == box
+                            && box->selectedText() == box->text();
+                    },
+                    5000);
+            };
+
+            // The click on the chooser (or on its tab) says the slip, and the chooser stays
+            // shut.
+            if (chooser.chooser != Chooser::None) {
+                choose();
+                EXPECT_EQ(messages.texts(), QStringList { QString::fromUtf8(slip.message) });
+                if (!messages.messages.isEmpty()) {
+                    EXPECT_EQ(messages.messages[0].title, QString::fromUtf8(slip.title));
+                }
+                EXPECT_EQ(opened, 0);
+                EXPECT_FALSE(place->view()->isVisible());
+                EXPECT_TRUE(backInBox());
+                EXPECT_EQ(box->text(), QString::fromLatin1(slip.typed));
+                EXPECT_EQ(graphic.field->text(), graphicBefore);
+                QCoreApplication::processEvents();
+                messages.clear();
             }
-            if (chooser.chooser == Chooser::City) {
-                settingstest::showTabOf(form, place);
-                // The list's arrow, then the second place of the list with the arrow key.
-                QTest::mouseClick(
-                    place, Qt::LeftButton, {}, QPoint(place->width() - 6, place->height() / 2));
-                QAbstractItemView *list = place->view();
-                ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
-                QTest::keyClick(list, Qt::Key_Down);
-                QTest::keyClick(list, Qt::Key_Return);
-                ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 5000));
-            }
-            // Back in the options, as a user clicks into them after the chooser.
-            ASSERT_TRUE(testsupport::waitForKeys(&form));
-            if (chooser.chooser == Chooser::File) {
-                EXPECT_EQ(graphic.field->text(), chooser.cancelled ? graphicBefore : picture);
-            }
-            if (chooser.chooser == Chooser::City) {
-                EXPECT_EQ(place->currentText(), QStringLiteral("Zugspitze"));
-                EXPECT_EQ(form.findChild<QLineEdit *>(QStringLiteral("TextLatMin"))->text(),
-                    QStringLiteral("25"));
-            }
-            EXPECT_EQ(box->text(), QString::fromLatin1(slip.typed));
 
             QPushButton *ok = testsupport::buttonCaptioned(&form, QStringLiteral("OK"));
             ASSERT_NE(ok, nullptr);
@@ -1038,19 +1051,34 @@ TEST_F(OptionsTest, ASlipTypedBeforeAChooserIsSaidAtOk)
             EXPECT_TRUE(form.isVisible());
             if (!form.isVisible())
                 continue;
-            EXPECT_TRUE(QTest::qWaitFor(
-                [box] {
-                    return QApplication::focusWidget() == box && box->selectedText() == box->text();
-                },
-                5000));
+            EXPECT_TRUE(backInBox());
 
-            // Put right, the number is stored with what the chooser chose; typed once the
-            // window is done with the click that said the slip.
+            // Put right, the chooser opens, and the number is stored with what it chose;
+            // typed once the window is done with the click that said the slip.
             QCoreApplication::processEvents();
             messages.clear();
             QTest::mouseClick(box, Qt::LeftButton);
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(box, QStringLiteral("12"));
+            choose();
+            if (chooser.chooser == Chooser::City) {
+                QAbstractItemView *list = place->view();
+                ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+                QTest::keyClick(list, Qt::Key_Down);
+                QTest::keyClick(list, Qt::Key_Return);
+                ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 5000));
+            }
+            // Back in the options, as a user clicks into them after the chooser.
+            ASSERT_TRUE(testsupport::waitForKeys(&form));
+            EXPECT_EQ(opened, button ? 1 : 0);
+            if (chooser.chooser == Chooser::File) {
+                EXPECT_EQ(graphic.field->text(), chooser.cancelled ? graphicBefore : picture);
+            }
+            if (chooser.chooser == Chooser::City) {
+                EXPECT_EQ(place->currentText(), QStringLiteral("Zugspitze"));
+                EXPECT_EQ(form.findChild<QLineEdit *>(QStringLiteral("TextLatMin"))->text(),
+                    QStringLiteral("25"));
+            }
             QTest::mouseClick(ok, Qt::LeftButton);
             EXPECT_TRUE(messages.messages.isEmpty()) << messages.texts().join(u'|').toStdString();
             EXPECT_FALSE(form.isVisible());

@@ -9,7 +9,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <functional>
 
 namespace settingstest {
 
@@ -50,6 +53,23 @@ inline void showTabOf(settings::OptionsForm &form, const QWidget *widget)
         if (form.tabs()->widget(i)->isAncestorOf(widget))
             form.tabs()->setCurrentIndex(i);
     }
+}
+
+// A click on the widget as a user makes it: on its tab first, where it stands on another one.
+// The click on the tab may go no further (a slip said): the widget is then not clicked. at: the
+// place in the widget, once it is shown; none for its middle.
+inline void clickAsUser(
+    settings::OptionsForm &form, QWidget *widget, const std::function<QPoint()> &at = {})
+{
+    for (int i = 0; i < form.tabs()->count(); ++i) {
+        if (!form.tabs()->widget(i)->isAncestorOf(widget) || i == form.tabs()->currentIndex())
+            continue;
+        QTabBar *bar = form.tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        if (form.tabs()->currentIndex() != i)
+            return;
+    }
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at ? at() : QPoint());
 }
 
 // The push button that stands in one row with the box ("..." beside a colour or a font).
