@@ -181,6 +181,7 @@ Date_input::Date_input(QWidget *parent)
     MonthView1->installEventFilter(this);
     for (QWidget *child : MonthView1->findChildren<QWidget *>())
         child->installEventFilter(this);
+    buttonOk->installEventFilter(this);
 
     const QDate shown = platform::toQDate(DateInputValue);
     if (shown.isValid())
@@ -218,16 +219,20 @@ bool Date_input::textIsRed() const
 
 bool Date_input::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched == m_calendarView) {
+    if (event->type() == QEvent::KeyPress && (watched == m_calendarView || watched == buttonOk)) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool plain = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
         // Enter on the day chosen with the arrow keys takes it, as "OK" does.
-        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (watched == m_calendarView && plain
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             buttonOk->click();
             return true;
         }
-        // A date typed while the calendar has the focus is written into the text line, in
-        // place of the date shown there, where the user sees it and Enter confirms it.
+        // A date typed while the calendar has the focus, or "OK", which a click on a day gives
+        // it, is written into the text line, in place of the date shown there, where the user
+        // sees it and Enter confirms it: on "OK" the keys went nowhere, and Enter took the day
+        // clicked ("15.05.2027" typed after a click that hit a day of January showed the
+        // first week of 2027).
         const QString text = key->text();
         if (plain && text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace()) {
             Text1->setFocus(Qt::OtherFocusReason);

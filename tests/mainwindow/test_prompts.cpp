@@ -403,6 +403,27 @@ TEST_F(PromptWindows, DateInputSaysWhyATypedTextIsNoDateAndStaysOpen)
     EXPECT_EQ(messages.messages.size(), 2);
 }
 
+// A click that hits a day (the days of the next month below the month's own) gives "OK" the
+// focus; a date typed then goes into the text line, and Return takes it, not the day clicked:
+// "15.05.2027" typed after a click meant for the line showed the first week of 2027.
+TEST_F(PromptWindows, DateInputTypedAfterAClickOnADayIsTheDateTaken)
+{
+    DateInputValue = DateSerial(2026, 12, 17);
+    Date_input dialog;
+    ASSERT_TRUE(showInFront(dialog));
+    ASSERT_TRUE(clickDay(dialog.MonthView1, 17));
+    ASSERT_TRUE(dialog.buttonOk->hasFocus());
+    // Each key where the focus is as it is typed.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("15.05.2027"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    EXPECT_EQ(dialog.Text1->text(), QStringLiteral("15.05.2027"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(DateInputCancelled);
+    EXPECT_EQ(DateInputValue, DateSerial(2027, 5, 15));
+}
+
 // The arrow keys and Page Down choose a day in the calendar, and the text line shows it at
 // once: it kept the old date, or a text that was no date, until Return.
 TEST_F(PromptWindows, DateInputTextFollowsTheDayChosenInTheCalendar)

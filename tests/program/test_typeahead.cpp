@@ -818,89 +818,6 @@ TEST_F(TypeAheadOnX11, AClickRightAfterTheKeysComesAfterThem)
     }
 }
 
-// Keys typed after the menu key that opens an entry window reach that window, all of them and
-// in order, also at its first opening after the start, when it is built slowly:
-// "Einkaufszettel" came into a new note as "aufszettel". Qt had read the first keys while the
-// menu had the keyboard, and dropped them once the new window blocked the menu's.
-TEST_F(TypeAheadOnX11, KeysTypedAfterAMenuKeyReachTheWindowItOpens)
-{
-    if (ranOnAPrivateServer())
-        return;
-    const struct
-    {
-        const char *name;
-        const char *window; // its name or class, or the class of a box it holds
-        std::vector<std::vector<xcb_keysym_t>> keys;
-        QString typed;
-    } cases[] = {
-        { "a new note", "diary::RichTextBox", { { XKB_KEY_Alt_L, XKB_KEY_n }, { XKB_KEY_n } },
-            QStringLiteral("Einkaufszettel: Birnen und Kaese") },
-        { "a new address", "AdressInput", { { XKB_KEY_Alt_L, XKB_KEY_a }, { XKB_KEY_d } },
-            QStringLiteral("Ueberall") },
-    };
-    // A window dropped with a text asks nothing more.
-    dialogs.defaultAnswer = ui::Answer::No;
-    Typist typist;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        typist.focus(form->winId());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        std::atomic<bool> shown = false;
-        QString typed;
-        QTimer watch;
-        watch.setInterval(1);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            QWidget *window = QApplication::activeModalWidget();
-            if (shown || !window)
-                return;
-            bool found
-                = window->objectName() == QLatin1String(c.window) || window->inherits(c.window);
-            for (QWidget *box : window->findChildren<QWidget *>())
-                found = found || box->inherits(c.window);
-            if (!found)
-                return;
-            shown = true;
-            QTimer::singleShot(0, window, [&c, &typed, window] {
-                const auto text = [window] {
-                    QWidget *focus = window->focusWidget();
-                    if (auto *line = qobject_cast<QLineEdit *>(focus))
-                        return line->text();
-                    if (auto *box = qobject_cast<QTextEdit *>(focus))
-                        return box->toPlainText();
-                    if (auto *box = qobject_cast<QPlainTextEdit *>(focus))
-                        return box->toPlainText();
-                    return QString();
-                };
-                // The window may give its box the focus only once it is active.
-                static_cast<void>(
-                    QTest::qWaitFor([&] { return text().size() >= c.typed.size(); }, TimeoutMs));
-                typed = text();
-                // Dropped, whatever it holds.
-                if (auto *dialog = qobject_cast<QDialog *>(window))
-                    dialog->reject();
-                else
-                    window->close();
-            });
-        });
-        watch.start();
-        bool typedAll = false;
-        std::thread keys([&] {
-            std::vector<Stroke> strokes;
-            for (const QChar ch : c.typed)
-                strokes.push_back({ xcb_keysym_t(ch.unicode()) });
-            typedAll = typist.typeAfter(c.keys, strokes, nullptr, shown);
-        });
-        const bool closed = QTest::qWaitFor(
-            [&] { return shown && !QApplication::activeModalWidget(); }, TimeoutMs);
-        keys.join();
-        EXPECT_TRUE(typedAll);
-        ASSERT_TRUE(closed) << "the window did not open or close";
-        EXPECT_EQ(typed.toStdString(), c.typed.toStdString());
-        // The answers to "Änderungen speichern?" a closed window may ask.
-        QCoreApplication::processEvents();
-    }
-}
-
 namespace {
 
 // The window of the program that holds a widget of that class (or is one), shown, if any.
@@ -956,6 +873,80 @@ private:
 };
 
 } // namespace
+
+// Keys typed after the menu key that opens an entry window reach that window, all of them and
+// in order, also at its first opening after the start, when it is built slowly:
+// "Einkaufszettel" came into a new note as "aufszettel". Qt had read the first keys while the
+// menu had the keyboard, and dropped them once the new window blocked the menu's.
+TEST_F(TypeAheadOnX11, KeysTypedAfterAMenuKeyReachTheWindowItOpens)
+{
+    if (ranOnAPrivateServer())
+        return;
+    const struct
+    {
+        const char *name;
+        const char *window; // its name or class, or the class of a box it holds
+        std::vector<std::vector<xcb_keysym_t>> keys;
+        QString typed;
+    } cases[] = {
+        { "a new note", "diary::RichTextBox", { { XKB_KEY_Alt_L, XKB_KEY_n }, { XKB_KEY_n } },
+            QStringLiteral("Einkaufszettel: Birnen und Kaese") },
+        { "a new address", "AdressInput", { { XKB_KEY_Alt_L, XKB_KEY_a }, { XKB_KEY_d } },
+            QStringLiteral("Ueberall") },
+    };
+    // A window dropped with a text asks nothing more.
+    dialogs.defaultAnswer = ui::Answer::No;
+    Typist typist;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        typist.focus(form->winId());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        std::atomic<bool> shown = false;
+        QString typed;
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (shown || !window)
+                return;
+            bool found
+                = window->objectName() == QLatin1String(c.window) || window->inherits(c.window);
+            for (QWidget *box : window->findChildren<QWidget *>())
+                found = found || box->inherits(c.window);
+            if (!found)
+                return;
+            shown = true;
+            QTimer::singleShot(0, window, [&c, &typed, window] {
+                const auto text = [window] { return textOf(window->focusWidget()); };
+                // The window may give its box the focus only once it is active.
+                static_cast<void>(
+                    QTest::qWaitFor([&] { return text().size() >= c.typed.size(); }, TimeoutMs));
+                typed = text();
+                // Dropped, whatever it holds.
+                if (auto *dialog = qobject_cast<QDialog *>(window))
+                    dialog->reject();
+                else
+                    window->close();
+            });
+        });
+        watch.start();
+        bool typedAll = false;
+        std::thread keys([&] {
+            std::vector<Stroke> strokes;
+            for (const QChar ch : c.typed)
+                strokes.push_back({ xcb_keysym_t(ch.unicode()) });
+            typedAll = typist.typeAfter(c.keys, strokes, nullptr, shown);
+        });
+        const bool closed = QTest::qWaitFor(
+            [&] { return shown && !QApplication::activeModalWidget(); }, TimeoutMs);
+        keys.join();
+        EXPECT_TRUE(typedAll);
+        ASSERT_TRUE(closed) << "the window did not open or close";
+        EXPECT_EQ(typed.toStdString(), c.typed.toStdString());
+        // The answers to "Änderungen speichern?" a closed window may ask.
+        QCoreApplication::processEvents();
+    }
+}
 
 // A menu's letter typed right after its Alt key is the menu's, also with the keyboard in the
 // page, which reports the Alt key as well: "Auf&gaben eingeben" typed 0.2 s after Alt+K left
