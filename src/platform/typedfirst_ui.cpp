@@ -74,6 +74,21 @@ bool taking = false;
 // has moved, and decides for that box as it reaches the widget pressed. The widget given the
 // focus is not always the one pressed (a calendar's arrow gives it to the calendar's days).
 QPointer<QWidget> leftByPress;
+// Why the focus was last taken from a control.
+Qt::FocusReason focusOutReason = Qt::OtherFocusReason;
+
+// The focus moved from the widget old to now: a press that took it from a box is remembered;
+// back in that box (a message's answer put the user there), there is no press to wait for.
+void focusMoved(QWidget *old, QWidget *now)
+{
+    const Qt::FocusReason reason = std::exchange(focusOutReason, Qt::OtherFocusReason);
+    if (old && reason == Qt::MouseFocusReason) {
+        if (QWidget *box = typingBox(old))
+            leftByPress = box;
+    }
+    if (leftByPress && now && typingBox(now) == leftByPress)
+        leftByPress = nullptr;
+}
 
 KeyMark lastKey;
 
@@ -195,17 +210,9 @@ private:
             }
             return !takeTyped();
         case QEvent::FocusOut:
-            if (watched->isWidgetType()
-                && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
-                if (QWidget *box = typingBox(static_cast<QWidget *>(watched)))
-                    leftByPress = box;
-            }
-            return false;
-        case QEvent::FocusIn:
-            // Back in the box (a message's answer put the user there): no press to wait for.
-            if (leftByPress && watched->isWidgetType()
-                && typingBox(static_cast<QWidget *>(watched)) == leftByPress)
-                leftByPress = nullptr;
+            // Only the reason: a focus event may be sent to an item that is being destroyed.
+            // The widgets are known once the focus has moved (focusMoved).
+            focusOutReason = static_cast<QFocusEvent *>(event)->reason();
             return false;
         default:
             return false;
@@ -242,6 +249,14 @@ void installTypedFirst()
 {
     QCoreApplication *application = QCoreApplication::instance();
     application->installEventFilter(new TypedFirst(application));
+    // Once the application is whole: it is not yet a QApplication while this runs.
+    QMetaObject::invokeMethod(
+        application,
+        [application] {
+            if (auto *widgets = qobject_cast<QApplication *>(application))
+                QObject::connect(widgets, &QApplication::focusChanged, widgets, focusMoved);
+        },
+        Qt::QueuedConnection);
 }
 
 Q_COREAPP_STARTUP_FUNCTION(installTypedFirst)
