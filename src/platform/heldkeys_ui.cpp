@@ -589,24 +589,28 @@ bool replayingPointer = false;
 
 // True when the window is blocked by a modal window other than itself: what Qt would not hand
 // it.
+// The program's window whose window system window that is, if any.
+QWidget *topLevelOf(const QWindow *window)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (window && top->windowHandle() == window)
+            return top;
+    }
+    return nullptr;
+}
+
 bool blocked(QWindow *window)
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !window)
+    QWidget *top = modal ? topLevelOf(window) : nullptr;
+    if (!top || top->windowType() == Qt::Popup || top == modal || modal->isAncestorOf(top))
         return false;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top->windowHandle() != window)
-            continue;
-        if (top->windowType() == Qt::Popup || top == modal || modal->isAncestorOf(top))
+    // A window that the modal one opened (its message box, its chooser) is not blocked.
+    for (QWidget *parent = top->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (parent == modal)
             return false;
-        // A window that the modal one opened (its message box, its chooser) is not blocked.
-        for (QWidget *parent = top->parentWidget(); parent; parent = parent->parentWidget()) {
-            if (parent == modal)
-                return false;
-        }
-        return true;
     }
-    return false;
+    return true;
 }
 
 // Whether one time of the window system comes not after another; its clock wraps around.
@@ -727,20 +731,14 @@ bool HeldKeys::heldFor(QWindow *window) const
 {
     // A window that is gone, or none of the program's, is taken for the menu that ran the
     // command.
-    if (!window)
+    QWidget *top = topLevelOf(window);
+    if (!top || !top->isVisible())
         return true;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top->windowHandle() != window)
-            continue;
-        if (!top->isVisible())
+    for (QWidget *w = top; w; w = w->parentWidget()) {
+        if (w == m_target || w == m_opener)
             return true;
-        for (QWidget *w = top; w; w = w->parentWidget()) {
-            if (w == m_target || w == m_opener)
-                return true;
-        }
-        return false;
     }
-    return true;
+    return false;
 }
 
 void HeldKeys::finish()
