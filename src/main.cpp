@@ -2,6 +2,7 @@
 #include "mainwindow/passwordinput_ui.h"
 #include "mainwindow/prompts_ui.h"
 #include "mainwindow/services.h"
+#include "platform/application_ui.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages_ui.h"
@@ -22,7 +23,7 @@ int main(int argc, char **argv)
 {
     platform::prepareBrowserEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("CorvessaZT"));
     QCoreApplication::setApplicationName(QStringLiteral("CorvessaZT"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVESSA_VERSION));

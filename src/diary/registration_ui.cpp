@@ -15,6 +15,7 @@
 #include "mainwindow/pictures_ui.h"
 #include "mainwindow/tray.h"
 #include "mainwindow/viewdispatcher.h"
+#include "platform/application_ui.h"
 #include "platform/folders.h"
 #include "records/appstate.h"
 #include "records/notesfile.h"
@@ -29,6 +30,8 @@
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <utility>
 
 namespace diary {
 
@@ -166,8 +169,12 @@ protected:
         // reports here, and by then it is no longer a tree.
         if (watched == m_viewport) {
             if (event->type() == QEvent::MouseButtonDblClick) {
-                TreeView_DblClick();
+                m_doubleClicked = true;
             } else if (event->type() == QEvent::MouseButtonRelease) {
+                // The release that ends a double click opens what was clicked; the release
+                // before it, whose answer may come only after both clicks were read (on a busy
+                // machine), shows it, as a single click.
+                const bool doubleClick = std::exchange(m_doubleClicked, false);
                 auto *mouse = static_cast<QMouseEvent *>(event);
                 QTreeWidgetItem *item = m_tree->itemAt(mouse->position().toPoint());
                 if (item) {
@@ -175,10 +182,13 @@ protected:
                         : mouse->button() == Qt::MiddleButton             ? 4
                                                                           : 1;
                     const QString key = item->data(0, KeyRole).toString();
-                    // The page is drawn after the tree has taken the click.
-                    QMetaObject::invokeMethod(
-                        this, [key, button] { TreeView_MouseUp(key, button); },
-                        Qt::QueuedConnection);
+                    // The page is drawn after the tree has taken the click; the editor a
+                    // double click opens then takes the keys typed after it.
+                    platform::afterInput(this, [key, button, doubleClick] {
+                        if (doubleClick)
+                            TreeView_DblClick();
+                        TreeView_MouseUp(key, button);
+                    });
                 }
             }
         } else if (watched == m_treeObject && event->type() == QEvent::KeyPress) {
@@ -203,6 +213,7 @@ private:
     // The tree and its viewport as the filter compares them, taken while both are whole.
     const QObject *m_treeObject;
     const QObject *m_viewport;
+    bool m_doubleClicked = false;
     QWidget *m_owner;
     QToolButton *m_sortTitle = nullptr;
     QToolButton *m_sortTime = nullptr;

@@ -21,6 +21,7 @@
 #include "mainwindow/twips.h"
 #include "mainwindow/viewdispatcher.h"
 #include "mainwindow/windowgeometry.h"
+#include "platform/application_ui.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
 #include "platform/monthcalendar_ui.h"
@@ -1036,9 +1037,10 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
             if (const auto date = calendarDateAt(mouse->position().toPoint()))
                 day = platform::fromQDate(*date);
             // After the calendar's own handling of the release, so that its selection of the
-            // clicked day comes first.
-            QTimer::singleShot(
-                0, this, [this, button, day] { MonthView_MouseUp(*this, button, day); });
+            // clicked day comes first; the window a right click opens takes the keys typed
+            // after it.
+            platform::afterInput(
+                this, [this, button, day] { MonthView_MouseUp(*this, button, day); });
         }
         return QMainWindow::eventFilter(watched, event);
     }

@@ -1,5 +1,7 @@
 #include "platform/heldkeys_ui.h"
 
+#include "platform/application_ui.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -663,15 +665,20 @@ bool HeldKeys::replaying()
 
 void HeldKeys::handTo(QWidget *window)
 {
-    if (!m_holding || !window || m_watch)
+    // Once: but for a window that closed before it had the keyboard, whose keys the next one
+    // takes (a chooser that the Return typed into it closed).
+    const bool closedBefore = m_watch && !m_focused && m_target != m_opener
+        && (!m_target || !m_target->isVisible());
+    if (!m_holding || !window || (m_watch && !closedBefore))
         return;
     m_target = window;
     m_window = nativeWindow(window);
     if (m_meanings)
         m_meanings->watch(m_window);
-    m_watch = new HeldKeysWatch(this);
-    QObject::connect(window, &QObject::destroyed, m_watch, [this] {
-        if (!m_focused)
+    if (!m_watch)
+        m_watch = new HeldKeysWatch(this);
+    QObject::connect(window, &QObject::destroyed, m_watch, [this, id = m_window] {
+        if (!m_focused && m_window == id)
             toOpener();
     });
     // The window may have the keyboard already (the opener, keys handed back to it).
@@ -688,8 +695,11 @@ void HeldKeys::focusChanged(QWindow *focus)
         return;
     }
     // The user went back to the window the keys were typed into: they go there. The keys typed
-    // into another window meanwhile went to it, and those held wait on.
-    if (m_opener && focus == m_opener->windowHandle()) {
+    // into another window meanwhile went to it, and those held wait on. Not while the window
+    // they are for blocks it, nor when the program gave it the keyboard: it has the keyboard
+    // only until that window has it.
+    if (m_opener && focus == m_opener->windowHandle() && !blocked(focus)
+        && !keyboardGivenByProgram(focus)) {
         toOpener();
         focused();
     }

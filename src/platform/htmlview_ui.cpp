@@ -1,5 +1,6 @@
 #include "platform/htmlview_ui.h"
 
+#include "platform/application_ui.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
@@ -684,6 +685,10 @@ void HtmlView::deliverEvent(const PageEvent &event)
     // comes late, from a page another window blocks now. A key runs its command through the
     // command runner, which holds the keys typed after it; held from the page's report on, the
     // keys typed after Alt, which the page reports too, were held from the menu Alt opened.
+    // A click or a key on the page is the user's input, though it comes as the browser's message.
+    std::optional<UserInput> input;
+    if (event.kind != PageEvent::Kind::MouseOver)
+        input.emplace(this);
     std::optional<TypeAhead> typeAhead;
     if (event.kind == PageEvent::Kind::MouseUp && isActiveWindow()) {
         m_takingTyped = true;

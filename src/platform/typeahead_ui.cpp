@@ -1,5 +1,6 @@
 #include "platform/typeahead_ui.h"
 
+#include "platform/application_ui.h"
 #include "platform/heldkeys_ui.h"
 
 #include <QApplication>
@@ -14,22 +15,6 @@ namespace {
 // The one that holds now, if any.
 TypeAhead *holding = nullptr;
 
-// A window that the user types into: not a tooltip or a splash.
-bool takesKeys(const QWidget *window)
-{
-    switch (window->windowType()) {
-    case Qt::ToolTip:
-    case Qt::SplashScreen:
-    case Qt::Desktop:
-    case Qt::SubWindow:
-    case Qt::ForeignWindow:
-    case Qt::CoverWindow:
-        return false;
-    default:
-        return true;
-    }
-}
-
 } // namespace
 
 TypeAhead::TypeAhead()
@@ -41,18 +26,44 @@ TypeAhead::TypeAhead()
     // Keys still on their way to the window an earlier one opened go there first.
     if (HeldKeys::pending())
         return;
-    m_opener = QApplication::activeWindow();
-    if (!m_opener)
+    // No window has the keyboard a moment after a chooser closed and before the window manager
+    // gave it back: the keys are those of the window the input was made in.
+    QWidget *opener = QApplication::activeWindow();
+    if (!opener)
+        opener = inputWindow();
+    if (!opener)
         return;
     m_triggering = keyUnderWay();
-    holding = this;
-    m_holding = true;
-    m_heldKeys = new HeldKeys(m_opener);
-    qApp->installEventFilter(this);
+    hold(opener);
     // The keys Qt has read but not yet handed on (typed right after the key that runs the
     // command, into the menu it came from) are taken now: handed on once the new window
     // blocks the one they were typed into, Qt would drop them before any filter saw them.
     takeQueuedInput();
+}
+
+TypeAhead::TypeAhead(QWidget *opener)
+{
+    if (holding) {
+        m_outer = holding;
+        return;
+    }
+    if (HeldKeys::pending() || !opener)
+        return;
+    hold(opener);
+}
+
+void TypeAhead::hold(QWidget *opener)
+{
+    m_opener = opener;
+    holding = this;
+    m_holding = true;
+    m_heldKeys = new HeldKeys(m_opener);
+    qApp->installEventFilter(this);
+}
+
+bool TypeAhead::holdingNow()
+{
+    return holding != nullptr;
 }
 
 void TypeAhead::takeQueuedInput()
@@ -78,11 +89,11 @@ TypeAhead::~TypeAhead()
 void TypeAhead::handTo(QWidget *dialog)
 {
     if (m_outer) {
-        if (holding == m_outer && !m_outer->m_dialog)
+        if (holding == m_outer && !m_outer->handedToVisible())
             m_outer->handTo(dialog);
         return;
     }
-    if (!m_holding || m_dialog)
+    if (!m_holding || handedToVisible())
         return;
     m_dialog = dialog;
     m_handed = true;
@@ -99,7 +110,7 @@ void TypeAhead::handTo(QWidget *dialog)
     // The first turn of the dialog's own event loop, when it is shown.
     QPointer<TypeAhead> self(this);
     QTimer::singleShot(0, dialog, [self, dialog] {
-        if (self)
+        if (self && self->m_dialog == dialog)
             self->deliver(dialog);
     });
 }
@@ -114,7 +125,7 @@ void TypeAhead::handOver(QWidget *window)
         m_heldKeys->focused();
     QPointer<TypeAhead> self(this);
     QTimer::singleShot(0, window, [self, window] {
-        if (self)
+        if (self && self->m_dialog == window)
             self->deliver(window);
     });
 }
@@ -154,7 +165,9 @@ bool TypeAhead::firstReceiver(QObject *watched)
 
 bool TypeAhead::inWindow(QObject *watched) const
 {
-    if (!m_dialog)
+    // A key typed into a window closed since (a chooser that the Return before it closed) is
+    // the next window's.
+    if (!handedToVisible())
         return false;
     if (watched->isWidgetType())
         return static_cast<QWidget *>(watched)->window() == m_dialog;
@@ -167,7 +180,7 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::Show) {
         auto *window = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
         // A menu the user opens with the pointer meanwhile is not the command's window.
-        if (!m_dialog && window && window->isWindow() && takesKeys(window)
+        if (!handedToVisible() && window && window->isWindow() && takesKeys(window)
             && !window->testAttribute(Qt::WA_DontShowOnScreen)
             && !(window->windowType() == Qt::Popup
                 && QGuiApplication::mouseButtons() != Qt::NoButton))

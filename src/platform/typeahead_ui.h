@@ -39,8 +39,12 @@ class HeldKeys;
 class TypeAhead : public QObject
 {
 public:
-    // Holds what is typed into the program's windows from now on.
+    // Holds what is typed into the program's windows from now on, and what Qt has read
+    // already: the keys typed after the key or click that runs the command.
     TypeAhead();
+    // Holds what is typed into the program's windows from now on, for the window that opens in
+    // answer to an input made in the opener (application_ui.h).
+    explicit TypeAhead(QWidget *opener);
     ~TypeAhead() override;
 
     // Before the dialog is shown: takes the input queued so far, then hands the keys held to
@@ -48,11 +52,16 @@ public:
     void handTo(QWidget *dialog);
     // True once a window was shown while this held, and took the keys.
     bool handedOver() const { return m_outer ? m_outer->handedOver() : m_handed; }
+    // True while the window that took the keys is shown.
+    bool handedToVisible() const { return m_dialog && m_dialog->isVisible(); }
+    // True while one holds.
+    static bool holdingNow();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void hold(QWidget *opener);
     // The window shown takes the keys held.
     void handOver(QWidget *window);
     void deliver(QWidget *window);

@@ -1,6 +1,7 @@
 // The main of every test program: the offscreen platform, settings and data in a temporary
 // folder, the shipped files from the build folder, and a clock that stands still.
 
+#include "platform/application_ui.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
@@ -151,7 +152,7 @@ int main(int argc, char **argv)
     qputenv("CORVESSA_TEST_TMP", (temp.path() + "/work").toUtf8());
     qputenv("TZ", "Europe/Berlin");
     platform::prepareBrowserEngine();
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("CorvessaZT"));
     QCoreApplication::setApplicationName(QStringLiteral("CorvessaZT"));
     platform::setProgramFolder(QStringLiteral(CORVESSA_PROGRAM_DIR));

@@ -1,0 +1,344 @@
+#include "platform/application_ui.h"
+
+#include "platform/heldkeys_ui.h"
+#include "platform/typeahead_ui.h"
+
+#include <QInputEvent>
+#include <QMenuBar>
+#include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// An event being handed out, or a stretch that answers the user's input (UserInput), the
+// innermost last.
+struct Frame
+{
+    const QEvent *event = nullptr;
+    bool input = false;
+    // For an input: where it was made, and the window it was made in when that is known.
+    QObject *receiver = nullptr;
+    QPointer<QObject> receiverAlive;
+    QPointer<QWidget> window;
+    // The keys typed after the input, held once a window shows or a loop hands them out.
+    std::shared_ptr<TypeAhead> hold;
+};
+
+std::vector<Frame *> &frames()
+{
+    static std::vector<Frame *> all;
+    return all;
+}
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isKey(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease
+        || type == QEvent::ShortcutOverride;
+}
+
+// True for a key typed after the input: later by the window system's clock. A key handed on
+// (from its window to the control, as its shortcut's question) is the same key, of the same time.
+bool typedAfter(const QEvent *key, const QEvent *input)
+{
+    // A page's report or a shortcut tells no time: a key from the window system is later.
+    if (!input || input->type() == QEvent::Shortcut)
+        return key->spontaneous();
+    const quint64 time = static_cast<const QInputEvent *>(key)->timestamp();
+    const quint64 inputTime = static_cast<const QInputEvent *>(input)->timestamp();
+    return time != 0 && qint32(quint32(time) - quint32(inputTime)) > 0;
+}
+
+QWidget *widgetOf(QObject *object)
+{
+    if (!object)
+        return nullptr;
+    if (object->isWidgetType())
+        return static_cast<QWidget *>(object);
+    if (object->isWindowType()) {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == object)
+                return top;
+        }
+    }
+    return nullptr;
+}
+
+// The window a widget stands for as the place of an input: a menu or a list stands for the
+// window it belongs to.
+QWidget *inputWindowOf(QWidget *widget)
+{
+    for (QWidget *w = widget ? widget->window() : nullptr; w;) {
+        if (w->windowType() != Qt::Popup)
+            return w;
+        QWidget *owner = w->parentWidget();
+        w = owner ? owner->window() : nullptr;
+    }
+    return nullptr;
+}
+
+QWidget *windowOfFrame(Frame &frame)
+{
+    if (!frame.window && frame.receiverAlive) {
+        frame.window = inputWindowOf(widgetOf(frame.receiver));
+        // A shortcut goes to its action, which belongs to no window: the one with the keyboard.
+        if (!frame.window)
+            frame.window = inputWindowOf(QApplication::activeWindow());
+    }
+    return frame.window;
+}
+
+// Starts holding the keys typed after the frame's input for the window that opens now (or
+// that its loop hands them out for), unless they are held already.
+void holdFor(Frame &frame)
+{
+    if (TypeAhead::holdingNow() || HeldKeys::pending())
+        return;
+    // One window after another in the same answer (a chooser, then the window chosen): the
+    // keys typed after the first closed are the next one's.
+    if (frame.hold && frame.hold->handedOver() && !frame.hold->handedToVisible())
+        frame.hold.reset();
+    if (frame.hold)
+        return;
+    QWidget *opener = windowOfFrame(frame);
+    if (opener && opener->isVisible())
+        frame.hold = std::make_shared<TypeAhead>(opener);
+}
+
+// The window the program gave the keyboard to itself, until the keyboard goes elsewhere: its
+// having it is no sign of the user's.
+QPointer<QWindow> &keyboardGiven()
+{
+    static QPointer<QWindow> window;
+    return window;
+}
+
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The time of the user's input answered now, as the window system gave it; 0 where it gave
+// none (a page's report, a shortcut).
+quint32 inputTime()
+{
+    for (auto frame = frames().rbegin(); frame != frames().rend(); ++frame) {
+        if (!(*frame)->input)
+            continue;
+        const QEvent *event = (*frame)->event;
+        if (!event || event->type() == QEvent::Shortcut)
+            return 0;
+        return quint32(static_cast<const QInputEvent *>(event)->timestamp());
+    }
+    return 0;
+}
+
+// The window and the windows it stands in, up to the screen's: where the window system hands
+// the keyboard when the window closes, by the rule its holder set.
+std::vector<xcb_window_t> windowAndAncestors(xcb_connection_t *connection, xcb_window_t window)
+{
+    std::vector<xcb_window_t> line { window };
+    for (int depth = 0; window != XCB_NONE && depth < 16; ++depth) {
+        xcb_query_tree_reply_t *tree
+            = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        if (!tree)
+            break;
+        window = tree->parent;
+        free(tree);
+        if (window != XCB_NONE)
+            line.push_back(window);
+    }
+    return line;
+}
+
+// A window of the program that had the keyboard was closed: the window system handed the
+// keyboard to whatever its rule for a closed window names (for some window managers a frame
+// of their own). It goes to the window the closed one leaves to, at once.
+void keepKeyboard(QWidget *closed)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return;
+    QWidget *next = inputWindowOf(closed->parentWidget());
+    if (!next)
+        next = inputWindow();
+    if (!next || next == closed || !next->isVisible() || next->isMinimized()
+        || !next->windowHandle())
+        return;
+    xcb_get_input_focus_reply_t *focus
+        = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (!focus)
+        return;
+    const xcb_window_t now = focus->focus;
+    free(focus);
+    // Only where the closing handed it on: to no window, to the window under the pointer, or to
+    // one that holds the closed window (a frame of the window manager's). Not where the user
+    // gave it meanwhile, nor where another window of the program has it.
+    if (now != XCB_NONE && now != XCB_INPUT_FOCUS_POINTER_ROOT) {
+        const std::vector<xcb_window_t> line
+            = windowAndAncestors(connection, xcb_window_t(closed->winId()));
+        if (std::find(line.begin() + 1, line.end(), now) == line.end())
+            return;
+    }
+    const quint32 time = inputTime();
+    keyboardGiven() = next->windowHandle();
+    free(xcb_request_check(connection,
+        xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(next->winId()),
+            time ? time : XCB_CURRENT_TIME)));
+}
+
+} // namespace
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    connect(this, &QGuiApplication::focusWindowChanged, this, [](QWindow *focus) {
+        if (focus != keyboardGiven())
+            keyboardGiven() = nullptr;
+    });
+}
+
+Application::~Application() = default;
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    if (!receiver || !event)
+        return QApplication::notify(receiver, event);
+    const QEvent::Type type = event->type();
+    Frame *outer = frames().empty() ? nullptr : frames().back();
+    if (outer && outer->input && outer->event != event) {
+        if (type == QEvent::Show && receiver->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(receiver);
+            // A menu has the keyboard as soon as it shows, without the window manager.
+            if (window->isWindow() && takesKeys(window) && window->windowType() != Qt::Popup
+                && !window->testAttribute(Qt::WA_DontShowOnScreen))
+                holdFor(*outer);
+        } else if (isKey(type) && typedAfter(event, outer->event)) {
+            // A loop of the handler hands out a key typed after the input, into the window
+            // the input was made in: it is for the window the handler opens, or waits there
+            // until the handler is done. So is one typed into a window that has closed since
+            // (a chooser that Return closed, the keys typed after Return read with it): it
+            // goes where the keyboard goes next.
+            QWidget *target = widgetOf(receiver);
+            if (target
+                && (target->window() == windowOfFrame(*outer) || !target->window()->isVisible()))
+                holdFor(*outer);
+        }
+    }
+    // A key that an open menu hands to its menu bar (one that none of its items has), or that
+    // the menu bar takes while it has the keyboard, is the menu's: no command of the window
+    // behind sees it. The bar's own keys still move between its menus.
+    if (isKey(type) && qobject_cast<QMenuBar *>(receiver)
+        && (QApplication::activePopupWidget() || static_cast<QWidget *>(receiver)->hasFocus()))
+        return static_cast<QObject *>(receiver)->event(event);
+
+    bool hadKeyboard = false;
+    if (type == QEvent::Hide && receiver->isWidgetType()) {
+        auto *window = static_cast<QWidget *>(receiver);
+        hadKeyboard = window->isWindow() && takesKeys(window) && window->windowType() != Qt::Popup
+            && window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle();
+    }
+
+    Frame frame;
+    frame.event = event;
+    frame.input = isUserInput(type);
+    if (frame.input) {
+        frame.receiver = receiver;
+        frame.receiverAlive = receiver;
+    }
+    frames().push_back(&frame);
+    const bool result = QApplication::notify(receiver, event);
+    frames().pop_back();
+    // Held keys not yet handed go where they belong now.
+    frame.hold.reset();
+    if (hadKeyboard)
+        keepKeyboard(static_cast<QWidget *>(receiver));
+    return result;
+}
+
+bool takesKeys(const QWidget *window)
+{
+    switch (window->windowType()) {
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+    case Qt::SubWindow:
+    case Qt::ForeignWindow:
+    case Qt::CoverWindow:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool keyboardGivenByProgram(const QWindow *window)
+{
+    return window && window == keyboardGiven();
+}
+
+QWidget *inputWindow()
+{
+    if (frames().empty() || !frames().back()->input)
+        return nullptr;
+    return windowOfFrame(*frames().back());
+}
+
+UserInput::UserInput(QWidget *window)
+{
+    auto *frame = new Frame;
+    frame->input = true;
+    frame->window = inputWindowOf(window);
+    frames().push_back(frame);
+}
+
+UserInput::~UserInput()
+{
+    Frame *frame = frames().back();
+    frames().pop_back();
+    delete frame;
+}
+
+void afterInput(QObject *context, std::function<void()> follow)
+{
+    QPointer<QWidget> window = inputWindow();
+    // Held from now: a key typed before the follow-up runs is typed after the input.
+    std::shared_ptr<TypeAhead> hold;
+    if (window && window->isVisible() && !TypeAhead::holdingNow() && !HeldKeys::pending())
+        hold = std::make_shared<TypeAhead>(window.data());
+    QMetaObject::invokeMethod(
+        context,
+        [window, hold, follow = std::move(follow)] {
+            UserInput input(window);
+            frames().back()->hold = hold;
+            follow();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace platform

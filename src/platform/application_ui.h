@@ -1,0 +1,69 @@
+#pragma once
+
+// The program's application object: every event the program hands out passes it, so it knows
+// at each moment whether the program is answering one of the user's inputs, and it is the one
+// place where the keys typed after that input are kept for the window it opens.
+//
+// A window opens in answer to the user when it is shown while the program hands out one of the
+// user's inputs (a key, a click, a double click, a context menu, the wheel) or a page's report
+// of a click: its handler opens it, directly or through a chooser, a menu, a tree or another
+// window. The keys typed after that input belong to that window, however it was opened and
+// however late the window manager gives it the keyboard (TypeAhead holds them), and so do the
+// keys a loop of the handler hands out before the window is shown: they were typed after the
+// input, not for the window behind. A window that the program's clock or another program opens
+// (an alarm, a second start) takes no keys typed elsewhere: keys go where they are typed.
+//
+// While a menu is open, every key typed is the menu's: one that none of its items has does
+// nothing, rather than run a command of the window behind it.
+//
+// When a window of the program that has the keyboard closes, the window manager gives the
+// keyboard back to the window it leaves to, sooner or later; until then the window system sends
+// what is typed to no window of the program's, and it is lost. So the program gives the
+// keyboard to that window itself, at once: what is typed next reaches the program, and the
+// window that opens next gets it.
+
+#include <QApplication>
+#include <QPointer>
+
+#include <functional>
+
+namespace platform {
+
+class Application : public QApplication
+{
+public:
+    Application(int &argc, char **argv);
+    ~Application() override;
+
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// A window the user types into (a menu or a list too): not a tooltip or a splash.
+bool takesKeys(const QWidget *window);
+
+// The window in which the user made the input that the program is answering now (for an item
+// of a menu, the window the menu belongs to); null when what runs now answers no input of the
+// user's (a clock, another program, the start), or outside an Application.
+QWidget *inputWindow();
+
+// True while the window has the keyboard because the program gave it, as a window of its own
+// that had the keyboard closed: not because the user went to it.
+bool keyboardGivenByProgram(const QWindow *window);
+
+// What runs while it lives answers the user's input in the window given: a page's report of a
+// click comes from the browser as a message, not as an input event.
+class UserInput
+{
+public:
+    explicit UserInput(QWidget *window);
+    ~UserInput();
+    UserInput(const UserInput &) = delete;
+    UserInput &operator=(const UserInput &) = delete;
+};
+
+// Runs what follows an input once its handing out is over (a page drawn after a tree has taken
+// its click), still as the answer to that input: the keys typed meanwhile wait for the window
+// it opens, and go where they were typed if it opens none.
+void afterInput(QObject *context, std::function<void()> follow);
+
+} // namespace platform
