@@ -43,7 +43,8 @@ int main(int argc, char **argv)
     ui::setDialogService(&dialogs);
 
     // One program per user: a second start hands its command line to the first and ends,
-    // so that two programs never save over each other's records.
+    // so that two programs never save over each other's records. One that comes while the
+    // first is still starting waits for it.
     platform::SingleInstance instance;
     switch (instance.start(QCoreApplication::arguments().mid(1))) {
     case platform::SingleInstance::Start::First:
@@ -99,5 +100,7 @@ int main(int argc, char **argv)
     }
     if (window.hasEnded())
         return 0;
+    // Started: the event loop answers later starts from now on; until here they waited.
+    instance.answerLaterStarts();
     return app.exec();
 }

@@ -214,6 +214,7 @@ struct CalendarState
     records::Flag encrypted = records::False;
     QString password;
     QString marked;
+    QStringList leftOut;
     QList<settings::CategoryEntry> categories;
 
     static CalendarState take()
@@ -225,6 +226,7 @@ struct CalendarState
         s.encrypted = records::CalendarEncrypted;
         s.password = records::CalendarPassword;
         s.marked = records::calendarNotWritablePath();
+        s.leftOut = records::calendarLeftOut();
         s.categories = settings::EventCategories;
         return s;
     }
@@ -240,7 +242,7 @@ struct CalendarState
             records::SetCipherKey(password);
         records::calendarFileChosen();
         if (!marked.isEmpty())
-            records::markCalendarNotWritable(marked);
+            records::markCalendarNotWritable(marked, leftOut);
         settings::EventCategories = categories;
         records::AlarmsCurrent = 0;
     }
@@ -541,6 +543,29 @@ std::optional<QString> chooseSaveAsFile(Kind kind)
     return path;
 }
 
+// A calendar that was not read whole holds less than its file: before it is saved under
+// another name, the user is told what the new file will not hold and where it stays. True
+// when the calendar was read whole or the user goes on.
+bool calendarSavedWithoutWhatWasLeftOut()
+{
+    const QString current = records::CurrentCalendarFile;
+    if (current.isEmpty() || records::calendarWritable(current))
+        return true;
+    const QStringList leftOut = records::calendarLeftOut();
+    QString text = QStringLiteral("Der Kalender ") + current
+        + QStringLiteral(" konnte nicht vollständig gelesen werden. ");
+    text += leftOut.isEmpty()
+        ? QStringLiteral("Was nicht gelesen werden konnte, fehlt auch in der neuen Datei.")
+        : QStringLiteral("Dies fehlt auch in der neuen Datei:\r\n")
+            + leftOut.join(QStringLiteral("\r\n"));
+    text += QStringLiteral("\r\n\r\nDie Datei ") + current
+        + QStringLiteral(" bleibt unverändert und enthält es weiterhin. Den Kalender trotzdem "
+                         "unter einem anderen Namen speichern?");
+    return ui::MsgBox(text, ui::Buttons::YesNo, ui::Icon::Exclamation,
+               QString::fromUtf8(textsOf(Kind::Calendar).saveTitle))
+        == ui::Answer::Yes;
+}
+
 void savedAs(Kind kind, const QString &path)
 {
     currentFileOf(kind) = path;
@@ -672,6 +697,8 @@ void File_Open_Notes_Click()
 
 void File_Saveas_Calendar_Click()
 {
+    if (!calendarSavedWithoutWhatWasLeftOut())
+        return;
     const std::optional<QString> path = chooseSaveAsFile(Kind::Calendar);
     if (!path)
         return;

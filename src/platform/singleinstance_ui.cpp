@@ -27,6 +27,7 @@ namespace platform {
 namespace {
 
 const QLatin1String LockName("CorvessaZT.lock");
+const QLatin1String StartLockName("CorvessaZT.start");
 const QLatin1String SocketName("CorvessaZT.socket");
 const QLatin1String AddressName("CorvessaZT.address");
 constexpr char Acknowledged = '1';
@@ -131,8 +132,10 @@ QString placeOf(const QString &folder)
 // Removes the lock file at path when no program holds it. A program holds its lock file
 // locked (flock) from the moment it made it until it ends, and writes its process number
 // after: a lock file that nobody holds and that names a process is a copy, or left over.
+// An empty one is being made, unless the caller holds the start lock, which every start
+// holds while it makes its lock: then it was left by a program that ended meanwhile.
 // Gone already counts as removed.
-bool removeUnheldLock(const QString &path)
+bool removeUnheldLock(const QString &path, bool emptyToo = false)
 {
     const QByteArray name = QFile::encodeName(path);
     const int handle = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -146,11 +149,24 @@ bool removeUnheldLock(const QString &path)
     };
     // The name must still be the file locked, so that a lock made meanwhile is left alone.
     const bool removable = ::flock(handle, LOCK_EX | LOCK_NB) == 0 && ::fstat(handle, &held) == 0
-        && held.st_size > 0 && ::lstat(name.constData(), &named) == 0 && named.st_dev == held.st_dev
-        && named.st_ino == held.st_ino;
+        && (held.st_size > 0 || emptyToo) && ::lstat(name.constData(), &named) == 0
+        && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
     const bool removed = removable && ::unlink(name.constData()) == 0;
     ::close(handle);
     return removed;
+}
+
+// Whether a program holds the lock file at path: the system holds its lock (flock) for it
+// until it ends. A lock file that is gone, or that nobody holds, is no program's.
+bool isLockHeld(const QString &path)
+{
+    const int handle
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0)
+        return errno != ENOENT;
+    const bool free = ::flock(handle, LOCK_SH | LOCK_NB) == 0;
+    ::close(handle);
+    return !free;
 }
 
 // Connects to the socket at path only when it is a socket of the user's in a private folder
@@ -214,6 +230,7 @@ SingleInstance::~SingleInstance()
     delete m_server;
     if (m_lock)
         m_lock->unlock();
+    releaseStartLock();
     // Only now: closing the server removes its socket through this handle.
     if (m_socketFolder >= 0)
         ::close(m_socketFolder);
@@ -222,6 +239,11 @@ SingleInstance::~SingleInstance()
 QString SingleInstance::lockPath() const
 {
     return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(LockName);
+}
+
+QString SingleInstance::startLockPath() const
+{
+    return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(StartLockName);
 }
 
 QString SingleInstance::socketPath() const
@@ -239,12 +261,65 @@ void SingleInstance::setArrivalHandler(std::function<void(const QStringList &)> 
     m_handler = std::move(handler);
 }
 
+SingleInstance::StartLock SingleInstance::takeStartLock(bool wait)
+{
+    if (m_startLock >= 0)
+        return StartLock::Held;
+    // Never through a link, never a pipe's open that could wait: the file is made here, in
+    // the private folder, and stays there for every later start.
+    const int handle = ::open(QFile::encodeName(startLockPath()).constData(),
+        O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (handle < 0)
+        return StartLock::Unavailable;
+    struct stat info
+    {
+    };
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(handle);
+        return StartLock::Unavailable;
+    }
+    int result = 0;
+    while ((result = ::flock(handle, wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result != 0) {
+        const int error = errno;
+        ::close(handle);
+        return error == EWOULDBLOCK ? StartLock::Busy : StartLock::Unavailable;
+    }
+    m_startLock = handle;
+    return StartLock::Held;
+}
+
+void SingleInstance::releaseStartLock()
+{
+    if (m_startLock < 0)
+        return;
+    // Released for the starts that wait for it, also where a process forked from this one
+    // still has the file open.
+    ::flock(m_startLock, LOCK_UN);
+    ::close(m_startLock);
+    m_startLock = -1;
+}
+
 bool SingleInstance::claim()
+{
+    if (!claimForStart(false))
+        return false;
+    answerLaterStarts();
+    return true;
+}
+
+bool SingleInstance::claimForStart(bool wait)
 {
     // No private place for a lock at all (no config folder, a home that cannot be written):
     // rather run than refuse to start.
     if (m_folder.isEmpty() || !makePrivateFolder(m_folder))
         return true;
+    // A folder that holds no lock of this kind (no flock) is taken as it is: the lock alone
+    // then keeps the programs apart, as a program that answers at once.
+    const StartLock start = takeStartLock(wait);
+    if (start == StartLock::Busy)
+        return false;
     m_lock = std::make_unique<QLockFile>(lockPath());
     // Stale only when its program is gone (the lock file names the process); a program that
     // runs for weeks keeps its lock.
@@ -255,18 +330,31 @@ bool SingleInstance::claim()
             m_lock.reset();
             return true;
         }
-        m_lock.reset();
-        return false;
+        // A lock that nobody holds came with a copy of the files (a home copied while its
+        // program ran, which the lock names): this program's own is made in its place.
+        if (!removeUnheldLock(lockPath(), start == StartLock::Held) || !m_lock->tryLock(0)) {
+            m_lock.reset();
+            releaseStartLock();
+            return false;
+        }
     }
     m_place = placeOf(m_folder);
     // No command writes over the lock or the files beside it while the program holds it: a
     // later start would find a lock it cannot read, or an address that leads nowhere.
     keep(lockPath());
+    keep(startLockPath());
     keep(addressPath());
     // An address left by a program that crashed names a socket that no one listens on.
     QFile::remove(addressPath());
-    listen();
     return true;
+}
+
+void SingleInstance::answerLaterStarts()
+{
+    if (m_lock && m_lock->isLocked() && !m_server)
+        listen();
+    // After the address is written: a start let go finds the socket it is to hand over to.
+    releaseStartLock();
 }
 
 void SingleInstance::keep(const QString &path)
@@ -341,16 +429,20 @@ void SingleInstance::listen()
 
 SingleInstance::Start SingleInstance::start(const QStringList &arguments, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    if (claim())
+    // Waits, as long as it takes, for a program that is still starting on these files.
+    if (claimForStart(true))
         return Start::First;
+    // The program that holds the lock has started (it let go of the start lock): it answers
+    // from its event loop.
+    const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         switch (offer(arguments, deadline)) {
         case Offer::Taken:
             return Start::HandedOver;
         case Offer::CopiedLockRemoved:
-            // Another start in the copy may have been quicker; then it is the first.
-            if (claim())
+        case Offer::FirstEnded:
+            // Another start may have been quicker; then it is the first.
+            if (claimForStart(true))
                 return Start::First;
             if (deadline.hasExpired())
                 return Start::Unanswered;
@@ -401,6 +493,9 @@ SingleInstance::Offer SingleInstance::offer(
             }
         }
         QThread::msleep(std::clamp<qint64>(deadline.remainingTime(), 0, 100));
+        // A program that has ended holds no lock any more.
+        if (!isLockHeld(lockPath()))
+            return Offer::FirstEnded;
     }
     return Offer::Unanswered;
 }

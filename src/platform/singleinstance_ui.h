@@ -18,6 +18,13 @@
 //
 // The folders are ones that no other user can make, take or remove (see
 // makeOwnedPrivateFolder), and a socket is reached only when it is the user's own.
+//
+// A program answers later starts only once it has started (its event loop runs). Until
+// then it holds a second lock beside the first, the start lock, which every start takes
+// before it looks at the lock: a later start waits for the program that is still starting,
+// however long its start takes, and goes on when that program answers or ends (the system
+// frees the lock of a program that ended). Only a program that is past its start and does
+// not answer is called unanswered.
 
 #include <QLockFile>
 #include <QString>
@@ -44,11 +51,23 @@ public:
         Unanswered, // a program holds the lock but took nothing in time
     };
     // Takes the lock, or hands the command line to the program that holds it. A lock that
-    // came with a copy of the files, naming the program of the original, is taken over.
+    // came with a copy of the files, naming the program of the original, is taken over. While
+    // another program holds the start lock, it waits for it; the program that holds the lock
+    // after its start has timeoutMs to take the command line. The first program is starting:
+    // it answers later starts from answerLaterStarts() on.
     Start start(const QStringList &arguments, int timeoutMs = 5000);
 
-    // Takes the lock; true for the first program, which then listens for later starts.
+    // Takes the lock; true for the first program, which then listens for later starts. False
+    // too while another program holds the start lock.
     bool claim();
+    // Takes the lock for a program that is still starting: later starts wait for it until
+    // answerLaterStarts() or its end. wait: waits while another program holds the start lock
+    // instead of giving up. A lock that nobody holds (one that came with a copy of the files)
+    // is taken over.
+    bool claimForStart(bool wait);
+    // The first program has started: it listens for later starts, names its socket beside
+    // the lock and lets the starts that wait for it go on.
+    void answerLaterStarts();
     // Called in the first program with the command line of each later start.
     void setArrivalHandler(std::function<void(const QStringList &)> handler);
     // A later start: hands the command line to the first program; true when it took it.
@@ -57,6 +76,8 @@ public:
     bool handOver(const QStringList &arguments, int timeoutMs = 5000);
 
     QString lockPath() const;
+    // The start lock beside the lock.
+    QString startLockPath() const;
     // The socket's place beside the lock.
     QString socketPath() const;
     // The file beside the lock that names the socket the first program listens on.
@@ -71,8 +92,11 @@ public:
     static QString runtimeFolder();
 
 private:
-    enum class Offer { Taken, CopiedLockRemoved, Unanswered };
+    enum class Offer { Taken, CopiedLockRemoved, FirstEnded, Unanswered };
     Offer offer(const QStringList &arguments, const QDeadlineTimer &deadline);
+    enum class StartLock { Held, Busy, Unavailable };
+    StartLock takeStartLock(bool wait);
+    void releaseStartLock();
     void listen();
     bool listenIn(const QString &folder, const QString &name);
     // Keeps the file from being written over while this program holds the lock.
@@ -82,6 +106,8 @@ private:
     // The lock folder's place, which the first program tells each later start.
     QString m_place;
     std::unique_ptr<QLockFile> m_lock;
+    // The start lock while this program holds it (flock), -1 otherwise.
+    int m_startLock = -1;
     QLocalServer *m_server = nullptr;
     // The socket's folder, held open: the socket is bound through it, by a name short enough
     // for a socket's address whatever the depth of the folder.

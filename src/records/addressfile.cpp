@@ -531,11 +531,8 @@ void parseRecord(AddressRecord &r, const Body &body, SharedAddressTexts &shared,
     // An id that is no 32-bit number counts as 0: a new one is given.
     const QString id = get(Id);
     *needsNewId = id.isEmpty();
-    if (!id.isEmpty()) {
-        bool ok = false;
-        const qint32 value = platform::CLng(valueOf(id), &ok);
-        r.Id = ok ? value : 0;
-    }
+    if (!id.isEmpty())
+        r.Id = storedId(id);
 
     // A text that is no date means no birthday, as a missing one does.
     platform::OleDate date = 0;

@@ -99,6 +99,13 @@ QString &markedPath()
     return path;
 }
 
+// What the read of the marked file left out, one line each.
+QStringList &leftOutOfMarked()
+{
+    static QStringList leftOut;
+    return leftOut;
+}
+
 // Check values whose password the user refused, by file; asked again only after the user
 // opens or creates a calendar.
 QSet<QString> &refusedPasswords()
@@ -920,11 +927,10 @@ bool parseRecord(CalendarRecord &record, QStringView whole, ParsePass &pass, Par
     if (!record.Source.isEmpty()) {
         record.Id = -record.SourceIndex;
     } else if (!record.BuiltIn) {
-        qint32 id = 0;
-        if (!number(tags.value(Id), &id, "id", error))
-            return false;
-        // A missing id, one below 1 (the marks of additional files and generated entries)
-        // or one that an earlier record holds is replaced by a new one.
+        // A missing id, one that is no 32-bit number, one below 1 (the marks of additional
+        // files and generated entries) or one that an earlier record holds is replaced by a
+        // new one.
+        const qint32 id = storedId(tags.value(Id));
         pass.needsId = !pass.ids.keepStored(id);
         record.Id = pass.needsId ? 0 : id;
     }
@@ -1063,14 +1069,21 @@ QString calendarNotWritablePath()
     return markedPath();
 }
 
-void markCalendarNotWritable(const QString &path)
+QStringList calendarLeftOut()
+{
+    return markedPath().isEmpty() ? QStringList() : leftOutOfMarked();
+}
+
+void markCalendarNotWritable(const QString &path, const QStringList &leftOut)
 {
     markedPath() = comparablePath(path);
+    leftOutOfMarked() = leftOut;
 }
 
 void calendarFileChosen()
 {
     markedPath().clear();
+    leftOutOfMarked().clear();
     refusedPasswords().clear();
     acceptedPasswords().clear();
 }
@@ -1343,8 +1356,8 @@ namespace {
 
 // Get_XMLData with the body of record i given by bodyOf(i, scratch).
 template <typename BodyOf>
-bool parseRecords(
-    QList<CalendarRecord> &records, qint32 first, qint32 last, qint32 *failedAt, BodyOf bodyOf)
+bool parseRecords(QList<CalendarRecord> &records, qint32 first, qint32 last, qint32 *failedAt,
+    BodyOf bodyOf, QStringList *leftOut = nullptr)
 {
     last = std::min(last, upperBound(records));
     ParsePass pass;
@@ -1372,11 +1385,13 @@ bool parseRecords(
         if (!parsed) {
             failed.append(i);
             const QString file = record.Source.isEmpty() ? ReadingFile::path() : record.Source;
-            reports.append(QStringLiteral("%1, Eintrag Nr. %2: %3 (Fehler %4)")
-                               .arg(file)
-                               .arg(number)
-                               .arg(error.description)
-                               .arg(error.number));
+            const QString what = QStringLiteral("Eintrag Nr. %1: %2 (Fehler %3)")
+                                     .arg(number)
+                                     .arg(error.description)
+                                     .arg(error.number);
+            reports.append(file + QStringLiteral(", ") + what);
+            if (leftOut && record.Source.isEmpty() && !record.BuiltIn)
+                leftOut->append(what);
         }
     }
     // A new id is one that no record of the file and none of the calendar holds, as
@@ -1415,14 +1430,18 @@ void ReadCalendarFile(const QString &path)
     const ReadingFile reading(path);
     const QString fullPath = platform::programPath(path);
     bool whole = true;
+    // What of the file is not in the calendar, for a save under another name to say.
+    QStringList leftOut;
     // Every body is held, as bytes where it can be, until the records are parsed; none is
     // kept afterwards.
     LoadedFile loaded = loadCalendarText(path, true, &keptBodies());
     if (loaded.empty) {
         // A file that is there but cannot be opened (no permission, a pipe, a device, a
         // folder) was not read, so it must not be replaced by what the calendar holds now.
-        if (QFileInfo::exists(fullPath) && !FileExists(fullPath))
+        if (QFileInfo::exists(fullPath) && !FileExists(fullPath)) {
             whole = false;
+            leftOut.append(QStringLiteral("alle Einträge: die Datei konnte nicht gelesen werden"));
+        }
     }
     Get_AddFiles(loaded.head);
 
@@ -1445,6 +1464,8 @@ void ReadCalendarFile(const QString &path)
             clearCalendarProtection();
             refused = true;
             whole = false;
+            leftOut.append(QStringLiteral("alle verschlüsselten Einträge: ohne das Kennwort "
+                                          "konnten sie nicht gelesen werden"));
         }
     }
 
@@ -1455,10 +1476,22 @@ void ReadCalendarFile(const QString &path)
     loaded.head = QString();
     if (!cut.complete)
         whole = false;
+    for (const int number : cut.skipped)
+        leftOut.append(
+            QStringLiteral("Eintrag Nr. %1: nicht mit </record> abgeschlossen").arg(number));
+    if (!cut.tail)
+        leftOut.append(QStringLiteral("was nach dem letzten vollständigen Eintrag steht: das "
+                                      "Ende </corvessa> fehlt"));
     if (cut.undecipherable > 0) {
         whole = false;
-        if (!refused)
+        if (!refused) {
             ui::MsgBox(openFailedText(path));
+            leftOut.append(cut.undecipherable == 1
+                    ? QStringLiteral("1 verschlüsselter Eintrag, der sich nicht entschlüsseln ließ")
+                    : QStringLiteral("%1 verschlüsselte Einträge, die sich nicht entschlüsseln "
+                                     "ließen")
+                          .arg(cut.undecipherable));
+        }
     }
     const int fileRecords = upperBound(CalendarRecords);
     CalendarRecordCount = fileRecords;
@@ -1519,10 +1552,12 @@ void ReadCalendarFile(const QString &path)
 
     // A record of the open file that was left out keeps the file from being written over.
     qint32 failedAt = 0;
-    const bool parsed = parseRecords(CalendarRecords, 1, upperBound(CalendarRecords), &failedAt,
+    const bool parsed = parseRecords(
+        CalendarRecords, 1, upperBound(CalendarRecords), &failedAt,
         [&](qint32 i, QString &scratch) {
             return bodies.textOf(bodies.bodies[size_t(i - 1)], scratch);
-        });
+        },
+        &leftOut);
     if (!parsed && failedAt <= fileRecords)
         whole = false;
     keepRoomOf(bodies, upperBound(CalendarRecords));
@@ -1531,7 +1566,7 @@ void ReadCalendarFile(const QString &path)
     LastOccurrenceUpdate = platform::Now();
 
     if (!whole)
-        markCalendarNotWritable(fullPath);
+        markCalendarNotWritable(fullPath, leftOut);
     else if (!calendarWritable(fullPath))
         markedPath().clear();
 }

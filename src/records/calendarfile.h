@@ -16,6 +16,7 @@
 #include "records/calendarrecord.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace records {
 
@@ -61,9 +62,10 @@ RecordCut Get_XMLRecords(
     const QString &text, QList<CalendarRecord> &records, const QString &password);
 
 // Sets every stored field and the uid of records first..last from their RawXML (emptied
-// then: no body is kept once parsed), then collects the event categories. Records that cannot be parsed are removed from the array
-// and reported together (title "Get_XMLData", each with its file and number in it);
-// *failedAt (when given) receives the index of the first, and the result is false.
+// then: no body is kept once parsed), then collects the event categories. Records that cannot be
+// parsed are removed from the array and reported together (title "Get_XMLData", each with its file
+// and number in it); *failedAt (when given) receives the index of the first, and the result is
+// false.
 bool Get_XMLData(
     QList<CalendarRecord> &records, qint32 first, qint32 last, qint32 *failedAt = nullptr);
 
@@ -96,7 +98,11 @@ bool DeleteEventRecord(QList<CalendarRecord> &records, qint32 count, qint32 id);
 bool calendarWritable(const QString &path);
 // The marked path, "" when none.
 QString calendarNotWritablePath();
-void markCalendarNotWritable(const QString &path);
+// What the read of the marked file left out, one line each ("Eintrag Nr. 5: Überlauf: …"),
+// so that a save under another name can say what the new file will not hold; empty when
+// nothing is marked.
+QStringList calendarLeftOut();
+void markCalendarNotWritable(const QString &path, const QStringList &leftOut = {});
 // The user opened or created a calendar file or saved under another name: the mark is
 // dropped, and the passwords of protected files are asked again at the next load.
 void calendarFileChosen();

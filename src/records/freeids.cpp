@@ -1,8 +1,28 @@
 #include "records/freeids.h"
 
+#include "platform/vbnum.h"
+
 #include <limits>
 
 namespace records {
+
+qint32 storedId(QStringView text)
+{
+    // A plain whole number, as the writers write ids, is read directly.
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = negative ? text.mid(1) : text;
+    if (!digits.isEmpty() && digits.size() <= 9) {
+        qint32 number = 0;
+        qsizetype i = 0;
+        for (; i < digits.size() && digits[i] >= u'0' && digits[i] <= u'9'; ++i)
+            number = number * 10 + (digits[i].unicode() - u'0');
+        if (i == digits.size())
+            return negative ? -number : number;
+    }
+    bool ok = false;
+    const qint32 id = platform::CLng(platform::Val(text.toString()), &ok);
+    return ok ? id : 0;
+}
 
 bool FreeIds::contains(qint32 id) const
 {

@@ -7,11 +7,18 @@
 
 #include <QList>
 #include <QSet>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <vector>
 
 namespace records {
+
+// The id a record was stored with, from the text of its id element: the number it begins
+// with, rounded half to even, as every number of the data files is read. A text that holds no
+// 32-bit number (one too large, a word) counts as no id: 0, for which the record gets a new
+// one (FreeIds::keepStored), as a record without an id does.
+qint32 storedId(QStringView text);
 
 // The ids handed out and taken so far. Ids are mostly small and dense: those are kept as
 // bits, which a large calendar looks up far faster than a hash.

@@ -168,10 +168,7 @@ bool parseNotes(QList<NoteRecord> &records, qint32 first, qint32 last, BodyOf bo
             = restoreText(content(body, "category"), searchedElements(), QStringLiteral("&lt;"));
 
         // A missing id, or one that is no 32-bit number, counts as 0: a new one is given.
-        const QString id = trimBlanks(content(body, "id"));
-        bool ok = false;
-        const qint32 value = id.isEmpty() ? 0 : platform::CLng(platform::Val(id), &ok);
-        note.Id = ok ? value : 0;
+        note.Id = storedId(trimBlanks(content(body, "id")));
         if (!ids.keepStored(note.Id))
             withoutId.append(i);
 

@@ -12,12 +12,9 @@
 
 #include <zip.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace settings {
 
@@ -126,51 +123,27 @@ QString unusableArchiveText(const QString &archive, zip_error_t *error)
         + keptFileAdvice();
 }
 
-// The temporary name beside the archive, made private to the user before anything is
-// written into it.
-QString temporaryBeside(const QString &archive, int *error)
+// The bytes of an archive built in memory, once it is closed; nothing when they cannot be
+// read back (no memory for them).
+std::optional<QByteArray> bytesOf(zip_source_t *source)
 {
-    QByteArray pattern = QFile::encodeName(archive + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        *error = errno;
-        return QString();
-    }
-    ::fchmod(fd, 0600);
-    ::close(fd);
-    return QFile::decodeName(pattern);
+    if (zip_source_open(source) < 0)
+        return std::nullopt;
+    QByteArray bytes;
+    char piece[65536];
+    zip_int64_t read = 0;
+    while ((read = zip_source_read(source, piece, sizeof piece)) > 0)
+        bytes.append(piece, qsizetype(read));
+    zip_source_close(source);
+    if (read < 0)
+        return std::nullopt;
+    return bytes;
 }
 
-bool copyInto(const QString &from, const QString &to, QString *why)
-{
-    QFile target(to);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *why = QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + to;
-        return false;
-    }
-    bool written = true;
-    QString readError;
-    const bool read = platform::readFileInPieces(
-        from,
-        [&](const char *data, qsizetype size) {
-            written = target.write(data, size) == size;
-            return written;
-        },
-        &readError);
-    if (!read) {
-        *why = readError + QLatin1Char('\n') + keptFileAdvice();
-        return false;
-    }
-    if (!written || !target.flush()) {
-        *why = QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + to + " ("
-            + platform::writeFailureReason(ENOSPC) + QLatin1Char(')');
-        return false;
-    }
-    return true;
-}
-
-// Writes the archive: a copy of today's earlier archive (if any) updated with the files,
-// under a temporary name, then renamed over it.
+// The archive is built in memory (a copy of today's earlier archive, if any, updated with the
+// files) and written as every file of the program is: through a temporary file beside it,
+// named by the rule of the saves so that it fits the folder whatever the archive's own name,
+// and renamed over it when whole.
 qint32 writeArchive(const QString &archive, const QStringList &files)
 {
     const QFileInfo where(archive);
@@ -213,52 +186,53 @@ qint32 writeArchive(const QString &archive, const QStringList &files)
         return ZIP_ER_NOENT;
     }
 
-    int error = 0;
-    const QString temporary = temporaryBeside(archive, &error);
-    if (temporary.isEmpty()) {
-        ZipMessages = QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + archive
-            + QStringLiteral(" (") + platform::writeFailureReason(error) + QStringLiteral(").\n")
-            + otherPlaceAdvice();
-        return ZIP_ER_TMPOPEN;
+    const bool update = QFileInfo(archive).isFile();
+    QByteArray earlier;
+    if (update) {
+        QString readError;
+        if (!platform::readWholeFile(archive, &earlier, &readError)) {
+            ZipMessages = readError + QLatin1Char('\n') + keptFileAdvice();
+            return ZIP_ER_READ;
+        }
     }
-    const auto fail = [&](const QString &text, qint32 code) {
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t *source
+        = zip_source_buffer_create(earlier.isEmpty() ? nullptr : earlier.constData(),
+            zip_uint64_t(earlier.size()), 0, &openError);
+    zip_t *zip
+        = source ? zip_open_from_source(source, update ? 0 : ZIP_TRUNCATE, &openError) : nullptr;
+    if (!zip) {
+        const QString text = update ? unusableArchiveText(archive, &openError)
+                                    : QStringLiteral("Die Sicherung kann nicht angelegt werden: ")
+                + archive + QStringLiteral(" (") + zipReason(&openError) + QLatin1Char(')');
+        zip_error_fini(&openError);
+        zip_source_free(source);
         ZipMessages = text;
-        QFile::remove(temporary);
+        return ZIP_ER_OPEN;
+    }
+    zip_error_fini(&openError);
+    // The source outlives the archive: it holds the bytes written when the archive is closed.
+    zip_source_keep(source);
+    const auto fail = [&](const QString &text, qint32 code) {
+        zip_discard(zip);
+        zip_source_free(source);
+        ZipMessages = text;
         return code;
     };
-
-    const bool update = QFileInfo(archive).isFile();
-    QString why;
-    if (update && !copyInto(archive, temporary, &why))
-        return fail(why, ZIP_ER_READ);
-
-    int openError = 0;
-    zip_t *zip
-        = zip_open(QFile::encodeName(temporary).constData(), update ? 0 : ZIP_TRUNCATE, &openError);
-    if (!zip) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, openError);
-        const QString text = update ? unusableArchiveText(archive, &e)
-                                    : QStringLiteral("Die Sicherung kann nicht angelegt werden: ")
-                + archive + QStringLiteral(" (") + zipReason(&e) + QLatin1Char(')');
-        zip_error_fini(&e);
-        return fail(text, ZIP_ER_OPEN);
-    }
     const QStringList names = archiveEntryNames(present);
     for (int i = 0; i < present.size(); ++i) {
-        zip_source_t *source = zip_source_buffer(
+        zip_source_t *entry = zip_source_buffer(
             zip, contents.at(i).constData(), zip_uint64_t(contents.at(i).size()), 0);
         const QByteArray name = names.at(i).toUtf8();
-        const zip_int64_t index = source
-            ? zip_file_add(zip, name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
+        const zip_int64_t index = entry
+            ? zip_file_add(zip, name.constData(), entry, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
             : -1;
         if (index < 0) {
-            if (source)
-                zip_source_free(source);
-            const QString reason = zipReason(zip);
-            zip_discard(zip);
+            if (entry)
+                zip_source_free(entry);
             return fail(QStringLiteral("Die Datei kann nicht gesichert werden: ") + present.at(i)
-                    + QStringLiteral(" (") + reason + QLatin1Char(')'),
+                    + QStringLiteral(" (") + zipReason(zip) + QLatin1Char(')'),
                 ZIP_ER_INTERNAL);
         }
         // Stored as it is: the data files are small, and any unzip reads them.
@@ -273,29 +247,27 @@ qint32 writeArchive(const QString &archive, const QStringList &files)
             continue;
         if (zip_file_set_external_attributes(
                 zip, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFREG | 0600) << 16)
-            != 0) {
-            const QString reason = zipReason(zip);
-            zip_discard(zip);
+            != 0)
             return fail(QStringLiteral("Die Sicherung kann nicht angelegt werden: ") + archive
-                    + QStringLiteral(" (") + reason + QLatin1Char(')'),
+                    + QStringLiteral(" (") + zipReason(zip) + QLatin1Char(')'),
                 ZIP_ER_INTERNAL);
-        }
     }
-    if (zip_close(zip) != 0) {
-        const QString reason = zipReason(zip);
-        zip_discard(zip);
-        return fail(QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + archive
-                + QStringLiteral(" (") + reason + QLatin1Char(')'),
-            ZIP_ER_WRITE);
+    if (zip_close(zip) != 0)
+        return fail(QStringLiteral("Die Sicherung kann nicht angelegt werden: ") + archive
+                + QStringLiteral(" (") + zipReason(zip) + QLatin1Char(')'),
+            ZIP_ER_INTERNAL);
+    const std::optional<QByteArray> bytes = bytesOf(source);
+    zip_source_free(source);
+    if (!bytes) {
+        ZipMessages = QStringLiteral("Die Sicherung kann nicht angelegt werden: ") + archive
+            + QStringLiteral(" (") + zipErrorText(ZIP_ER_MEMORY) + QLatin1Char(')');
+        return ZIP_ER_MEMORY;
     }
-    // libzip writes through a file of its own and renames it: the mode is set again.
-    ::chmod(QFile::encodeName(temporary).constData(), 0600);
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(archive).constData())
-        != 0) {
-        const int e = errno;
-        return fail(QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + archive
-                + QStringLiteral(" (") + platform::writeFailureReason(e) + QLatin1Char(')'),
-            ZIP_ER_RENAME);
+    QString reason;
+    if (!platform::writeFileSafely(archive, *bytes, platform::WriteFor::Program, &reason)) {
+        ZipMessages = QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + archive
+            + QStringLiteral(" (") + reason + QStringLiteral(").\n") + otherPlaceAdvice();
+        return ZIP_ER_WRITE;
     }
     return 0;
 }

@@ -2,9 +2,10 @@
 
 // ZIP backups of the four open data files: one archive per day, named after the backup
 // folder, the backup name and the date. A second backup the same day updates that
-// archive. The archive is written under a temporary name beside it and renamed only when
-// it is whole, so a failed backup leaves every earlier archive as it was. Archives are
-// private to the user (mode 0600).
+// archive. The archive is written as every file of the program is (platform::writeFileSafely):
+// under a temporary name beside it that fits the folder whatever the archive's own name, and
+// renamed only when it is whole, so a failed backup leaves every earlier archive as it was.
+// Archives are private to the user (mode 0600).
 
 #include "platform/oledate.h"
 

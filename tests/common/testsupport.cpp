@@ -73,6 +73,27 @@ unsigned fileMode(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 
+bool waitsForFileLock(qint64 pid, const QString &path)
+{
+    struct stat info
+    {
+    };
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (pid <= 0 || ::stat(QFile::encodeName(path).constData(), &info) != 0
+        || !locks.open(QIODevice::ReadOnly))
+        return false;
+    // A waiting lock: "1: -> FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF".
+    const QString inode = QStringLiteral(":%1").arg(info.st_ino);
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QStringList parts = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
+        if (parts.size() >= 7 && parts.at(1) == QLatin1String("->")
+            && parts.at(2) == QLatin1String("FLOCK") && parts.at(5) == QString::number(pid)
+            && parts.at(6).endsWith(inode))
+            return true;
+    }
+    return false;
+}
+
 ScopedVariable::ScopedVariable(const char *name, const QString &value)
     : m_name(name)
     , m_had(qEnvironmentVariableIsSet(name))

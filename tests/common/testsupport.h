@@ -23,6 +23,9 @@ QMap<QString, QStringList> programSources();
 bool isSymbolicLink(const QString &path);
 // The permission bits of the file the path names (links followed); 0 when there is none.
 unsigned fileMode(const QString &path);
+// Whether the process waits for a lock (flock) on the file at path that another one holds,
+// as the system's table of locks (/proc/locks) says.
+bool waitsForFileLock(qint64 pid, const QString &path);
 
 // Sets an environment variable for one test, or removes it (a null value), and puts it back
 // as it was.

@@ -553,3 +553,63 @@ TEST_F(FileCommandsTest, OpenCommandsSayThatAPipeCannotBeRead)
     EXPECT_EQ(records::CurrentCalendarFile, current);
     EXPECT_EQ(texts(), before);
 }
+
+// A calendar that was not read whole is saved under another name only after the user was told
+// what the new file will not hold (each entry left out, with its number and reason) and that
+// the old file, which stays as it is, still holds it; "Nein" writes nothing.
+TEST_F(FileCommandsTest, SaveAsOfACalendarNotReadWholeSaysWhatItLeavesOut)
+{
+    const struct
+    {
+        const char *file;
+        QStringList leftOut;
+        int records;
+    } cases[] = {
+        { "overflow.cvk",
+            { QStringLiteral("Eintrag Nr. 6: Überlauf: die Zahl \"99999999999\" in <group> liegt "
+                             "außerhalb des gültigen Bereichs. (Fehler 6)") },
+            11 },
+        { "unclosed.cvk", { QStringLiteral("Eintrag Nr. 3: nicht mit </record> abgeschlossen") },
+            11 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = copyOf(QString::fromLatin1(c.file), QStringLiteral("notwhole"));
+        records::CurrentCalendarFile = path;
+        records::ReadCalendarFile(path);
+        ASSERT_FALSE(records::calendarWritable(path));
+        const QByteArray before = testsupport::readBytes(path);
+        const QString target = testsupport::freshFolder(QStringLiteral("notwhole-saved"))
+            + QStringLiteral("/neu.cvk");
+
+        dialogs.clear();
+        requests.clear();
+        dialogs.answers.push_back(ui::Answer::No);
+        File_Saveas_Calendar_Click();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages.at(0).text,
+            QStringLiteral("Der Kalender ") + path
+                + QStringLiteral(" konnte nicht vollständig gelesen werden. Dies fehlt auch in der "
+                                 "neuen Datei:\r\n")
+                + c.leftOut.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nDie Datei ")
+                + path
+                + QStringLiteral(" bleibt unverändert und enthält es weiterhin. Den Kalender "
+                                 "trotzdem unter einem anderen Namen speichern?"));
+        EXPECT_EQ(dialogs.messages.at(0).title, QStringLiteral("Kalenderdatei speichern unter"));
+        EXPECT_EQ(dialogs.messages.at(0).buttons, ui::Buttons::YesNo);
+        EXPECT_TRUE(requests.isEmpty());
+        EXPECT_EQ(records::CurrentCalendarFile, path);
+        EXPECT_FALSE(QFile::exists(target));
+
+        dialogs.clear();
+        dialogs.answers.push_back(ui::Answer::Yes);
+        files.push_back(target);
+        File_Saveas_Calendar_Click();
+        EXPECT_EQ(requests, QStringList { QStringLiteral("Kalenderdatei speichern unter") });
+        EXPECT_EQ(records::CurrentCalendarFile, target);
+        EXPECT_TRUE(records::calendarWritable(target));
+        EXPECT_EQ(testsupport::readBytes(path), before);
+        records::ReadCalendarFile(target);
+        EXPECT_EQ(texts().size(), c.records);
+    }
+}

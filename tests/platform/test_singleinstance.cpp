@@ -11,10 +11,12 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSysInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -152,6 +154,55 @@ TEST(SingleInstance, ASecondProcessHandsOverAndEnds)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(arrived, QStringList { QStringLiteral("zweiter") });
+}
+
+// A start that comes while the first program is still starting (it holds the lock, but
+// answers no start yet: here it is held back for as long as the test needs) waits for it, as
+// the system's table of locks shows, however long that takes. It hands over once the first
+// has started, and is the first itself when that one ended during its start.
+TEST(SingleInstance, AStartWaitsForAProgramThatIsStillStarting)
+{
+    for (const bool started : { true, false }) {
+        SCOPED_TRACE(started ? "the first starts" : "the first ends while starting");
+        const QString folder = lockFolder(QStringLiteral("single7"));
+        auto first = std::make_unique<platform::SingleInstance>(folder);
+        ASSERT_TRUE(first->claimForStart(false));
+        QStringList arrived;
+        first->setArrivalHandler([&arrived](const QStringList &arguments) { arrived = arguments; });
+        const QString startLock = first->startLockPath();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::SingleInstance second(folder);
+            switch (second.start({ QStringLiteral("zweiter") })) {
+            case platform::SingleInstance::Start::HandedOver:
+                ::_exit(0);
+            case platform::SingleInstance::Start::Unanswered:
+                ::_exit(1);
+            case platform::SingleInstance::Start::First:
+                break;
+            }
+            ::_exit(2);
+        }
+        // Nothing of the first program runs until the later start is seen waiting.
+        int status = -1;
+        bool waiting = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!(waiting = testsupport::waitsForFileLock(child, startLock))
+            && ::waitpid(child, &status, WNOHANG) == 0 && clock.elapsed() < 30000)
+            QThread::msleep(2);
+        EXPECT_TRUE(waiting);
+        if (started)
+            first->answerLaterStarts();
+        else
+            first.reset();
+        while (::waitpid(child, &status, WNOHANG) == 0 && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), started ? 0 : 2);
+        EXPECT_EQ(arrived, started ? QStringList { QStringLiteral("zweiter") } : QStringList());
+    }
 }
 
 // The address beside the lock names the socket a second start connects to. A socket in a

@@ -189,6 +189,12 @@ public:
             : -1;
     }
     QString output() { return QString::fromUtf8(m_process.readAll()); }
+    qint64 pid() const { return m_process.processId(); }
+    // Whether it has ended, looked at without letting the test's own program answer.
+    bool hasEnded()
+    {
+        return m_process.waitForFinished(1) || m_process.state() == QProcess::NotRunning;
+    }
 
 private:
     QProcess m_process;
@@ -236,6 +242,42 @@ TEST(CopiedHome, RunsAProgramOfItsOwnAndEachHomeHandsOverToItsOwn)
     EXPECT_TRUE(inCopy.runsUntil([] { return true; }));
     platform::SingleInstance probe(copiedLock);
     EXPECT_FALSE(probe.claim());
+}
+
+// Two starts at the same moment while the first program is still starting (it holds its lock
+// but answers no start yet; here it is held back for as long as the test needs): both wait
+// for it, as the system's table of locks shows, and neither calls it unanswered. Once it has
+// started, both hand over their command lines and end.
+TEST(SecondStart, StartsWhileTheFirstIsStillStartingWaitForIt)
+{
+    const QString home = testsupport::freshFolder(QStringLiteral("startingfirst"));
+    testsupport::ScopedVariable configHome("XDG_CONFIG_HOME", home + QStringLiteral("/config"));
+    testsupport::ScopedVariable dataHome("XDG_DATA_HOME", home + QStringLiteral("/data"));
+    testsupport::ScopedVariable cacheHome("XDG_CACHE_HOME", home + QStringLiteral("/cache"));
+    platform::SingleInstance first;
+    ASSERT_TRUE(first.claimForStart(false));
+    QList<QStringList> arrived;
+    first.setArrivalHandler(
+        [&arrived](const QStringList &arguments) { arrived.append(arguments); });
+
+    const QStringList one { QStringLiteral("/minimize") };
+    const QStringList two { QStringLiteral("Kalender ä.cvk") };
+    Start a(home, one);
+    Start b(home, two);
+    QElapsedTimer clock;
+    clock.start();
+    bool waiting = false;
+    while (!(waiting = testsupport::waitsForFileLock(a.pid(), first.startLockPath())
+                   && testsupport::waitsForFileLock(b.pid(), first.startLockPath()))
+        && !a.hasEnded() && !b.hasEnded() && clock.elapsed() < 60000) { }
+    EXPECT_TRUE(waiting) << a.output().toStdString() << b.output().toStdString();
+
+    first.answerLaterStarts();
+    EXPECT_EQ(a.ended(), 0) << a.output().toStdString();
+    EXPECT_EQ(b.ended(), 0) << b.output().toStdString();
+    EXPECT_EQ(arrived.size(), 2);
+    EXPECT_TRUE(arrived.contains(one));
+    EXPECT_TRUE(arrived.contains(two));
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, SecondStart,

@@ -343,7 +343,7 @@ TEST_F(CalendarRead, DamagedAndForeignFiles)
         // The third record has no end: every other record is read.
         { "unclosed.cvk", { QStringLiteral("Get_XMLRecords") },
             { 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, false },
-        // The sixth record's id is out of range: it alone is left out.
+        // The sixth record's group is out of range: it alone is left out.
         { "overflow.cvk", { QStringLiteral("Get_XMLData") }, { 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12 },
             false },
     };

@@ -1,7 +1,9 @@
 // Every record read gets an id of its own of at least 1, whatever its file holds: a page or
-// a window names a record by its id, and an id below 1 names none. Notes and addresses, read
-// in pieces and whole; the calendar's own table is in test_calendarfile.cpp.
+// a window names a record by its id, and an id below 1 names none. Notes, addresses and the
+// calendar by one rule, read in pieces and whole; the calendar's own table of the whole range
+// is in test_calendarfile.cpp.
 
+#include "calendarfiletesting.h"
 #include "platform/messages.h"
 #include "records/addressfile.h"
 #include "records/addressrecord.h"
@@ -42,6 +44,9 @@ const IdCase Cases[] = {
     { "below 1 before the ids it would take", { "0", "1", "2" }, { 3, 1, 2 } },
     { "repeated and missing", { "2", "2", NoId, "9" }, { 2, 10, 11, 9 } },
     { "no number", { "abc", "99999999999", "5" }, { 6, 7, 5 } },
+    { "repeated, zero, a word and too large before ordinary ones",
+        { "2", "2", "0", "abc", "99999999999", "6", "7", "8", "9", "10" },
+        { 2, 11, 12, 13, 14, 6, 7, 8, 9, 10 } },
 };
 
 // A data file of the doctype with one record element per id (none: no id element), each
@@ -76,6 +81,21 @@ QByteArray addressFile(const std::vector<const char *> &ids)
     });
 }
 
+// The calendar keeps its records in the order of its file.
+QByteArray calendarFile(const std::vector<const char *> &ids)
+{
+    QStringList bodies;
+    for (size_t k = 0; k < ids.size(); ++k) {
+        QString record
+            = calendartesting::body(QStringLiteral("    <text>Eintrag %1</text>").arg(k + 1),
+                ids[k] ? QString::fromLatin1(ids[k]) : QString());
+        if (!ids[k])
+            record.remove(0, record.indexOf(u'\n') + 1);
+        bodies << record;
+    }
+    return calendartesting::calendarFile(bodies);
+}
+
 template <typename Record> QList<qint32> idsOfArray(const QList<Record> &records)
 {
     QList<qint32> ids;
@@ -103,11 +123,14 @@ protected:
         NewCalendarFile(CurrentCalendarFile);
         setNotesPieceReadingForTest(GetParam());
         setAddressPieceReadingForTest(GetParam());
+        setPieceReadingForTest(GetParam());
     }
     void TearDown() override
     {
         setNotesPieceReadingForTest(true);
         setAddressPieceReadingForTest(true);
+        setPieceReadingForTest(true);
+        calendarFileChosen();
         clearNotesFileBlock();
         clearAddressFileBlock();
         setAddBirthdayEventsHook({});
@@ -126,6 +149,7 @@ struct RecordFile
     std::function<bool(const QString &path)> write;
     std::function<QList<qint32>()> ids;
     std::function<qint32()> newId;
+    // Whether the file was read in pieces; none where the reader does not tell.
     std::function<bool()> readInPieces;
 };
 
@@ -136,6 +160,11 @@ const RecordFile Files[] = {
     { "Adressen", addressFile, ReadAddressFile,
         [](const QString &path) { return Write_addressXMLData(path, AddressRecords, 0); },
         [] { return idsOfArray(AddressRecords); }, NewAddressId, addressFileReadInPieces },
+    { "Kalender", calendarFile, ReadCalendarFile,
+        [](const QString &path) {
+            return Write_XMLData(path, CalendarRecords, qint32(CalendarRecords.size()) - 1);
+        },
+        [] { return idsOfArray(CalendarRecords); }, NewEventId, nullptr },
 };
 
 // The ids given are kept in the file at the next save, and a new record gets one that no
@@ -145,15 +174,19 @@ TEST_P(StoredIds, BelowOneOrRepeatedGetFreeIdsThatAreWrittenBack)
     // Each its own file: one file is never open in two roles.
     CurrentNotesFile = QDir(folder).filePath("notizen");
     CurrentAddressFile = QDir(folder).filePath("adressen");
+    CurrentCalendarFile = QDir(folder).filePath("kalender");
+    const QString paths[] = { CurrentNotesFile, CurrentAddressFile, CurrentCalendarFile };
     for (const RecordFile &file : Files) {
-        const QString path = &file == &Files[0] ? CurrentNotesFile : CurrentAddressFile;
+        const QString path = paths[&file - Files];
         for (const IdCase &c : Cases) {
             SCOPED_TRACE(std::string(file.name) + ": " + c.name);
             testsupport::writeBytes(path, file.text(c.stored));
             dialogs.clear();
             file.read(path);
             EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
-            EXPECT_EQ(file.readInPieces(), GetParam());
+            if (file.readInPieces) {
+                EXPECT_EQ(file.readInPieces(), GetParam());
+            }
             EXPECT_EQ(file.ids(), c.ids);
             EXPECT_FALSE(c.ids.contains(file.newId()));
 

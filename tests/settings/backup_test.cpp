@@ -271,6 +271,69 @@ TEST_F(BackupTest, AFileAtTodaysArchiveNameThatIsNoArchiveIsSaidAndKept)
     }
 }
 
+// A backup name of "B", umlauts and "B" again as needed, whose archive's name (with the day
+// 2026-12-17) is that many bytes long.
+QString nameOfArchiveBytes(int bytes)
+{
+    const int room = bytes - int(qstrlen("-2026-12-17.zip")) - 1;
+    return QStringLiteral("B") + QString(room / 2, u'ä')
+        + (room % 2 ? QStringLiteral("B") : QString());
+}
+
+// Every archive name that the file system takes is written, made and updated, however little
+// room it leaves for the temporary names beside it; the automatic backup too. Nothing is left
+// beside the archives, and a name the file system does not take is said as too long.
+TEST_F(BackupTest, EveryArchiveNameTheFileSystemTakesIsWritten)
+{
+    const long limit = ::pathconf(QFile::encodeName(backupFolder).constData(), _PC_NAME_MAX);
+    ASSERT_GE(limit, 255) << "a file system of shorter names";
+    platform::Clock::set(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    const platform::OleDate day = platform::Date();
+    QStringList written;
+    for (const int bytes : { 216, 236, 248, 249, 251, 254, 255 }) {
+        SCOPED_TRACE(bytes);
+        const QString name = nameOfArchiveBytes(bytes);
+        const QString archive = backupArchiveName(backupFolder, name, day);
+        ASSERT_EQ(QFile::encodeName(QFileInfo(archive).fileName()).size(), bytes);
+        QString message;
+        ASSERT_EQ(makeBackup(backupFolder, name, files, day, &message), 0) << message.toStdString();
+        EXPECT_EQ(message, QStringLiteral("Dateien in ") + archive + QStringLiteral(" gesichert"));
+        testsupport::writeBytes(files.at(3), "Notizen " + QByteArray::number(bytes) + "\r\n");
+        ASSERT_EQ(makeBackup(backupFolder, name, files, day, &message), 0) << message.toStdString();
+        expectHolds(archive, files);
+        EXPECT_EQ(testsupport::fileMode(archive), 0600u);
+        written << QFileInfo(archive).fileName();
+    }
+    // The automatic backup of such a name, as at a start.
+    SettingDoAutoBackup = 1;
+    SettingBackupDays = 1;
+    SettingBackupPath = folder;
+    SettingBackupFile = nameOfArchiveBytes(251);
+    SettingBackupLast = QStringLiteral("2026-12-01");
+    QStringList reports;
+    runAutoBackup(files, [&](const QString &text) { reports << text; });
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(u'|').toStdString();
+    EXPECT_EQ(SettingBackupLast, QStringLiteral("2026-12-17"));
+    expectHolds(backupArchiveName(folder, SettingBackupFile, day), files);
+
+    written.sort();
+    EXPECT_EQ(QDir(backupFolder)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        written);
+
+    const QString tooLong = backupArchiveName(backupFolder, nameOfArchiveBytes(256), day);
+    QString message;
+    EXPECT_NE(makeBackup(backupFolder, nameOfArchiveBytes(256), files, day, &message), 0);
+    EXPECT_EQ(message,
+        QStringLiteral("Die Sicherung kann nicht geschrieben werden: ") + tooLong
+            + QStringLiteral(" (Der Dateiname ist zu lang für diesen Datenträger).\nBitte wählen "
+                             "Sie ein anderes Verzeichnis oder einen anderen Dateinamen für die "
+                             "Sicherung."));
+    EXPECT_EQ(QDir(backupFolder)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        written);
+}
+
 TEST_F(BackupTest, FilesAreTakenOnceByTheirExactPath)
 {
     CGZipFiles builder;

@@ -116,8 +116,11 @@ if __name__ == '__main__':
     third = ALL.index('Heute ist')
     end3 = ALL.index('</record>', third)
     write('unclosed.cvk', ALL[:end3] + ALL[end3 + len('</record>'):])
-    # The sixth record has an id too large for its field.
-    write('overflow.cvk', ALL.replace('<id value="6" />', '<id value="99999999999" />'))
+    # The sixth record has a group too large for its field. (An id that is no 32-bit number
+    # only gets a free id.)
+    sixth = '<id value="6" />\n    <icon></icon>\n    <group value="0" />'
+    assert ALL.count(sixth) == 1
+    write('overflow.cvk', ALL.replace(sixth, sixth.replace('"0"', '"99999999999"')))
     # An address file and a text file are not calendars.
     write('address.cva', '<?xml version="1.0"?>\n<!DOCTYPE corvessa SYSTEM "corvessa-address2.dtd">\n\n'
           '<corvessa>\n\n</corvessa>\n')
