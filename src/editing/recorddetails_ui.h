@@ -106,6 +106,10 @@ private:
     void buildControls();
     void connectControls();
     void Form_Load();
+    // The record in the working copy comes into the controls, as the opening and "Neu" take
+    // it: its end ("Am") as openingEndDate gives it, the boxes only the record sets, the rules'
+    // defaults from its start, its texts.
+    void loadWorkingCopy();
 
     // The rules: the working copy takes the values of the controls of one rule.
     void activateRule(int rule);
