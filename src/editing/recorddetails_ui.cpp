@@ -613,6 +613,7 @@ void Record_Details::loadWorkingCopy()
     CalendarRecord &copy = workingCopy();
     copy.EndDate = openingEndDate(copy, mainwindow::EventIsNew);
     m_endChosen = copy.EndKind == QLatin1String("date");
+    m_endIsStart = mainwindow::EventIsNew;
     CheckOvernight->setChecked(copy.RecurrenceKind == QLatin1String("overnight"));
     CheckSpecialEvent->setChecked(copy.SpecialEvent != 0);
     m_loading = false;
@@ -658,10 +659,13 @@ void Record_Details::RefreshDisplay()
 void Record_Details::RefreshData()
 {
     // An end nobody chose does not end the series before it starts, wherever the start moved
-    // (its field, a rule's day or month).
+    // (its field, a rule's day or month). A new record's end is its start, so it goes back with
+    // a start moved back too, instead of ending the entry on the day it was first shown with.
     CalendarRecord &copy = workingCopy();
-    if (!m_endChosen && DatePartOnly(copy.EndDate) < DatePartOnly(copy.StartDate))
-        copy.EndDate = DatePartOnly(copy.StartDate);
+    const OleDate start = DatePartOnly(copy.StartDate);
+    const OleDate end = DatePartOnly(copy.EndDate);
+    if (!m_endChosen && (end < start || (m_endIsStart && end != start)))
+        copy.EndDate = start;
     RefreshDisplay();
     // A start moved by a rule's day box or list: the other rules' controls follow it, so that
     // the rule chosen next starts from it instead of moving it back to the day they showed.

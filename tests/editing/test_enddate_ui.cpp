@@ -59,22 +59,28 @@ protected:
         datefieldinput::tabAway(field);
     }
 
-    // The record as the file holds it; the records in memory, the editor's copy among them,
-    // stay as they are.
     // A click on the option's round button.
     static void choose(QRadioButton *option)
     {
         QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
     }
 
-    static CalendarRecord stored()
+    // The records as the file holds them; the records in memory, the editor's copy among them,
+    // stay as they are.
+    static QList<CalendarRecord> storedRecords()
     {
         const QList<CalendarRecord> kept = CalendarRecords;
         records::ReadCalendarFile(records::CurrentCalendarFile);
-        EXPECT_EQ(records::upperBound(CalendarRecords), 1);
-        const CalendarRecord r = CalendarRecords.value(1);
+        const QList<CalendarRecord> read = CalendarRecords;
         CalendarRecords = kept;
-        return r;
+        return read;
+    }
+
+    static CalendarRecord stored()
+    {
+        const QList<CalendarRecord> read = storedRecords();
+        EXPECT_EQ(records::upperBound(read), 1);
+        return read.value(1);
     }
 
     // The user back in the end's field, its text chosen, once the message is done with.
@@ -214,16 +220,6 @@ void PrintTo(NewWay way, std::ostream *os)
 
 class NewRecordEnd : public EndDate, public testing::WithParamInterface<NewWay>
 {
-protected:
-    // The records of the file; those in memory stay as they are.
-    static QList<CalendarRecord> storedRecords()
-    {
-        const QList<CalendarRecord> kept = CalendarRecords;
-        records::ReadCalendarFile(records::CurrentCalendarFile);
-        const QList<CalendarRecord> read = CalendarRecords;
-        CalendarRecords = kept;
-        return read;
-    }
 };
 
 // Runs the action on the record editor that opens over the one given, once it takes the keys.
@@ -313,3 +309,72 @@ TEST_P(NewRecordEnd, StartsFromItsOwnStart)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, NewRecordEnd, testing::Values(NewWay::OpenedOverTheToDo, NewWay::NeuInTheToDo));
+
+namespace {
+
+// A new entry, shown on one day and moved to an earlier one before it is stored.
+struct MovedBack
+{
+    const char *opening; // as Ctrl+N opens it on the navigation calendar's day, or "Neu"
+    QDate shown;
+    const char *typed;
+    QDate moved;
+};
+
+void PrintTo(const MovedBack &m, std::ostream *os)
+{
+    *os << m.opening << ", shown on " << m.shown.toString(Qt::ISODate).toStdString()
+        << ", moved to " << m.typed;
+}
+
+class MovedBackEnd : public EndDate, public testing::WithParamInterface<MovedBack>
+{
+};
+
+} // namespace
+
+// A new entry whose start is moved back before it is stored ended on the day it was first shown
+// with: "Am" kept that day, and the entry was stored ending on it.
+TEST_P(MovedBackEnd, FollowsTheStart)
+{
+    const MovedBack m = GetParam();
+    QDate shownStart;
+    QDate endAfterMove;
+    auto enterAndSave = [&](Record_Details *editor) {
+        shownStart = editor->DTPicker1->date();
+        typeDate(editor->DTPicker1, m.typed);
+        endAfterMove = editor->DTPicker2->date();
+        saveAs(editor, "Zahnarzt");
+    };
+    if (QLatin1String(m.opening) == QLatin1String("Neu")) {
+        store({ record(QStringLiteral("none"), "2026-03-20", QStringLiteral("none"),
+            QStringLiteral("Kurs")) });
+        Record_Details editor;
+        open(editor);
+        dialogs.answers.push_back(ui::Answer::No);
+        QTest::mouseClick(editor.ButtonNext, Qt::LeftButton);
+        EXPECT_EQ(dialogs.texts(),
+            QStringList(QStringLiteral("Veränderungen am aktuellen Datensatz zuerst speichern?")));
+        dialogs.clear();
+        enterAndSave(&editor);
+        EXPECT_FALSE(editor.isVisible());
+    } else {
+        store({});
+        whenShown("Record_Details",
+            [&](QWidget *editor) { enterAndSave(static_cast<Record_Details *>(editor)); });
+        mainwindow::newEventRecord(platform::fromQDate(m.shown), false);
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(shownStart, m.shown);
+    EXPECT_EQ(endAfterMove, m.moved);
+    const QList<CalendarRecord> file = storedRecords();
+    ASSERT_FALSE(file.isEmpty());
+    const CalendarRecord &stored = file.last();
+    EXPECT_EQ(stored.Summary, QStringLiteral("Zahnarzt"));
+    EXPECT_EQ(platform::toQDate(stored.StartDate), m.moved);
+    EXPECT_EQ(platform::toQDate(stored.EndDate), m.moved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, MovedBackEnd,
+    testing::Values(MovedBack { "Ctrl+N", QDate(2027, 1, 11), "17.12.2026", QDate(2026, 12, 17) },
+        MovedBack { "Neu", QDate(2026, 3, 14), "01.03.2026", QDate(2026, 3, 1) }));
