@@ -93,12 +93,13 @@ void todoEditAction(const actions::ClickEvent &click)
     if (index == 0)
         return;
     // An unfinished to-do opens with the day it would be done on as its end date; only the
-    // editor's copy takes it, so that a cancel leaves the stored to-do as it was.
-    if (CalendarRecords.at(index).EndKind == QLatin1String("none"))
-        OpeningEndDate
-            = mainwindow::DisplayMode == 6 ? DatePartOnly(mainwindow::DisplayDate) : Now();
+    // editor's copy of this to-do takes it, so that a cancel leaves the stored to-do as it was.
+    const records::CalendarRecord &todo = CalendarRecords.at(index);
+    if (todo.EndKind == QLatin1String("none"))
+        OpeningEndDate = { todo.Uid,
+            mainwindow::DisplayMode == 6 ? DatePartOnly(mainwindow::DisplayDate) : Now() };
     mainwindow::showRecordDetails(index, NoDate, false);
-    OpeningEndDate = 0;
+    OpeningEndDate = {};
     if (mainwindow::DiscardNewEvent)
         reloadCalendar();
     redraw();

@@ -598,25 +598,29 @@ void Record_Details::Form_Load()
     const qint32 index = mainwindow::CurrentEventIndex;
     if (index >= 1 && index <= records::upperBound(CalendarRecords))
         CalendarRecords[0] = CalendarRecords.at(index);
-    CalendarRecord &copy = workingCopy();
-    if (OpeningEndDate != 0)
-        copy.EndDate = OpeningEndDate;
-    CheckOvernight->setChecked(copy.RecurrenceKind == QLatin1String("overnight"));
-    CheckSpecialEvent->setChecked(copy.SpecialEvent != 0);
     TextEndOccurrences->setText(QStringLiteral("10"));
-    if (DatePartOnly(copy.EndDate) == 0)
-        copy.EndDate = copy.StartDate;
-    m_endChosen = copy.EndKind == QLatin1String("date");
-    m_loading = false;
-
-    SetRecurrenceDefaults(copy.StartDate);
-    loadTexts();
-    RefreshData();
+    loadWorkingCopy();
     // An empty text follows the summary as it is typed, until the text itself is changed.
     TextFollowsSummary = TextRecord->toPlainText().trimmed().isEmpty();
     flushPreviews();
     // What is typed as the editor opens goes into the text its tab shows, not to the tabs.
     InsertTarget->setFocus();
+}
+
+void Record_Details::loadWorkingCopy()
+{
+    m_loading = true;
+    CalendarRecord &copy = workingCopy();
+    copy.EndDate = openingEndDate(copy, mainwindow::EventIsNew);
+    m_endChosen = copy.EndKind == QLatin1String("date");
+    m_endIsStart = mainwindow::EventIsNew;
+    CheckOvernight->setChecked(copy.RecurrenceKind == QLatin1String("overnight"));
+    CheckSpecialEvent->setChecked(copy.SpecialEvent != 0);
+    m_loading = false;
+
+    SetRecurrenceDefaults(copy.StartDate);
+    loadTexts();
+    RefreshData();
 }
 
 void Record_Details::loadTexts()
@@ -655,10 +659,13 @@ void Record_Details::RefreshDisplay()
 void Record_Details::RefreshData()
 {
     // An end nobody chose does not end the series before it starts, wherever the start moved
-    // (its field, a rule's day or month).
+    // (its field, a rule's day or month). A new record's end is its start, so it goes back with
+    // a start moved back too, instead of ending the entry on the day it was first shown with.
     CalendarRecord &copy = workingCopy();
-    if (!m_endChosen && DatePartOnly(copy.EndDate) < DatePartOnly(copy.StartDate))
-        copy.EndDate = DatePartOnly(copy.StartDate);
+    const OleDate start = DatePartOnly(copy.StartDate);
+    const OleDate end = DatePartOnly(copy.EndDate);
+    if (!m_endChosen && (end < start || (m_endIsStart && end != start)))
+        copy.EndDate = start;
     RefreshDisplay();
     // A start moved by a rule's day box or list: the other rules' controls follow it, so that
     // the rule chosen next starts from it instead of moving it back to the day they showed.
@@ -1365,13 +1372,7 @@ void Record_Details::ButtonNext_Click()
         endBeforeStartRefused();
     if (result != NewResult::Created)
         return;
-    m_endChosen = false;
-    // The boxes that only the opening sets start anew with the new record.
-    CheckOvernight->setChecked(false);
-    CheckSpecialEvent->setChecked(false);
-    SetRecurrenceDefaults(workingCopy().StartDate);
-    loadTexts();
-    RefreshData();
+    loadWorkingCopy();
 }
 
 void Record_Details::endBeforeStartRefused()

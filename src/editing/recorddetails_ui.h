@@ -106,6 +106,10 @@ private:
     void buildControls();
     void connectControls();
     void Form_Load();
+    // The record in the working copy comes into the controls, as the opening and "Neu" take
+    // it: its end ("Am") as openingEndDate gives it, the boxes only the record sets, the rules'
+    // defaults from its start, its texts.
+    void loadWorkingCopy();
 
     // The rules: the working copy takes the values of the controls of one rule.
     void activateRule(int rule);
@@ -185,6 +189,9 @@ private:
     // The end of the repetitions is one the user chose, or the record was stored with: it
     // stays where it is when the start moves past it.
     bool m_endChosen = false;
+    // A new record has no end of its own: until one is chosen, its end is its start, wherever
+    // the start moves.
+    bool m_endIsStart = false;
     bool m_monthStepped = false;
     QString m_textAtFocus;
     // What the number box with the focus held when it got it: a number refused gives way to

@@ -22,7 +22,7 @@ using records::CalendarRecord;
 using records::CalendarRecords;
 
 bool SaveFailed = false;
-OleDate OpeningEndDate = 0;
+OpeningEnd OpeningEndDate;
 
 namespace {
 
@@ -137,6 +137,17 @@ void storeByScope(SaveScope scope)
 }
 
 } // namespace
+
+OleDate openingEndDate(const CalendarRecord &record, bool isNew)
+{
+    if (isNew)
+        return record.StartDate;
+    if (!record.Uid.isEmpty() && record.Uid == OpeningEndDate.uid && OpeningEndDate.date != 0)
+        return OpeningEndDate.date;
+    if (DatePartOnly(record.EndDate) == 0)
+        return record.StartDate;
+    return record.EndDate;
+}
 
 bool dayScopesAvailable()
 {

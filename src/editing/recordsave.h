@@ -19,10 +19,22 @@ using platform::OleDate;
 // "Alles", "Nur akt. Tag", "Ab akt. Tag".
 enum class SaveScope { All = 0, CurrentDay = 1, FromCurrentDay = 2 };
 
-// The end date a to-do takes in the editor's working copy at opening, 0 for none: an
-// unfinished to-do opens with the day it would be done on. The stored to-do keeps its own
-// until a save.
-extern OleDate OpeningEndDate;
+// The end date an unfinished to-do takes in the editor's working copy when it is opened to be
+// done: the day it would be done on. It is meant for the record with the uid alone: another
+// record the editor opens while it is set, a new one above all, keeps its own end. The stored
+// to-do keeps its own end until a save.
+struct OpeningEnd
+{
+    QString uid;
+    OleDate date = 0;
+};
+extern OpeningEnd OpeningEndDate;
+
+// The end date ("Am") with which a record comes into the editor's working copy: a new record
+// starts from its own start, whatever it was made with or the editor showed before; a record
+// opened with an end meant for it takes that; any other keeps its own, or its start where it
+// has none.
+OleDate openingEndDate(const records::CalendarRecord &record, bool isNew);
 
 // Set by every save: true when it refused to store or could not write. It outlives the save,
 // so "Neu" answered No still sees the outcome of the last save.

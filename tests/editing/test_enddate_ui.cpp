@@ -1,8 +1,10 @@
 // The end of the repetitions "Am" in the record editor: a series never ends before it starts
 // without a word. The end's day that nobody chose follows a start moved past it; one the user
 // chose, or that the record was stored with, is said at "Speichern" (and at "Neu" answered
-// "Ja") when it lies before the start, and nothing is stored.
+// "Ja") when it lies before the start, and nothing is stored. A new record's end starts from its
+// own start, whatever record the editor showed or was opened for.
 
+#include "actions/clickdispatcher.h"
 #include "datefieldinput.h"
 #include "dialogtesting.h"
 #include "editing/recorddetails_ui.h"
@@ -12,10 +14,12 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace editing;
 using namespace editingtesting;
@@ -55,22 +59,28 @@ protected:
         datefieldinput::tabAway(field);
     }
 
-    // The record as the file holds it; the records in memory, the editor's copy among them,
-    // stay as they are.
     // A click on the option's round button.
     static void choose(QRadioButton *option)
     {
         QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
     }
 
-    static CalendarRecord stored()
+    // The records as the file holds them; the records in memory, the editor's copy among them,
+    // stay as they are.
+    static QList<CalendarRecord> storedRecords()
     {
         const QList<CalendarRecord> kept = CalendarRecords;
         records::ReadCalendarFile(records::CurrentCalendarFile);
-        EXPECT_EQ(records::upperBound(CalendarRecords), 1);
-        const CalendarRecord r = CalendarRecords.value(1);
+        const QList<CalendarRecord> read = CalendarRecords;
         CalendarRecords = kept;
-        return r;
+        return read;
+    }
+
+    static CalendarRecord stored()
+    {
+        const QList<CalendarRecord> read = storedRecords();
+        EXPECT_EQ(records::upperBound(read), 1);
+        return read.value(1);
     }
 
     // The user back in the end's field, its text chosen, once the message is done with.
@@ -196,3 +206,175 @@ TEST_F(EndDate, AStoredEndIsNotMovedAndAStartPastItIsSaid)
     EXPECT_EQ(iso(r.StartDate), QStringLiteral("2027-01-10"));
     EXPECT_EQ(iso(r.EndDate), QStringLiteral("2027-03-01"));
 }
+
+namespace {
+
+// How a new record comes into the record editor while a to-do's editor is open.
+enum class NewWay { OpenedOverTheToDo, NeuInTheToDo };
+
+void PrintTo(NewWay way, std::ostream *os)
+{
+    *os << (way == NewWay::OpenedOverTheToDo ? "a new record's editor opened over the to-do's"
+                                             : "\"Neu\" in the to-do's editor");
+}
+
+class NewRecordEnd : public EndDate, public testing::WithParamInterface<NewWay>
+{
+};
+
+// Runs the action on the record editor that opens over the one given, once it takes the keys.
+void whenOpenedOver(QWidget *below, std::function<void(QWidget *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, below, action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == below || modal->objectName() != QLatin1String("Record_Details")
+            || !testsupport::readyForKeys(modal))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+}
+
+void saveAs(QWidget *editor, const char *text)
+{
+    auto *summary = dialogtesting::child<QPlainTextEdit>(editor, "TextSummary");
+    summary->setFocus();
+    QTest::keyClicks(summary, QString::fromLatin1(text));
+    QTest::mouseClick(dialogtesting::child<QPushButton>(editor, "ButtonOK"), Qt::LeftButton);
+}
+
+} // namespace
+
+// An unfinished to-do opened from the day view of 12 April 2026 ends on that day in its editor.
+// A new record made while that editor is open ends where it starts, in the editor and in the
+// file: it showed and stored the to-do's 12 April under "Am". "Neu" starts the new record now,
+// on 14 March 2026.
+TEST_P(NewRecordEnd, StartsFromItsOwnStart)
+{
+    Kept<OleDate> shownDay(mainwindow::DisplayDate);
+    mainwindow::DisplayMode = 6;
+    mainwindow::DisplayDate = day("2026-04-12");
+    store({ record(
+        QStringLiteral("todo"), "2026-03-01", QStringLiteral("none"), QStringLiteral("Steuer")) });
+
+    const NewWay way = GetParam();
+    QDate todoEnd;
+    QDate newStart;
+    QDate newEnd;
+    bool newShown = false;
+    whenShown("Record_Details", [&](QWidget *todoEditor) {
+        auto *editor = static_cast<Record_Details *>(todoEditor);
+        todoEnd = editor->DTPicker2->date();
+        if (way == NewWay::OpenedOverTheToDo) {
+            whenOpenedOver(editor, [&](QWidget *newEditor) {
+                newShown = true;
+                auto *opened = static_cast<Record_Details *>(newEditor);
+                newStart = opened->DTPicker1->date();
+                newEnd = opened->DTPicker2->date();
+                saveAs(opened, "Zahnarzt");
+            });
+            mainwindow::newEventRecord(day("2026-03-20"), false);
+            QTest::mouseClick(editor->ButtonCancel, Qt::LeftButton);
+        } else {
+            dialogs.answers.push_back(ui::Answer::No);
+            QTest::mouseClick(editor->ButtonNext, Qt::LeftButton);
+            newShown = true;
+            newStart = editor->DTPicker1->date();
+            newEnd = editor->DTPicker2->date();
+            saveAs(editor, "Zahnarzt");
+        }
+    });
+    platform::PageEvent click;
+    click.id = QStringLiteral("todo-ed_1_0");
+    click.button = 1;
+    actions::mWbrDoc_onmouseup(click);
+
+    EXPECT_EQ(todoEnd, QDate(2026, 4, 12));
+    ASSERT_TRUE(newShown);
+    const QDate start = way == NewWay::OpenedOverTheToDo ? QDate(2026, 3, 20) : QDate(2026, 3, 14);
+    EXPECT_EQ(newStart, start);
+    EXPECT_EQ(newEnd, start);
+    const QList<CalendarRecord> file = storedRecords();
+    ASSERT_EQ(records::upperBound(file), 2);
+    // The to-do keeps its own end; the new record ends where it starts.
+    EXPECT_EQ(platform::toQDate(file.at(1).EndDate), QDate(2026, 3, 1));
+    EXPECT_EQ(file.at(2).Summary, QStringLiteral("Zahnarzt"));
+    EXPECT_EQ(platform::toQDate(file.at(2).StartDate), start);
+    EXPECT_EQ(platform::toQDate(file.at(2).EndDate), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, NewRecordEnd, testing::Values(NewWay::OpenedOverTheToDo, NewWay::NeuInTheToDo));
+
+namespace {
+
+// A new entry, shown on one day and moved to an earlier one before it is stored.
+struct MovedBack
+{
+    const char *opening; // as Ctrl+N opens it on the navigation calendar's day, or "Neu"
+    QDate shown;
+    const char *typed;
+    QDate moved;
+};
+
+void PrintTo(const MovedBack &m, std::ostream *os)
+{
+    *os << m.opening << ", shown on " << m.shown.toString(Qt::ISODate).toStdString()
+        << ", moved to " << m.typed;
+}
+
+class MovedBackEnd : public EndDate, public testing::WithParamInterface<MovedBack>
+{
+};
+
+} // namespace
+
+// A new entry whose start is moved back before it is stored ended on the day it was first shown
+// with: "Am" kept that day, and the entry was stored ending on it.
+TEST_P(MovedBackEnd, FollowsTheStart)
+{
+    const MovedBack m = GetParam();
+    QDate shownStart;
+    QDate endAfterMove;
+    auto enterAndSave = [&](Record_Details *editor) {
+        shownStart = editor->DTPicker1->date();
+        typeDate(editor->DTPicker1, m.typed);
+        endAfterMove = editor->DTPicker2->date();
+        saveAs(editor, "Zahnarzt");
+    };
+    if (QLatin1String(m.opening) == QLatin1String("Neu")) {
+        store({ record(QStringLiteral("none"), "2026-03-20", QStringLiteral("none"),
+            QStringLiteral("Kurs")) });
+        Record_Details editor;
+        open(editor);
+        dialogs.answers.push_back(ui::Answer::No);
+        QTest::mouseClick(editor.ButtonNext, Qt::LeftButton);
+        EXPECT_EQ(dialogs.texts(),
+            QStringList(QStringLiteral("Veränderungen am aktuellen Datensatz zuerst speichern?")));
+        dialogs.clear();
+        enterAndSave(&editor);
+        EXPECT_FALSE(editor.isVisible());
+    } else {
+        store({});
+        whenShown("Record_Details",
+            [&](QWidget *editor) { enterAndSave(static_cast<Record_Details *>(editor)); });
+        mainwindow::newEventRecord(platform::fromQDate(m.shown), false);
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(shownStart, m.shown);
+    EXPECT_EQ(endAfterMove, m.moved);
+    const QList<CalendarRecord> file = storedRecords();
+    ASSERT_FALSE(file.isEmpty());
+    const CalendarRecord &stored = file.last();
+    EXPECT_EQ(stored.Summary, QStringLiteral("Zahnarzt"));
+    EXPECT_EQ(platform::toQDate(stored.StartDate), m.moved);
+    EXPECT_EQ(platform::toQDate(stored.EndDate), m.moved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, MovedBackEnd,
+    testing::Values(MovedBack { "Ctrl+N", QDate(2027, 1, 11), "17.12.2026", QDate(2026, 12, 17) },
+        MovedBack { "Neu", QDate(2026, 3, 14), "01.03.2026", QDate(2026, 3, 1) }));
