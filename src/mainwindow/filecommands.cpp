@@ -36,6 +36,9 @@ FileCommandHost &fileCommandHost()
 
 QString calendarNotWritableText(const QString &path)
 {
+    // A file that was read whole but holds something of another kind says so.
+    if (const QString refusal = records::calendarNotWritableRefusal(); !refusal.isEmpty())
+        return refusal;
     return QStringLiteral("Der Kalender ") + path
         + QStringLiteral(" konnte nicht vollständig gelesen werden. Damit keine Einträge "
                          "verloren gehen, nimmt er keine Änderungen und keine neuen Einträge "
@@ -214,6 +217,7 @@ struct CalendarState
     records::Flag encrypted = records::False;
     QString password;
     QString marked;
+    QString markedRefusal;
     QList<settings::CategoryEntry> categories;
 
     static CalendarState take()
@@ -225,6 +229,7 @@ struct CalendarState
         s.encrypted = records::CalendarEncrypted;
         s.password = records::CalendarPassword;
         s.marked = records::calendarNotWritablePath();
+        s.markedRefusal = records::calendarNotWritableRefusal();
         s.categories = settings::EventCategories;
         return s;
     }
@@ -240,7 +245,7 @@ struct CalendarState
             records::SetCipherKey(password);
         records::calendarFileChosen();
         if (!marked.isEmpty())
-            records::markCalendarNotWritable(marked);
+            records::markCalendarNotWritable(marked, markedRefusal);
         settings::EventCategories = categories;
         records::AlarmsCurrent = 0;
     }
@@ -304,8 +309,16 @@ bool readDiaryWhole(const QString &path, const DiaryState &before)
     records::ReadDiaryFile(path);
     if (!records::diaryFileBlocked() && records::DiaryLoaded)
         return true;
+    // A cancelled password leaves a whole file unread: said as it happened.
+    const bool cancelled = records::diaryPasswordRefused();
     before.restore();
-    keptOpenMessage(path);
+    if (cancelled)
+        ui::MsgBox(QStringLiteral("Die Passworteingabe für ") + path
+                + QStringLiteral(" wurde abgebrochen; die Datei wurde nicht geöffnet. Die "
+                                 "bisherige Datei bleibt geöffnet."),
+            ui::Buttons::Ok, ui::Icon::Exclamation);
+    else
+        keptOpenMessage(path);
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "records/datafilesupport.h"
 #include "records/freeids.h"
 #include "records/md5.h"
+#include "records/openfiles.h"
 #include "records/passwordprompt.h"
 #include "records/piecereading.h"
 #include "records/protection.h"
@@ -97,6 +98,12 @@ QString &markedPath()
 {
     static QString path;
     return path;
+}
+
+QString &markedRefusal()
+{
+    static QString refusal;
+    return refusal;
 }
 
 // Check values whose password the user refused, by file; asked again only after the user
@@ -1063,14 +1070,21 @@ QString calendarNotWritablePath()
     return markedPath();
 }
 
-void markCalendarNotWritable(const QString &path)
+void markCalendarNotWritable(const QString &path, const QString &refusal)
 {
     markedPath() = comparablePath(path);
+    markedRefusal() = refusal;
+}
+
+QString calendarNotWritableRefusal()
+{
+    return markedPath().isEmpty() ? QString() : markedRefusal();
 }
 
 void calendarFileChosen()
 {
     markedPath().clear();
+    markedRefusal().clear();
     refusedPasswords().clear();
     acceptedPasswords().clear();
 }
@@ -1418,11 +1432,15 @@ void ReadCalendarFile(const QString &path)
     // Every body is held, as bytes where it can be, until the records are parsed; none is
     // kept afterwards.
     LoadedFile loaded = loadCalendarText(path, true, &keptBodies());
+    // A file that holds something of another kind is the user's, and stays as it is.
+    bool otherKind = false;
     if (loaded.empty) {
         // A file that is there but cannot be opened (no permission, a pipe, a device, a
         // folder) was not read, so it must not be replaced by what the calendar holds now.
         if (QFileInfo::exists(fullPath) && !FileExists(fullPath))
             whole = false;
+        else
+            otherKind = holdsSomething(fullPath);
     }
     Get_AddFiles(loaded.head);
 
@@ -1530,7 +1548,10 @@ void ReadCalendarFile(const QString &path)
 
     LastOccurrenceUpdate = platform::Now();
 
-    if (!whole)
+    if (otherKind)
+        markCalendarNotWritable(
+            fullPath, otherKindSaveRefusal(path, openDataFileName(OpenDataFile::Calendar)));
+    else if (!whole)
         markCalendarNotWritable(fullPath);
     else if (!calendarWritable(fullPath))
         markedPath().clear();

@@ -61,9 +61,10 @@ RecordCut Get_XMLRecords(
     const QString &text, QList<CalendarRecord> &records, const QString &password);
 
 // Sets every stored field and the uid of records first..last from their RawXML (emptied
-// then: no body is kept once parsed), then collects the event categories. Records that cannot be parsed are removed from the array
-// and reported together (title "Get_XMLData", each with its file and number in it);
-// *failedAt (when given) receives the index of the first, and the result is false.
+// then: no body is kept once parsed), then collects the event categories. Records that cannot be
+// parsed are removed from the array and reported together (title "Get_XMLData", each with its file
+// and number in it); *failedAt (when given) receives the index of the first, and the result is
+// false.
 bool Get_XMLData(
     QList<CalendarRecord> &records, qint32 first, qint32 last, qint32 *failedAt = nullptr);
 
@@ -96,7 +97,12 @@ bool DeleteEventRecord(QList<CalendarRecord> &records, qint32 count, qint32 id);
 bool calendarWritable(const QString &path);
 // The marked path, "" when none.
 QString calendarNotWritablePath();
-void markCalendarNotWritable(const QString &path);
+// refusal: what a change or a save of the marked file says, where the file was read whole
+// but is still not to be replaced (it holds something of another kind); empty for a file
+// not read whole.
+void markCalendarNotWritable(const QString &path, const QString &refusal = QString());
+// That refusal of the marked file; empty when none was given.
+QString calendarNotWritableRefusal();
 // The user opened or created a calendar file or saved under another name: the mark is
 // dropped, and the passwords of protected files are asked again at the next load.
 void calendarFileChosen();
