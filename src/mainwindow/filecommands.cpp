@@ -512,8 +512,9 @@ std::optional<QString> chooseFileToOpen(Kind kind, records::FileKindCheck *check
         false, QStringLiteral("Datei öffnen"), kind, QString(), QString::fromUtf8(t.openFilter));
     if (!path)
         return std::nullopt;
-    // Open in two roles, the file would be replaced by the save of either.
-    if (records::refuseFileOfOtherRole(*path, openRoleOf(kind), QStringLiteral("Datei öffnen")))
+    // Open in two roles, the file would be replaced by the save of either; the settings file
+    // and a name the program keeps for itself would be written over by the role's saves.
+    if (records::refuseFileForRole(*path, openRoleOf(kind), QStringLiteral("Datei öffnen")))
         return std::nullopt;
     if (platform::refuseUnreadableFile(
             platform::programPath(*path), QStringLiteral("Datei öffnen")))

@@ -1481,10 +1481,12 @@ void ReadCalendarFile(const QString &path)
     const int fileRecords = upperBound(CalendarRecords);
     CalendarRecordCount = fileRecords;
 
+    const QStringList openFiles { fullPath, CurrentAddressFile, CurrentDiaryFile,
+        CurrentNotesFile };
     for (int i = 1; i < int(AddFiles.size()); ++i) {
         const QString addPath = AddFiles.at(i);
         const QString addFullPath = platform::programPath(addPath);
-        if (addPath.isEmpty())
+        if (addPath.isEmpty() || isKeptListEntry(addPath, openFiles))
             continue;
         if (!FileExists(addFullPath)) {
             // A missing additional file is passed over; one that is there but no regular
