@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -996,7 +997,7 @@ bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
     return true;
 }
 
-QStringList removeStaleTemporaryFiles(const QString &folder)
+QStringList removeStaleTemporaryFiles(const QString &folder, const QStringList &spared)
 {
     QStringList removed;
     const QDir dir(folder);
@@ -1013,6 +1014,10 @@ QStringList removeStaleTemporaryFiles(const QString &folder)
         };
         if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)
             || info.st_uid != ::geteuid() || (info.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+            continue;
+        const QString file = dir.filePath(name);
+        if (std::any_of(spared.cbegin(), spared.cend(),
+                [&file](const QString &named) { return sameFile(named, file); }))
             continue;
         if (::unlink(path.constData()) == 0)
             removed.append(name);

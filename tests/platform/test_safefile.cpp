@@ -488,3 +488,29 @@ TEST(SafeFile, WritesForTheUserPassTheGateFirst)
 }
 
 } // namespace
+
+// A file of that naming that the user named as one of the program's files (a start file, a
+// calendar of the list), under its own name or another (a link), is the user's: the start's
+// clean-up leaves it. What a save left beside it goes.
+TEST(SafeFile, FilesOfOurNamingThatTheUserNamedStay)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("safe-stale-named"));
+    const auto leftBySave = [&folder](const char *name) {
+        const QString path = folder + u'/' + QLatin1String(name);
+        testsupport::writeBytes(path, "<?xml version=\"1.0\"?>");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    };
+    const QString named = leftBySave(".meinkalender.corvessa-tmp-Kal001");
+    const QString linked = leftBySave(".notizen.corvessa-tmp-Not001");
+    const QString left = leftBySave(".adressen.cva.corvessa-tmp-Abc123");
+    const QString link = testsupport::freshFolder(QStringLiteral("safe-stale-link"))
+        + QStringLiteral("/notizen.cvn");
+    ASSERT_TRUE(QFile::link(linked, link));
+
+    EXPECT_EQ(platform::removeStaleTemporaryFiles(folder, { named, link }),
+        QStringList { QStringLiteral(".adressen.cva.corvessa-tmp-Abc123") });
+    EXPECT_TRUE(QFile::exists(named));
+    EXPECT_TRUE(QFile::exists(linked));
+    EXPECT_FALSE(QFile::exists(left));
+}
