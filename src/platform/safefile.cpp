@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -1002,8 +1003,21 @@ QStringList removeStaleTemporaryFiles(const QString &folder, const QStringList &
     QStringList removed;
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // A save makes its temporary file beside the file it writes, the file itself or its
+    // ".bak" copy, under the name temporaryFileNameFor gives it: one beside no such file was
+    // not left by a save (a file of the user's that only looks like one, say).
+    const int room = nameRoomIn(folder);
+    QSet<QString> madeFor;
     for (const QString &name : names) {
-        if (!temporaryNamePattern().match(name).hasMatch())
+        if (temporaryNamePattern().match(name).hasMatch())
+            continue;
+        madeFor.insert(temporaryFileNameFor(name, room));
+        madeFor.insert(
+            temporaryFileNameFor(fittedFileName(name, QStringLiteral(".bak"), room), room));
+    }
+    for (const QString &name : names) {
+        if (!temporaryNamePattern().match(name).hasMatch()
+            || !madeFor.contains(name.left(name.size() - RandomTailSize)))
             continue;
         // The saves of the program's files make their temporary files as regular files of
         // the user's with mode 0600: anything else under such a name was put there some

@@ -741,6 +741,13 @@ TEST_F(StartFiles, TheStartRemovesWhatACrashLeftButNoFileTheUserNamed)
     EXPECT_EQ(testsupport::readBytes(diary), diaryBefore);
     EXPECT_EQ(testsupport::readBytes(listed), listedBefore);
     EXPECT_NE(CurrentDiaryFile, diary);
+
+    // The next start, whose settings name the diary refused no more, leaves it as well: it lies
+    // beside no file that a save made it for.
+    ASSERT_EQ(settings::SettingDefaultDiaryFilename, CurrentDiaryFile);
+    takeStartFiles();
+    EXPECT_EQ(testsupport::readBytes(diary), diaryBefore);
+    EXPECT_EQ(testsupport::readBytes(listed), listedBefore);
 }
 
 } // namespace
