@@ -6,11 +6,9 @@
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages_ui.h"
-#include "platform/safefile.h"
 #include "platform/singleinstance_ui.h"
 #include "program/subsystems_ui.h"
 #include "program/terminationsignals_ui.h"
-#include "records/appstate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,8 +55,6 @@ int main(int argc, char **argv)
             ui::Buttons::Ok, ui::Icon::Exclamation);
         return 1;
     }
-    // Temporary files that a crash left while saving.
-    platform::removeStaleTemporaryFiles(platform::userDataFolder());
     // The very first start: no settings stored yet.
     const bool firstStart = !QFileInfo::exists(
         QDir(platform::userConfigFolder()).filePath(QStringLiteral("CorvessaZT.ini")));
@@ -87,17 +83,9 @@ int main(int argc, char **argv)
         window.activateWindow();
     });
 
+    // The start also removes the temporary files that a crash left while saving, once it
+    // knows which files the user named.
     window.Form_Load(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
-    for (const QString &file : { records::CurrentCalendarFile, records::CurrentAddressFile,
-             records::CurrentDiaryFile, records::CurrentNotesFile }) {
-        if (file.isEmpty())
-            continue;
-        // A file reached through a link is saved beside the file the link names.
-        const QString path = platform::programPath(file);
-        QString target;
-        platform::removeStaleTemporaryFiles(
-            QFileInfo(platform::resolveWriteTarget(path, &target) ? target : path).absolutePath());
-    }
     if (window.hasEnded())
         return 0;
     // Started: the event loop answers later starts from now on; until here they waited.

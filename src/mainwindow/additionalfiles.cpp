@@ -84,9 +84,9 @@ bool addAdditionalFile(QStringList &lines, const platform::OpenFileDialog &openD
     if (!check)
         return false;
     // A calendar file open as the address, diary or notes file: that role's next save would
-    // replace it.
-    if (records::refuseFileOfOtherRole(
-            *path, records::OpenDataFile::AdditionalCalendar, request.title))
+    // replace it. A ".bak" copy would show the calendar's entries twice, and its calendar
+    // would be saved without one.
+    if (records::refuseFileForRole(*path, records::OpenDataFile::AdditionalCalendar, request.title))
         return false;
     // The password given here opens the file when OK reads the calendar again.
     if (check->passwordChecked)

@@ -36,6 +36,9 @@ FileCommandHost &fileCommandHost()
 
 QString calendarNotWritableText(const QString &path)
 {
+    // A file that was read whole but holds something of another kind says so.
+    if (const QString refusal = records::calendarNotWritableRefusal(); !refusal.isEmpty())
+        return refusal;
     return QStringLiteral("Der Kalender ") + path
         + QStringLiteral(" konnte nicht vollständig gelesen werden. Damit keine Einträge "
                          "verloren gehen, nimmt er keine Änderungen und keine neuen Einträge "
@@ -215,6 +218,7 @@ struct CalendarState
     QString password;
     QString marked;
     QStringList leftOut;
+    QString markedRefusal;
     QList<settings::CategoryEntry> categories;
 
     static CalendarState take()
@@ -227,6 +231,7 @@ struct CalendarState
         s.password = records::CalendarPassword;
         s.marked = records::calendarNotWritablePath();
         s.leftOut = records::calendarLeftOut();
+        s.markedRefusal = records::calendarNotWritableRefusal();
         s.categories = settings::EventCategories;
         return s;
     }
@@ -242,7 +247,7 @@ struct CalendarState
             records::SetCipherKey(password);
         records::calendarFileChosen();
         if (!marked.isEmpty())
-            records::markCalendarNotWritable(marked, leftOut);
+            records::markCalendarNotWritable(marked, leftOut, markedRefusal);
         settings::EventCategories = categories;
         records::AlarmsCurrent = 0;
     }
@@ -306,8 +311,16 @@ bool readDiaryWhole(const QString &path, const DiaryState &before)
     records::ReadDiaryFile(path);
     if (!records::diaryFileBlocked() && records::DiaryLoaded)
         return true;
+    // A cancelled password leaves a whole file unread: said as it happened.
+    const bool cancelled = records::diaryPasswordRefused();
     before.restore();
-    keptOpenMessage(path);
+    if (cancelled)
+        ui::MsgBox(QStringLiteral("Die Passworteingabe für ") + path
+                + QStringLiteral(" wurde abgebrochen; die Datei wurde nicht geöffnet. Die "
+                                 "bisherige Datei bleibt geöffnet."),
+            ui::Buttons::Ok, ui::Icon::Exclamation);
+    else
+        keptOpenMessage(path);
     return false;
 }
 
@@ -501,8 +514,9 @@ std::optional<QString> chooseFileToOpen(Kind kind, records::FileKindCheck *check
         false, QStringLiteral("Datei öffnen"), kind, QString(), QString::fromUtf8(t.openFilter));
     if (!path)
         return std::nullopt;
-    // Open in two roles, the file would be replaced by the save of either.
-    if (records::refuseFileOfOtherRole(*path, openRoleOf(kind), QStringLiteral("Datei öffnen")))
+    // Open in two roles, the file would be replaced by the save of either; the settings file
+    // and a name the program keeps for itself would be written over by the role's saves.
+    if (records::refuseFileForRole(*path, openRoleOf(kind), QStringLiteral("Datei öffnen")))
         return std::nullopt;
     if (platform::refuseUnreadableFile(
             platform::programPath(*path), QStringLiteral("Datei öffnen")))

@@ -54,7 +54,8 @@ bool makeNewCalendarFile(const QString &path);
 // "Keine Corvessa Kalender-Datei". nullopt when the file is not taken.
 std::optional<records::FileKindCheck> checkCalendarFileToOpen(const QString &path);
 
-// The text shown when the calendar was not read whole and so takes no changes.
+// The text shown when the calendar takes no changes: it was not read whole, or its file
+// holds something of another kind (calendarNotWritableRefusal).
 QString calendarNotWritableText(const QString &path);
 
 } // namespace mainwindow

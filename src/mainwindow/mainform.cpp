@@ -128,7 +128,8 @@ void Form_Load(MainFormHost &host, const QString &commandLine)
         settings::SettingNavigationColor);
     host.loadClockFace(settings::SettingClockFilename);
 
-    // Each role's start file, none in two roles.
+    // Each role's start file, none in two roles and none it must not write over; what a crash
+    // left while saving is removed, but never a file the user named.
     records::takeStartFiles();
 
     settings::ReadConfigFiles();

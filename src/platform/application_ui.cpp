@@ -5,6 +5,7 @@
 
 #include <QInputEvent>
 #include <QMenuBar>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -228,7 +229,9 @@ Application::~Application() = default;
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    if (!receiver || !event)
+    // Windows and the user's input live in the program's main thread only; what other threads
+    // hand out passes by.
+    if (!receiver || !event || QThread::currentThread() != thread())
         return QApplication::notify(receiver, event);
     const QEvent::Type type = event->type();
     Frame *outer = frames().empty() ? nullptr : frames().back();

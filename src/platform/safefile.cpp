@@ -10,7 +10,9 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -996,13 +998,26 @@ bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
     return true;
 }
 
-QStringList removeStaleTemporaryFiles(const QString &folder)
+QStringList removeStaleTemporaryFiles(const QString &folder, const QStringList &spared)
 {
     QStringList removed;
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // A save makes its temporary file beside the file it writes, the file itself or its
+    // ".bak" copy, under the name temporaryFileNameFor gives it: one beside no such file was
+    // not left by a save (a file of the user's that only looks like one, say).
+    const int room = nameRoomIn(folder);
+    QSet<QString> madeFor;
     for (const QString &name : names) {
-        if (!temporaryNamePattern().match(name).hasMatch())
+        if (temporaryNamePattern().match(name).hasMatch())
+            continue;
+        madeFor.insert(temporaryFileNameFor(name, room));
+        madeFor.insert(
+            temporaryFileNameFor(fittedFileName(name, QStringLiteral(".bak"), room), room));
+    }
+    for (const QString &name : names) {
+        if (!temporaryNamePattern().match(name).hasMatch()
+            || !madeFor.contains(name.left(name.size() - RandomTailSize)))
             continue;
         // The saves of the program's files make their temporary files as regular files of
         // the user's with mode 0600: anything else under such a name was put there some
@@ -1013,6 +1028,10 @@ QStringList removeStaleTemporaryFiles(const QString &folder)
         };
         if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)
             || info.st_uid != ::geteuid() || (info.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+            continue;
+        const QString file = dir.filePath(name);
+        if (std::any_of(spared.cbegin(), spared.cend(),
+                [&file](const QString &named) { return sameFile(named, file); }))
             continue;
         if (::unlink(path.constData()) == 0)
             removed.append(name);

@@ -219,9 +219,12 @@ bool refuseUnreadableFile(const QString &path, const QString &title);
 
 // The temporary files of writeFileSafely that a crash left in the folder are removed: files
 // of their name pattern that are the program's own as it makes them (regular files, not
-// links, of the user's, private to the user). A file of another kind under such a name was
-// not left by a save and stays. Returns the names removed.
-QStringList removeStaleTemporaryFiles(const QString &folder);
+// links, of the user's, private to the user), beside the file they were made for (that file,
+// or its ".bak" copy, is there). A file of another kind under such a name, or one beside no
+// such file, was not left by a save and stays, and so does one that a path of spared names
+// under any of its names (sameFile): a file the user named as one of the program's files.
+// Returns the names removed.
+QStringList removeStaleTemporaryFiles(const QString &folder, const QStringList &spared = {});
 // The name pattern of those temporary files, for the given final file name: the name
 // itself, or where a temporary name would be longer than room bytes (the file system's
 // limit), its start and extension with a mark of the whole name ("~" and eight hexadecimal

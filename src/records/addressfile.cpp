@@ -11,6 +11,7 @@
 #include "records/datafilesupport.h"
 #include "records/freeids.h"
 #include "records/hooks.h"
+#include "records/openfiles.h"
 #include "records/piecereading.h"
 #include "records/scanner.h"
 #include "records/sorts.h"
@@ -593,7 +594,7 @@ void parseRecord(AddressRecord &r, const Body &body, SharedAddressTexts &shared,
         r.Group = value;
 }
 
-enum class TextState { Read, Missing, NotAddressFile, Unreadable };
+enum class TextState { Read, Missing, Empty, NotAddressFile, Unreadable };
 
 // Reads the file's text; an older-format file is marked for the conversion that
 // ReadAddressFile makes (AddressFileConverted). The source of an import is only read: it is never
@@ -629,12 +630,15 @@ QString readAddressText(const QString &path, TextState *state, bool importSource
     const QString text = decodeDataBytes(bytes);
     const bool older = text.contains(QLatin1String(OldAddressDoctype));
     if (!older && !text.contains(QLatin1String(AddressDoctype))) {
-        ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT Adressen Datei: ") + path
-                + (importSource ? QString()
-                                : QStringLiteral("\r\nDatei wird bei Eingabe von Adressen "
-                                                 "überschrieben!")),
-            ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
-        *state = TextState::NotAddressFile;
+        // Only an empty file becomes the address file; one that holds anything else is the
+        // user's and stays as it is.
+        *state = text.isEmpty() ? TextState::Empty : TextState::NotAddressFile;
+        QString message = QStringLiteral("Keine gültige Corvessa ZT Adressen Datei: ") + path;
+        if (!importSource)
+            message = *state == TextState::Empty
+                ? message + QStringLiteral("\r\nDatei wird bei Eingabe von Adressen überschrieben!")
+                : otherKindReadText(QStringLiteral("Adressen"), path);
+        ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         return QString();
     }
     *state = TextState::Read;
@@ -1040,7 +1044,10 @@ void ReadAddressFile(const QString &path)
     bool whole = state != TextState::Unreadable;
     if (!Get_addressXMLRecords(text, AddressRecords))
         whole = false;
-    if (!whole)
+    if (state == TextState::NotAddressFile)
+        addressBlock().block(
+            path, otherKindSaveRefusal(path, openDataFileName(OpenDataFile::Addresses)));
+    else if (!whole)
         addressBlock().block(path);
     AddressRecordCount = upperBound(AddressRecords);
     Get_addressXMLData(AddressRecords, 1, AddressRecordCount);
@@ -1061,7 +1068,17 @@ void ReadAddressFile(const QString &path)
             break;
         }
         // Read as it is; a save would replace it without its copy.
-        addressBlock().block(path);
+        addressBlock().block(path,
+            QStringLiteral("Die Adressdatei ") + path
+                + QStringLiteral(" hat das ältere Format und konnte beim Öffnen nicht "
+                                 "umgewandelt werden (")
+                + error
+                + QStringLiteral("). Sie wurde vollständig gelesen, wird aber nicht "
+                                 "überschrieben, weil sie dabei ohne ihre Kopie im älteren "
+                                 "Format ersetzt würde.\r\nBitte speichern Sie die Adressen "
+                                 "unter einem anderen Namen (Datei > Speichern unter) oder "
+                                 "öffnen Sie die Datei erneut, sobald sie umgewandelt werden "
+                                 "kann."));
         tellNotConverted(path, error);
     }
 }

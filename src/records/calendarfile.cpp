@@ -13,6 +13,7 @@
 #include "records/datafilesupport.h"
 #include "records/freeids.h"
 #include "records/md5.h"
+#include "records/openfiles.h"
 #include "records/passwordprompt.h"
 #include "records/piecereading.h"
 #include "records/protection.h"
@@ -104,6 +105,12 @@ QStringList &leftOutOfMarked()
 {
     static QStringList leftOut;
     return leftOut;
+}
+
+QString &markedRefusal()
+{
+    static QString refusal;
+    return refusal;
 }
 
 // Check values whose password the user refused, by file; asked again only after the user
@@ -1074,16 +1081,23 @@ QStringList calendarLeftOut()
     return markedPath().isEmpty() ? QStringList() : leftOutOfMarked();
 }
 
-void markCalendarNotWritable(const QString &path, const QStringList &leftOut)
+void markCalendarNotWritable(const QString &path, const QStringList &leftOut, const QString &refusal)
 {
     markedPath() = comparablePath(path);
     leftOutOfMarked() = leftOut;
+    markedRefusal() = refusal;
+}
+
+QString calendarNotWritableRefusal()
+{
+    return markedPath().isEmpty() ? QString() : markedRefusal();
 }
 
 void calendarFileChosen()
 {
     markedPath().clear();
     leftOutOfMarked().clear();
+    markedRefusal().clear();
     refusedPasswords().clear();
     acceptedPasswords().clear();
 }
@@ -1435,12 +1449,16 @@ void ReadCalendarFile(const QString &path)
     // Every body is held, as bytes where it can be, until the records are parsed; none is
     // kept afterwards.
     LoadedFile loaded = loadCalendarText(path, true, &keptBodies());
+    // A file that holds something of another kind is the user's, and stays as it is.
+    bool otherKind = false;
     if (loaded.empty) {
         // A file that is there but cannot be opened (no permission, a pipe, a device, a
         // folder) was not read, so it must not be replaced by what the calendar holds now.
         if (QFileInfo::exists(fullPath) && !FileExists(fullPath)) {
             whole = false;
             leftOut.append(QStringLiteral("alle Einträge: die Datei konnte nicht gelesen werden"));
+        } else {
+            otherKind = holdsSomething(fullPath);
         }
     }
     Get_AddFiles(loaded.head);
@@ -1496,10 +1514,12 @@ void ReadCalendarFile(const QString &path)
     const int fileRecords = upperBound(CalendarRecords);
     CalendarRecordCount = fileRecords;
 
+    const QStringList openFiles { fullPath, CurrentAddressFile, CurrentDiaryFile,
+        CurrentNotesFile };
     for (int i = 1; i < int(AddFiles.size()); ++i) {
         const QString addPath = AddFiles.at(i);
         const QString addFullPath = platform::programPath(addPath);
-        if (addPath.isEmpty())
+        if (addPath.isEmpty() || isKeptListEntry(addPath, openFiles))
             continue;
         if (!FileExists(addFullPath)) {
             // A missing additional file is passed over; one that is there but no regular
@@ -1565,7 +1585,10 @@ void ReadCalendarFile(const QString &path)
 
     LastOccurrenceUpdate = platform::Now();
 
-    if (!whole)
+    if (otherKind)
+        markCalendarNotWritable(fullPath, {},
+            otherKindSaveRefusal(path, openDataFileName(OpenDataFile::Calendar)));
+    else if (!whole)
         markCalendarNotWritable(fullPath, leftOut);
     else if (!calendarWritable(fullPath))
         markedPath().clear();

@@ -102,7 +102,13 @@ QString calendarNotWritablePath();
 // so that a save under another name can say what the new file will not hold; empty when
 // nothing is marked.
 QStringList calendarLeftOut();
-void markCalendarNotWritable(const QString &path, const QStringList &leftOut = {});
+// refusal: what a change or a save of the marked file says, where the file was read whole
+// but is still not to be replaced (it holds something of another kind); empty for a file
+// not read whole.
+void markCalendarNotWritable(
+    const QString &path, const QStringList &leftOut = {}, const QString &refusal = QString());
+// That refusal of the marked file; empty when none was given.
+QString calendarNotWritableRefusal();
 // The user opened or created a calendar file or saved under another name: the mark is
 // dropped, and the passwords of protected files are asked again at the next load.
 void calendarFileChosen();

@@ -208,11 +208,14 @@ bool Write_XMLData(const QString &path, QList<CalendarRecord> &records, qint32 c
 {
     const QString fullPath = platform::programPath(path);
     if (!calendarWritable(fullPath)) {
-        ui::MsgBox(QStringLiteral("Die Kalenderdatei %1 wurde nicht vollständig gelesen und "
-                                  "wird deshalb nicht überschrieben, damit keine Einträge "
-                                  "verloren gehen.\r\nÖffnen Sie die Datei erneut oder "
-                                  "speichern Sie den Kalender unter einem anderen Namen.")
-                       .arg(path),
+        const QString refusal = calendarNotWritableRefusal();
+        ui::MsgBox(!refusal.isEmpty()
+                ? refusal
+                : QStringLiteral("Die Kalenderdatei %1 wurde nicht vollständig gelesen und "
+                                 "wird deshalb nicht überschrieben, damit keine Einträge "
+                                 "verloren gehen.\r\nÖffnen Sie die Datei erneut oder "
+                                 "speichern Sie den Kalender unter einem anderen Namen.")
+                      .arg(path),
             ui::Buttons::Ok, ui::Icon::Exclamation, ProcedureName);
         return false;
     }

@@ -55,14 +55,16 @@ bool readTime(QStringView text, int *hour, int *minute, int *second)
 
 } // namespace
 
-void WriteBlock::block(const QString &path)
+void WriteBlock::block(const QString &path, const QString &refusal)
 {
     m_path = canonicalDataPath(path);
+    m_refusal = refusal;
 }
 
 void WriteBlock::clear()
 {
     m_path.clear();
+    m_refusal.clear();
 }
 
 bool WriteBlock::blocks(const QString &path) const
@@ -74,13 +76,36 @@ bool refuseBlockedWrite(const WriteBlock &block, const QString &path)
 {
     if (!block.blocks(path))
         return false;
-    ui::MsgBox(QStringLiteral("Die Datei wurde nicht vollständig gelesen und wird deshalb nicht "
-                              "überschrieben: ")
-            + path
-            + QStringLiteral("\r\nBitte die Datei neu öffnen oder die Daten unter "
-                             "einem anderen Namen speichern."),
+    ui::MsgBox(!block.refusal().isEmpty()
+            ? block.refusal()
+            : QStringLiteral("Die Datei wurde nicht vollständig gelesen und wird deshalb nicht "
+                             "überschrieben: ")
+                + path
+                + QStringLiteral("\r\nBitte die Datei neu öffnen oder die Daten unter "
+                                 "einem anderen Namen speichern."),
         ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei speichern"));
     return true;
+}
+
+bool holdsSomething(const QString &path)
+{
+    const QFileInfo info(platform::programPath(path));
+    return info.isFile() && info.size() > 0;
+}
+
+QString otherKindReadText(const QString &kindWords, const QString &path)
+{
+    return QStringLiteral("Keine gültige Corvessa ZT ") + kindWords + QStringLiteral(" Datei: ")
+        + path + QStringLiteral("\r\nDie Datei bleibt unverändert und wird nicht überschrieben.");
+}
+
+QString otherKindSaveRefusal(const QString &path, const QString &roleName)
+{
+    return QStringLiteral("Die Datei ") + path + QStringLiteral(" ist keine ") + roleName
+        + QStringLiteral(" von Corvessa ZT und wird deshalb nicht überschrieben.\r\nBitte "
+                         "speichern Sie die Daten unter einem anderen Namen (Datei > Speichern "
+                         "unter) oder öffnen Sie eine ")
+        + roleName + QLatin1Char('.');
 }
 
 QString canonicalDataPath(const QString &path)

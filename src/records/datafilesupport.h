@@ -15,23 +15,38 @@ namespace records {
 
 // A data set whose file could not be read whole (a record cut off, a body that does not
 // decipher, a refused password) must not be written over that file: what is in memory is
-// only part of it. The block holds the file's path until the user opens or creates a file
-// or saves under another name.
+// only part of it. Nor must a file that holds something of another kind, or an older file
+// that could not be converted. The block holds the file's path until the user opens or
+// creates a file or saves under another name.
 class WriteBlock
 {
 public:
-    void block(const QString &path);
+    // refusal: what a save of the path says, where the file was read whole but is still not
+    // to be replaced; empty for a file not read whole.
+    void block(const QString &path, const QString &refusal = QString());
     void clear();
     bool isBlocked() const { return !m_path.isEmpty(); }
     bool blocks(const QString &path) const;
     QString path() const { return m_path; }
+    QString refusal() const { return m_refusal; }
 
 private:
     QString m_path;
+    QString m_refusal;
 };
 
 // Shows the refusal and returns true when the block holds the path.
 bool refuseBlockedWrite(const WriteBlock &block, const QString &path);
+
+// The file at path holds something (it is not empty), and its reader found no data file of
+// its role in it: no save of the role may replace it.
+bool holdsSomething(const QString &path);
+// A data file reader's message for such a file: "Keine gültige Corvessa ZT Notizen Datei: "
+// (the kind's words given) with the path, and that the file stays as it is.
+QString otherKindReadText(const QString &kindWords, const QString &path);
+// The refusal of a save over that file, for WriteBlock: "Die Datei … ist keine Notizdatei von
+// Corvessa ZT und wird nicht überschrieben." (roleName: "Notizdatei") and what the user can do.
+QString otherKindSaveRefusal(const QString &path, const QString &roleName);
 
 // The absolute, cleaned form of a path (a relative one taken from the program folder), so
 // that two spellings of one file compare equal.

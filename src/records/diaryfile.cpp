@@ -8,6 +8,7 @@
 #include "records/calendarrecord.h"
 #include "records/datafilesupport.h"
 #include "records/md5.h"
+#include "records/openfiles.h"
 #include "records/passwordprompt.h"
 #include "records/piecereading.h"
 #include "records/protection.h"
@@ -120,10 +121,14 @@ QString readDiaryText(const QString &path, TextState *state, bool importSource =
     DiaryLoaded = true;
     if (!text.contains(QLatin1String(XmlDeclaration))
         || !text.contains(QLatin1String(DiaryDoctype))) {
+        // No diary is loaded, so no entry is taken: the file stays as it is, an empty one
+        // too, which a new diary may replace.
         ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT Tagebuch Datei: ") + path
                 + (importSource ? QString()
-                                : QStringLiteral("\r\nDatei wird bei Eingabe von "
-                                                 "Tagebucheinträgen überschrieben!")),
+                                : QStringLiteral("\r\nDie Datei bleibt unverändert; es können "
+                                                 "keine Tagebucheinträge eingegeben werden. "
+                                                 "Bitte eine Tagebuchdatei öffnen oder neu "
+                                                 "anlegen.")),
             ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         DiaryLoaded = false;
         *state = TextState::NotDiary;
@@ -349,7 +354,9 @@ void ReadDiaryFile(const QString &path)
     if (!Get_diaryXMLData(DiaryRecords, 1, upperBound(DiaryRecords)))
         whole = false;
     sortByDate(DiaryRecords);
-    if (!whole)
+    if (state == TextState::NotDiary && holdsSomething(path))
+        diaryBlock().block(path, otherKindSaveRefusal(path, openDataFileName(OpenDataFile::Diary)));
+    else if (!whole)
         diaryBlock().block(path);
 }
 

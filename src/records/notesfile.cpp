@@ -10,6 +10,7 @@
 #include "records/categorylists.h"
 #include "records/datafilesupport.h"
 #include "records/freeids.h"
+#include "records/openfiles.h"
 #include "records/piecereading.h"
 #include "records/scanner.h"
 #include "records/sorts.h"
@@ -44,7 +45,7 @@ const QStringList &searchedElements()
     return names;
 }
 
-enum class TextState { Read, Missing, NotNotes, Unreadable };
+enum class TextState { Read, Missing, Empty, NotNotes, Unreadable };
 
 QString readNotesText(
     const QString &path, const QString &kind, TextState *state, bool rememberStamp = false)
@@ -73,10 +74,14 @@ QString readNotesText(
     if (notes
         && (!text.contains(QLatin1String(XmlDeclaration))
             || !text.contains(QLatin1String(NotesDoctype)))) {
-        ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT Notizen Datei: ") + path
-                + QStringLiteral("\r\nDatei wird bei Eingabe von Notizen überschrieben!"),
+        // Only an empty file becomes the notes file; one that holds anything else is the
+        // user's and stays as it is.
+        *state = text.isEmpty() ? TextState::Empty : TextState::NotNotes;
+        ui::MsgBox(*state == TextState::Empty
+                ? QStringLiteral("Keine gültige Corvessa ZT Notizen Datei: ") + path
+                    + QStringLiteral("\r\nDatei wird bei Eingabe von Notizen überschrieben!")
+                : otherKindReadText(QStringLiteral("Notizen"), path),
             ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Datei öffnen"));
-        *state = TextState::NotNotes;
         return QString();
     }
     return text;
@@ -281,7 +286,9 @@ void ReadNotesFile(const QString &path, QList<NoteRecord> &records)
         whole = false;
     if (!NewGetXMLData(records, texts, 1, qint32(texts.size()) - 1))
         whole = false;
-    if (!whole)
+    if (state == TextState::NotNotes)
+        notesBlock().block(path, otherKindSaveRefusal(path, openDataFileName(OpenDataFile::Notes)));
+    else if (!whole)
         notesBlock().block(path);
 }
 

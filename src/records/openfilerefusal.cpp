@@ -47,12 +47,19 @@ QString settingsLockPath(const QString &settingsFile)
 
 QString keptNameRefusalText(const QString &path)
 {
+    return keptNameRefusalText(path, openDataFilePaths());
+}
+
+QString keptNameRefusalText(const QString &path, const QStringList &files)
+{
     using platform::WriteFor;
     if (path.trimmed().isEmpty())
         return QString();
     // The next save of the open file replaces its ".bak" copy: what was written there would
     // be lost without a word.
-    for (const QString &open : openDataFilePaths()) {
+    for (const QString &open : files) {
+        if (open.trimmed().isEmpty())
+            continue;
         const QString backup = platform::backupCopyPathOf(platform::programPath(open));
         if (platform::writeReaches(path, WriteFor::User, backup))
             return backupCopyRefusalText(path, open);
@@ -61,6 +68,13 @@ QString keptNameRefusalText(const QString &path)
             path, WriteFor::User, settingsLockPath(settings::userSettingsFileName())))
         return platform::keptFileRefusalText(path);
     return platform::keptNameRefusal(path);
+}
+
+QString programFileRefusalText(const QString &path, const QStringList &files)
+{
+    if (sameDataFile(path, settings::userSettingsFileName()))
+        return settingsFileRefusalText(path);
+    return keptNameRefusalText(path, files);
 }
 
 QString openFileRefusalText(const QString &path, OpenDataFile own)
@@ -115,8 +129,12 @@ QString copyRefusalReason(const QString &path)
     return QString();
 }
 
-QString otherRoleRefusalText(const QString &path, OpenDataFile own)
+QString roleFileRefusalText(const QString &path, OpenDataFile own)
 {
+    // Read as a data file, it would be written over by the role's next save.
+    if (const QString refusal = programFileRefusalText(path, openDataFilePaths());
+        !refusal.isEmpty())
+        return refusal;
     for (const RoleFile &open : openFilesReachedBy(path)) {
         // The calendar that is opened brings its own list of additional files.
         if (open.role == own
@@ -127,9 +145,9 @@ QString otherRoleRefusalText(const QString &path, OpenDataFile own)
     return QString();
 }
 
-bool refuseFileOfOtherRole(const QString &path, OpenDataFile own, const QString &title)
+bool refuseFileForRole(const QString &path, OpenDataFile own, const QString &title)
 {
-    return sayRefusal(otherRoleRefusalText(path, own), title);
+    return sayRefusal(roleFileRefusalText(path, own), title);
 }
 
 QString otherRoleWriteReason(const QString &path, OpenDataFile own)

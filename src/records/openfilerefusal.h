@@ -30,6 +30,15 @@ QString backupCopyRefusalText(const QString &path, const QString &openFile);
 // copy of an open data file, the settings store's lock, and the names the platform keeps
 // (its temporary names, the single program's lock and socket); empty for any other name.
 QString keptNameRefusalText(const QString &path);
+// The same with the ".bak" copies of the files given instead of those of the open files: the
+// files the start is about to open.
+QString keptNameRefusalText(const QString &path, const QStringList &files);
+
+// Why no role may take the file at path as its data file, whatever files are open: it is the
+// settings store (settingsFileRefusalText), which the program writes whole at every save of
+// its settings, or a name the program keeps for itself beside files (keptNameRefusalText).
+// Empty otherwise.
+QString programFileRefusalText(const QString &path, const QStringList &files);
 
 // The refusal for the path: the settings store's, the open data file's unless the file is
 // open in the role `own`, or that of a name the program keeps for itself; empty when the
@@ -50,13 +59,14 @@ bool refuseOpenDataFile(
     const QString &path, const QString &title, OpenDataFile own = OpenDataFile::None);
 
 // The refusal of a file picked to be read as the data file of the role `own` ("Öffnen", a file
-// added to the calendar's list): the gate's words (openDataFileRefusalText) when the file is
-// open in another role under any name (openFilesReachedBy). Opening a calendar replaces the
-// list of its additional files, so those do not count for the calendar. Empty when the file
-// may be taken.
-QString otherRoleRefusalText(const QString &path, OpenDataFile own);
+// added to the calendar's list), in the words of "Neu": the settings store or a name the
+// program keeps for itself beside the open files (programFileRefusalText), or a file open in
+// another role under any name (openFilesReachedBy: openDataFileRefusalText). Opening a
+// calendar replaces the list of its additional files, so those do not count for the calendar.
+// Empty when the file may be taken.
+QString roleFileRefusalText(const QString &path, OpenDataFile own);
 // Shows that refusal (error icon, the command's title) and returns true when it applies.
-bool refuseFileOfOtherRole(const QString &path, OpenDataFile own, const QString &title);
+bool refuseFileForRole(const QString &path, OpenDataFile own, const QString &title);
 
 // The refusal of the start file at index among the start files of the roles (the options'
 // boxes): "Die Datei … ist als Notizdatei eingestellt und kann nicht zugleich Kalenderdatei

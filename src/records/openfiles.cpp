@@ -5,12 +5,18 @@
 #include "records/appstate.h"
 #include "records/calendarrecord.h"
 #include "records/filekind.h"
+#include "records/openfilerefusal.h"
 
 namespace records {
 
 bool sameDataFile(const QString &first, const QString &second)
 {
     return platform::sameFile(first, second);
+}
+
+bool isKeptListEntry(const QString &listed, const QStringList &files)
+{
+    return !keptNameRefusalText(listed, files).isEmpty();
 }
 
 QList<RoleFile> openRoleFiles()
@@ -22,13 +28,16 @@ QList<RoleFile> openRoleFiles()
         { OpenDataFile::Diary, CurrentDiaryFile },
         { OpenDataFile::Notes, CurrentNotesFile },
     };
+    QStringList mainPaths;
     for (const RoleFile &file : main) {
-        if (!file.path.trimmed().isEmpty())
+        if (!file.path.trimmed().isEmpty()) {
             files.append(file);
+            mainPaths.append(file.path);
+        }
     }
     // Element 0 is unused.
     for (int i = 1; i < AddFiles.size(); ++i) {
-        if (!AddFiles.at(i).trimmed().isEmpty())
+        if (!AddFiles.at(i).trimmed().isEmpty() && !isKeptListEntry(AddFiles.at(i), mainPaths))
             files.append({ OpenDataFile::AdditionalCalendar, AddFiles.at(i) });
     }
     return files;

@@ -25,6 +25,13 @@ QString openDataFileName(OpenDataFile role);
 // Whether the two paths name the same file, compared as above.
 bool sameDataFile(const QString &first, const QString &second);
 
+// An entry of the calendar's list of additional files that names a file the program keeps
+// for itself (keptNameRefusalText): the ".bak" copy of one of files (the calendar, address,
+// diary and notes files), a save's temporary name, a lock. Such an entry is no open file and is
+// not read: its entries would show twice, and the copy would keep the files from getting
+// their ".bak" copies.
+bool isKeptListEntry(const QString &listed, const QStringList &files);
+
 // A data file open in a role, by the path it was opened under.
 struct RoleFile
 {

@@ -1,21 +1,32 @@
 #pragma once
 
 // The data files the start opens: each role's start file from its setting, never one file in
-// two roles. Opened twice, a file would be replaced by the save of either role (a note saved
-// over the calendar), under whatever names the settings give it: a [DataFolder] path, a
-// relative one, a symbolic or a hard link.
+// two roles, and never a file the role must not write over. Opened twice, a file would be
+// replaced by the save of either role (a note saved over the calendar), under whatever names
+// the settings give it: a [DataFolder] path, a relative one, a symbolic or a hard link. The
+// settings file, a name the program keeps for itself and a file of another kind would be
+// replaced by the role's first save: the start refuses them as "Öffnen" does.
 
 namespace records {
 
 // Makes the start files the open files of their roles (CurrentCalendarFile from
 // SettingDefaultFilename, CurrentAddressFile, CurrentDiaryFile, CurrentNotesFile likewise).
 // A file that two roles name is kept by the role whose kind its head declares, else by the
-// first of the calendar, the addresses, the diary and the notes; a calendar file that the
-// calendar lists as an additional file stays in that list. Every other role that names it
-// gets its own file, as when its start file is missing: the default of its setting, or,
-// where that names an open file too, the first name beside it that no file has
-// ("notizen-beispiel (2).cvn"). Its setting takes that file as well, and a message says which
-// open file the start file is and which file the role takes instead.
+// first of the calendar, the addresses, the diary and the notes that may take it; a calendar
+// file that the calendar lists as an additional file stays in that list. No role takes the
+// settings file, a name the program keeps for itself beside the files the start opens (the
+// ".bak" copy of one of them, a save's temporary name, a lock: programFileRefusalText), or a
+// file that is there and holds something of another kind (an empty one may become the role's
+// file; one that cannot be read is left to its reader, which writes nothing over it). Every
+// role that names such a file gets its own file, as when its start file is missing: the
+// default of its setting, or, where that is refused too, the first name beside it that no
+// file has ("notizen-beispiel (2).cvn"). Its setting takes that file as well, and a message
+// says why the start file was refused (in the words of "Neu", or that a file of another kind
+// stays as it is) and which file the role takes instead. The file named stays as it was.
+//
+// Then the temporary files that a crash left while saving are removed from the data folder
+// and from the folders of the files taken (platform::removeStaleTemporaryFiles), sparing every
+// file that a start file or the calendar's list names, whatever its name.
 void takeStartFiles();
 
 } // namespace records

@@ -25,11 +25,13 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <deque>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utility>
 
 using namespace mainwindow;
 
@@ -611,5 +613,58 @@ TEST_F(FileCommandsTest, SaveAsOfACalendarNotReadWholeSaysWhatItLeavesOut)
         EXPECT_EQ(testsupport::readBytes(path), before);
         records::ReadCalendarFile(target);
         EXPECT_EQ(texts().size(), c.records);
+    }
+}
+
+// "Tagebuchdatei öffnen" of a protected diary whose password prompt is given up (after a
+// wrong password) says so: the file is whole, only not opened. A damaged diary is still said
+// to be read in part. Either way the diary open before stays open.
+TEST_F(FileCommandsTest, CancelledDiaryPasswordIsSaidAsCancelled)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("diary-cancelled"));
+    const auto copyDiary = [&folder](const char *name) {
+        const QString path = folder + u'/' + QLatin1String(name);
+        QFile::copy(testsupport::dataPath(QStringLiteral("diary/") + QLatin1String(name)), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    };
+    const QString open = copyDiary("plain.cvt");
+    const QString diaryBefore = std::exchange(records::CurrentDiaryFile, open);
+    const auto restore = qScopeGuard([&] { records::CurrentDiaryFile = diaryBefore; });
+    records::DiaryPassword.clear();
+    records::ReadDiaryFile(open);
+    ASSERT_TRUE(records::DiaryLoaded);
+    const int entries = records::upperBound(records::DiaryRecords);
+    ASSERT_GT(entries, 0);
+
+    const struct
+    {
+        const char *picked;
+        std::deque<std::optional<QString>> answers;
+        QString said;
+    } cases[] = {
+        { "protected.cvt", { QStringLiteral("falsch"), std::nullopt },
+            QStringLiteral(" wurde abgebrochen; die Datei wurde nicht geöffnet. Die bisherige "
+                           "Datei bleibt geöffnet.") },
+        { "truncated.cvt", {},
+            QStringLiteral(" konnte nicht vollständig gelesen werden und wurde nicht geöffnet.") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.picked);
+        const QString picked = copyDiary(c.picked);
+        dialogs.clear();
+        files = { picked };
+        passwords = c.answers;
+        File_Open_Diary_Click();
+        EXPECT_TRUE(passwords.empty());
+        ASSERT_FALSE(dialogs.messages.isEmpty());
+        const QString last = dialogs.messages.last().text;
+        EXPECT_TRUE(last.contains(picked + c.said)) << last.toStdString();
+        if (!c.answers.empty()) {
+            EXPECT_FALSE(last.contains(QStringLiteral("vollständig"))) << last.toStdString();
+        }
+        EXPECT_EQ(records::CurrentDiaryFile, open);
+        EXPECT_TRUE(records::DiaryLoaded);
+        EXPECT_EQ(records::upperBound(records::DiaryRecords), entries);
     }
 }

@@ -54,6 +54,16 @@ QString refusal(const QString &path, const QString &role)
             "Datei.");
 }
 
+// A file picked in a command's dialog, and the refusal that the command says of it.
+struct RefusedPick
+{
+    const char *name;
+    std::function<void()> run;
+    const char *title;
+    QString path;
+    QString refusal;
+};
+
 // The four data files open in a fresh folder, with one additional calendar file; file dialogs
 // and the password prompt answer from scripts.
 class FileTargets : public ::testing::Test
@@ -139,6 +149,23 @@ protected:
         const QString path = files.front();
         files.pop_front();
         return path;
+    }
+
+    // The command said its refusal alone (error icon, the command's title), and left every
+    // watched file with the bytes it had before, and the open files open.
+    void expectRefusedAlone(
+        const QString &refusal, const char *title, const QHash<QString, QByteArray> &before)
+    {
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.messages[0].text, refusal);
+        EXPECT_EQ(dialogs.messages[0].title, QString::fromUtf8(title));
+        EXPECT_EQ(dialogs.messages[0].icon, ui::Icon::Critical);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(testsupport::readBytes(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(records::CurrentCalendarFile, calendar);
+        EXPECT_EQ(records::CurrentAddressFile, addresses);
+        EXPECT_EQ(records::CurrentDiaryFile, diary);
+        EXPECT_EQ(records::CurrentNotesFile, notes);
     }
 
     QString folder, calendar, other, added, addresses, diary, notes;
@@ -229,14 +256,7 @@ TEST_F(FileTargets, NewAndSaveAsRefuseTheNamesKeptBesideTheOpenFiles)
     const QString settingsLock = settings::userSettingsFileName() + QStringLiteral(".lock");
     const QString temporary = folder + QLatin1Char('/')
         + platform::temporaryFileNameFor(QStringLiteral("adressen.cva")) + QStringLiteral("Abc123");
-    const struct
-    {
-        const char *name;
-        void (*run)();
-        const char *title;
-        QString path;
-        QString refusal;
-    } cases[] = {
+    const RefusedPick cases[] = {
         { "Kalenderdatei speichern unter", File_Saveas_Calendar_Click, "Speichern unter", notesBak,
             records::backupCopyRefusalText(notesBak, notes) },
         { "Neue Notizdatei", File_New_Notes_Click, "Neue Datei", calendarBak,
@@ -259,18 +279,77 @@ TEST_F(FileTargets, NewAndSaveAsRefuseTheNamesKeptBesideTheOpenFiles)
         dialogs.defaultAnswer = ui::Answer::Ok;
         files = { c.path };
         c.run();
-        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join(u'\n').toStdString();
-        EXPECT_EQ(dialogs.messages[0].text, c.refusal);
-        EXPECT_EQ(dialogs.messages[0].title, QLatin1String(c.title));
-        EXPECT_EQ(dialogs.messages[0].icon, ui::Icon::Critical);
-        for (const QString &file : watched)
-            EXPECT_EQ(testsupport::readBytes(file), before.value(file)) << file.toStdString();
+        expectRefusedAlone(c.refusal, c.title, before);
         EXPECT_FALSE(QFile::exists(calendarBak));
         EXPECT_FALSE(QFile::exists(temporary));
-        EXPECT_EQ(records::CurrentCalendarFile, calendar);
-        EXPECT_EQ(records::CurrentAddressFile, addresses);
-        EXPECT_EQ(records::CurrentDiaryFile, diary);
-        EXPECT_EQ(records::CurrentNotesFile, notes);
+    }
+}
+
+// "Öffnen" of each role and "Hinzufügen" of the calendar's list refuse the settings file and
+// the names the program keeps for itself, in the words of "Neu": the ".bak" copy of an open
+// file (its entries would show twice, and the calendar's saves would make no copy) and a
+// save's temporary name, which the start's clean-up removes. Nothing is asked and nothing
+// written; the open files stay.
+TEST_F(FileTargets, OpenAndTheListRefuseTheSettingsFileAndTheNamesKeptBesideTheOpenFiles)
+{
+    registerCommand(QStringLiteral("AddressList"), [] {});
+    const auto noList
+        = qScopeGuard([] { registerCommand(QStringLiteral("AddressList"), nullptr); });
+    records::ReadNotesFile(notes, records::NoteRecords);
+    ASSERT_TRUE(records::Write_notesXMLData(notes, records::NoteRecords));
+    ASSERT_TRUE(records::Write_XMLData(
+        calendar, records::CalendarRecords, records::upperBound(records::CalendarRecords)));
+    const QString notesBak = notes + QStringLiteral(".bak");
+    const QString calendarBak = calendar + QStringLiteral(".bak");
+    ASSERT_TRUE(QFile::exists(notesBak));
+    ASSERT_TRUE(QFile::exists(calendarBak));
+    // A calendar of the user's under a name of the pattern of a save's temporary file.
+    const QString temporary = copy(QStringLiteral("calendar/every-kind.cvk"),
+        QStringLiteral(".meinkalender.corvessa-tmp-Kal001"));
+    settings::SaveSettings();
+    const QString settingsFile = settings::userSettingsFileName();
+    ASSERT_TRUE(QFile::exists(settingsFile));
+    const QString settingsRefusal = QStringLiteral("Die Datei ") + settingsFile
+        + QStringLiteral(" ist die Einstellungsdatei von Corvessa ZT und kann hier nicht "
+                         "überschrieben werden.\r\nBitte wählen Sie eine andere Datei.");
+
+    AdditionalFilesForm form(additionalFilesList());
+    form.show();
+    QPushButton *add = testsupport::buttonCaptioned(&form, QStringLiteral("Hinzufügen"));
+    ASSERT_NE(add, nullptr);
+    AdditionalFilesForm::setOpenFileDialog(
+        [this](const platform::FileDialogRequest &) { return next(); });
+    const std::function<void()> addToList = [add] { QTest::mouseClick(add, Qt::LeftButton); };
+
+    const RefusedPick cases[] = {
+        { "Notizdatei öffnen", File_Open_Notes_Click, "Datei öffnen", notesBak,
+            records::backupCopyRefusalText(notesBak, notes) },
+        { "Kalenderdatei öffnen", File_Open_Calendar_Click, "Datei öffnen", calendarBak,
+            records::backupCopyRefusalText(calendarBak, calendar) },
+        { "Kalenderdatei öffnen", File_Open_Calendar_Click, "Datei öffnen", temporary,
+            platform::keptFileRefusalText(temporary) },
+        { "Adressendatei öffnen", File_Open_Address_Click, "Datei öffnen", settingsFile,
+            settingsRefusal },
+        { "Tagebuchdatei öffnen", File_Open_Diary_Click, "Datei öffnen", settingsFile,
+            settingsRefusal },
+        { "Hinzufügen", addToList, "Datei hinzufügen", calendarBak,
+            records::backupCopyRefusalText(calendarBak, calendar) },
+        { "Hinzufügen", addToList, "Datei hinzufügen", temporary,
+            platform::keptFileRefusalText(temporary) },
+    };
+    const QStringList watched { calendar, added, addresses, diary, notes, notesBak, calendarBak,
+        temporary, settingsFile };
+    QHash<QString, QByteArray> before;
+    for (const QString &file : watched)
+        before[file] = testsupport::readBytes(file);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.path.toStdString());
+        dialogs.clear();
+        files = { c.path };
+        passwords = { QStringLiteral("geheim") };
+        c.run();
+        expectRefusedAlone(c.refusal, c.title, before);
+        EXPECT_EQ(form.lines(), QStringList { added });
     }
 }
 
@@ -523,6 +602,40 @@ TEST_F(FileTargets, CalendarThatListsItselfOrAnotherKindStillOpens)
     EXPECT_EQ(listed, 12);
     EXPECT_TRUE(records::calendarWritable(calendar));
     EXPECT_TRUE(dialogs.texts().join(u'\n').contains(addresses));
+}
+
+// A calendar whose list names its own ".bak" copy, or a save's temporary name (made so by an
+// earlier version, or by hand): neither is read, so no entry shows twice, and neither is an
+// open file, so every save of the calendar makes its ".bak" copy again.
+TEST_F(FileTargets, AListedNameKeptByTheProgramIsNeitherReadNorOpen)
+{
+    const QString calendarBak = calendar + QStringLiteral(".bak");
+    const QString temporary = copy(QStringLiteral("calendar/every-kind.cvk"),
+        QStringLiteral(".zusatz.cvk.corvessa-tmp-Abc123"));
+    listInCalendar({ calendarBak, temporary, added });
+    ASSERT_TRUE(QFile::exists(calendarBak));
+    EXPECT_EQ(records::AddFiles, (QStringList { QString(), calendarBak, temporary, added }));
+    int own = 0, fromAdded = 0, others = 0;
+    for (const records::CalendarRecord &record : records::CalendarRecords) {
+        own += record.Source.isEmpty() && record.Id > 0;
+        fromAdded += record.Source == added;
+        others += !record.Source.isEmpty() && record.Source != added;
+    }
+    EXPECT_EQ(own, 12);
+    EXPECT_EQ(fromAdded, 12);
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(records::openDataFile(calendarBak), records::OpenDataFile::None);
+    EXPECT_EQ(records::openDataFile(temporary), records::OpenDataFile::None);
+    EXPECT_EQ(records::openDataFile(added), records::OpenDataFile::AdditionalCalendar);
+
+    // The next save keeps the calendar as it was in its ".bak" copy.
+    QFile::remove(calendarBak);
+    const QByteArray calendarBefore = testsupport::readBytes(calendar);
+    dialogs.clear();
+    ASSERT_TRUE(records::Write_XMLData(
+        calendar, records::CalendarRecords, records::upperBound(records::CalendarRecords)));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(testsupport::readBytes(calendarBak), calendarBefore);
 }
 
 // "Einstellungen exportieren" into the open calendar file, typed into its file dialog: refused

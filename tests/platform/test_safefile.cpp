@@ -488,3 +488,43 @@ TEST(SafeFile, WritesForTheUserPassTheGateFirst)
 }
 
 } // namespace
+
+// A file of that naming that the user named as one of the program's files (a start file, a
+// calendar of the list), under its own name or another (a link), is the user's: the start's
+// clean-up leaves it; so it does one beside no file that a save could have made it for. What
+// a save left beside its file, or beside that file's ".bak" copy, goes.
+TEST(SafeFile, FilesOfOurNamingThatTheUserNamedStay)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("safe-stale-named"));
+    const auto privateFile = [&folder](const QString &name) {
+        const QString path = folder + u'/' + name;
+        testsupport::writeBytes(path, "<?xml version=\"1.0\"?>");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    };
+    privateFile(QStringLiteral("kalender.cvk"));
+    privateFile(QStringLiteral("notizen.cvn"));
+    privateFile(QStringLiteral("adressen.cva"));
+    const QString named = privateFile(
+        platform::temporaryFileNameFor(QStringLiteral("kalender.cvk")) + QStringLiteral("Kal001"));
+    const QString linked = privateFile(
+        platform::temporaryFileNameFor(QStringLiteral("notizen.cvn")) + QStringLiteral("Not001"));
+    const QString alone = privateFile(QStringLiteral(".meinkalender.corvessa-tmp-Kal001"));
+    QStringList left {
+        platform::temporaryFileNameFor(QStringLiteral("adressen.cva")) + QStringLiteral("Abc123"),
+        platform::temporaryFileNameFor(QStringLiteral("adressen.cva.bak"))
+            + QStringLiteral("Def456"),
+    };
+    for (const QString &name : left)
+        privateFile(name);
+    const QString link = testsupport::freshFolder(QStringLiteral("safe-stale-link"))
+        + QStringLiteral("/notizen.cvn");
+    ASSERT_TRUE(QFile::link(linked, link));
+
+    QStringList removed = platform::removeStaleTemporaryFiles(folder, { named, link });
+    removed.sort();
+    left.sort();
+    EXPECT_EQ(removed, left);
+    for (const QString &file : { named, linked, alone })
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+}

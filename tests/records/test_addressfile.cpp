@@ -327,9 +327,20 @@ TEST_F(AddressFile, OlderFormatThatCannotBeRewrittenIsReadAsItIsAndSaidOnce)
             EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak")));
             EXPECT_TRUE(records::addressFileBlocked());
         }
+        // The save says why it is refused: the file was read whole, but cannot be converted.
         dialogs.clear();
         EXPECT_FALSE(records::Write_addressXMLData(path, AddressRecords, 0));
         EXPECT_EQ(testsupport::readBytes(path), original);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        const QString refusal = dialogs.messages[0].text;
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("Die Adressdatei ") + path
+            + QStringLiteral(" hat das ältere Format und konnte beim Öffnen nicht umgewandelt "
+                             "werden (")
+            + way.reason + QStringLiteral("). Sie wurde vollständig gelesen")))
+            << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("Speichern unter"))) << refusal.toStdString();
+        EXPECT_FALSE(refusal.contains(QStringLiteral("nicht vollständig gelesen")))
+            << refusal.toStdString();
 
         // Writable again: converted at the next opening, with its copy.
         way.protect(path, false);
@@ -384,8 +395,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenAddressFile,
             "Der Eintrag Nr. 1 ist nicht mit </address-record> abgeschlossen", 1, true },
         BrokenCase { "CutOffBetweenRecords", "address/cut-between.cva", "Get_addressXMLRecords",
             "Die Datei ist unvollständig: ihr Ende </corvessa> fehlt", 1, true },
+        // A file of another kind stays as it is; an empty one may become the address file.
         BrokenCase { "DiaryFile", "diary/plain.cvt", "Datei öffnen",
-            "Keine gültige Corvessa ZT Adressen Datei: ", 0, false }),
+            "Keine gültige Corvessa ZT Adressen Datei: ", 0, true },
+        BrokenCase { "EmptyFile", "filekind/empty.txt", "Datei öffnen",
+            "Datei wird bei Eingabe von Adressen überschrieben!", 0, false }),
     [](const testing::TestParamInfo<BrokenCase> &info) { return std::string(info.param.name); });
 
 TEST_F(AddressFile, MissingFileIsCreatedEmpty)

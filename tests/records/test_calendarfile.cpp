@@ -336,8 +336,11 @@ TEST_F(CalendarRead, DamagedAndForeignFiles)
         bool writable;
     } cases[] = {
         { nullptr, { QStringLiteral("Get_XML_File"), QStringLiteral("Datei öffnen") }, {}, true },
-        { "address.cva", { QStringLiteral("Datei öffnen") }, {}, true },
-        { "foreign.txt", { QStringLiteral("Datei öffnen") }, {}, true },
+        // A file that holds something of another kind stays as it is.
+        { "address.cva", { QStringLiteral("Datei öffnen") }, {}, false },
+        { "foreign.txt", { QStringLiteral("Datei öffnen") }, {}, false },
+        // An empty one may become the calendar file.
+        { "empty.cvk", { QStringLiteral("Datei öffnen") }, {}, true },
         // Cut off in the fifth record: the four before are read.
         { "truncated.cvk", { QStringLiteral("Get_XMLRecords") }, { 1, 2, 3, 4 }, false },
         // The third record has no end: every other record is read.

@@ -201,8 +201,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenDiaryFile,
                         "Der Eintrag Nr. 2 ist nicht mit </diary-record> abgeschlossen", 1, true },
         BrokenCase { "UnreadableDate", "diary/undated.cvt", "Get_diaryXMLData",
             "1 Tagebucheinträge haben kein lesbares Datum", 2, true },
+        // A file of another kind stays as it is, and takes no entries: nothing says it will
+        // be overwritten.
         BrokenCase { "NotesFile", "notes/notes.cvn", "Datei öffnen",
-            "Keine gültige Corvessa ZT Tagebuch Datei: ", 0, false }),
+            "Datei bleibt unverändert; es können keine Tagebucheinträge eingegeben werden", 0,
+            true }),
     [](const testing::TestParamInfo<BrokenCase> &info) { return std::string(info.param.name); });
 
 TEST_F(DiaryFile, MissingFileIsReported)

@@ -149,8 +149,11 @@ TEST_P(BrokenNotesFile, ReportsAndKeepsTheFile)
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenNotesFile,
     testing::Values(BrokenCase { "CutOff", "notes/truncated.cvn", "NewGetXMLRecords",
                         "Der Eintrag Nr. 2 ist nicht mit </notes-record> abgeschlossen", 1, true },
+        // A file of another kind stays as it is; an empty one may become the notes file.
         BrokenCase { "DiaryFile", "diary/plain.cvt", "Datei öffnen",
-            "Keine gültige Corvessa ZT Notizen Datei: ", 0, false }),
+            "Keine gültige Corvessa ZT Notizen Datei: ", 0, true },
+        BrokenCase { "EmptyFile", "filekind/empty.txt", "Datei öffnen",
+            "Datei wird bei Eingabe von Notizen überschrieben!", 0, false }),
     [](const testing::TestParamInfo<BrokenCase> &info) { return std::string(info.param.name); });
 
 TEST_F(NotesFile, UnreadableDateKeepsTheFile)

@@ -13,6 +13,7 @@
 #include "records/openfiles.h"
 #include "records/startfiles.h"
 #include "settings/settings.h"
+#include "settings/settingsstore.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QScopeGuard>
 #include <functional>
 #include <gtest/gtest.h>
+#include <span>
 
 #include <unistd.h>
 
@@ -339,6 +341,101 @@ void makeLink(const QString &file, const QString &name, bool hard)
         EXPECT_TRUE(QFile::link(file, name));
 }
 
+// The message of a start file refused on its own: the refusal, its advice replaced by the file
+// the role takes instead.
+QString refused(QString refusal, const QString &role, const QString &to)
+{
+    const QString advice = QStringLiteral("Bitte wählen Sie eine andere Datei.");
+    if (refusal.endsWith(advice))
+        refusal.chop(advice.size());
+    return refusal + QStringLiteral("Als ") + role + QStringLiteral(" wird ") + to
+        + QStringLiteral(" verwendet.");
+}
+
+// The message of a start file that holds something of another kind.
+QString otherKind(const QString &from, const QString &role, const QString &to)
+{
+    return refused(QStringLiteral("Die Datei ") + from + QStringLiteral(" ist keine ") + role
+            + QStringLiteral(" von Corvessa ZT und bleibt unverändert.\r\n"),
+        role, to);
+}
+
+// A file of the user's: three lines of text, a list in CSV, the start of a PDF.
+QString userFile(const StartPlace &p, const char *name)
+{
+    const QString path = p.inFolder(name);
+    const QByteArray bytes = QByteArray(name).endsWith(".csv")
+        ? QByteArray("Name;Telefon\r\nAnna;0301234\r\n")
+        : QByteArray(name).endsWith(".pdf") ? QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
+                                            : QByteArray("Milch\nBrot\n\xc3\x84pfel\n");
+    testsupport::writeBytes(path, bytes);
+    return path;
+}
+
+// Runs each case's start in a fresh folder with a data folder of its own, and checks the files
+// the roles take, the settings, the messages, and that no file of the user's or of the data
+// folder changed or went.
+void expectStartCases(const StartCase *cases, size_t count, ui::ScopedScriptedDialogs &dialogs)
+{
+    static int n = 0;
+    for (const StartCase &c : std::span(cases, count)) {
+        SCOPED_TRACE(c.name);
+        StartPlace p;
+        p.folder = testsupport::freshFolder(QStringLiteral("startfiles%1").arg(++n));
+        const testsupport::ScopedVariable home("XDG_DATA_HOME", p.folder + QStringLiteral("/home"));
+        p.data = platform::userDataFolder();
+        const auto copy = [](const char *fixture, const QString &path) {
+            QFile::copy(testsupport::dataPath(QLatin1String(fixture)), path);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            return path;
+        };
+        p.additional = copy("calendar/every-kind.cvk", p.inFolder("zusatz.cvk"));
+        p.calendar = p.inFolder("kalender.cvk");
+        testsupport::writeBytes(p.calendar,
+            calendartesting::calendarFile({},
+                QStringLiteral("  <addfile>") + p.additional + QStringLiteral("</addfile>\n")
+                    + QStringLiteral("  <addfile>") + p.inFolder("notizen.cvn")
+                    + QStringLiteral("</addfile>\n")));
+        p.addresses = copy("calendar/address.cva", p.inFolder("adressen.cva"));
+        p.diary = copy("filekind/diary.cvt", p.inFolder("tagebuch.cvt"));
+        p.notes = copy("notes/notes.cvn", p.inFolder("notizen.cvn"));
+        copy("calendar/every-kind.cvk", p.inData("kalender-beispiel.cvk"));
+        copy("calendar/address.cva", p.inData("adressen-beispiel.cva"));
+        copy("filekind/diary.cvt", p.inData("tagebuch-beispiel.cvt"));
+        copy("notes/notes.cvn", p.inData("notizen-beispiel.cvn"));
+        const QStringList start = c.prepare(p);
+        // Every file of the user's and of the data folder, hidden ones too.
+        QHash<QString, QByteArray> before;
+        for (const QString &place : { p.folder, p.data }) {
+            for (const QString &file : QDir(place).entryList(QDir::Files | QDir::Hidden))
+                before[place + u'/' + file] = testsupport::readBytes(place + u'/' + file);
+        }
+        settings::SettingDefaultFilename = start.at(0);
+        settings::SettingDefaultAddressFilename = start.at(1);
+        settings::SettingDefaultDiaryFilename = start.at(2);
+        settings::SettingDefaultNotesFilename = start.at(3);
+        dialogs.clear();
+
+        takeStartFiles();
+
+        const QStringList taken = c.taken(p);
+        EXPECT_EQ((QStringList { CurrentCalendarFile, CurrentAddressFile, CurrentDiaryFile,
+                      CurrentNotesFile }),
+            taken);
+        // As the start file of a role that is missing: the settings name the file taken.
+        EXPECT_EQ(
+            (QStringList { settings::SettingDefaultFilename,
+                settings::SettingDefaultAddressFilename, settings::SettingDefaultDiaryFilename,
+                settings::SettingDefaultNotesFilename }),
+            taken);
+        EXPECT_EQ(dialogs.texts(), c.messages(p));
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            EXPECT_TRUE(QFile::exists(it.key())) << it.key().toStdString();
+            EXPECT_EQ(testsupport::readBytes(it.key()), it.value()) << it.key().toStdString();
+        }
+    }
+}
+
 // A file named by two roles at start is opened by one: the role whose kind it is, else the
 // first; the other takes its sample as when its start file is missing, or the first free name
 // beside that sample where the sample is the open file too, and is told which open file it
@@ -444,59 +541,213 @@ TEST_F(StartFiles, NoFileIsOpenedInTwoRolesWhateverTheSettingsNameIt)
             } },
         { "four files of their own", own, own, [](const StartPlace &) { return QStringList(); } },
     };
-    int n = 0;
-    for (const StartCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        StartPlace p;
-        p.folder = testsupport::freshFolder(QStringLiteral("startfiles%1").arg(++n));
-        const testsupport::ScopedVariable home("XDG_DATA_HOME", p.folder + QStringLiteral("/home"));
-        p.data = platform::userDataFolder();
-        const auto copy = [](const char *fixture, const QString &path) {
+    expectStartCases(cases, std::size(cases), dialogs);
+}
+
+// A start file that the role must not write over is refused as "Öffnen" refuses it: a file of
+// the user's that holds something of another kind (it stays as it is), the settings file and a
+// name the program keeps for itself (in the words of "Neu"). The role takes its own file as
+// when its start file is missing, and is told why and which; an empty file may become the
+// role's file.
+TEST_F(StartFiles, NoRoleTakesAFileItMustNotWriteOver)
+{
+    const StartCase cases[] = {
+        // A file of the user's named as a start file stays as it is: the role takes its own.
+        { "notes named a text file of the user's",
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.diary, userFile(p, "einkauf.txt") };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.diary,
+                    p.inData("notizen-beispiel.cvn") };
+            },
+            [](const StartPlace &p) {
+                return QStringList { otherKind(p.inFolder("einkauf.txt"),
+                    QStringLiteral("Notizdatei"), p.inData("notizen-beispiel.cvn")) };
+            } },
+        { "every role named a file of another kind",
+            [](const StartPlace &p) {
+                QFile::copy(p.calendar, p.inFolder("termine.cvk"));
+                return QStringList { userFile(p, "liste.csv"), userFile(p, "brief.pdf"),
+                    p.inFolder("termine.cvk"), p.addresses };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.inData("kalender-beispiel.cvk"),
+                    p.inData("adressen-beispiel.cva"), p.inData("tagebuch-beispiel.cvt"),
+                    p.inData("notizen-beispiel.cvn") };
+            },
+            [](const StartPlace &p) {
+                return QStringList {
+                    otherKind(p.inFolder("liste.csv"), QStringLiteral("Kalenderdatei"),
+                        p.inData("kalender-beispiel.cvk")),
+                    otherKind(p.inFolder("brief.pdf"), QStringLiteral("Adressendatei"),
+                        p.inData("adressen-beispiel.cva")),
+                    otherKind(p.inFolder("termine.cvk"), QStringLiteral("Tagebuchdatei"),
+                        p.inData("tagebuch-beispiel.cvt")),
+                    otherKind(p.addresses, QStringLiteral("Notizdatei"),
+                        p.inData("notizen-beispiel.cvn")),
+                };
+            } },
+        { "calendar and notes named one text file",
+            [](const StartPlace &p) {
+                const QString text = userFile(p, "einkauf.txt");
+                return QStringList { text, p.addresses, p.diary, text };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.inData("kalender-beispiel.cvk"), p.addresses, p.diary,
+                    p.inData("notizen-beispiel.cvn") };
+            },
+            [](const StartPlace &p) {
+                return QStringList {
+                    otherKind(p.inFolder("einkauf.txt"), QStringLiteral("Kalenderdatei"),
+                        p.inData("kalender-beispiel.cvk")),
+                    otherKind(p.inFolder("einkauf.txt"), QStringLiteral("Notizdatei"),
+                        p.inData("notizen-beispiel.cvn")),
+                };
+            } },
+        { "the notes' default of another kind too",
+            [](const StartPlace &p) {
+                testsupport::writeBytes(p.inData("notizen-beispiel.cvn"), "Notizen von Hand\n");
+                return QStringList { p.calendar, p.addresses, p.diary, userFile(p, "einkauf.txt") };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.diary,
+                    p.inData("notizen-beispiel (2).cvn") };
+            },
+            [](const StartPlace &p) {
+                return QStringList { otherKind(p.inFolder("einkauf.txt"),
+                    QStringLiteral("Notizdatei"), p.inData("notizen-beispiel (2).cvn")) };
+            } },
+        { "an empty file becomes the notes file",
+            [](const StartPlace &p) {
+                testsupport::writeBytes(p.inFolder("leer.cvn"), QByteArray());
+                return QStringList { p.calendar, p.addresses, p.diary, p.inFolder("leer.cvn") };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.diary, p.inFolder("leer.cvn") };
+            },
+            [](const StartPlace &) { return QStringList(); } },
+        // The settings file and the names the program keeps are refused as "Neu" refuses them.
+        { "notes named the settings file",
+            [](const StartPlace &p) {
+                settings::SaveSettings();
+                return QStringList { p.calendar, p.addresses, p.diary,
+                    settings::userSettingsFileName() };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.diary,
+                    p.inData("notizen-beispiel.cvn") };
+            },
+            [](const StartPlace &p) {
+                return QStringList { refused(
+                    settingsFileRefusalText(settings::userSettingsFileName()),
+                    QStringLiteral("Notizdatei"), p.inData("notizen-beispiel.cvn")) };
+            } },
+        { "notes named the calendar's backup copy",
+            [](const StartPlace &p) {
+                QFile::copy(p.calendar, p.calendar + QStringLiteral(".bak"));
+                return QStringList { p.calendar, p.addresses, p.diary,
+                    p.calendar + QStringLiteral(".bak") };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.diary,
+                    p.inData("notizen-beispiel.cvn") };
+            },
+            [](const StartPlace &p) {
+                const QString backup = p.calendar + QStringLiteral(".bak");
+                return QStringList { refused(backupCopyRefusalText(backup, p.calendar),
+                    QStringLiteral("Notizdatei"), p.inData("notizen-beispiel.cvn")) };
+            } },
+        // The start's clean-up, which empties the folder of the other start files of what a
+        // crash left while saving, leaves it where it is.
+        { "the calendar named under a save's temporary name",
+            [](const StartPlace &p) {
+                const QString temporary = p.inFolder(".meinkalender.corvessa-tmp-Kal001");
+                QFile::copy(p.calendar, temporary);
+                QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner);
+                return QStringList { temporary, p.addresses, p.diary, p.notes };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.inData("kalender-beispiel.cvk"), p.addresses, p.diary,
+                    p.notes };
+            },
+            [](const StartPlace &p) {
+                const QString temporary = p.inFolder(".meinkalender.corvessa-tmp-Kal001");
+                return QStringList { refused(platform::keptFileRefusalText(temporary),
+                    QStringLiteral("Kalenderdatei"), p.inData("kalender-beispiel.cvk")) };
+            } },
+    };
+    expectStartCases(cases, std::size(cases), dialogs);
+}
+
+} // namespace
+
+namespace {
+
+// The start removes what a crash left while saving, in the data folder and beside the files it
+// takes (the file of a link beside the file the link names), and keeps every file of that
+// naming that a start file or the calendar's list names.
+TEST_F(StartFiles, TheStartRemovesWhatACrashLeftButNoFileTheUserNamed)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("startcleanup"));
+    const testsupport::ScopedVariable home("XDG_DATA_HOME", folder + QStringLiteral("/home"));
+    const QString data = platform::userDataFolder();
+    const QString documents = folder + QStringLiteral("/Dokumente");
+    const QString elsewhere = folder + QStringLiteral("/anderswo");
+    QDir().mkpath(data);
+    QDir().mkpath(documents);
+    QDir().mkpath(elsewhere);
+    const auto place = [](const QString &path, const char *fixture) {
+        QFile::remove(path);
+        if (fixture)
             QFile::copy(testsupport::dataPath(QLatin1String(fixture)), path);
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            return path;
-        };
-        p.additional = copy("calendar/every-kind.cvk", p.inFolder("zusatz.cvk"));
-        p.calendar = p.inFolder("kalender.cvk");
-        testsupport::writeBytes(p.calendar,
-            calendartesting::calendarFile({},
-                QStringLiteral("  <addfile>") + p.additional + QStringLiteral("</addfile>\n")
-                    + QStringLiteral("  <addfile>") + p.inFolder("notizen.cvn")
-                    + QStringLiteral("</addfile>\n")));
-        p.addresses = copy("calendar/address.cva", p.inFolder("adressen.cva"));
-        p.diary = copy("filekind/diary.cvt", p.inFolder("tagebuch.cvt"));
-        p.notes = copy("notes/notes.cvn", p.inFolder("notizen.cvn"));
-        copy("calendar/every-kind.cvk", p.inData("kalender-beispiel.cvk"));
-        copy("calendar/address.cva", p.inData("adressen-beispiel.cva"));
-        copy("filekind/diary.cvt", p.inData("tagebuch-beispiel.cvt"));
-        copy("notes/notes.cvn", p.inData("notizen-beispiel.cvn"));
-        const QStringList start = c.prepare(p);
-        QHash<QString, QByteArray> before;
-        for (const QString &file : QDir(p.folder).entryList(QDir::Files))
-            before[file] = testsupport::readBytes(p.inFolder(file.toUtf8().constData()));
-        settings::SettingDefaultFilename = start.at(0);
-        settings::SettingDefaultAddressFilename = start.at(1);
-        settings::SettingDefaultDiaryFilename = start.at(2);
-        settings::SettingDefaultNotesFilename = start.at(3);
-        dialogs.clear();
+        else
+            testsupport::writeBytes(path, "halb geschrieben");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    };
+    // What saves left: in the data folder, beside the address file, beside the notes file
+    // that a link in the documents names.
+    const QStringList left {
+        place(data + QStringLiteral("/.kalender-beispiel.cvk.corvessa-tmp-Abc123"), nullptr),
+        place(documents + QStringLiteral("/.adressen.cva.corvessa-tmp-Def456"), nullptr),
+        place(elsewhere + QStringLiteral("/.notizen.cvn.corvessa-tmp-Ghi789"), nullptr),
+    };
+    place(data + QStringLiteral("/kalender-beispiel.cvk"), "calendar/every-kind.cvk");
+    // Files of that naming that the user named: the diary, and a calendar of the list.
+    const QString diary
+        = place(documents + QStringLiteral("/.tagebuch.corvessa-tmp-Tag001"), "filekind/diary.cvt");
+    const QString listed
+        = place(data + QStringLiteral("/.zusatz.corvessa-tmp-Zus001"), "calendar/every-kind.cvk");
+    const QString calendar = data + QStringLiteral("/kalender.cvk");
+    testsupport::writeBytes(calendar,
+        calendartesting::calendarFile(
+            {}, QStringLiteral("  <addfile>") + listed + QStringLiteral("</addfile>\n")));
+    const QString addresses
+        = place(documents + QStringLiteral("/adressen.cva"), "calendar/address.cva");
+    const QString notes = place(elsewhere + QStringLiteral("/notizen.cvn"), "notes/notes.cvn");
+    ASSERT_TRUE(QFile::link(notes, documents + QStringLiteral("/notizen.cvn")));
+    const QByteArray diaryBefore = testsupport::readBytes(diary);
+    const QByteArray listedBefore = testsupport::readBytes(listed);
 
-        takeStartFiles();
+    settings::SettingDefaultFilename = calendar;
+    settings::SettingDefaultAddressFilename = addresses;
+    settings::SettingDefaultDiaryFilename = diary;
+    settings::SettingDefaultNotesFilename = documents + QStringLiteral("/notizen.cvn");
+    takeStartFiles();
 
-        const QStringList taken = c.taken(p);
-        EXPECT_EQ((QStringList { CurrentCalendarFile, CurrentAddressFile, CurrentDiaryFile,
-                      CurrentNotesFile }),
-            taken);
-        // As the start file of a role that is missing: the settings name the file taken.
-        EXPECT_EQ(
-            (QStringList { settings::SettingDefaultFilename,
-                settings::SettingDefaultAddressFilename, settings::SettingDefaultDiaryFilename,
-                settings::SettingDefaultNotesFilename }),
-            taken);
-        EXPECT_EQ(dialogs.texts(), c.messages(p));
-        for (auto it = before.cbegin(); it != before.cend(); ++it)
-            EXPECT_EQ(testsupport::readBytes(p.inFolder(it.key().toUtf8().constData())), it.value())
-                << it.key().toStdString();
-    }
+    for (const QString &file : left)
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    EXPECT_EQ(testsupport::readBytes(diary), diaryBefore);
+    EXPECT_EQ(testsupport::readBytes(listed), listedBefore);
+    EXPECT_NE(CurrentDiaryFile, diary);
+
+    // The next start, whose settings name the diary refused no more, leaves it as well: it lies
+    // beside no file that a save made it for.
+    ASSERT_EQ(settings::SettingDefaultDiaryFilename, CurrentDiaryFile);
+    takeStartFiles();
+    EXPECT_EQ(testsupport::readBytes(diary), diaryBefore);
+    EXPECT_EQ(testsupport::readBytes(listed), listedBefore);
 }
 
 } // namespace
