@@ -358,10 +358,12 @@ const std::vector<ClickCase> &clickCases()
             .dialog = "Notiz vom",
             .redraws = false },
 
-        // The global search, for "e": each kind of hit opens its editor.
+        // The global search, for "e": each kind of hit opens its editor. The calendar's hits
+        // stand in the order the last marked month left, so an address's birthday (which opens
+        // the address) may come first.
         { .name = "GlobalSearchRecord",
             .page = "tools_global_search",
-            .target = "[id^='edit_']",
+            .target = "[id^='edit_']:not([id^='edit_0_'])",
             .dialog = "editing::Record_Details",
             .redraws = false },
         { .name = "GlobalSearchAddress",
