@@ -521,6 +521,8 @@ TEST_F(TypeAheadOnX11, AWindowThatHasTheKeyboardLateGetsEveryKey)
                 // Saved and closed by the click; left open, it is closed when the test gives up.
                 if (saves) {
                     if (typingSince.elapsed() >= TimeoutMs) {
+                        // What the window held when the click did not close it.
+                        first = textOf(window->focusWidget());
                         step = Step::Done;
                         static_cast<QDialog *>(window.data())->reject();
                     }
@@ -582,7 +584,12 @@ TEST_F(TypeAheadOnX11, AWindowThatHasTheKeyboardLateGetsEveryKey)
             QStringList texts;
             for (int i = 1; i <= records::upperBound(records::CalendarRecords); ++i)
                 texts << records::CalendarRecords.at(i).Summary;
-            EXPECT_TRUE(texts.contains(c.typed)) << dialogs.texts().join(u'|').toStdString();
+            EXPECT_TRUE(texts.contains(c.typed))
+                << dialogs.texts().join(u'|').toStdString() << "; the click "
+                << (clickIn ? "came in" : "never came in")
+                << (first.isNull() ? QString() : QStringLiteral(" and left open a window holding '")
+                            + first + u'\'')
+                       .toStdString();
         } else {
             EXPECT_EQ(first.toStdString(), c.typed.toStdString());
             EXPECT_EQ(second.toStdString(), c.typedAfter.toStdString());
