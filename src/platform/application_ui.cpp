@@ -259,7 +259,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     // behind sees it. The bar's own keys still move between its menus.
     if (isKey(type) && qobject_cast<QMenuBar *>(receiver)
         && (QApplication::activePopupWidget() || static_cast<QWidget *>(receiver)->hasFocus()))
-        return static_cast<QObject *>(receiver)->event(event);
+        return receiver->event(event);
 
     bool hadKeyboard = false;
     if (type == QEvent::Hide && receiver->isWidgetType()) {

@@ -26,14 +26,15 @@ template <typename T> T *child(QObject *parent, const char *name)
 }
 
 // Runs the action on the next modal dialog of that name once it is shown and has taken the
-// keyboard.
-inline void whenShown(const char *name, std::function<void(QWidget *)> action)
+// keyboard; not on the dialog below, which one of the same name opens over.
+inline void whenShown(
+    const char *name, std::function<void(QWidget *)> action, QWidget *below = nullptr)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
+    QObject::connect(timer, &QTimer::timeout, [timer, name, action, below] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != QLatin1String(name)
+        if (!modal || modal == below || modal->objectName() != QLatin1String(name)
             || !testsupport::readyForKeys(modal))
             return;
         timer->stop();

@@ -19,7 +19,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 using namespace editing;
 using namespace editingtesting;
@@ -222,23 +221,6 @@ class NewRecordEnd : public EndDate, public testing::WithParamInterface<NewWay>
 {
 };
 
-// Runs the action on the record editor that opens over the one given, once it takes the keys.
-void whenOpenedOver(QWidget *below, std::function<void(QWidget *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, below, action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == below || modal->objectName() != QLatin1String("Record_Details")
-            || !testsupport::readyForKeys(modal))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}
-
 void saveAs(QWidget *editor, const char *text)
 {
     auto *summary = dialogtesting::child<QPlainTextEdit>(editor, "TextSummary");
@@ -270,13 +252,16 @@ TEST_P(NewRecordEnd, StartsFromItsOwnStart)
         auto *editor = static_cast<Record_Details *>(todoEditor);
         todoEnd = editor->DTPicker2->date();
         if (way == NewWay::OpenedOverTheToDo) {
-            whenOpenedOver(editor, [&](QWidget *newEditor) {
-                newShown = true;
-                auto *opened = static_cast<Record_Details *>(newEditor);
-                newStart = opened->DTPicker1->date();
-                newEnd = opened->DTPicker2->date();
-                saveAs(opened, "Zahnarzt");
-            });
+            dialogtesting::whenShown(
+                "Record_Details",
+                [&](QWidget *newEditor) {
+                    newShown = true;
+                    auto *opened = static_cast<Record_Details *>(newEditor);
+                    newStart = opened->DTPicker1->date();
+                    newEnd = opened->DTPicker2->date();
+                    saveAs(opened, "Zahnarzt");
+                },
+                editor);
             mainwindow::newEventRecord(day("2026-03-20"), false);
             QTest::mouseClick(editor->ButtonCancel, Qt::LeftButton);
         } else {
