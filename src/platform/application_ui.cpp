@@ -25,9 +25,7 @@ struct Frame
 {
     const QEvent *event = nullptr;
     bool input = false;
-    // For an input: where it was made, and the window it was made in when that is known.
-    QObject *receiver = nullptr;
-    QPointer<QObject> receiverAlive;
+    // For an input: the window it was made in, when it is one of the program's.
     QPointer<QWidget> window;
     // The keys typed after the input, held once a window shows or a loop hands them out.
     std::shared_ptr<TypeAhead> hold;
@@ -103,15 +101,15 @@ QWidget *inputWindowOf(QWidget *widget)
     return nullptr;
 }
 
-QWidget *windowOfFrame(Frame &frame)
+// The window an input is made in, read as it is handed out: later, the window with the
+// keyboard may be the one the input opened.
+QWidget *windowOfInput(QObject *receiver, QEvent::Type type)
 {
-    if (!frame.window && frame.receiverAlive) {
-        frame.window = inputWindowOf(widgetOf(frame.receiver));
-        // A shortcut goes to its action, which belongs to no window: the one with the keyboard.
-        if (!frame.window)
-            frame.window = inputWindowOf(QApplication::activeWindow());
-    }
-    return frame.window;
+    QWidget *window = inputWindowOf(widgetOf(receiver));
+    // A shortcut goes to its action, which belongs to no window: the one with the keyboard.
+    if (!window && type == QEvent::Shortcut)
+        window = inputWindowOf(QApplication::activeWindow());
+    return window;
 }
 
 // Starts holding the keys typed after the frame's input for the window that opens now (or
@@ -126,7 +124,7 @@ void holdFor(Frame &frame)
         frame.hold.reset();
     if (frame.hold)
         return;
-    QWidget *opener = windowOfFrame(frame);
+    QWidget *opener = frame.window;
     if (opener && opener->isVisible())
         frame.hold = std::make_shared<TypeAhead>(opener);
 }
@@ -234,6 +232,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     if (!receiver || !event || QThread::currentThread() != thread())
         return QApplication::notify(receiver, event);
     const QEvent::Type type = event->type();
+        qWarning() << "EV" << type << receiver << frames().size();
     Frame *outer = frames().empty() ? nullptr : frames().back();
     if (outer && outer->input && outer->event != event) {
         if (type == QEvent::Show && receiver->isWidgetType()) {
@@ -248,9 +247,9 @@ bool Application::notify(QObject *receiver, QEvent *event)
             // until the handler is done. So is one typed into a window that has closed since
             // (a chooser that Return closed, the keys typed after Return read with it): it
             // goes where the keyboard goes next.
-            QWidget *target = widgetOf(receiver);
-            if (target
-                && (target->window() == windowOfFrame(*outer) || !target->window()->isVisible()))
+            // A menu or list stands for its window: its keys are that window's.
+            QWidget *target = inputWindowOf(widgetOf(receiver));
+            if (target && (target == outer->window || !target->isVisible()))
                 holdFor(*outer);
         }
     }
@@ -272,8 +271,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     frame.event = event;
     frame.input = isUserInput(type);
     if (frame.input) {
-        frame.receiver = receiver;
-        frame.receiverAlive = receiver;
+        frame.window = windowOfInput(receiver, type);
     }
     frames().push_back(&frame);
     const bool result = QApplication::notify(receiver, event);
@@ -287,6 +285,10 @@ bool Application::notify(QObject *receiver, QEvent *event)
 
 bool takesKeys(const QWidget *window)
 {
+    // A window past the window manager never gets the keyboard from it: the tray's icon.
+    if (window->windowType() != Qt::Popup
+        && window->windowFlags().testFlag(Qt::BypassWindowManagerHint))
+        return false;
     switch (window->windowType()) {
     case Qt::ToolTip:
     case Qt::SplashScreen:
@@ -309,7 +311,7 @@ QWidget *inputWindow()
 {
     if (frames().empty() || !frames().back()->input)
         return nullptr;
-    return windowOfFrame(*frames().back());
+    return frames().back()->window;
 }
 
 UserInput::UserInput(QWidget *window)
