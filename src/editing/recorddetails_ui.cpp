@@ -1373,6 +1373,9 @@ void Record_Details::ButtonNext_Click()
     if (result != NewResult::Created)
         return;
     loadWorkingCopy();
+    // The new record's text is typed next, as when the editor opens.
+    TabStripText->setCurrentIndex(InsertTarget == TextRecord ? 1 : 0);
+    InsertTarget->setFocus();
 }
 
 void Record_Details::endBeforeStartRefused()

@@ -64,6 +64,8 @@ void Timer_Stop(MainFormHost &host)
     const qint32 start = settings::SettingLastTimerValue;
     if (start >= 0 && start < SecondsPerDay)
         CountdownSeconds = start;
+    if (countdownViews().dropTyping)
+        countdownViews().dropTyping();
     showPicker();
     CountdownValueChanged = true;
     showButton(ImageStart, QStringLiteral("Wecker starten"));

@@ -51,6 +51,9 @@ struct CountdownViews
     // Ends a typing into the picker before the start/pause button acts: false when what is
     // typed is no time, which the picker has said.
     std::function<bool()> takeTyping;
+    // Drops what is left half typed in the picker: the countdown is over, and the picker shows
+    // the time it starts from.
+    std::function<void()> dropTyping;
 };
 CountdownViews &countdownViews();
 

@@ -438,9 +438,11 @@ QTimeEdit *createCountdownPicker(QWidget *parent)
         if (!picker)
             return;
         const QTime left = QTime(0, 0).addSecs(seconds);
-        // The ticks leave what the user types alone; a slip keeps the time left.
+        // A whole time typed is the countdown's from now on: the box shows what it does. What
+        // is still being typed is left alone; a slip keeps the time left.
         if (picker->typingUnderWay()) {
-            picker->keepOnSlip(left);
+            if (!picker->typedWhole() || !picker->endTypingNow())
+                picker->keepOnSlip(left);
             return;
         }
         pickerUpdating = true;
@@ -449,6 +451,10 @@ QTimeEdit *createCountdownPicker(QWidget *parent)
     };
     countdownViews().takeTyping
         = [] { return !picker || !picker->typingUnderWay() || picker->endTypingNow(); };
+    countdownViews().dropTyping = [] {
+        if (picker)
+            picker->dropTyping();
+    };
     return picker;
 }
 

@@ -131,11 +131,16 @@ QToolButton *pictureButton(QWidget *parent, QStyle::StandardPixmap icon, const Q
     return button;
 }
 
+// The main window's timers are the program's clock: what they show (an alarm, the
+// countdown's message) takes no keys typed for another window.
 template <typename Handler> QTimer *makeTimer(QObject *parent, int interval, Handler handler)
 {
     auto *timer = new QTimer(parent);
     timer->setInterval(interval);
-    QObject::connect(timer, &QTimer::timeout, parent, handler);
+    QObject::connect(timer, &QTimer::timeout, parent, [handler] {
+        platform::ClockTurn turn;
+        handler();
+    });
     return timer;
 }
 
@@ -938,8 +943,8 @@ void MainForm::raiseForAlarm()
         showNormal();
     else
         show();
+    // Raised, not given the keyboard: keys typed for another window stay there.
     raise();
-    activateWindow();
 }
 
 bool MainForm::modalDialogOpen() const

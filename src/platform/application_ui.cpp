@@ -25,8 +25,13 @@ struct Frame
 {
     const QEvent *event = nullptr;
     bool input = false;
+    // A turn of the program's clock (ClockTurn): what it shows is not the user's.
+    bool clock = false;
     // For an input: the window it was made in, when it is one of the program's.
     QPointer<QWidget> window;
+    // For a turn of the clock: the windows it showed without taking the keyboard, to be shown
+    // as usual again once it ends.
+    std::vector<QPointer<QWidget>> shownAside;
     // The keys typed after the input, held once a window shows or a loop hands them out.
     std::shared_ptr<TypeAhead> hold;
 };
@@ -90,7 +95,7 @@ QWidget *widgetOf(QObject *object)
 
 // The window a widget stands for as the place of an input: a menu or a list stands for the
 // window it belongs to.
-QWidget *inputWindowOf(QWidget *widget)
+QWidget *standsFor(QWidget *widget)
 {
     for (QWidget *w = widget ? widget->window() : nullptr; w;) {
         if (w->windowType() != Qt::Popup)
@@ -105,10 +110,10 @@ QWidget *inputWindowOf(QWidget *widget)
 // keyboard may be the one the input opened.
 QWidget *windowOfInput(QObject *receiver, QEvent::Type type)
 {
-    QWidget *window = inputWindowOf(widgetOf(receiver));
+    QWidget *window = standsFor(widgetOf(receiver));
     // A shortcut goes to its action, which belongs to no window: the one with the keyboard.
     if (!window && type == QEvent::Shortcut)
-        window = inputWindowOf(QApplication::activeWindow());
+        window = standsFor(QApplication::activeWindow());
     return window;
 }
 
@@ -184,7 +189,7 @@ void keepKeyboard(QWidget *closed)
     xcb_connection_t *connection = x11Connection();
     if (!connection)
         return;
-    QWidget *next = inputWindowOf(closed->parentWidget());
+    QWidget *next = standsFor(closed->parentWidget());
     if (!next)
         next = inputWindow();
     if (!next || next == closed || !next->isVisible() || next->isMinimized()
@@ -212,6 +217,48 @@ void keepKeyboard(QWidget *closed)
             time ? time : XCB_CURRENT_TIME)));
 }
 
+// Whether the window system's keyboard is with no window, or with one of the program's (or
+// the frame a window manager put around one): not with another program.
+bool keyboardIsTheProgramsOrNobodys(xcb_connection_t *connection, xcb_window_t now)
+{
+    if (now == XCB_NONE || now == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return true;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !top->windowHandle())
+            continue;
+        const std::vector<xcb_window_t> line
+            = windowAndAncestors(connection, xcb_window_t(top->winId()));
+        if (std::find(line.begin(), line.end(), now) != line.end())
+            return true;
+    }
+    return false;
+}
+
+constexpr const char *QuestionProperty = "corvessaQuestion";
+
+// Qt's name for what Qt::WA_ShowWithoutActivating tells the window system of a window.
+constexpr const char *WithoutActivatingProperty = "_q_showWithoutActivating";
+
+void showWithoutActivating(QWidget *window, bool without)
+{
+    window->setAttribute(Qt::WA_ShowWithoutActivating, without);
+    if (QWindow *handle = window->windowHandle())
+        handle->setProperty(WithoutActivatingProperty, without);
+}
+
+// A window the program's clock shows stays beside the window the user types into: the window
+// manager leaves the keyboard there, and the keys typed there meanwhile wait until it closes.
+void shownByClock(Frame &turn, QWidget *window)
+{
+    if (!window->testAttribute(Qt::WA_ShowWithoutActivating)) {
+        showWithoutActivating(window, true);
+        turn.shownAside.emplace_back(window);
+    }
+    QWidget *typing = standsFor(widgetOf(QGuiApplication::focusWindow()));
+    if (typing && typing != window && typing->isVisible())
+        HeldKeys::holdWhileOpen(typing, window);
+}
+
 } // namespace
 
 Application::Application(int &argc, char **argv)
@@ -234,6 +281,12 @@ bool Application::notify(QObject *receiver, QEvent *event)
     const QEvent::Type type = event->type();
         qWarning() << "EV" << type << receiver << frames().size();
     Frame *outer = frames().empty() ? nullptr : frames().back();
+    if (outer && outer->clock && type == QEvent::Show && receiver->isWidgetType()) {
+        auto *window = static_cast<QWidget *>(receiver);
+        if (window->isWindow() && takesKeys(window) && window->windowType() != Qt::Popup
+            && !window->testAttribute(Qt::WA_DontShowOnScreen))
+            shownByClock(*outer, window);
+    }
     if (outer && outer->input && outer->event != event) {
         if (type == QEvent::Show && receiver->isWidgetType()) {
             auto *window = static_cast<QWidget *>(receiver);
@@ -248,7 +301,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
             // (a chooser that Return closed, the keys typed after Return read with it): it
             // goes where the keyboard goes next.
             // A menu or list stands for its window: its keys are that window's.
-            QWidget *target = inputWindowOf(widgetOf(receiver));
+            QWidget *target = standsFor(widgetOf(receiver));
             if (target && (target == outer->window || !target->isVisible()))
                 holdFor(*outer);
         }
@@ -302,6 +355,61 @@ bool takesKeys(const QWidget *window)
     }
 }
 
+QWidget *inputWindowOf(QObject *object)
+{
+    return standsFor(widgetOf(object));
+}
+
+bool giveKeyboard(QWidget *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window || !window->isVisible() || !window->windowHandle())
+        return false;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, id), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(attributes);
+    xcb_get_input_focus_reply_t *focus
+        = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool ours = focus && keyboardIsTheProgramsOrNobodys(connection, focus->focus);
+    free(focus);
+    if (!viewable || !ours)
+        return false;
+    xcb_generic_error_t *error = xcb_request_check(connection,
+        xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME));
+    free(error);
+    return !error;
+}
+
+void markQuestion(QWidget *window)
+{
+    window->setProperty(QuestionProperty, true);
+}
+
+bool isQuestion(const QWidget *window)
+{
+    return window && window->property(QuestionProperty).toBool();
+}
+
+ClockTurn::ClockTurn()
+{
+    auto *frame = new Frame;
+    frame->clock = true;
+    frames().push_back(frame);
+}
+
+ClockTurn::~ClockTurn()
+{
+    Frame *frame = frames().back();
+    frames().pop_back();
+    for (const QPointer<QWidget> &window : frame->shownAside) {
+        if (window)
+            showWithoutActivating(window, false);
+    }
+    delete frame;
+}
+
 bool keyboardGivenByProgram(const QWindow *window)
 {
     return window && window == keyboardGiven();
@@ -318,7 +426,7 @@ UserInput::UserInput(QWidget *window)
 {
     auto *frame = new Frame;
     frame->input = true;
-    frame->window = inputWindowOf(window);
+    frame->window = standsFor(window);
     frames().push_back(frame);
 }
 

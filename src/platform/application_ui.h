@@ -41,6 +41,39 @@ public:
 // A window the user types into (a menu or a list too): not a tooltip or a splash.
 bool takesKeys(const QWidget *window);
 
+// The window of the program in which input to the object (a widget or a window) is made: a
+// menu or a list stands for the window it belongs to. Null for none of the program's.
+QWidget *inputWindowOf(QObject *object);
+
+// How long the program holds the keys typed for a window at most. A hold ends when the window
+// system says that the window has the keyboard, or that it closed; this bound only guards
+// against a word of the window system's that never comes: a key that arrives late is better
+// than a window that does not take the user's keys and clicks.
+constexpr int HoldLimitMs = 8000;
+
+// Gives the keyboard to the window, which the window system shows, as a window manager does,
+// while the keyboard is the program's or nobody's: never away from another program. False
+// where it cannot.
+bool giveKeyboard(QWidget *window);
+
+// A question about the user's data (save first, overwrite, delete): answered by the keys typed
+// after it was shown, never by those typed before. Those wait for the window behind it.
+void markQuestion(QWidget *window);
+bool isQuestion(const QWidget *window);
+
+// What runs while it lives answers the program's clock (an alarm, the countdown), not the
+// user: a window it shows takes no keyboard from the window the user types into, and the keys
+// typed into a window that it blocks wait until it closes. Input of the user's answered
+// meanwhile (a click on the alarm's button) is the user's again.
+class ClockTurn
+{
+public:
+    ClockTurn();
+    ~ClockTurn();
+    ClockTurn(const ClockTurn &) = delete;
+    ClockTurn &operator=(const ClockTurn &) = delete;
+};
+
 // The window in which the user made the input that the program is answering now (for an item
 // of a menu, the window the menu belongs to); null when what runs now answers no input of the
 // user's (a clock, another program, the start), or outside an Application.

@@ -53,6 +53,9 @@ public:
 
     // True while the user types into the field.
     bool typingUnderWay() const { return m_typing.has_value(); }
+    // True while what is typed fills the field's form to its end and makes a value: nothing
+    // is left to type.
+    bool typedWhole() const { return m_typing && m_typing->complete() && m_typing->typed(); }
     // While the user types, the time a slip keeps, and names, moves with the field's owner (a
     // countdown's ticks); the text typed stays in sight.
     void keepOnSlip(QTime time);

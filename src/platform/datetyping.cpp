@@ -454,6 +454,11 @@ bool DateTyping::settled() const
     return m_reading.raw || m_reading.fields.empty() || m_reading.fields.back().done;
 }
 
+bool DateTyping::complete() const
+{
+    return !m_reading.raw && settled() && nextPart() >= int(m_sections.size());
+}
+
 QString DateTyping::timeText() const
 {
     return m_reading.whole ? m_keys : typedText();

@@ -88,6 +88,8 @@ public:
     int selectionLength() const;
     // True when no part is half typed, so the text is a whole reading of its own.
     bool settled() const;
+    // True when the parts are typed to the form's last, each done: nothing is left to type.
+    bool complete() const;
 
     // The day, month and year, or the hour, minute and second typed, whether they make a date
     // or time or not, the parts not typed (or emptied) as the field held them.

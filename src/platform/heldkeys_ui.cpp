@@ -55,6 +55,11 @@ bool &sendingThroughX11()
     return through;
 }
 
+// How often a holder asks what the window system said, and how long a window it shows may be
+// without the keyboard before the program gives it.
+constexpr int GuardTickMs = 250;
+constexpr qint64 KeyboardLateMs = 1000;
+
 // A mark a holder sends to its window behind the keys it sent: Qt reads the window system's
 // events in order, so when the mark is read, every key sent before it has been read too.
 constexpr uint32_t MarkTag = 0x4b455953; // "KEYS"
@@ -137,6 +142,46 @@ QString keyText(KeySymbols symbols, uint16_t state)
         return {};
     const QString text = QString::fromUtf8(utf8);
     return text.at(0).isPrint() ? text : QString();
+}
+
+// Qt's key for a symbol of the window system's that types no text, 0 for one without; a key
+// that types text is its character's capital.
+int qtKey(xcb_keysym_t symbol, const QString &text)
+{
+    static const std::pair<xcb_keysym_t, int> keys[] = {
+        { XKB_KEY_Return, Qt::Key_Return },
+        { XKB_KEY_KP_Enter, Qt::Key_Enter },
+        { XKB_KEY_Escape, Qt::Key_Escape },
+        { XKB_KEY_BackSpace, Qt::Key_Backspace },
+        { XKB_KEY_Tab, Qt::Key_Tab },
+        { XKB_KEY_ISO_Left_Tab, Qt::Key_Backtab },
+        { XKB_KEY_Delete, Qt::Key_Delete },
+        { XKB_KEY_Insert, Qt::Key_Insert },
+        { XKB_KEY_Home, Qt::Key_Home },
+        { XKB_KEY_End, Qt::Key_End },
+        { XKB_KEY_Left, Qt::Key_Left },
+        { XKB_KEY_Right, Qt::Key_Right },
+        { XKB_KEY_Up, Qt::Key_Up },
+        { XKB_KEY_Down, Qt::Key_Down },
+        { XKB_KEY_Prior, Qt::Key_PageUp },
+        { XKB_KEY_Next, Qt::Key_PageDown },
+        { XKB_KEY_Shift_L, Qt::Key_Shift },
+        { XKB_KEY_Shift_R, Qt::Key_Shift },
+        { XKB_KEY_Control_L, Qt::Key_Control },
+        { XKB_KEY_Control_R, Qt::Key_Control },
+        { XKB_KEY_Alt_L, Qt::Key_Alt },
+        { XKB_KEY_Alt_R, Qt::Key_Alt },
+        { XKB_KEY_ISO_Level3_Shift, Qt::Key_AltGr },
+    };
+    if (!text.isEmpty())
+        return text.toUcs4().size() == 1 ? int(text.toUpper().toUcs4().value(0)) : Qt::Key_unknown;
+    if (symbol >= XKB_KEY_F1 && symbol <= XKB_KEY_F12)
+        return Qt::Key_F1 + int(symbol - XKB_KEY_F1);
+    for (const auto &[from, to] : keys) {
+        if (from == symbol)
+            return to;
+    }
+    return 0;
 }
 
 Qt::KeyboardModifiers keyModifiers(uint16_t state)
@@ -243,6 +288,18 @@ public:
             }
         }
         return reading;
+    }
+
+    // What the key with that keycode means now in the state given: its symbol and its text.
+    std::pair<xcb_keysym_t, QString> meaning(uint8_t keycode, uint16_t state)
+    {
+        QMutexLocker lock(&m_mutex);
+        KeySymbols key = m_keys[keycode].now;
+        // AltGr: the third and fourth symbols stand for the first two.
+        if ((state & XCB_MOD_MASK_5) && key.third != XCB_NO_SYMBOL)
+            key = { key.third, key.fourth };
+        const bool shifted = (state & XCB_MOD_MASK_SHIFT) && key.shifted != XCB_NO_SYMBOL;
+        return { shifted ? key.shifted : key.plain, keyText(key, state) };
     }
 
     // True when the key is a dead key or the compose key, on any level.
@@ -629,6 +686,11 @@ HeldKeys::HeldKeys(QWidget *opener)
     if (!opener)
         return;
     m_openerWindow = nativeWindow(opener->window());
+    m_guard = new QTimer;
+    m_guard->setInterval(GuardTickMs);
+    QObject::connect(m_guard, &QTimer::timeout, m_guard, [this] { checkProgress(); });
+    m_guard->start();
+    m_waiting.start();
     m_holding = true;
     holders().push_back(this);
     if (x11Connection()) {
@@ -647,6 +709,7 @@ HeldKeys::~HeldKeys()
         QCoreApplication::instance()->removeNativeEventFilter(this);
     std::erase(holders(), this);
     delete m_watch;
+    delete m_guard;
 }
 
 HeldKeys *HeldKeys::pending()
@@ -672,6 +735,8 @@ void HeldKeys::handTo(QWidget *window)
     if (!m_holding || !window || (m_watch && !closedBefore))
         return;
     m_target = window;
+    m_waiting.restart();
+    m_keyboardGiven = false;
     m_window = nativeWindow(window);
     if (m_meanings)
         m_meanings->watch(m_window);
@@ -744,11 +809,9 @@ bool HeldKeys::heldFor(QWindow *window) const
     QWidget *top = topLevelOf(window);
     if (!top || !top->isVisible())
         return true;
-    for (QWidget *w = top; w; w = w->parentWidget()) {
-        if (w == m_target || w == m_opener)
-            return true;
-    }
-    return false;
+    // A menu or list of either; not a window of its own over one (a message, a question).
+    QWidget *owner = inputWindowOf(top);
+    return owner && (owner == m_target || owner == m_opener);
 }
 
 void HeldKeys::finish()
@@ -969,6 +1032,9 @@ void HeldKeys::sendHeld()
 {
     if (m_underway > 0 || !m_focused)
         return;
+    // A window that another blocks would drop them.
+    if (m_holding && waitsForBlocker())
+        return;
     // Sent now, they would be the commands of a menu opened since: they wait until it closes.
     if (m_holding && menuOfItsOwn())
         return;
@@ -1082,9 +1148,114 @@ bool HeldKeys::sendAsText(HeldKey &held)
     return true;
 }
 
+void HeldKeys::checkProgress()
+{
+    if (!m_holding) {
+        m_guard->stop();
+        return;
+    }
+    // The window has the keyboard, as the window system said, and this did not hear it.
+    if (!m_focused && m_watch && m_target && m_target->isVisible()
+        && QGuiApplication::focusWindow() == m_target->windowHandle()) {
+        focused();
+        return;
+    }
+    // A window that blocks the window the keys are for is open: they wait until it closes.
+    if (waitsForBlocker()) {
+        m_waiting.restart();
+        return;
+    }
+    // Shown by the window system and still without the keyboard a while later: it gets it
+    // from the program, as from a window manager.
+    if (!m_focused && m_watch && m_target && !m_keyboardGiven
+        && m_waiting.elapsed() >= KeyboardLateMs)
+        m_keyboardGiven = giveKeyboard(m_target);
+    if (m_waiting.elapsed() >= HoldLimitMs)
+        giveBack();
+}
+
+bool HeldKeys::waitsForBlocker() const
+{
+    if (m_blocker && m_blocker->isVisible())
+        return true;
+    QWidget *window = m_target ? m_target.data() : m_opener.data();
+    return window && window->isVisible() && window->windowHandle()
+        && blocked(window->windowHandle());
+}
+
+void HeldKeys::giveBack()
+{
+    if (!m_holding || waitsForBlocker())
+        return;
+    QWidget *window = m_target && m_target->isVisible() ? m_target.data()
+        : m_opener && m_opener->isVisible()             ? m_opener.data()
+                                                        : nullptr;
+    // It has had the keyboard: the rest go through the window system at once, behind those on
+    // their way.
+    if (m_focused && window == m_target) {
+        abandonUnderway();
+        return;
+    }
+    std::deque<HeldKey> held;
+    held.swap(m_held);
+    m_earlier = 0;
+    m_underway = 0;
+    m_mark = 0;
+    m_pointersComing.clear();
+    m_holding = false;
+    for (const HeldKey &key : held) {
+        if (key.pointer)
+            replay(key);
+        else if (window)
+            typeInto(window, key);
+    }
+    stopHolding();
+}
+
+void HeldKeys::typeInto(QWidget *window, const HeldKey &held)
+{
+    QWidget *target = window->focusWidget() ? window->focusWidget() : window;
+    if (!target->isVisible())
+        return;
+    // Qt's own reading of a key it read before the holding began.
+    if (held.read) {
+        std::unique_ptr<QEvent> key(held.read->clone());
+        QCoreApplication::sendEvent(target, key.get());
+        return;
+    }
+    if (!m_meanings)
+        return;
+    const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(held.event.constData());
+    const bool press = (key->response_type & 0x7f) == XCB_KEY_PRESS;
+    auto [symbol, text] = m_meanings->meaning(key->detail, key->state);
+    if (!held.text.isEmpty())
+        text = held.text;
+    const int code = qtKey(symbol, text);
+    // A dead key or another that means nothing to a text box.
+    if (code == 0)
+        return;
+    QKeyEvent keyEvent(press ? QEvent::KeyPress : QEvent::KeyRelease, code,
+        keyModifiers(key->state), key->detail, symbol, key->state, text);
+    QCoreApplication::sendEvent(target, &keyEvent);
+}
+
+void HeldKeys::holdWhileOpen(QWidget *window, QWidget *blocker)
+{
+    auto *keys = new HeldKeys(window);
+    if (!keys->m_holding) {
+        delete keys;
+        return;
+    }
+    keys->m_blocker = blocker;
+    keys->handTo(window);
+    keys->finish();
+}
+
 void HeldKeys::stopHolding()
 {
     m_holding = false;
+    if (m_guard)
+        m_guard->stop();
     if (m_finished)
         deleteSoon();
 }

@@ -34,10 +34,17 @@
 // user went back to the window they were typed into, they go there. A mark sent behind the
 // keys sent again tells when all of them are back.
 //
+// No hold is without an end. A window that the window system shows and that still has not the
+// keyboard a second later gets it from the program, as from a window manager; a click of the
+// user's ends the hold before it acts; and at the latest after HoldLimitMs (application_ui.h)
+// the keys go to their window past the window system, as typed. Only a window that a modal one
+// blocks keeps its keys, until that one closes: it would drop them.
+//
 // Only the X11 window system delivers keys so; elsewhere a HeldKeys holds nothing.
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -48,6 +55,7 @@
 
 class QInputEvent;
 class QKeyEvent;
+class QTimer;
 class QWindow;
 
 namespace platform {
@@ -88,6 +96,18 @@ public:
     // when nothing is held: the caller hands that one over itself.
     bool holdEarlier(const QKeyEvent &event);
 
+    // Holds the keys typed into the window while the other one, which the program's clock
+    // showed, is open and blocks it: they go to the window once the other has closed.
+    static void holdWhileOpen(QWidget *window, QWidget *blocker);
+
+    // The user clicked, or the hold ran out of time: the keys held go now, through the window
+    // system where their window has had the keyboard, else straight to its focused control as
+    // typed; the clicks held go behind them. A window that a modal window blocks takes nothing:
+    // its keys wait until that closes.
+    void giveBack();
+    // True once the window the keys are for has had the keyboard.
+    bool hadKeyboard() const { return m_focused; }
+
     // The holder with keys held or on their way now, if any.
     static HeldKeys *pending();
     // Whether what is typed into or clicked on the window waits behind the keys held: the
@@ -125,6 +145,13 @@ private:
     };
 
     void sendHeld();
+    // Asks what the window system said meanwhile, gives the keyboard to a window shown that
+    // did not get it, and ends the hold at the latest after HoldLimitMs.
+    void checkProgress();
+    // True while the window the keys are for takes none: a window that blocks it is open.
+    bool waitsForBlocker() const;
+    // A key held, handed to the window's focused control as typed, past the window system.
+    void typeInto(QWidget *window, const HeldKey &held);
     // True when the key goes as text (or not at all); it was then handed to the window.
     bool sendAsText(HeldKey &held);
     // True for a key the input method may compose with the keys after it.
@@ -169,6 +196,14 @@ private:
     bool m_finished = false;
     bool m_deleting = false;
     bool m_sent = false; // some of the keys went to the window
+
+    // The window of the program's clock that blocks the window the keys are for.
+    QPointer<QWidget> m_blocker;
+    // Ticks while keys are held; the time waited since the holding began, the window was known
+    // or the window that blocked it closed.
+    QTimer *m_guard = nullptr;
+    QElapsedTimer m_waiting;
+    bool m_keyboardGiven = false;
 
     HeldKeysWatch *m_watch = nullptr;
     KeyMeanings *m_meanings = nullptr;

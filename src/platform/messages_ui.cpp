@@ -1,5 +1,6 @@
 #include "platform/messages_ui.h"
 
+#include "platform/application_ui.h"
 #include "platform/cancelbutton_ui.h"
 #include "platform/screenfit_ui.h"
 #include "platform/valuebox_ui.h"
@@ -252,6 +253,9 @@ Answer QtDialogs::message(const Message &message)
     if (message.buttons == Buttons::YesNo)
         box.setEscapeButton(QMessageBox::No);
     widenForTitle(box);
+    // A choice (save first, overwrite, delete) is made by the keys typed once it is seen.
+    if (message.buttons != Buttons::Ok)
+        platform::markQuestion(&box);
     const int button = box.exec();
     // Closed for the exit: never taken for a yes.
     if (ending)

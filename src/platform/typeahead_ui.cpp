@@ -59,6 +59,48 @@ void TypeAhead::hold(QWidget *opener)
     m_holding = true;
     m_heldKeys = new HeldKeys(m_opener);
     qApp->installEventFilter(this);
+    m_limit = new QTimer(this);
+    m_limit->setSingleShot(true);
+    connect(m_limit, &QTimer::timeout, this, [this] {
+        giveBack();
+        // Blocked by a modal window: again once it may have closed.
+        if (m_holding)
+            m_limit->start(250);
+    });
+    m_limit->start(HoldLimitMs);
+}
+
+namespace {
+
+// A window that a modal window other than itself (or one it opened) blocks.
+bool blockedByModal(const QWidget *window)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal != window && !window->isAncestorOf(modal)
+        && window->windowType() != Qt::Popup;
+}
+
+} // namespace
+
+void TypeAhead::giveBack()
+{
+    if (m_outer || !m_holding)
+        return;
+    QWidget *window = handedToVisible() ? m_dialog.data() : m_opener.data();
+    if (window && blockedByModal(window))
+        return;
+    deliver(window);
+    // Nothing opened: the window system's keys go back where they were typed.
+    if (!m_handed && m_heldKeys) {
+        m_heldKeys->finish();
+        m_heldKeys = nullptr;
+    }
+}
+
+bool TypeAhead::typedForTheNext(QObject *watched) const
+{
+    QWidget *window = inputWindowOf(watched);
+    return !window || window == m_opener || !window->isVisible();
 }
 
 bool TypeAhead::holdingNow()
@@ -143,10 +185,7 @@ void TypeAhead::deliver(QWidget *window)
     for (const std::unique_ptr<QKeyEvent> &key : keys) {
         // A key held may end the window (Return, Escape); the rest were typed into it. A window
         // that another blocks takes no keys.
-        if (!window || !window->isVisible()
-            || (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window
-                && !window->isAncestorOf(QApplication::activeModalWidget())
-                && window->windowType() != Qt::Popup))
+        if (!window || !window->isVisible() || blockedByModal(window))
             return;
         QWidget *target = window->focusWidget() ? window->focusWidget() : window;
         QCoreApplication::sendEvent(target, key.get());
@@ -181,7 +220,7 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
         auto *window = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
         // A menu the user opens with the pointer meanwhile is not the command's window.
         if (!handedToVisible() && window && window->isWindow() && takesKeys(window)
-            && !window->testAttribute(Qt::WA_DontShowOnScreen)
+            && !window->testAttribute(Qt::WA_DontShowOnScreen) && !isQuestion(window)
             && !(window->windowType() == Qt::Popup
                 && QGuiApplication::mouseButtons() != Qt::NoButton))
             handOver(window);
@@ -202,12 +241,18 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
     // or at the open menu. One handed to another control was handed out before (on its way
     // up to the parents of the control it was typed into), or is the browser's own, which
     // gives back the keys a page did not take.
-    if ((key || overriding) && !firstReceiver(watched))
+    if ((key || overriding) && (!firstReceiver(watched) || !typedForTheNext(watched)))
         return false;
-    // Only while the input queued is taken, before the window the command opens blocks the
-    // others: a click there would act behind the window.
-    if (mouse)
-        return m_preShowing;
+    if (mouse) {
+        // Only while the input queued is taken, before the window the command opens blocks
+        // the others, a click is dropped: it would act behind the window.
+        if (m_preShowing)
+            return true;
+        // A click of the user's: what was typed before it goes first.
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            giveBack();
+        return false;
+    }
     // No shortcut of another window takes a key held for the new one.
     if (overriding)
         event->accept();

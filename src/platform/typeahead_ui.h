@@ -21,6 +21,12 @@
 // A window that its caller builds before showing is handed the keys by handTo: it is shown
 // once off the screen first, which is most of the time its showing takes, and the input still
 // queued is let in while the opener is not yet blocked.
+//
+// Only the keys typed into the window the input was made in (or its menu), or into one that
+// has closed since, are held; another window of the program takes its keys. A question about
+// the user's data takes none of them (application_ui.h): they wait for the window behind it. A
+// click of the user's hands the keys held to their window before it acts, and at the latest
+// after HoldLimitMs they go there anyway.
 
 #include "platform/typedfirst_ui.h"
 
@@ -31,6 +37,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QTimer;
 
 namespace platform {
 
@@ -67,6 +74,11 @@ private:
     void deliver(QWidget *window);
     // Lets Qt hand on the input it has read, for this to hold.
     void takeQueuedInput();
+    // The keys held go to their window now, unless a modal window blocks it.
+    void giveBack();
+    // True for a key that the watched object is handed first and that this holds: one typed
+    // into the opener, or into a window closed since.
+    bool typedForTheNext(QObject *watched) const;
     bool inWindow(QObject *watched) const;
     static bool firstReceiver(QObject *watched);
 
@@ -79,6 +91,7 @@ private:
     // The window system's keys, also those of the moment between the showing and the focus;
     // it lives on after this until they are in.
     HeldKeys *m_heldKeys = nullptr;
+    QTimer *m_limit = nullptr;
     bool m_holding = false;
     bool m_preShowing = false;
     bool m_handed = false;

@@ -222,7 +222,9 @@ private:
     std::array<std::pair<Decision, bool>, 8> m_decided {};
     size_t m_next = 0;
 
-    // A pointer event while keys typed before it are still on their way waits behind them.
+    // A pointer event while keys typed before it are still on their way waits behind them. A
+    // click while they still wait for their window to have the keyboard hands them over now,
+    // and then acts: the user does something else, and no window ignores it.
     static bool heldBehindKeys(QWindow *window, QEvent *event)
     {
         if (HeldKeys::replaying())
@@ -230,6 +232,12 @@ private:
         HeldKeys *held = HeldKeys::pending();
         if (!held || !held->heldFor(window))
             return false;
+        if (!held->hadKeyboard()) {
+            if (event->type() == QEvent::MouseButtonPress
+                || event->type() == QEvent::MouseButtonDblClick)
+                held->giveBack();
+            return false;
+        }
         held->holdPointer(window, *static_cast<QInputEvent *>(event));
         return true;
     }

@@ -136,7 +136,10 @@ TEST_F(CountdownTest, PickerFollowsTheCountdownAndGivesTheStartValue)
 // ticks after it wrote over the keys typed, and "10:75" became 10:00:00 without a word. The
 // ticks leave what is typed alone while the countdown goes on counting; the time typed is the
 // countdown's when the typing ends, and a slip is said, the countdown going on as it was.
-TEST_F(CountdownTest, TypingIntoTheRunningPickerIsLeftToTheUser)
+// What is still being typed into the running countdown's picker is left alone; a time typed
+// whole is the countdown's at the next tick, so that the box never shows a time the countdown
+// does not count ("00:00:05" shown while it rang at the old 30 seconds).
+TEST_F(CountdownTest, TypingIntoTheRunningPickerCountsOnUntilTheTimeIsWhole)
 {
     ui::ScopedScriptedDialogs dialogs;
     QWidget window;
@@ -155,10 +158,12 @@ TEST_F(CountdownTest, TypingIntoTheRunningPickerIsLeftToTheUser)
         const char *typed;
         qint32 taken; // the time left once Return ends the typing; -1 for a slip said
         const char *said;
+        bool whole; // the last key completes the time: the tick after it takes it
     } cases[] = {
-        { "3:45", 3 * 3600 + 45 * 60, nullptr },
-        { "10:75", -1, "Die Uhrzeit 10:75 gibt es nicht. Die Minuten gehen nur von 00 bis 59." },
-        { "0:20:30", 20 * 60 + 30, nullptr },
+        { "3:45", 3 * 3600 + 45 * 60, nullptr, false },
+        { "10:75", -1, "Die Uhrzeit 10:75 gibt es nicht. Die Minuten gehen nur von 00 bis 59.",
+            false },
+        { "0:20:30", 20 * 60 + 30, nullptr, true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -172,11 +177,17 @@ TEST_F(CountdownTest, TypingIntoTheRunningPickerIsLeftToTheUser)
         ticks(1);
         EXPECT_EQ(picker->time(), shown());
         ASSERT_EQ(line->selectedText(), line->text());
-        for (const QChar key : QString::fromLatin1(c.typed)) {
+        const QString typed = QString::fromLatin1(c.typed);
+        for (qsizetype i = 0; i < typed.size(); ++i) {
             const qint32 before = CountdownSeconds;
-            QTest::keyClick(picker, key.toLatin1());
+            QTest::keyClick(picker, typed.at(i).toLatin1());
             const QString typing = line->text();
             ticks(1);
+            if (c.whole && i == typed.size() - 1) {
+                EXPECT_EQ(CountdownSeconds, c.taken);
+                EXPECT_EQ(picker->time(), shown());
+                continue;
+            }
             // Counted on, not from a time half typed; what is typed stays in sight.
             EXPECT_EQ(CountdownSeconds, before - 1);
             EXPECT_EQ(line->text(), typing);
