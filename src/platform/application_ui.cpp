@@ -246,17 +246,44 @@ void showWithoutActivating(QWidget *window, bool without)
         handle->setProperty(WithoutActivatingProperty, without);
 }
 
-// A window the program's clock shows stays beside the window the user types into: the window
-// manager leaves the keyboard there, and the keys typed there meanwhile wait until it closes.
+// A window the program's clock shows stays beside the window the user types into: it takes
+// no keyboard (neither from the window manager nor from Qt, which gives a modal window its
+// keys), and the keys typed meanwhile wait until it closes. A click of the user's into it makes
+// it a window like any other (takeKeysAfterClick).
 void shownByClock(Frame &turn, QWidget *window)
 {
-    if (!window->testAttribute(Qt::WA_ShowWithoutActivating)) {
-        showWithoutActivating(window, true);
-        turn.shownAside.emplace_back(window);
-    }
+    QWindow *handle = window->windowHandle();
+    if (!handle || handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return;
     QWidget *typing = standsFor(widgetOf(QGuiApplication::focusWindow()));
+    showWithoutActivating(window, true);
+    handle->setFlag(Qt::WindowDoesNotAcceptFocus);
+    turn.shownAside.emplace_back(window);
     if (typing && typing != window && typing->isVisible())
         HeldKeys::holdWhileOpen(typing, window);
+}
+
+// Takes the window of a clock's turn back from aside: it takes the keyboard again.
+void takeBack(QWidget *window)
+{
+    showWithoutActivating(window, false);
+    if (QWindow *handle = window->windowHandle())
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+}
+
+// The user pressed a button of the pointer on the window: a window the clock showed aside
+// takes the keyboard from then on, as the user chose it.
+void takeKeysAfterClick(QWidget *window)
+{
+    for (Frame *frame : frames()) {
+        auto aside = std::find(frame->shownAside.begin(), frame->shownAside.end(), window);
+        if (aside == frame->shownAside.end())
+            continue;
+        frame->shownAside.erase(aside);
+        takeBack(window);
+        giveKeyboard(window);
+        return;
+    }
 }
 
 } // namespace
@@ -319,6 +346,10 @@ bool Application::notify(QObject *receiver, QEvent *event)
         hadKeyboard = window->isWindow() && takesKeys(window) && window->windowType() != Qt::Popup
             && window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle();
     }
+
+    if (type == QEvent::MouseButtonPress && receiver->isWindowType() && event->spontaneous())
+        if (QWidget *window = standsFor(widgetOf(receiver)))
+            takeKeysAfterClick(window);
 
     Frame frame;
     frame.event = event;
@@ -405,7 +436,7 @@ ClockTurn::~ClockTurn()
     frames().pop_back();
     for (const QPointer<QWidget> &window : frame->shownAside) {
         if (window)
-            showWithoutActivating(window, false);
+            takeBack(window);
     }
     delete frame;
 }

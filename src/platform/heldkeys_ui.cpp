@@ -920,6 +920,14 @@ bool HeldKeys::nativeEventFilter(const QByteArray &eventType, void *message, qin
     // A holder that began later holds the keys typed since.
     if (holders().back() != this && holders().back()->m_holding)
         return false;
+    if (m_typedThrough) {
+        HeldKey through;
+        through.event
+            = QByteArray(reinterpret_cast<const char *>(key), int(sizeof(xcb_key_press_event_t)));
+        if (m_target)
+            typeInto(m_target, through);
+        return true;
+    }
     // Every window of the program: a menu's, the opener's, the new window's.
     HeldKey held;
     held.event
@@ -1185,7 +1193,7 @@ bool HeldKeys::waitsForBlocker() const
 
 void HeldKeys::giveBack()
 {
-    if (!m_holding || waitsForBlocker())
+    if (!m_holding || m_typedThrough || waitsForBlocker())
         return;
     QWidget *window = m_target && m_target->isVisible() ? m_target.data()
         : m_opener && m_opener->isVisible()             ? m_opener.data()
@@ -1208,6 +1216,14 @@ void HeldKeys::giveBack()
             replay(key);
         else if (window)
             typeInto(window, key);
+    }
+    // A window the window system has not shown yet, which blocks the one the keys are typed
+    // into: the keys typed next go to it as they come, until it has the keyboard.
+    if (window && window == m_target && m_opener && m_opener != m_target
+        && m_opener->isVisible() && blocked(m_opener->windowHandle())) {
+        m_holding = true;
+        m_typedThrough = true;
+        return;
     }
     stopHolding();
 }
@@ -1248,11 +1264,14 @@ void HeldKeys::holdWhileOpen(QWidget *window, QWidget *blocker)
     }
     keys->m_blocker = blocker;
     keys->handTo(window);
+    // It has the keyboard: that is why the keys are held for it.
+    keys->focused();
     keys->finish();
 }
 
 void HeldKeys::stopHolding()
 {
+    m_typedThrough = false;
     m_holding = false;
     if (m_guard)
         m_guard->stop();

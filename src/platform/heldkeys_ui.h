@@ -37,7 +37,8 @@
 // No hold is without an end. A window that the window system shows and that still has not the
 // keyboard a second later gets it from the program, as from a window manager; a click of the
 // user's ends the hold before it acts; and at the latest after HoldLimitMs (application_ui.h)
-// the keys go to their window past the window system, as typed. Only a window that a modal one
+// the keys go to their window past the window system, as typed, and so do the keys typed after
+// them into the window it blocks, until it has the keyboard. Only a window that a modal one
 // blocks keeps its keys, until that one closes: it would drop them.
 //
 // Only the X11 window system delivers keys so; elsewhere a HeldKeys holds nothing.
@@ -204,6 +205,9 @@ private:
     QTimer *m_guard = nullptr;
     QElapsedTimer m_waiting;
     bool m_keyboardGiven = false;
+    // The hold ran out while the window was not yet shown by the window system: each key
+    // typed goes to it at once, past the window system, until it has the keyboard.
+    bool m_typedThrough = false;
 
     HeldKeysWatch *m_watch = nullptr;
     KeyMeanings *m_meanings = nullptr;
