@@ -1255,18 +1255,19 @@ void HeldKeys::typeInto(QWidget *window, const HeldKey &held)
     QCoreApplication::sendEvent(target, &keyEvent);
 }
 
-void HeldKeys::holdWhileOpen(QWidget *window, QWidget *blocker)
+HeldKeys *HeldKeys::holdWhileOpen(QWidget *window, QWidget *blocker)
 {
     auto *keys = new HeldKeys(window);
     if (!keys->m_holding) {
         delete keys;
-        return;
+        return nullptr;
     }
     keys->m_blocker = blocker;
     keys->handTo(window);
     // It has the keyboard: that is why the keys are held for it.
     keys->focused();
     keys->finish();
+    return keys;
 }
 
 void HeldKeys::stopHolding()

@@ -99,7 +99,8 @@ public:
 
     // Holds the keys typed into the window while the other one, which the program's clock
     // showed, is open and blocks it: they go to the window once the other has closed.
-    static void holdWhileOpen(QWidget *window, QWidget *blocker);
+    // Returns the holder, which deletes itself once the keys are in; null where it holds none.
+    static HeldKeys *holdWhileOpen(QWidget *window, QWidget *blocker);
 
     // The user clicked, or the hold ran out of time: the keys held go now, through the window
     // system where their window has had the keyboard, else straight to its focused control as

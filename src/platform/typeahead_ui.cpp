@@ -180,15 +180,20 @@ void TypeAhead::deliver(QWidget *window)
     qApp->removeEventFilter(this);
     if (holding == this)
         holding = nullptr;
-    std::vector<std::unique_ptr<QKeyEvent>> keys;
+    std::vector<HeldKey> keys;
     keys.swap(m_keys);
-    for (const std::unique_ptr<QKeyEvent> &key : keys) {
+    for (const HeldKey &held : keys) {
         // A key held may end the window (Return, Escape); the rest were typed into it. A window
         // that another blocks takes no keys.
         if (!window || !window->isVisible() || blockedByModal(window))
             return;
-        QWidget *target = window->focusWidget() ? window->focusWidget() : window;
-        QCoreApplication::sendEvent(target, key.get());
+        // Back in the window they were typed into, they go to the control they were typed
+        // into: a click that gave them back has moved the focus.
+        QWidget *target = held.typedInto && held.typedInto->window() == window
+            ? held.typedInto.data()
+            : window->focusWidget() ? window->focusWidget()
+                                    : window;
+        QCoreApplication::sendEvent(target, held.key.get());
     }
 }
 
@@ -261,7 +266,10 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
     // system's keys held meanwhile, before them, so that a dead key among them is composed
     // in the new window as typed.
     else if (!m_heldKeys->holdEarlier(*static_cast<QKeyEvent *>(event)))
-        m_keys.emplace_back(static_cast<QKeyEvent *>(event->clone()));
+        m_keys.push_back({ std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent *>(event->clone())),
+            watched->isWidgetType() && !static_cast<QWidget *>(watched)->isWindow()
+                ? static_cast<QWidget *>(watched)
+                : nullptr });
     return true;
 }
 

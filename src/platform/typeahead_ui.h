@@ -87,7 +87,12 @@ private:
     KeyMark m_triggering;
     QPointer<QWidget> m_opener;
     QPointer<QWidget> m_dialog;
-    std::vector<std::unique_ptr<QKeyEvent>> m_keys;
+    struct HeldKey
+    {
+        std::unique_ptr<QKeyEvent> key;
+        QPointer<QWidget> typedInto; // the control it was typed into
+    };
+    std::vector<HeldKey> m_keys;
     // The window system's keys, also those of the moment between the showing and the focus;
     // it lives on after this until they are in.
     HeldKeys *m_heldKeys = nullptr;

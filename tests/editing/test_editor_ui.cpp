@@ -152,6 +152,27 @@ TEST_F(EditorUi, CancelledChoicesAndEditorsLeaveNoRecord)
     EXPECT_EQ(records::upperBound(CalendarRecords), 0);
 }
 
+// After "Neu" the next entry is typed at once: the caret is in the new record's text, as when
+// the editor opens, not on the button, where the text went nowhere.
+TEST_F(EditorUi, NeuPutsTheCaretIntoTheNewRecordsText)
+{
+    dialogs.answers.push_back(ui::Answer::No);
+    QString typed;
+    whenShown("Record_Details", [&typed](QWidget *editor) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zahnarzt"));
+        child<QTabWidget>(editor, "TabStripRecurrence")->setCurrentIndex(2);
+        auto *next = child<QPushButton>(editor, "ButtonNext");
+        next->setFocus();
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Friseur"));
+        typed = child<QPlainTextEdit>(editor, "TextSummary")->toPlainText();
+        click(editor, "ButtonCancel");
+    });
+    mainwindow::newEventRecord(day("2026-03-20"), true);
+    EXPECT_EQ(typed, QStringLiteral("Friseur"));
+}
+
 TEST_F(EditorUi, AClickedOccurrenceOffersTheDayScopes)
 {
     CalendarRecord series = record(QStringLiteral("weekly"), "2024-03-06", QStringLiteral("none"));

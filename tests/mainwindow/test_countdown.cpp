@@ -213,6 +213,47 @@ TEST_F(CountdownTest, TypingIntoTheRunningPickerCountsOnUntilTheTimeIsWhole)
     }
 }
 
+// The box shows what the countdown does: "000005" typed from the start of the running
+// countdown's box, without Return, is its time at the next tick, and it rings then; a time
+// left half typed when it rings gives way to the start value. Before, the box kept "00:00:05"
+// while the alarm came at the old 30 seconds, and after it.
+TEST_F(CountdownTest, ATimeTypedIntoTheRunningBoxIsTheOneItRingsAt)
+{
+    ui::ScopedScriptedDialogs dialogs;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    QTimeEdit *picker = createCountdownPicker(&window);
+    layout->addWidget(picker);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto shown = [] { return QTime(0, 0).addSecs(CountdownSeconds); };
+
+    for (const bool whole : { true, false }) {
+        SCOPED_TRACE(whole ? "typed whole" : "half typed");
+        setCountdownPicker(30);
+        Timer_Start_Pause(host);
+        ticks(1);
+        datefieldinput::clickInto(picker, QDateTimeEdit::HourSection);
+        QTest::keyClick(picker, Qt::Key_Home);
+        QTest::keyClicks(picker, whole ? QStringLiteral("000005") : QStringLiteral("00"));
+        ticks(1);
+        if (whole) {
+            EXPECT_EQ(CountdownSeconds, 5);
+            EXPECT_EQ(picker->time(), shown());
+        } else {
+            EXPECT_EQ(CountdownSeconds, 28);
+        }
+        const int before = notifications;
+        ticks(whole ? 5 : 28);
+        EXPECT_EQ(notifications, before + 1);
+        EXPECT_FALSE(host.timerRunning(MainTimer::Timer3));
+        EXPECT_EQ(picker->time(), QTime(0, 0, 30));
+        EXPECT_EQ(CountdownSeconds, 30);
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
 // The start button takes no focus from the picker: a time typed there and not yet ended is
 // read first, and starts the countdown; a slip is said and nothing starts ("0:75" started a
 // countdown from 00:00:00, which rang at the first tick).

@@ -8,9 +8,12 @@
 
 #include "platform/application_ui.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -168,4 +171,82 @@ TEST_F(ApplicationTest, AWindowAClockOpensTakesNoKeyTypedElsewhere)
     EXPECT_EQ(opener.box->text(), QStringLiteral("z"));
     EXPECT_EQ(text.box->text(), QString());
     EXPECT_EQ(platform::inputWindow(), nullptr);
+}
+
+// A shortcut belongs to no widget: its window is the one with the keyboard as it is typed, not
+// the one that has it later. Read later, it was the editor that Ctrl+N opened, and every key
+// typed into the editor was held for a window that never opened.
+TEST_F(ApplicationTest, AShortcutsWindowIsTheOneItWasTypedIn)
+{
+    QAction action(opener.window);
+    QString inDialog;
+    QObject::connect(&action, &QAction::triggered, [&] {
+        QDialog dialog(opener.window);
+        TextWindow text(&dialog);
+        QTimer::singleShot(0, &dialog, [&] {
+            static_cast<void>(QTest::qWaitForWindowActive(&dialog));
+            typeAt(&dialog, Qt::Key_H, QStringLiteral("h"), 5000);
+            typeAt(&dialog, Qt::Key_I, QStringLiteral("i"), 5001);
+            inDialog = text.box->text();
+            dialog.reject();
+        });
+        dialog.exec();
+    });
+    QShortcutEvent shortcut(QKeySequence(QStringLiteral("Ctrl+N")), 0);
+    QSpontaneKeyEvent::setSpontaneous(&shortcut);
+    qApp->notify(&action, &shortcut);
+    EXPECT_EQ(inDialog, QStringLiteral("hi"));
+}
+
+// A list of the window that the input opened, opened and closed by its keys, is that window's:
+// the keys typed after it reach the window. Taken for a window that had closed, they were held
+// for one that never opened, and the window took no key and no click.
+TEST_F(ApplicationTest, AListClosedByItsKeysLeavesItsWindowTakingKeys)
+{
+    QString inDialog;
+    clickRunning([&](quint64 clickTime) {
+        QDialog dialog(opener.window);
+        TextWindow text(&dialog);
+        auto *list = new QComboBox(&dialog);
+        list->addItems({ QStringLiteral("eins"), QStringLiteral("zwei") });
+        dialog.layout()->addWidget(list);
+        QTimer::singleShot(0, &dialog, [&] {
+            static_cast<void>(QTest::qWaitForWindowActive(&dialog));
+            list->showPopup();
+            QWidget *popup = QApplication::activePopupWidget();
+            if (popup)
+                typeAt(popup, Qt::Key_Escape, QString(), clickTime + 1);
+            text.box->setFocus();
+            typeAt(&dialog, Qt::Key_D, QStringLiteral("d"), clickTime + 2);
+            inDialog = text.box->text();
+            dialog.reject();
+        });
+        dialog.exec();
+    });
+    EXPECT_EQ(inDialog, QStringLiteral("d"));
+}
+
+// A question about the user's data takes none of the keys typed before it was shown: "Neu",
+// then the next text typed at once, answered "Nein" with the "n" of the text, and the entry
+// was not stored. They go to the window behind it once it is answered.
+TEST_F(ApplicationTest, AQuestionTakesNoKeyTypedBeforeItWasShown)
+{
+    bool answeredByKeys = false;
+    clickRunning([&](quint64 clickTime) {
+        typeAt(opener.window, Qt::Key_N, QStringLiteral("n"), clickTime + 1);
+        QMessageBox question(QMessageBox::Question, QStringLiteral("Corvessa ZT"),
+            QStringLiteral("Veränderungen am aktuellen Datensatz zuerst speichern?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, opener.window);
+        platform::markQuestion(&question);
+        QTimer::singleShot(0, &question, [&] {
+            QCoreApplication::processEvents();
+            answeredByKeys = !question.isVisible();
+            question.done(QMessageBox::Cancel);
+        });
+        question.exec();
+        // The record editor's "Neu" puts the caret into the new text.
+        opener.box->setFocus();
+    });
+    EXPECT_FALSE(answeredByKeys);
+    EXPECT_EQ(opener.box->text(), QStringLiteral("n"));
 }

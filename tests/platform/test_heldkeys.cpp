@@ -7,10 +7,12 @@
 // Qt's own reading of them (dead keys, the compose key, keys of a moment's mapping) is tried on
 // a real X server in the program's tests.
 
+#include "platform/application_ui.h"
 #include "platform/heldkeys_ui.h"
 #include "platform/typeahead_ui.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -210,7 +212,7 @@ TEST_F(HeldKeysTest, AClickReadAheadOfTheKeysSentAgainWaitsBehindThem)
     ASSERT_EQ(HeldKeys::pending(), &held);
     holdClick(held, 200);
     EXPECT_FALSE(clicked);
-    QTRY_VERIFY(clicked);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicked; }, 5000));
     EXPECT_EQ(HeldKeys::pending(), nullptr);
 }
 
@@ -332,7 +334,7 @@ TEST_F(HeldKeysTest, AKeyTypedIntoAnOpenMenuIsTheMenus)
     held.focused();
     EXPECT_TRUE(sent.empty());
     menu.hide();
-    QTRY_COMPARE(sent.size(), size_t(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent.size() == 1; }, 5000));
     EXPECT_EQ(sent[0].keycode, 38);
     EXPECT_EQ(sent[0].window, quint32(dialog.winId()));
 }
@@ -353,7 +355,7 @@ TEST_F(HeldKeysTest, KeysGoingBackWhereTheyWereTypedAreNoMenusCommands)
     held->focusChanged(opener.windowHandle());
     EXPECT_TRUE(sent.empty());
     menu.hide();
-    QTRY_COMPARE(sent.size(), size_t(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent.size() == 1; }, 5000));
     EXPECT_EQ(sent[0].window, openerWindow);
     comeBack(*held);
 }
@@ -375,4 +377,130 @@ TEST(TypeAheadKeys, AKeyTypedIntoAnOpenMenuIsTheMenusWhileACommandHolds)
     platform::TypeAhead command;
     QTest::keyClick(&menu, Qt::Key_G);
     EXPECT_TRUE(chosen);
+}
+
+// No hold is without an end: a window that never gets the keyboard (the window system never
+// says so) gets the keys at the latest after the bound, and the keys typed after that are no
+// longer held. Before, the program took no key and no click from then on.
+TEST_F(HeldKeysTest, AHoldEndsAtTheLatestAfterItsBound)
+{
+    const quint32 openerWindow = quint32(opener.winId());
+    QWidget late;
+    late.show();
+    HeldKeys held(&opener);
+    held.handTo(&late);
+    EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 38)));
+    ASSERT_EQ(HeldKeys::pending(), &held);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return HeldKeys::pending() == nullptr; }, platform::HoldLimitMs + 10000));
+    EXPECT_FALSE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 39)));
+}
+
+// A click of the user's while the keys still wait for their window to have the keyboard ends
+// the wait: the keys go first, then the click acts. Held behind the keys, the click did nothing
+// for as long as the window lacked the keyboard.
+TEST_F(HeldKeysTest, AClickEndsTheWaitForTheKeyboardAndActs)
+{
+    const quint32 openerWindow = quint32(opener.winId());
+    QWidget late;
+    QPushButton button(&late);
+    button.setGeometry(0, 0, 40, 20);
+    late.show();
+    bool clicked = false;
+    QObject::connect(&button, &QPushButton::clicked, [&] { clicked = true; });
+    HeldKeys held(&opener);
+    held.handTo(&late);
+    EXPECT_TRUE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 38)));
+    ASSERT_EQ(HeldKeys::pending(), &held);
+    QTest::mouseClick(late.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(HeldKeys::pending(), nullptr);
+    EXPECT_FALSE(offer(held, keyEvent(XCB_KEY_PRESS, openerWindow, 39)));
+}
+
+// The keys held are those of the window they are for, of the window they were typed into and
+// of their menus and lists: not those of a window of its own over one of them (a question, a
+// message), which the user answers.
+TEST_F(HeldKeysTest, AWindowOverTheOpenerTakesItsOwnKeys)
+{
+    HeldKeys held(&opener);
+    QWidget question(&opener, Qt::Dialog);
+    question.show();
+    QMenu menu(&opener);
+    menu.addAction(QStringLiteral("Eintrag"));
+    menu.popup(QPoint(0, 0));
+    EXPECT_FALSE(held.heldFor(question.windowHandle()));
+    EXPECT_TRUE(held.heldFor(menu.windowHandle()));
+    EXPECT_TRUE(held.heldFor(opener.windowHandle()));
+    EXPECT_FALSE(offer(held, keyEvent(XCB_KEY_PRESS, quint32(question.winId()), 57)));
+    menu.hide();
+}
+
+// What the program's clock shows (an alarm) blocks the window the user types into: the keys
+// typed there meanwhile wait until it closes and then go there, none to the alarm. Typed into
+// the alarm, Qt gave them to it: a space acknowledged the alarm unseen, and the text lost them.
+TEST_F(HeldKeysTest, KeysTypedWhileTheClocksWindowBlocksWaitUntilItCloses)
+{
+    const quint32 openerWindow = quint32(opener.winId());
+    QWidget alarm;
+    alarm.show();
+    HeldKeys *held = HeldKeys::holdWhileOpen(&opener, &alarm);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(offer(*held, keyEvent(XCB_KEY_PRESS, openerWindow, 38)));
+    EXPECT_TRUE(offer(*held, keyEvent(XCB_KEY_RELEASE, openerWindow, 38)));
+    EXPECT_FALSE(offer(*held, keyEvent(XCB_KEY_PRESS, quint32(alarm.winId()), 36)));
+    // However long the alarm waits for its answer.
+    QTest::qWait(300);
+    EXPECT_TRUE(sent.empty());
+    alarm.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent.size() == 2; }, 5000));
+    for (const Sent &key : sent)
+        EXPECT_EQ(key.window, openerWindow);
+    EXPECT_EQ(sent[0].keycode, 38);
+    comeBack(*held);
+    EXPECT_EQ(HeldKeys::pending(), nullptr);
+}
+
+// A command holds the keys typed into the window it was run from, for the window it opens:
+// not those of another window of the program, which takes them at once.
+TEST(TypeAheadKeys, AKeyTypedIntoAnotherWindowIsThatWindows)
+{
+    QWidget window;
+    window.show();
+    QWidget other;
+    auto *box = new QLineEdit(&other);
+    other.show();
+    platform::TypeAhead command(&window);
+    QTest::keyClick(box, Qt::Key_X);
+    EXPECT_EQ(box->text(), QStringLiteral("x"));
+}
+
+// A click of the user's while a command holds the keys hands them over first, then acts; and
+// a command that opens no window gives them back at the latest after the bound.
+TEST(TypeAheadKeys, AClickOrTheBoundGivesTheKeysBack)
+{
+    QWidget window;
+    auto *box = new QLineEdit(&window);
+    auto *button = new QPushButton(QStringLiteral("OK"), &window);
+    button->move(0, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    QString textAtClick;
+    QObject::connect(button, &QPushButton::clicked, [&] { textAtClick = box->text(); });
+    {
+        platform::TypeAhead command(&window);
+        QTest::keyClick(box, Qt::Key_A);
+        EXPECT_EQ(box->text(), QString());
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(textAtClick, QStringLiteral("a"));
+    }
+    box->clear();
+    box->setFocus();
+    platform::TypeAhead command(&window);
+    QTest::keyClick(box, Qt::Key_B);
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return box->text() == QLatin1String("b"); }, platform::HoldLimitMs + 10000));
 }
