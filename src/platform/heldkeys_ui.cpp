@@ -1230,7 +1230,17 @@ void HeldKeys::giveBack()
 
 void HeldKeys::typeInto(QWidget *window, const HeldKey &held)
 {
-    QWidget *target = window->focusWidget() ? window->focusWidget() : window;
+    // A window that never had the keyboard may have no control chosen yet: the first one that
+    // takes keys, as its first activation chooses.
+    QWidget *target = window->focusWidget();
+    for (QWidget *w = window->nextInFocusChain(); !target && w && w != window;
+         w = w->nextInFocusChain()) {
+        if (w->window() == window && w->isVisible() && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus))
+            target = w;
+    }
+    if (!target)
+        target = window;
     if (!target->isVisible())
         return;
     // Qt's own reading of a key it read before the holding began.
