@@ -108,11 +108,12 @@ QWidget *standsFor(QWidget *widget)
 
 // The window an input is made in, read as it is handed out: later, the window with the
 // keyboard may be the one the input opened.
-QWidget *windowOfInput(QObject *receiver, QEvent::Type type)
+QWidget *windowOfInput(QObject *receiver)
 {
     QWidget *window = standsFor(widgetOf(receiver));
-    // A shortcut goes to its action, which belongs to no window: the one with the keyboard.
-    if (!window && type == QEvent::Shortcut)
+    // A shortcut goes to its action, a menu without a window (the tray's) belongs to none, and
+    // the tray's icon takes no keys: the window with the keyboard, if the program has one.
+    if (!window || !takesKeys(window))
         window = standsFor(QApplication::activeWindow());
     return window;
 }
@@ -347,15 +348,16 @@ bool Application::notify(QObject *receiver, QEvent *event)
             && window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle();
     }
 
-    if (type == QEvent::MouseButtonPress && receiver->isWindowType() && event->spontaneous())
+    if (type == QEvent::MouseButtonPress && receiver->isWindowType() && event->spontaneous()) {
         if (QWidget *window = standsFor(widgetOf(receiver)))
             takeKeysAfterClick(window);
+    }
 
     Frame frame;
     frame.event = event;
     frame.input = isUserInput(type);
     if (frame.input) {
-        frame.window = windowOfInput(receiver, type);
+        frame.window = windowOfInput(receiver);
     }
     frames().push_back(&frame);
     const bool result = QApplication::notify(receiver, event);
@@ -409,8 +411,9 @@ bool giveKeyboard(QWidget *window)
         return false;
     xcb_generic_error_t *error = xcb_request_check(connection,
         xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME));
+    const bool given = !error;
     free(error);
-    return !error;
+    return given;
 }
 
 void markQuestion(QWidget *window)

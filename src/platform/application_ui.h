@@ -10,8 +10,13 @@
 // window. The keys typed after that input belong to that window, however it was opened and
 // however late the window manager gives it the keyboard (TypeAhead holds them), and so do the
 // keys a loop of the handler hands out before the window is shown: they were typed after the
-// input, not for the window behind. A window that the program's clock or another program opens
-// (an alarm, a second start) takes no keys typed elsewhere: keys go where they are typed.
+// input, not for the window behind. The window an input is made in is read as it is handed out
+// (for a shortcut or the tray's menu, the window with the keyboard; for a menu or a list, the
+// window it belongs to): later, the window with the keyboard may be the one it opened. A hold
+// ends when its window has the keyboard, and in any case (heldkeys_ui.h): no window ever stops
+// taking the user's keys and clicks. A question about the user's data takes only the keys typed
+// once it is shown. A window that the program's clock or another program opens (an alarm, a
+// second start) takes no keys typed elsewhere: keys go where they are typed (ClockTurn).
 //
 // While a menu is open, every key typed is the menu's: one that none of its items has does
 // nothing, rather than run a command of the window behind it.
