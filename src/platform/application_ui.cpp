@@ -218,13 +218,14 @@ void keepKeyboard(QWidget *closed)
             time ? time : XCB_CURRENT_TIME)));
 }
 
-// Whether the window system's keyboard is with no window, or with one of the program's (or
+// Whether the window system's keyboard is with no window, or with one of the given windows (or
 // the frame a window manager put around one): not with another program.
-bool keyboardIsTheProgramsOrNobodys(xcb_connection_t *connection, xcb_window_t now)
+bool keyboardIsWith(
+    xcb_connection_t *connection, xcb_window_t now, const QList<QWidget *> &windows)
 {
     if (now == XCB_NONE || now == XCB_INPUT_FOCUS_POINTER_ROOT)
         return true;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
+    for (QWidget *top : windows) {
         if (!top->isVisible() || !top->windowHandle())
             continue;
         const std::vector<xcb_window_t> line
@@ -393,7 +394,7 @@ QWidget *inputWindowOf(QObject *object)
     return standsFor(widgetOf(object));
 }
 
-bool giveKeyboard(QWidget *window)
+bool giveKeyboard(QWidget *window, QWidget *from)
 {
     xcb_connection_t *connection = x11Connection();
     if (!connection || !window || !window->isVisible() || !window->windowHandle())
@@ -405,7 +406,9 @@ bool giveKeyboard(QWidget *window)
     free(attributes);
     xcb_get_input_focus_reply_t *focus
         = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    const bool ours = focus && keyboardIsTheProgramsOrNobodys(connection, focus->focus);
+    const bool ours = focus
+        && keyboardIsWith(connection, focus->focus,
+            from ? QList<QWidget *> { from, window } : QApplication::topLevelWidgets());
     free(focus);
     if (!viewable || !ours)
         return false;

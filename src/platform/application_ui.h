@@ -57,9 +57,9 @@ QWidget *inputWindowOf(QObject *object);
 constexpr int HoldLimitMs = 8000;
 
 // Gives the keyboard to the window, which the window system shows, as a window manager does,
-// while the keyboard is the program's or nobody's: never away from another program. False
-// where it cannot.
-bool giveKeyboard(QWidget *window);
+// while the keyboard is nobody's or the program's (with from given: that window's): never away
+// from another program, nor from a window the user went to. False where it cannot.
+bool giveKeyboard(QWidget *window, QWidget *from = nullptr);
 
 // A question about the user's data (save first, overwrite, delete): answered by the keys typed
 // after it was shown, never by those typed before. Those wait for the window behind it.

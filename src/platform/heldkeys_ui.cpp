@@ -1175,9 +1175,9 @@ void HeldKeys::checkProgress()
     }
     // Shown by the window system and still without the keyboard a while later: it gets it
     // from the program, as from a window manager.
-    if (!m_focused && m_watch && m_target && !m_keyboardGiven
+    if (!m_focused && m_watch && m_target && m_target != m_opener && !m_keyboardGiven
         && m_waiting.elapsed() >= KeyboardLateMs)
-        m_keyboardGiven = giveKeyboard(m_target);
+        m_keyboardGiven = giveKeyboard(m_target, m_opener);
     if (m_waiting.elapsed() >= HoldLimitMs)
         giveBack();
 }
