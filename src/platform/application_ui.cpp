@@ -261,7 +261,8 @@ void shownByClock(Frame &turn, QWidget *window)
     showWithoutActivating(window, true);
     handle->setFlag(Qt::WindowDoesNotAcceptFocus);
     turn.shownAside.emplace_back(window);
-    if (typing && typing != window && typing->isVisible())
+    // Only a modal one blocks the window the user types into; beside another, the keys go on.
+    if (window->isModal() && typing && typing != window && typing->isVisible())
         HeldKeys::holdWhileOpen(typing, window);
 }
 

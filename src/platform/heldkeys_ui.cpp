@@ -1195,9 +1195,10 @@ void HeldKeys::giveBack()
 {
     if (!m_holding || m_typedThrough || waitsForBlocker())
         return;
-    QWidget *window = m_target && m_target->isVisible() ? m_target.data()
-        : m_opener && m_opener->isVisible()             ? m_opener.data()
-                                                        : nullptr;
+    // A key given may end the window (Escape): the rest go nowhere then.
+    QPointer<QWidget> window = m_target && m_target->isVisible() ? m_target.data()
+        : m_opener && m_opener->isVisible()                      ? m_opener.data()
+                                                                 : nullptr;
     // It has had the keyboard: the rest go through the window system at once, behind those on
     // their way.
     if (m_focused && window == m_target) {
@@ -1214,7 +1215,7 @@ void HeldKeys::giveBack()
     for (const HeldKey &key : held) {
         if (key.pointer)
             replay(key);
-        else if (window)
+        else if (window && window->isVisible())
             typeInto(window, key);
     }
     // A window the window system has not shown yet, which blocks the one the keys are typed
