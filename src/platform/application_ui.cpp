@@ -220,8 +220,7 @@ void keepKeyboard(QWidget *closed)
 
 // Whether the window system's keyboard is with no window, or with one of the given windows (or
 // the frame a window manager put around one): not with another program.
-bool keyboardIsWith(
-    xcb_connection_t *connection, xcb_window_t now, const QList<QWidget *> &windows)
+bool keyboardIsWith(xcb_connection_t *connection, xcb_window_t now, const QList<QWidget *> &windows)
 {
     if (now == XCB_NONE || now == XCB_INPUT_FOCUS_POINTER_ROOT)
         return true;
@@ -309,7 +308,6 @@ bool Application::notify(QObject *receiver, QEvent *event)
     if (!receiver || !event || QThread::currentThread() != thread())
         return QApplication::notify(receiver, event);
     const QEvent::Type type = event->type();
-        qWarning() << "EV" << type << receiver << frames().size();
     Frame *outer = frames().empty() ? nullptr : frames().back();
     if (outer && outer->clock && type == QEvent::Show && receiver->isWidgetType()) {
         auto *window = static_cast<QWidget *>(receiver);

@@ -1220,8 +1220,8 @@ void HeldKeys::giveBack()
     }
     // A window the window system has not shown yet, which blocks the one the keys are typed
     // into: the keys typed next go to it as they come, until it has the keyboard.
-    if (window && window == m_target && m_opener && m_opener != m_target
-        && m_opener->isVisible() && blocked(m_opener->windowHandle())) {
+    if (window && window == m_target && m_opener && m_opener != m_target && m_opener->isVisible()
+        && blocked(m_opener->windowHandle())) {
         m_holding = true;
         m_typedThrough = true;
         return;

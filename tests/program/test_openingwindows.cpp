@@ -12,13 +12,18 @@
 
 #include "editing/newentrychooser_ui.h"
 #include "mainwindow/viewdispatcher.h"
+#include "platform/application_ui.h"
 
 #include <QCalendarWidget>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 using namespace programtesting;
 
@@ -310,6 +315,94 @@ TEST_F(OpeningWindowsOnX11, AWindowOpenedByAChooserATreeOrAMenuGetsEveryKeyHowev
             EXPECT_EQ(mainwindow::DisplayMode, displayMode) << "a letter ran a command of the page";
         }
         QCoreApplication::processEvents();
+    }
+}
+
+// An alarm that rings while the user types into another window is seen and answered by the
+// user: every key typed meanwhile goes on into that window, once the alarm is answered, and
+// none into the alarm. The alarm took the keyboard as it was shown: the letters typed went into
+// it, the next space pressed its "OK" unseen, and the text lost them; with the window manager
+// held back, the window behind the modal alarm dropped them.
+TEST_F(OpeningWindowsOnX11, AnAlarmRingingWhileTheUserTypesTakesNoKey)
+{
+    if (ranOnAPrivateServer(true))
+        return;
+    Typist typist;
+    for (const bool heldBack : { false, true }) {
+        SCOPED_TRACE(heldBack ? "the window manager held back" : "plainly");
+        QDialog editor(form.get());
+        auto *box = new QLineEdit(&editor);
+        (new QVBoxLayout(&editor))->addWidget(box);
+        editor.show();
+        typist.focus(editor.winId());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        box->setFocus();
+
+        QPointer<QDialog> alarm;
+        QPointer<QPushButton> ok;
+        int keysToTheAlarm = 0;
+        bool answered = false;
+        EventWatch keys(QEvent::KeyPress, [&] {
+            if (alarm && QGuiApplication::focusObject()
+                && QGuiApplication::focusObject()->isWidgetType()
+                && static_cast<QWidget *>(QGuiApplication::focusObject())->window() == alarm)
+                ++keysToTheAlarm;
+        });
+        std::optional<HeldBackWindowManager> manager;
+        QPoint okAt;
+        Steps steps;
+        steps.hands("the first words", [&] { typist.type(QStringLiteral("Hamburger ")); });
+        steps.then("the first words are in", [&] { return box->text().size() == 10; });
+        steps.then("the alarm rings", [&] {
+            if (heldBack)
+                manager.emplace();
+            // As the program's clock rings it: a modal window of its own, its button focused.
+            QTimer::singleShot(0, form.get(), [&] {
+                platform::ClockTurn turn;
+                QDialog ringing;
+                auto *button = new QPushButton(QStringLiteral("OK"), &ringing);
+                (new QVBoxLayout(&ringing))->addWidget(button);
+                QObject::connect(button, &QPushButton::clicked, &ringing, [&] {
+                    answered = true;
+                    ringing.accept();
+                });
+                alarm = &ringing;
+                ok = button;
+                button->setFocus();
+                ringing.exec();
+            });
+            return true;
+        });
+        steps.then(
+            "the alarm is shown by the program", [&] { return alarm && alarm->isVisible(); });
+        steps.hands("the rest, with spaces", [&] { typist.type(QStringLiteral("Strasse 12 a")); });
+        steps.then("the window manager goes on", [&] {
+            manager.reset();
+            return true;
+        });
+        WId alarmId = 0;
+        steps.then("the alarm is on the screen, or gone", [&] {
+            // Gone: the keys answered it.
+            if (!alarm)
+                return true;
+            if (!alarm->windowHandle() || !alarm->windowHandle()->isExposed())
+                return false;
+            okAt = placeIn(ok, ok->rect().center());
+            alarmId = alarm->winId();
+            return true;
+        });
+        steps.hands("a click on OK", [&] {
+            if (alarmId)
+                typist.click(alarmId, okAt);
+        });
+        steps.then("the alarm is answered", [&] { return alarm.isNull(); });
+        steps.then("the window holds every key",
+            [&] { return box->text() == QLatin1String("Hamburger Strasse 12 a"); });
+        const ::testing::AssertionResult ran = steps.run(4 * TimeoutMs);
+        manager.reset();
+        EXPECT_TRUE(ran) << "[" << box->text().toStdString() << "]";
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(keysToTheAlarm, 0);
     }
 }
 
