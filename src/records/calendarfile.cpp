@@ -11,6 +11,7 @@
 #include "records/calendarfileformat.h"
 #include "records/categorylists.h"
 #include "records/datafilesupport.h"
+#include "records/filekind.h"
 #include "records/freeids.h"
 #include "records/md5.h"
 #include "records/openfiles.h"
@@ -1081,7 +1082,8 @@ QStringList calendarLeftOut()
     return markedPath().isEmpty() ? QStringList() : leftOutOfMarked();
 }
 
-void markCalendarNotWritable(const QString &path, const QStringList &leftOut, const QString &refusal)
+void markCalendarNotWritable(
+    const QString &path, const QStringList &leftOut, const QString &refusal)
 {
     markedPath() = comparablePath(path);
     leftOutOfMarked() = leftOut;
@@ -1115,11 +1117,7 @@ void rememberCalendarPassword(const QString &path, const QString &password)
 namespace {
 
 const PieceFormat CalendarPieces { QLatin1String("<record>"), QLatin1String("</record>"),
-    [](QStringView head) {
-        return head.contains(QLatin1String(XmlDeclaration))
-            && head.contains(QLatin1String(CalendarDoctype));
-    },
-    true, QLatin1String() };
+    [](QStringView head) { return declaredKindOf(head) == DeclaredKind::Calendar; }, true };
 
 bool pieceReading = true;
 
@@ -1586,8 +1584,8 @@ void ReadCalendarFile(const QString &path)
     LastOccurrenceUpdate = platform::Now();
 
     if (otherKind)
-        markCalendarNotWritable(fullPath, {},
-            otherKindSaveRefusal(path, openDataFileName(OpenDataFile::Calendar)));
+        markCalendarNotWritable(
+            fullPath, {}, otherKindSaveRefusal(path, openDataFileName(OpenDataFile::Calendar)));
     else if (!whole)
         markCalendarNotWritable(fullPath, leftOut);
     else if (!calendarWritable(fullPath))
