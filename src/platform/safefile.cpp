@@ -225,11 +225,16 @@ void releaseProgramFile(const QString &path)
     keptFiles().removeOne(path);
 }
 
+QString keptFileClause()
+{
+    return QStringLiteral("ist Corvessa ZT selbst vorbehalten");
+}
+
 QString keptFileRefusalText(const QString &path)
 {
-    return QStringLiteral("Die Datei ") + QDir::cleanPath(path)
-        + QStringLiteral(" ist Corvessa ZT selbst vorbehalten und kann hier nicht überschrieben "
-                         "werden.\r\nBitte wählen Sie eine andere Datei.");
+    return QStringLiteral("Die Datei ") + QDir::cleanPath(path) + u' ' + keptFileClause()
+        + QStringLiteral(" und kann hier nicht überschrieben werden.\r\n")
+        + chooseAnotherFileAdvice();
 }
 
 QString keptFileCopyReason()
@@ -275,18 +280,21 @@ bool isKeptFile(const QString &path, WriteFor owner)
 
 } // namespace
 
-QString keptNameRefusal(const QString &path)
+bool isKeptName(const QString &path)
 {
     if (path.trimmed().isEmpty())
-        return QString();
-    // The start's clean-up removes files of this name pattern: an export under one would be
-    // lost, and one in a save's place would be renamed over.
+        return false;
+    // A save's temporary files are made and renamed under names of this pattern: a file of
+    // the user's under one would be taken for one of them.
     const QString written = writtenFileOf(programPath(path), WriteFor::User);
-    if (temporaryNamePattern().match(QFileInfo(path).fileName()).hasMatch()
+    return temporaryNamePattern().match(QFileInfo(path).fileName()).hasMatch()
         || temporaryNamePattern().match(QFileInfo(written).fileName()).hasMatch()
-        || isKeptFile(path, WriteFor::User))
-        return keptFileRefusalText(path);
-    return QString();
+        || isKeptFile(path, WriteFor::User);
+}
+
+QString keptNameRefusal(const QString &path)
+{
+    return isKeptName(path) ? keptFileRefusalText(path) : QString();
 }
 
 QString writeRefusal(const QString &path, WriteFor owner)

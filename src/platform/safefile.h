@@ -82,14 +82,18 @@ void setProgramWriteGate(ProgramWriteGate gate);
 // copy writes there. A file kept twice is released twice.
 void keepProgramFile(const QString &path);
 void releaseProgramFile(const QString &path);
+// Why such a name is no file of the user's: "ist Corvessa ZT selbst vorbehalten".
+QString keptFileClause();
 // The refusal of a file the user named under a name the program keeps for itself: "Die
 // Datei … ist Corvessa ZT selbst vorbehalten und kann hier nicht überschrieben werden.",
 // in the words of the refusal of an open file.
 QString keptFileRefusalText(const QString &path);
 // The reason a copy is not written under such a name, for saveFailedText.
 QString keptFileCopyReason();
-// The refusal of the names kept here for a file the user named (keptFileRefusalText), or
-// empty: a kept file under any of its names, and any temporary name of a save.
+// Whether the path is one of the names kept here: a kept file under any of its names, or a
+// temporary name of a save (temporaryFileNameFor), also as the file a link names.
+bool isKeptName(const QString &path);
+// The refusal of those names for a file the user named (keptFileRefusalText), or empty.
 QString keptNameRefusal(const QString &path);
 // The file a write for owner puts in place: for a copy the name itself in its folder
 // without links (a link there is replaced), for the others resolveWriteTarget's file; the

@@ -824,3 +824,92 @@ TEST_F(FileTargets, OptionsRefuseOneFileAsTheStartFileOfTwoRoles)
     values.TextNotesFilename = other;
     EXPECT_FALSE(settings::checkOptionsValues(values));
 }
+
+// A ".bak" is the copy that the next save of the file of its name makes anew, whichever role
+// took it: no way of taking a file takes one, whatever role it is taken for and whether that
+// file is open or not. The calendar's own copy picked with "..." beside "Kalenderdatei:" or
+// typed into the box, another calendar's copy to be opened or listed (refused before its
+// password is asked), a copy under the ending in capitals, one beside no file of its name:
+// each is refused in the words of "Neu", and nothing is written.
+TEST_F(FileTargets, EveryWayOfTakingAFileRefusesABackupCopyWhateverTheRole)
+{
+    MainForm window;
+    registerFileCommands(window);
+    // The options' refusals are the window's; the files are picked from the script.
+    fileCommandHost().openDialog = [this](const platform::FileDialogRequest &) { return next(); };
+    fileCommandHost().saveDialog = fileCommandHost().openDialog;
+    const auto noEffects = qScopeGuard([] {
+        setAdditionalFilesDialog(nullptr);
+        settings::optionsEffects() = settings::OptionsEffects();
+    });
+    const QString savedStart = settings::SettingDefaultFilename;
+    const auto restore
+        = qScopeGuard([&savedStart] { settings::SettingDefaultFilename = savedStart; });
+    settings::SettingDefaultFilename = calendar;
+    const QString calendarBak
+        = copy(QStringLiteral("calendar/every-kind.cvk"), QStringLiteral("kalender.cvk.bak"));
+    const QString otherBak
+        = copy(QStringLiteral("calendar/every-kind.cvk"), QStringLiteral("anderer.cvk.bak"));
+    const QString capitals
+        = copy(QStringLiteral("filekind/diary.cvt"), QStringLiteral("tagebuch.cvt.BAK"));
+    const QString alone = folder + QStringLiteral("/notizen-alt.bak");
+    const QString anyBak = QStringLiteral(
+        "Die Datei %1 hat die Endung .bak der Sicherungskopien von Corvessa ZT und kann hier "
+        "nicht überschrieben werden.\r\nBitte wählen Sie eine andere Datei.");
+
+    // Optionen, "..." beside "Kalenderdatei:", and the box typed into.
+    settings::OptionsValues values = settings::loadOptionsValues();
+    settings::OptionsChooserState state;
+    const platform::OpenFileDialog pick
+        = [this](const platform::FileDialogRequest &) { return next(); };
+    files = { calendarBak };
+    EXPECT_FALSE(settings::runOptionsFileChooser(
+        settings::OptionsFileChooser::StartupFile, values, state, pick));
+    EXPECT_EQ(values.TextDefaultFilename, calendar);
+    EXPECT_EQ(
+        dialogs.texts(), QStringList { records::backupCopyRefusalText(calendarBak, calendar) });
+    values.TextDefaultFilename = calendarBak;
+    const std::optional<settings::OptionsRefusal> refused = settings::checkOptionsValues(values);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->box, QStringLiteral("TextDefaultFilename"));
+    EXPECT_EQ(refused->message, records::backupCopyRefusalText(calendarBak, calendar));
+
+    // A protected calendar's copy: refused before its password is asked.
+    testsupport::writeBytes(
+        otherBak, testsupport::readBytes(testsupport::dataPath("filekind/calendar-protected.cvk")));
+    AdditionalFilesForm form(additionalFilesList());
+    form.show();
+    QPushButton *add = testsupport::buttonCaptioned(&form, QStringLiteral("Hinzufügen"));
+    ASSERT_NE(add, nullptr);
+    AdditionalFilesForm::setOpenFileDialog(pick);
+    const std::function<void()> addToList = [add] { QTest::mouseClick(add, Qt::LeftButton); };
+    const RefusedPick cases[] = {
+        { "Kalenderdatei öffnen", File_Open_Calendar_Click, "Datei öffnen", otherBak,
+            records::backupCopyRefusalText(otherBak, other) },
+        { "Hinzufügen", addToList, "Datei hinzufügen", otherBak,
+            records::backupCopyRefusalText(otherBak, other) },
+        // Where the file system tells letter cases apart, no save makes it; still a copy's name.
+        { "Tagebuchdatei öffnen", File_Open_Diary_Click, "Datei öffnen", capitals,
+            anyBak.arg(capitals) },
+        { "Neue Notizdatei", File_New_Notes_Click, "Neue Datei", alone, anyBak.arg(alone) },
+        { "Kalenderdatei speichern unter", File_Saveas_Calendar_Click, "Speichern unter", otherBak,
+            records::backupCopyRefusalText(otherBak, other) },
+    };
+    const QStringList watched { calendar, other, added, addresses, diary, notes, calendarBak,
+        otherBak, capitals };
+    QHash<QString, QByteArray> before;
+    for (const QString &file : watched)
+        before[file] = testsupport::readBytes(file);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.path.toStdString());
+        dialogs.clear();
+        dialogs.defaultAnswer = ui::Answer::Ok;
+        files = { c.path };
+        passwords = { QStringLiteral("geheim") };
+        c.run();
+        expectRefusedAlone(c.refusal, c.title, before);
+        EXPECT_EQ(passwords.size(), 1u);
+        EXPECT_EQ(form.lines(), QStringList { added });
+        EXPECT_FALSE(QFile::exists(alone));
+    }
+}
