@@ -6,6 +6,7 @@
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages_ui.h"
+#include "platform/safefile.h"
 #include "platform/singleinstance_ui.h"
 #include "program/subsystems_ui.h"
 #include "program/terminationsignals_ui.h"
@@ -55,6 +56,9 @@ int main(int argc, char **argv)
             ui::Buttons::Ok, ui::Icon::Exclamation);
         return 1;
     }
+    // The saves note their temporary files beside the lock, so that the start removes only
+    // what a crash left of them and never a file of the user's under such a name.
+    platform::setTemporaryNotesFolder(instance.notesFolder());
     // The very first start: no settings stored yet.
     const bool firstStart = !QFileInfo::exists(
         QDir(platform::userConfigFolder()).filePath(QStringLiteral("CorvessaZT.ini")));

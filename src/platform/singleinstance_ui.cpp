@@ -30,6 +30,7 @@ const QLatin1String LockName("CorvessaZT.lock");
 const QLatin1String StartLockName("CorvessaZT.start");
 const QLatin1String SocketName("CorvessaZT.socket");
 const QLatin1String AddressName("CorvessaZT.address");
+const QLatin1String NotesName("CorvessaZT.temporaries");
 constexpr char Acknowledged = '1';
 // A path, with room to spare; anything longer is not an address of ours.
 constexpr qsizetype MaxAddressSize = 4096;
@@ -254,6 +255,11 @@ QString SingleInstance::socketPath() const
 QString SingleInstance::addressPath() const
 {
     return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(AddressName);
+}
+
+QString SingleInstance::notesFolder() const
+{
+    return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(NotesName);
 }
 
 void SingleInstance::setArrivalHandler(std::function<void(const QStringList &)> handler)

@@ -82,6 +82,9 @@ public:
     QString socketPath() const;
     // The file beside the lock that names the socket the first program listens on.
     QString addressPath() const;
+    // The folder beside the lock where the saves of the program that holds it note their
+    // temporary files (platform::setTemporaryNotesFolder): one for each set of files.
+    QString notesFolder() const;
 
     // A private folder of the user's in the user's config folder, where the settings file
     // lies; empty when there is none.
