@@ -55,6 +55,9 @@ int main(int argc, char **argv)
                                   "das laufende Programm beenden und neu starten."),
             ui::Buttons::Ok, ui::Icon::Exclamation);
         return 1;
+    case platform::SingleInstance::Start::NoLock:
+        ui::MsgBox(platform::SingleInstance::noLockText(), ui::Buttons::Ok, ui::Icon::Critical);
+        return 1;
     }
     // The saves note their temporary files beside the lock, so that the start removes only
     // what a crash left of them and never a file of the user's under such a name.
