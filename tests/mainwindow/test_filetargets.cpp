@@ -54,6 +54,14 @@ QString refusal(const QString &path, const QString &role)
             "Datei.");
 }
 
+// The refusal of a ".bak" that is the copy of no file there is.
+QString anyBakRefusal(const QString &path)
+{
+    return QStringLiteral("Die Datei ") + path
+        + QStringLiteral(" hat die Endung .bak der Sicherungskopien von Corvessa ZT und kann hier "
+                         "nicht überschrieben werden.\r\nBitte wählen Sie eine andere Datei.");
+}
+
 // A file picked in a command's dialog, and the refusal that the command says of it.
 struct RefusedPick
 {
@@ -245,7 +253,8 @@ TEST_F(FileTargets, NewAndSaveAsRefuseAFileOpenInAnotherRole)
 // The names the program keeps for itself beside the open files are refused as the open files
 // are, before anything is asked: the notes file's ".bak" copy picked as the calendar's new
 // name (the next notes save would replace the calendar with the notes' previous version), the
-// calendar's ".bak" picked for new notes, the settings store's lock, a save's temporary name.
+// calendar's ".bak" picked for new notes, the settings store's lock, a save's temporary name,
+// and any other ".bak".
 TEST_F(FileTargets, NewAndSaveAsRefuseTheNamesKeptBesideTheOpenFiles)
 {
     records::ReadNotesFile(notes, records::NoteRecords);
@@ -256,6 +265,9 @@ TEST_F(FileTargets, NewAndSaveAsRefuseTheNamesKeptBesideTheOpenFiles)
     const QString settingsLock = settings::userSettingsFileName() + QStringLiteral(".lock");
     const QString temporary = folder + QLatin1Char('/')
         + platform::temporaryFileNameFor(QStringLiteral("adressen.cva")) + QStringLiteral("Abc123");
+    const QString otherBak
+        = copy(QStringLiteral("calendar/every-kind.cvk"), QStringLiteral("anderer.cvk.bak"));
+    const QString alone = folder + QStringLiteral("/notizen-alt.bak");
     const RefusedPick cases[] = {
         { "Kalenderdatei speichern unter", File_Saveas_Calendar_Click, "Speichern unter", notesBak,
             records::backupCopyRefusalText(notesBak, notes) },
@@ -267,8 +279,13 @@ TEST_F(FileTargets, NewAndSaveAsRefuseTheNamesKeptBesideTheOpenFiles)
             platform::keptFileRefusalText(settingsLock) },
         { "Adressendatei speichern unter", File_Saveas_Address_Click, "Speichern unter", temporary,
             platform::keptFileRefusalText(temporary) },
+        // A ".bak" of a file that is not open, and one beside no file of its name: the next
+        // save of that file, or of one made there, replaces it.
+        { "Kalenderdatei speichern unter", File_Saveas_Calendar_Click, "Speichern unter", otherBak,
+            records::backupCopyRefusalText(otherBak, other) },
+        { "Neue Notizdatei", File_New_Notes_Click, "Neue Datei", alone, anyBakRefusal(alone) },
     };
-    const QStringList watched { calendar, added, addresses, diary, notes, notesBak };
+    const QStringList watched { calendar, added, addresses, diary, notes, notesBak, otherBak };
     QHash<QString, QByteArray> before;
     for (const QString &file : watched)
         before[file] = testsupport::readBytes(file);
@@ -282,14 +299,15 @@ TEST_F(FileTargets, NewAndSaveAsRefuseTheNamesKeptBesideTheOpenFiles)
         expectRefusedAlone(c.refusal, c.title, before);
         EXPECT_FALSE(QFile::exists(calendarBak));
         EXPECT_FALSE(QFile::exists(temporary));
+        EXPECT_FALSE(QFile::exists(alone));
     }
 }
 
 // "Öffnen" of each role and "Hinzufügen" of the calendar's list refuse the settings file and
 // the names the program keeps for itself, in the words of "Neu": the ".bak" copy of an open
-// file (its entries would show twice, and the calendar's saves would make no copy) and a
-// save's temporary name, which the start's clean-up removes. Nothing is asked and nothing
-// written; the open files stay.
+// file (its entries would show twice, and the calendar's saves would make no copy), the copy
+// of any other file, which the next save of that file replaces, and a save's temporary name.
+// Nothing is asked and nothing written; the open files stay.
 TEST_F(FileTargets, OpenAndTheListRefuseTheSettingsFileAndTheNamesKeptBesideTheOpenFiles)
 {
     registerCommand(QStringLiteral("AddressList"), [] {});
@@ -306,6 +324,10 @@ TEST_F(FileTargets, OpenAndTheListRefuseTheSettingsFileAndTheNamesKeptBesideTheO
     // A calendar of the user's under a name of the pattern of a save's temporary file.
     const QString temporary = copy(QStringLiteral("calendar/every-kind.cvk"),
         QStringLiteral(".meinkalender.corvessa-tmp-Kal001"));
+    const QString otherBak
+        = copy(QStringLiteral("calendar/protected.cvk"), QStringLiteral("anderer.cvk.bak"));
+    const QString capitals
+        = copy(QStringLiteral("filekind/diary.cvt"), QStringLiteral("tagebuch.cvt.BAK"));
     settings::SaveSettings();
     const QString settingsFile = settings::userSettingsFileName();
     ASSERT_TRUE(QFile::exists(settingsFile));
@@ -336,9 +358,18 @@ TEST_F(FileTargets, OpenAndTheListRefuseTheSettingsFileAndTheNamesKeptBesideTheO
             records::backupCopyRefusalText(calendarBak, calendar) },
         { "Hinzufügen", addToList, "Datei hinzufügen", temporary,
             platform::keptFileRefusalText(temporary) },
+        // The copy of a protected calendar that is not open: refused before its password is
+        // asked. A copy under the ending in capitals, which a file system that does not tell
+        // cases apart takes for its ".bak".
+        { "Kalenderdatei öffnen", File_Open_Calendar_Click, "Datei öffnen", otherBak,
+            records::backupCopyRefusalText(otherBak, other) },
+        { "Hinzufügen", addToList, "Datei hinzufügen", otherBak,
+            records::backupCopyRefusalText(otherBak, other) },
+        { "Tagebuchdatei öffnen", File_Open_Diary_Click, "Datei öffnen", capitals,
+            anyBakRefusal(capitals) },
     };
     const QStringList watched { calendar, added, addresses, diary, notes, notesBak, calendarBak,
-        temporary, settingsFile };
+        temporary, settingsFile, otherBak, capitals };
     QHash<QString, QByteArray> before;
     for (const QString &file : watched)
         before[file] = testsupport::readBytes(file);
@@ -349,6 +380,7 @@ TEST_F(FileTargets, OpenAndTheListRefuseTheSettingsFileAndTheNamesKeptBesideTheO
         passwords = { QStringLiteral("geheim") };
         c.run();
         expectRefusedAlone(c.refusal, c.title, before);
+        EXPECT_EQ(passwords.size(), 1u);
         EXPECT_EQ(form.lines(), QStringList { added });
     }
 }
@@ -825,19 +857,13 @@ TEST_F(FileTargets, OptionsRefuseOneFileAsTheStartFileOfTwoRoles)
     EXPECT_FALSE(settings::checkOptionsValues(values));
 }
 
-// A ".bak" is the copy that the next save of the file of its name makes anew, whichever role
-// took it: no way of taking a file takes one, whatever role it is taken for and whether that
-// file is open or not. The calendar's own copy picked with "..." beside "Kalenderdatei:" or
-// typed into the box, another calendar's copy to be opened or listed (refused before its
-// password is asked), a copy under the ending in capitals, one beside no file of its name:
-// each is refused in the words of "Neu", and nothing is written.
-TEST_F(FileTargets, EveryWayOfTakingAFileRefusesABackupCopyWhateverTheRole)
+// "..." beside "Kalenderdatei:" in the options, and OK with the name typed into the box,
+// refuse the calendar's own ".bak" copy as the calendar's start file, as the start refuses
+// it: the calendar's next save would replace it. The box keeps what it held.
+TEST_F(FileTargets, OptionsRefuseTheCalendarsOwnBackupCopyAsItsStartFile)
 {
     MainForm window;
     registerFileCommands(window);
-    // The options' refusals are the window's; the files are picked from the script.
-    fileCommandHost().openDialog = [this](const platform::FileDialogRequest &) { return next(); };
-    fileCommandHost().saveDialog = fileCommandHost().openDialog;
     const auto noEffects = qScopeGuard([] {
         setAdditionalFilesDialog(nullptr);
         settings::optionsEffects() = settings::OptionsEffects();
@@ -848,68 +874,19 @@ TEST_F(FileTargets, EveryWayOfTakingAFileRefusesABackupCopyWhateverTheRole)
     settings::SettingDefaultFilename = calendar;
     const QString calendarBak
         = copy(QStringLiteral("calendar/every-kind.cvk"), QStringLiteral("kalender.cvk.bak"));
-    const QString otherBak
-        = copy(QStringLiteral("calendar/every-kind.cvk"), QStringLiteral("anderer.cvk.bak"));
-    const QString capitals
-        = copy(QStringLiteral("filekind/diary.cvt"), QStringLiteral("tagebuch.cvt.BAK"));
-    const QString alone = folder + QStringLiteral("/notizen-alt.bak");
-    const QString anyBak = QStringLiteral(
-        "Die Datei %1 hat die Endung .bak der Sicherungskopien von Corvessa ZT und kann hier "
-        "nicht überschrieben werden.\r\nBitte wählen Sie eine andere Datei.");
 
-    // Optionen, "..." beside "Kalenderdatei:", and the box typed into.
     settings::OptionsValues values = settings::loadOptionsValues();
     settings::OptionsChooserState state;
-    const platform::OpenFileDialog pick
-        = [this](const platform::FileDialogRequest &) { return next(); };
     files = { calendarBak };
-    EXPECT_FALSE(settings::runOptionsFileChooser(
-        settings::OptionsFileChooser::StartupFile, values, state, pick));
+    EXPECT_FALSE(settings::runOptionsFileChooser(settings::OptionsFileChooser::StartupFile, values,
+        state, [this](const platform::FileDialogRequest &) { return next(); }));
     EXPECT_EQ(values.TextDefaultFilename, calendar);
     EXPECT_EQ(
         dialogs.texts(), QStringList { records::backupCopyRefusalText(calendarBak, calendar) });
+
     values.TextDefaultFilename = calendarBak;
     const std::optional<settings::OptionsRefusal> refused = settings::checkOptionsValues(values);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->box, QStringLiteral("TextDefaultFilename"));
     EXPECT_EQ(refused->message, records::backupCopyRefusalText(calendarBak, calendar));
-
-    // A protected calendar's copy: refused before its password is asked.
-    testsupport::writeBytes(
-        otherBak, testsupport::readBytes(testsupport::dataPath("filekind/calendar-protected.cvk")));
-    AdditionalFilesForm form(additionalFilesList());
-    form.show();
-    QPushButton *add = testsupport::buttonCaptioned(&form, QStringLiteral("Hinzufügen"));
-    ASSERT_NE(add, nullptr);
-    AdditionalFilesForm::setOpenFileDialog(pick);
-    const std::function<void()> addToList = [add] { QTest::mouseClick(add, Qt::LeftButton); };
-    const RefusedPick cases[] = {
-        { "Kalenderdatei öffnen", File_Open_Calendar_Click, "Datei öffnen", otherBak,
-            records::backupCopyRefusalText(otherBak, other) },
-        { "Hinzufügen", addToList, "Datei hinzufügen", otherBak,
-            records::backupCopyRefusalText(otherBak, other) },
-        // Where the file system tells letter cases apart, no save makes it; still a copy's name.
-        { "Tagebuchdatei öffnen", File_Open_Diary_Click, "Datei öffnen", capitals,
-            anyBak.arg(capitals) },
-        { "Neue Notizdatei", File_New_Notes_Click, "Neue Datei", alone, anyBak.arg(alone) },
-        { "Kalenderdatei speichern unter", File_Saveas_Calendar_Click, "Speichern unter", otherBak,
-            records::backupCopyRefusalText(otherBak, other) },
-    };
-    const QStringList watched { calendar, other, added, addresses, diary, notes, calendarBak,
-        otherBak, capitals };
-    QHash<QString, QByteArray> before;
-    for (const QString &file : watched)
-        before[file] = testsupport::readBytes(file);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " " + c.path.toStdString());
-        dialogs.clear();
-        dialogs.defaultAnswer = ui::Answer::Ok;
-        files = { c.path };
-        passwords = { QStringLiteral("geheim") };
-        c.run();
-        expectRefusedAlone(c.refusal, c.title, before);
-        EXPECT_EQ(passwords.size(), 1u);
-        EXPECT_EQ(form.lines(), QStringList { added });
-        EXPECT_FALSE(QFile::exists(alone));
-    }
 }

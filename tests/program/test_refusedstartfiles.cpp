@@ -281,22 +281,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedStartFiles, testing::ValuesIn(Cases),
 
 namespace {
 
-// The program started again on the settings and files the last start left, as the user
-// starts it the next time.
-void startAgain(ProgramFixture &fixture, std::unique_ptr<mainwindow::MainForm> &form,
-    mainwindow::QtPrompts &prompts)
-{
-    form.reset();
-    mainwindow::ExitRequested = 0;
-    mainwindow::resetReminderLoop();
-    mainwindow::pageWriters() = mainwindow::PageWriters();
-    form = std::make_unique<mainwindow::MainForm>();
-    prompts.setParentWindow(form.get());
-    program::registerSubsystems(*form);
-    form->Form_Load(QString());
-    (void)fixture;
-}
-
 QString storedSetting(const char *name)
 {
     QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT"));
@@ -421,8 +405,7 @@ TEST_F(TemporaryNameAsStartFile, StaysAtEveryLaterStart)
     for (int start = 2; start <= 3; ++start) {
         SCOPED_TRACE(start);
         dialogs.clear();
-        startAgain(*this, form, prompts);
-        ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+        startAgain();
         EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
         EXPECT_EQ(testsupport::readBytes(userFile), userBefore);
         EXPECT_FALSE(QFile::exists(left));
@@ -490,8 +473,7 @@ TEST_P(DefaultOfAnotherKind, TheRoleMakesTheFileItAnnounces)
 
     // The next start takes it without a word.
     dialogs.clear();
-    startAgain(*this, form, prompts);
-    ASSERT_TRUE(view().waitForLoad(TimeoutMs));
+    startAgain();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(currentFileOf(Role(role)), second);
     EXPECT_EQ(testsupport::readBytes(own), ownBefore);
