@@ -6,6 +6,7 @@
 #include "platform/folders.h"
 #include "platform/htmlview_ui.h"
 #include "platform/messages_ui.h"
+#include "platform/safefile.h"
 #include "platform/singleinstance_ui.h"
 #include "program/subsystems_ui.h"
 #include "program/terminationsignals_ui.h"
@@ -54,7 +55,13 @@ int main(int argc, char **argv)
                                   "das laufende Programm beenden und neu starten."),
             ui::Buttons::Ok, ui::Icon::Exclamation);
         return 1;
+    case platform::SingleInstance::Start::NoLock:
+        ui::MsgBox(platform::SingleInstance::noLockText(), ui::Buttons::Ok, ui::Icon::Critical);
+        return 1;
     }
+    // The saves note their temporary files beside the lock, so that the start removes only
+    // what a crash left of them and never a file of the user's under such a name.
+    platform::setTemporaryNotesFolder(instance.notesFolder());
     // The very first start: no settings stored yet.
     const bool firstStart = !QFileInfo::exists(
         QDir(platform::userConfigFolder()).filePath(QStringLiteral("CorvessaZT.ini")));

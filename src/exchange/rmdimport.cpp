@@ -3,6 +3,7 @@
 #include "exchange/importdates.h"
 #include "platform/textutils.h"
 #include "platform/vbnum.h"
+#include "records/filekind.h"
 #include "records/scanner.h"
 
 #include <QHash>
@@ -188,7 +189,7 @@ RmdImport importRmdText(const QString &text, records::FreeIds &ids)
             || start.startsWith(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive)) {
             result.error = QStringLiteral("Die Datei ist keine Corvessa Classic Datei (*.rmd), "
                                           "sondern ein XML-Dokument.");
-            if (text.contains(QLatin1String(records::CalendarDoctype)))
+            if (records::declaredKindOf(text) == records::DeclaredKind::Calendar)
                 result.error += QStringLiteral(" Kalenderdateien von Corvessa ZT werden mit "
                                                "„Corvessa ZT Ereignisse“ importiert.");
             return result;

@@ -78,14 +78,21 @@ bool addAdditionalFile(QStringList &lines, const platform::OpenFileDialog &openD
             return false;
         }
     }
+    // A ".bak" copy would show the entries of the file it copies twice, and that file's next
+    // save would replace it: refused before its password is asked.
+    if (const QString refusal
+        = records::programFileRefusalText(*path, records::openDataFilePaths());
+        !refusal.isEmpty()) {
+        ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, request.title);
+        return false;
+    }
     // Only a calendar file of the program gives records; anything else would be refused
     // again at every load of the calendar.
     const std::optional<records::FileKindCheck> check = checkCalendarFileToOpen(*path);
     if (!check)
         return false;
     // A calendar file open as the address, diary or notes file: that role's next save would
-    // replace it. A ".bak" copy would show the calendar's entries twice, and its calendar
-    // would be saved without one.
+    // replace it.
     if (records::refuseFileForRole(*path, records::OpenDataFile::AdditionalCalendar, request.title))
         return false;
     // The password given here opens the file when OK reads the calendar again.

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -202,7 +203,75 @@ const QRegularExpression &temporaryNamePattern()
     return pattern;
 }
 
+QString &temporaryNotes()
+{
+    static QString folder;
+    return folder;
+}
+
+const QByteArray NoteMark("corvessa-temporary\n");
+
+// The identity of a file: the device and the file number.
+QByteArray identityOf(const struct stat &info)
+{
+    return QByteArray::number(quint64(info.st_dev)) + ' '
+        + QByteArray::number(quint64(info.st_ino));
+}
+
+// Notes the temporary file just made at the path (fd open on it, or -1 to look it up by its
+// name), with the file it is and the notes folder it was noted in: what the start may remove
+// when the save did not end. Returns the note's path, empty when nothing was noted.
+QByteArray noteTemporary(const QByteArray &temporary, int fd)
+{
+    const QString folder = temporaryNotes();
+    if (folder.isEmpty())
+        return QByteArray();
+    struct stat file
+    {
+    };
+    struct stat notes
+    {
+    };
+    const QByteArray folderName = QFile::encodeName(folder);
+    if ((fd >= 0 ? ::fstat(fd, &file) : ::lstat(temporary.constData(), &file)) != 0
+        || ::stat(folderName.constData(), &notes) != 0)
+        return QByteArray();
+    const QByteArray note = folderName + '/'
+        + QCryptographicHash::hash(temporary, QCryptographicHash::Sha256).toHex().left(32);
+    const QByteArray content
+        = NoteMark + identityOf(notes) + '\n' + identityOf(file) + '\n' + temporary;
+    const int out
+        = ::open(note.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0)
+        return QByteArray();
+    const bool written = writeAll(out, content.constData(), content.size());
+    ::close(out);
+    if (!written) {
+        ::unlink(note.constData());
+        return QByteArray();
+    }
+    return note;
+}
+
+// The temporary file is gone (renamed into place or removed): its note goes too.
+void forgetTemporary(QByteArray &note)
+{
+    if (!note.isEmpty())
+        ::unlink(note.constData());
+    note.clear();
+}
+
 } // namespace
+
+void setTemporaryNotesFolder(const QString &folder)
+{
+    temporaryNotes() = !folder.isEmpty() && makeOwnedPrivateFolder(folder) ? folder : QString();
+}
+
+QString temporaryNotesFolder()
+{
+    return temporaryNotes();
+}
 
 void setWriteGate(WriteGate gate)
 {
@@ -225,11 +294,16 @@ void releaseProgramFile(const QString &path)
     keptFiles().removeOne(path);
 }
 
+QString keptFileClause()
+{
+    return QStringLiteral("ist Corvessa ZT selbst vorbehalten");
+}
+
 QString keptFileRefusalText(const QString &path)
 {
-    return QStringLiteral("Die Datei ") + QDir::cleanPath(path)
-        + QStringLiteral(" ist Corvessa ZT selbst vorbehalten und kann hier nicht überschrieben "
-                         "werden.\r\nBitte wählen Sie eine andere Datei.");
+    return QStringLiteral("Die Datei ") + QDir::cleanPath(path) + u' ' + keptFileClause()
+        + QStringLiteral(" und kann hier nicht überschrieben werden.\r\n")
+        + chooseAnotherFileAdvice();
 }
 
 QString keptFileCopyReason()
@@ -275,18 +349,21 @@ bool isKeptFile(const QString &path, WriteFor owner)
 
 } // namespace
 
-QString keptNameRefusal(const QString &path)
+bool isKeptName(const QString &path)
 {
     if (path.trimmed().isEmpty())
-        return QString();
-    // The start's clean-up removes files of this name pattern: an export under one would be
-    // lost, and one in a save's place would be renamed over.
+        return false;
+    // A save's temporary files are made and renamed under names of this pattern: a file of
+    // the user's under one would be taken for one of them.
     const QString written = writtenFileOf(programPath(path), WriteFor::User);
-    if (temporaryNamePattern().match(QFileInfo(path).fileName()).hasMatch()
+    return temporaryNamePattern().match(QFileInfo(path).fileName()).hasMatch()
         || temporaryNamePattern().match(QFileInfo(written).fileName()).hasMatch()
-        || isKeptFile(path, WriteFor::User))
-        return keptFileRefusalText(path);
-    return QString();
+        || isKeptFile(path, WriteFor::User);
+}
+
+QString keptNameRefusal(const QString &path)
+{
+    return isKeptName(path) ? keptFileRefusalText(path) : QString();
 }
 
 QString writeRefusal(const QString &path, WriteFor owner)
@@ -526,6 +603,7 @@ void SafeFileWriter::abandon()
         m_fd = -1;
         ::unlink(m_temporaryName.constData());
     }
+    forgetTemporary(m_note);
 }
 
 bool SafeFileWriter::open(QString *error)
@@ -594,6 +672,7 @@ bool SafeFileWriter::open(QString *error)
     }
     if (m_fd < 0)
         return refuse(reasonOf(EEXIST));
+    m_note = noteTemporary(m_temporaryName, m_fd);
     // Owner and group as before where the system lets the program give them (the group of a
     // shared folder, say); otherwise the user's own, as for a new file. Before the mode, which
     // a change of owner may clear.
@@ -674,6 +753,8 @@ bool linkAsBackup(const QString &path, const QString &backupPath)
         if (!linked && errno != EEXIST)
             return false;
     }
+    QByteArray note = linked ? noteTemporary(temporary, -1) : QByteArray();
+    const auto noted = qScopeGuard([&note] { forgetTemporary(note); });
     // The copy is private like every file the program writes; the file itself is written
     // with the same mode by the save that follows.
     if (!linked || setRights(-1, temporary, S_IRUSR | S_IWUSR) != 0
@@ -722,6 +803,8 @@ bool SafeFileWriter::commit(QString *error)
     }
     if (::fsync(m_fd) != 0)
         return failed(errno);
+    // Renamed into place or removed below: no longer a temporary file to remove at the start.
+    const auto noted = qScopeGuard([this] { forgetTemporary(m_note); });
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) {
@@ -998,43 +1081,46 @@ bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
     return true;
 }
 
-QStringList removeStaleTemporaryFiles(const QString &folder, const QStringList &spared)
+QStringList removeLeftTemporaryFiles(const QStringList &spared)
 {
     QStringList removed;
-    const QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    // A save makes its temporary file beside the file it writes, the file itself or its
-    // ".bak" copy, under the name temporaryFileNameFor gives it: one beside no such file was
-    // not left by a save (a file of the user's that only looks like one, say).
-    const int room = nameRoomIn(folder);
-    QSet<QString> madeFor;
+    const QString folder = temporaryNotes();
+    if (folder.isEmpty())
+        return removed;
+    const QByteArray folderName = QFile::encodeName(folder);
+    struct stat notes
+    {
+    };
+    if (::stat(folderName.constData(), &notes) != 0)
+        return removed;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
-        if (temporaryNamePattern().match(name).hasMatch())
-            continue;
-        madeFor.insert(temporaryFileNameFor(name, room));
-        madeFor.insert(
-            temporaryFileNameFor(fittedFileName(name, QStringLiteral(".bak"), room), room));
-    }
-    for (const QString &name : names) {
-        if (!temporaryNamePattern().match(name).hasMatch()
-            || !madeFor.contains(name.left(name.size() - RandomTailSize)))
-            continue;
-        // The saves of the program's files make their temporary files as regular files of
-        // the user's with mode 0600: anything else under such a name was put there some
-        // other way, and is not the program's to remove.
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const QByteArray note = folderName + '/' + QFile::encodeName(name);
+        QByteArray content;
         struct stat info
         {
         };
-        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)
-            || info.st_uid != ::geteuid() || (info.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+        // A note is small; anything else is no note of ours and is only removed.
+        if (::lstat(note.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size < 65536)
+            readWholeFile(QFile::decodeName(note), &content);
+        ::unlink(note.constData());
+        const QList<QByteArray> lines = content.split('\n');
+        // Noted in this very folder: a copy of the folder (a copied home) names the temporary
+        // files of the program of the original, which are none of this one's.
+        if (lines.size() < 4 || !content.startsWith(NoteMark) || lines.at(1) != identityOf(notes))
             continue;
-        const QString file = dir.filePath(name);
+        const QByteArray temporary
+            = content.mid(NoteMark.size() + lines.at(1).size() + 1 + lines.at(2).size() + 1);
+        // Still the file the save made: a file put under its name since is someone else's.
+        if (::lstat(temporary.constData(), &info) != 0 || !S_ISREG(info.st_mode)
+            || info.st_uid != ::geteuid() || identityOf(info) != lines.at(2))
+            continue;
+        const QString file = QFile::decodeName(temporary);
         if (std::any_of(spared.cbegin(), spared.cend(),
                 [&file](const QString &named) { return sameFile(named, file); }))
             continue;
-        if (::unlink(path.constData()) == 0)
-            removed.append(name);
+        if (::unlink(temporary.constData()) == 0)
+            removed.append(file);
     }
     return removed;
 }

@@ -82,14 +82,18 @@ void setProgramWriteGate(ProgramWriteGate gate);
 // copy writes there. A file kept twice is released twice.
 void keepProgramFile(const QString &path);
 void releaseProgramFile(const QString &path);
+// Why such a name is no file of the user's: "ist Corvessa ZT selbst vorbehalten".
+QString keptFileClause();
 // The refusal of a file the user named under a name the program keeps for itself: "Die
 // Datei … ist Corvessa ZT selbst vorbehalten und kann hier nicht überschrieben werden.",
 // in the words of the refusal of an open file.
 QString keptFileRefusalText(const QString &path);
 // The reason a copy is not written under such a name, for saveFailedText.
 QString keptFileCopyReason();
-// The refusal of the names kept here for a file the user named (keptFileRefusalText), or
-// empty: a kept file under any of its names, and any temporary name of a save.
+// Whether the path is one of the names kept here: a kept file under any of its names, or a
+// temporary name of a save (temporaryFileNameFor), also as the file a link names.
+bool isKeptName(const QString &path);
+// The refusal of those names for a file the user named (keptFileRefusalText), or empty.
 QString keptNameRefusal(const QString &path);
 // The file a write for owner puts in place: for a copy the name itself in its folder
 // without links (a link there is replaced), for the others resolveWriteTarget's file; the
@@ -147,6 +151,8 @@ private:
     int m_fd = -1;
     bool m_failed = false;
     bool m_backup = false;
+    // The note of the temporary file while there is one (setTemporaryNotesFolder).
+    QByteArray m_note;
 };
 
 // The digest by which the guard below recognises a file's bytes, fed piece by piece; the
@@ -217,14 +223,20 @@ QString openProblem(const QString &path);
 // file is not to be read.
 bool refuseUnreadableFile(const QString &path, const QString &title);
 
-// The temporary files of writeFileSafely that a crash left in the folder are removed: files
-// of their name pattern that are the program's own as it makes them (regular files, not
-// links, of the user's, private to the user), beside the file they were made for (that file,
-// or its ".bak" copy, is there). A file of another kind under such a name, or one beside no
-// such file, was not left by a save and stays, and so does one that a path of spared names
-// under any of its names (sameFile): a file the user named as one of the program's files.
-// Returns the names removed.
-QStringList removeStaleTemporaryFiles(const QString &folder, const QStringList &spared = {});
+// The folder in which every save notes the temporary file it makes until the file is renamed
+// into place or removed: a private folder of the program's for its set of files (beside its
+// lock), so that a later start can tell a temporary file that a crash left from a file of the
+// user's under such a name. Made private when missing; without one (empty, or one that is no
+// private folder of the user's) nothing is noted and nothing removed.
+void setTemporaryNotesFolder(const QString &folder);
+QString temporaryNotesFolder();
+// Removes the temporary files that saves noted and never finished (the program crashed or was
+// killed while saving): each only while it is still the very file the save made (the same file
+// on the same device, a regular file of the user's), and never one that a path of spared names
+// under any of its names (sameFile): a file the user named as one of the program's files. A
+// file of the user's that only has such a name was never noted and stays, and so does every
+// file noted in a copy of the folder. The notes go. Returns the paths removed.
+QStringList removeLeftTemporaryFiles(const QStringList &spared = {});
 // The name pattern of those temporary files, for the given final file name: the name
 // itself, or where a temporary name would be longer than room bytes (the file system's
 // limit), its start and extension with a mark of the whole name ("~" and eight hexadecimal

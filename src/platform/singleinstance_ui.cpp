@@ -30,6 +30,7 @@ const QLatin1String LockName("CorvessaZT.lock");
 const QLatin1String StartLockName("CorvessaZT.start");
 const QLatin1String SocketName("CorvessaZT.socket");
 const QLatin1String AddressName("CorvessaZT.address");
+const QLatin1String NotesName("CorvessaZT.temporaries");
 constexpr char Acknowledged = '1';
 // A path, with room to spare; anything longer is not an address of ours.
 constexpr qsizetype MaxAddressSize = 4096;
@@ -195,11 +196,58 @@ bool connectToOwnSocket(QLocalSocket &socket, const QString &path, int timeoutMs
 
 } // namespace
 
+namespace {
+
+// A folder in which no one but the user, or the system, may make, rename or remove an entry:
+// no one else can take the lock's name there before the user's first start, nor move the
+// lock away under a running program.
+bool onlyTheUserWritesIn(const QString &folder)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && (info.st_uid == ::geteuid() || info.st_uid == 0)
+        && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+
 QString SingleInstance::lockFolder()
 {
     const QString config = userConfigFolder();
-    return config.isEmpty() ? QString()
-                            : privateFolderIn(config, QStringLiteral("CorvessaZT-lock"));
+    if (config.isEmpty() || !makePrivateFolder(config))
+        return QString();
+    // Beside the settings, where every start on them finds it, unless others may write
+    // there: then its name may be theirs, so whether a start found it must not decide where
+    // the lock is.
+    if (onlyTheUserWritesIn(config)) {
+        const QString folder = privateFolderIn(config, QStringLiteral("CorvessaZT-lock"));
+        if (!folder.isEmpty())
+            return folder;
+    }
+    // Else in the user's private data folder, under a name of these settings' own, which
+    // every start on them takes whatever another user has made.
+    const QString data = userDataFolder();
+    if (!isOwnedPrivateFolder(data))
+        return QString();
+    const QByteArray digest
+        = QCryptographicHash::hash(QFile::encodeName(placeOf(config)), QCryptographicHash::Sha256);
+    const QString folder = QDir(data).filePath(
+        QStringLiteral(".CorvessaZT-lock-") + QLatin1String(digest.toHex().left(16)));
+    return makeOwnedPrivateFolder(folder) ? folder : QString();
+}
+
+QString SingleInstance::noLockText()
+{
+    return QStringLiteral("Corvessa ZT kann seine Sperre nicht anlegen, an der ein zweiter Start "
+                          "erkennt, dass es auf diesen Dateien schon läuft: Weder im "
+                          "Einstellungsordner %1 noch im Datenordner %2 gibt es einen Ordner, "
+                          "den nur Sie verändern dürfen. Damit nicht zwei Programme dieselben "
+                          "Dateien überschreiben, wird Corvessa ZT nicht gestartet.\r\nBitte "
+                          "sorgen Sie dafür, dass nur Sie in einen der beiden Ordner schreiben "
+                          "dürfen.")
+        .arg(userConfigFolder(), userDataFolder());
 }
 
 QString SingleInstance::runtimeFolder()
@@ -254,6 +302,11 @@ QString SingleInstance::socketPath() const
 QString SingleInstance::addressPath() const
 {
     return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(AddressName);
+}
+
+QString SingleInstance::notesFolder() const
+{
+    return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(NotesName);
 }
 
 void SingleInstance::setArrivalHandler(std::function<void(const QStringList &)> handler)
@@ -311,10 +364,12 @@ bool SingleInstance::claim()
 
 bool SingleInstance::claimForStart(bool wait)
 {
-    // No private place for a lock at all (no config folder, a home that cannot be written):
-    // rather run than refuse to start.
-    if (m_folder.isEmpty() || !makePrivateFolder(m_folder))
-        return true;
+    // No private place for a lock at all (no config folder, a home that cannot be written): a
+    // start that cannot tell whether another program runs on the same files is no program.
+    if (m_folder.isEmpty() || !makePrivateFolder(m_folder)) {
+        m_noLock = true;
+        return false;
+    }
     // A folder that holds no lock of this kind (no flock) is taken as it is: the lock alone
     // then keeps the programs apart, as a program that answers at once.
     const StartLock start = takeStartLock(wait);
@@ -326,9 +381,11 @@ bool SingleInstance::claimForStart(bool wait)
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
         if (m_lock->error() != QLockFile::LockFailedError) {
-            // The folder cannot hold a lock: rather run than refuse to start.
+            // The folder cannot hold a lock.
             m_lock.reset();
-            return true;
+            releaseStartLock();
+            m_noLock = true;
+            return false;
         }
         // A lock that nobody holds came with a copy of the files (a home copied while its
         // program ran, which the lock names): this program's own is made in its place.
@@ -432,6 +489,8 @@ SingleInstance::Start SingleInstance::start(const QStringList &arguments, int ti
     // Waits, as long as it takes, for a program that is still starting on these files.
     if (claimForStart(true))
         return Start::First;
+    if (m_noLock)
+        return Start::NoLock;
     // The program that holds the lock has started (it let go of the start lock): it answers
     // from its event loop.
     const QDeadlineTimer deadline(timeoutMs);
@@ -444,6 +503,8 @@ SingleInstance::Start SingleInstance::start(const QStringList &arguments, int ti
             // Another start may have been quicker; then it is the first.
             if (claimForStart(true))
                 return Start::First;
+            if (m_noLock)
+                return Start::NoLock;
             if (deadline.hasExpired())
                 return Start::Unanswered;
             break;

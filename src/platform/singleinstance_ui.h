@@ -10,7 +10,10 @@
 // The lock's place depends on the settings' folder alone, as the files the program works on
 // do: not on the session's runtime folder (a start over ssh, after su or from a job has
 // none, or another one) nor on the cache, which cleaners empty while the program runs.
-// Every start on the same files finds the same lock.
+// Every start on the same files finds the same lock. It lies beside the settings when no
+// one else may write in their folder; in a folder open to others (mode 1777), where another
+// user may have made its names first, it lies in the user's private data folder under a
+// name of those settings' own. Where there is no such place, no start runs as a program.
 //
 // The socket lies beside the lock. Where that folder's file system holds no sockets, it lies
 // in the user's runtime folder instead. Either way a file beside the lock names its place,
@@ -49,6 +52,7 @@ public:
         First, // this program holds the lock and listens for later starts
         HandedOver, // the program of the same files took the command line
         Unanswered, // a program holds the lock but took nothing in time
+        NoLock, // no lock can be made: whether a program runs on the same files is unknown
     };
     // Takes the lock, or hands the command line to the program that holds it. A lock that
     // came with a copy of the files, naming the program of the original, is taken over. While
@@ -58,8 +62,11 @@ public:
     Start start(const QStringList &arguments, int timeoutMs = 5000);
 
     // Takes the lock; true for the first program, which then listens for later starts. False
-    // too while another program holds the start lock.
+    // too while another program holds the start lock, and where no lock can be made
+    // (lockUnavailable).
     bool claim();
+    // No lock could be made in the lock's folder, or there is none.
+    bool lockUnavailable() const { return m_noLock; }
     // Takes the lock for a program that is still starting: later starts wait for it until
     // answerLaterStarts() or its end. wait: waits while another program holds the start lock
     // instead of giving up. A lock that nobody holds (one that came with a copy of the files)
@@ -82,10 +89,16 @@ public:
     QString socketPath() const;
     // The file beside the lock that names the socket the first program listens on.
     QString addressPath() const;
+    // The folder beside the lock where the saves of the program that holds it note their
+    // temporary files (platform::setTemporaryNotesFolder): one for each set of files.
+    QString notesFolder() const;
 
     // A private folder of the user's in the user's config folder, where the settings file
-    // lies; empty when there is none.
+    // lies, where only the user may write there; else one in the user's private data folder
+    // named after the config folder; empty when there is none.
     static QString lockFolder();
+    // What a start says that can make no lock, and ends.
+    static QString noLockText();
     // Where the socket goes when the lock's folder cannot hold one: $XDG_RUNTIME_DIR when it
     // is a private folder of the user's, else a private folder in the user's cache folder;
     // empty when there is none.
@@ -113,6 +126,7 @@ private:
     // for a socket's address whatever the depth of the folder.
     int m_socketFolder = -1;
     bool m_addressWritten = false;
+    bool m_noLock = false;
     QStringList m_kept;
     std::function<void(const QStringList &)> m_handler;
 };

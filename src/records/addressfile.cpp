@@ -9,6 +9,7 @@
 #include "records/calendarfile.h"
 #include "records/calendarrecord.h"
 #include "records/datafilesupport.h"
+#include "records/filekind.h"
 #include "records/freeids.h"
 #include "records/hooks.h"
 #include "records/openfiles.h"
@@ -628,8 +629,9 @@ QString readAddressText(const QString &path, TextState *state, bool importSource
     }
     platform::rememberFileStamp(fullPath, bytes);
     const QString text = decodeDataBytes(bytes);
-    const bool older = text.contains(QLatin1String(OldAddressDoctype));
-    if (!older && !text.contains(QLatin1String(AddressDoctype))) {
+    const DeclaredKind kind = declaredKindOf(text);
+    const bool older = kind == DeclaredKind::OlderAddress;
+    if (!older && kind != DeclaredKind::Address) {
         // Only an empty file becomes the address file; one that holds anything else is the
         // user's and stays as it is.
         *state = text.isEmpty() ? TextState::Empty : TextState::NotAddressFile;
@@ -875,15 +877,11 @@ void Get_addressXMLData(QList<AddressRecord> &records, qint32 first, qint32 last
 
 namespace {
 
-// An address file as the program writes it: its head names the current format, and no line
-// names the older one (such a file is converted, which the whole reading does).
+// An address file as the program writes it: its head declares the current format (a file of
+// the older one is converted, which the whole reading does).
 const PieceFormat AddressPieces { QLatin1String("<address-record>"),
     QLatin1String("</address-record>"),
-    [](QStringView head) {
-        return head.contains(QLatin1String(AddressDoctype))
-            && !head.contains(QLatin1String(OldAddressDoctype));
-    },
-    false, QLatin1String(OldAddressDoctype) };
+    [](QStringView head) { return declaredKindOf(head) == DeclaredKind::Address; }, false };
 
 bool pieceReading = true;
 bool readInPieces = false;
@@ -982,7 +980,7 @@ SaveOutcome convertOlderFile(const QString &path, QList<AddressRecord> &records,
     if (!platform::readWholeFile(fullPath, &bytes, error))
         return SaveOutcome::Failed;
     // Converted meanwhile: nothing of the older format left to keep.
-    if (!decodeDataBytes(bytes).contains(QLatin1String(OldAddressDoctype)))
+    if (declaredKindOf(decodeDataBytes(bytes)) != DeclaredKind::OlderAddress)
         return writeAddressRecords(path, records, error);
     const QString oldPath = olderCopyPath(fullPath);
     const bool copyThere = nameTaken(oldPath);

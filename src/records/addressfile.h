@@ -11,9 +11,6 @@
 
 namespace records {
 
-inline constexpr const char *OldAddressDoctype
-    = "<!DOCTYPE corvessa SYSTEM \"corvessa-address.dtd\">";
-
 // Loads the address file at the path into AddressRecords and rewrites it in the current
 // format when it was in the older one.
 void ReadAddressFile(const QString &path);

@@ -11,6 +11,7 @@
 #include "records/calendarfileformat.h"
 #include "records/categorylists.h"
 #include "records/datafilesupport.h"
+#include "records/filekind.h"
 #include "records/freeids.h"
 #include "records/md5.h"
 #include "records/openfiles.h"
@@ -173,13 +174,15 @@ QString checkValueOf(const QString &text)
 struct FilePassword
 {
     bool accepted = false;
+    // The prompt was left with "Abbrechen".
+    bool cancelled = false;
     QString password;
 };
 
 // The password of a protected file: the known one when it matches the check value, one
-// accepted earlier in this session, or one the user types now. A wrong or cancelled one
-// is reported with "Falsches Passwort" once and not asked again until the user opens or
-// creates a calendar.
+// accepted earlier in this session, or one the user types now. A wrong one is reported with
+// "Falsches Passwort", a cancelled prompt as cancelled, once, and not asked again until the
+// user opens or creates a calendar.
 FilePassword passwordForFile(
     const QString &path, const QString &checkValue, const QString &known, const QString &caption)
 {
@@ -199,15 +202,34 @@ FilePassword passwordForFile(
     if (refusedPasswords().contains(key))
         return result;
     PasswordCaption = caption;
-    if (showPasswordPrompt() && MD5Hex(EnteredPassword) == checkValue) {
+    result.cancelled = !showPasswordPrompt();
+    if (!result.cancelled && MD5Hex(EnteredPassword) == checkValue) {
         result.accepted = true;
         result.password = EnteredPassword;
         acceptedPasswords().insert(key, EnteredPassword);
         return result;
     }
-    ui::MsgBox(QStringLiteral("Falsches Passwort"));
+    if (result.cancelled)
+        ui::MsgBox(passwordCancelledText(path), ui::Buttons::Ok, ui::Icon::Exclamation);
+    else
+        ui::MsgBox(QStringLiteral("Falsches Passwort"));
     refusedPasswords().insert(key);
     return result;
+}
+
+// Why a calendar whose password was not given takes no change: its protected entries were not
+// read at all, so what it shows is not what its file holds.
+QString unreadCalendarText(const QString &path, bool cancelled)
+{
+    return QStringLiteral("Die verschlüsselten Einträge des Kalenders ") + path
+        + (cancelled ? QStringLiteral(" wurden nicht gelesen, weil die Passworteingabe "
+                                      "abgebrochen wurde. ")
+                     : QStringLiteral(" wurden ohne das richtige Passwort nicht gelesen. "))
+        + QStringLiteral("Damit keine Einträge verloren gehen, nimmt der Kalender keine "
+                         "Änderungen und keine neuen Einträge an.\r\n\r\nÖffnen Sie die Datei "
+                         "erneut (Datei > Öffnen > Kalenderdatei öffnen) und geben Sie ihr "
+                         "Passwort ein, oder speichern Sie den Kalender unter einem anderen "
+                         "Namen (Datei > Speichern unter).");
 }
 
 QString openFailedText(const QString &path)
@@ -1081,7 +1103,8 @@ QStringList calendarLeftOut()
     return markedPath().isEmpty() ? QStringList() : leftOutOfMarked();
 }
 
-void markCalendarNotWritable(const QString &path, const QStringList &leftOut, const QString &refusal)
+void markCalendarNotWritable(
+    const QString &path, const QStringList &leftOut, const QString &refusal)
 {
     markedPath() = comparablePath(path);
     leftOutOfMarked() = leftOut;
@@ -1115,11 +1138,7 @@ void rememberCalendarPassword(const QString &path, const QString &password)
 namespace {
 
 const PieceFormat CalendarPieces { QLatin1String("<record>"), QLatin1String("</record>"),
-    [](QStringView head) {
-        return head.contains(QLatin1String(XmlDeclaration))
-            && head.contains(QLatin1String(CalendarDoctype));
-    },
-    true, QLatin1String() };
+    [](QStringView head) { return declaredKindOf(head) == DeclaredKind::Calendar; }, true };
 
 bool pieceReading = true;
 
@@ -1467,6 +1486,8 @@ void ReadCalendarFile(const QString &path)
     // memory matches it; a file without one is not protected.
     const QString checkValue = checkValueOf(loaded.head);
     bool refused = false;
+    // Why the entries were not read, where no password was given.
+    QString unread;
     if (checkValue.isEmpty()) {
         clearCalendarProtection();
     } else {
@@ -1481,6 +1502,7 @@ void ReadCalendarFile(const QString &path)
         } else {
             clearCalendarProtection();
             refused = true;
+            unread = unreadCalendarText(path, given.cancelled);
             whole = false;
             leftOut.append(QStringLiteral("alle verschlüsselten Einträge: ohne das Kennwort "
                                           "konnten sie nicht gelesen werden"));
@@ -1586,10 +1608,10 @@ void ReadCalendarFile(const QString &path)
     LastOccurrenceUpdate = platform::Now();
 
     if (otherKind)
-        markCalendarNotWritable(fullPath, {},
-            otherKindSaveRefusal(path, openDataFileName(OpenDataFile::Calendar)));
+        markCalendarNotWritable(
+            fullPath, {}, otherKindSaveRefusal(path, openDataFileName(OpenDataFile::Calendar)));
     else if (!whole)
-        markCalendarNotWritable(fullPath, leftOut);
+        markCalendarNotWritable(fullPath, leftOut, unread);
     else if (!calendarWritable(fullPath))
         markedPath().clear();
 }

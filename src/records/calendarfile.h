@@ -102,9 +102,9 @@ QString calendarNotWritablePath();
 // so that a save under another name can say what the new file will not hold; empty when
 // nothing is marked.
 QStringList calendarLeftOut();
-// refusal: what a change or a save of the marked file says, where the file was read whole
-// but is still not to be replaced (it holds something of another kind); empty for a file
-// not read whole.
+// refusal: what a change or a save of the marked file says where there is more to say than
+// that it was not read whole: it was read whole but holds something of another kind, or its
+// protected entries were not read at all for want of their password. Empty otherwise.
 void markCalendarNotWritable(
     const QString &path, const QStringList &leftOut = {}, const QString &refusal = QString());
 // That refusal of the marked file; empty when none was given.

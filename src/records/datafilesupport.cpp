@@ -343,6 +343,30 @@ QString minuteText(platform::OleDate date)
     return out;
 }
 
+namespace {
+
+// The tag test of neutraliseTags: after "<" (and "/") one of the names and ">", or, in a
+// text that a reader searches for tags, the start of a file's head, which an older reader
+// took for the file's kind wherever it stood.
+bool isSearchedTag(QStringView afterLt, const QStringList &names)
+{
+    if (names.isEmpty())
+        return false;
+    if (afterLt.startsWith(u"!DOCTYPE") || afterLt.startsWith(u"?xml"))
+        return true;
+    qsizetype nameStart = 0;
+    if (!afterLt.isEmpty() && afterLt.front() == u'/')
+        nameStart = 1;
+    for (const QString &name : names) {
+        if (afterLt.mid(nameStart).startsWith(name) && nameStart + name.size() < afterLt.size()
+            && afterLt.at(nameStart + name.size()) == u'>')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString neutraliseTags(const QString &text, const QStringList &names, const QString &replacement)
 {
     if (!text.contains(QLatin1Char('<')))
@@ -357,41 +381,12 @@ QString neutraliseTags(const QString &text, const QStringList &names, const QStr
             break;
         }
         result += QStringView(text).mid(position, lt - position);
-        qsizetype nameStart = lt + 1;
-        if (nameStart < text.size() && text.at(nameStart) == QLatin1Char('/'))
-            ++nameStart;
-        bool isTag = false;
-        for (const QString &name : names) {
-            if (QStringView(text).mid(nameStart).startsWith(name)
-                && nameStart + name.size() < text.size()
-                && text.at(nameStart + name.size()) == QLatin1Char('>')) {
-                isTag = true;
-                break;
-            }
-        }
-        result += isTag ? replacement : QStringLiteral("<");
+        result += isSearchedTag(QStringView(text).mid(lt + 1), names) ? replacement
+                                                                      : QStringLiteral("<");
         position = lt + 1;
     }
     return result;
 }
-
-namespace {
-
-// The tag test of neutraliseTags: after "<" (and "/") one of the names and ">".
-bool isSearchedTag(QStringView afterLt, const QStringList &names)
-{
-    qsizetype nameStart = 0;
-    if (!afterLt.isEmpty() && afterLt.front() == u'/')
-        nameStart = 1;
-    for (const QString &name : names) {
-        if (afterLt.mid(nameStart).startsWith(name) && nameStart + name.size() < afterLt.size()
-            && afterLt.at(nameStart + name.size()) == u'>')
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 qsizetype storedReference(QStringView text, QString *character)
 {

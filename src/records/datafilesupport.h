@@ -122,8 +122,10 @@ QString dayText(platform::OleDate date);
 QString minuteText(platform::OleDate date);
 
 // The text with the "<" of every tag that a reader searches for ("<name>" and "</name>"
-// for each of the names) replaced by the replacement ("&lt;" in texts shown as HTML, "\'3c"
-// in RTF), so that the file reads back the same records. Other "<" stay.
+// for each of the names, and the "<!DOCTYPE" and "<?xml" of a file's head) replaced by the
+// replacement ("&lt;" in texts shown as HTML, "\'3c" in RTF), so that the file reads back
+// the same records and no reader, an older one included, takes a record's text for the
+// file's head. Other "<" stay.
 QString neutraliseTags(const QString &text, const QStringList &names, const QString &replacement);
 
 // What a stored text holds as written by protectText and the file's code page, turned back:

@@ -7,6 +7,7 @@
 #include "records/appstate.h"
 #include "records/calendarrecord.h"
 #include "records/datafilesupport.h"
+#include "records/filekind.h"
 #include "records/md5.h"
 #include "records/openfiles.h"
 #include "records/passwordprompt.h"
@@ -119,8 +120,7 @@ QString readDiaryText(const QString &path, TextState *state, bool importSource =
         return QString();
     }
     DiaryLoaded = true;
-    if (!text.contains(QLatin1String(XmlDeclaration))
-        || !text.contains(QLatin1String(DiaryDoctype))) {
+    if (declaredKindOf(text) != DeclaredKind::Diary) {
         // No diary is loaded, so no entry is taken: the file stays as it is, an empty one
         // too, which a new diary may replace.
         ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT Tagebuch Datei: ") + path
@@ -278,11 +278,7 @@ namespace {
 // A diary file as the program writes it; protected or not, its entries are elements of
 // their own.
 const PieceFormat DiaryPieces { QLatin1String("<diary-record>"), QLatin1String("</diary-record>"),
-    [](QStringView head) {
-        return head.contains(QLatin1String(XmlDeclaration))
-            && head.contains(QLatin1String(DiaryDoctype));
-    },
-    false, QLatin1String() };
+    [](QStringView head) { return declaredKindOf(head) == DeclaredKind::Diary; }, false };
 
 bool pieceReading = true;
 bool readInPieces = false;

@@ -11,9 +11,258 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace records {
+
+namespace {
+
+enum State {
+    Prolog, // white space, comments and processing instructions before the DOCTYPE
+    MarkupStart, // after "<"
+    Instruction, // inside "<?...?>"; m_matched: the last unit was "?"
+    Declaration, // after "<!"
+    CommentStart, // after "<!-"
+    Comment, // inside "<!--...-->"; m_matched: the dashes just read
+    Keyword, // "DOCTYPE", m_matched units of it read
+    SpaceBeforeName, // m_matched: white space read
+    Name, // "corvessa", m_matched units of it read
+    SpaceBeforeExternal,
+    External, // "SYSTEM" or "PUBLIC", m_matched units read
+    SpaceBeforeLiteral, // m_matched: white space read
+    Literal, // inside the quotes of the public or the system identifier
+    AfterLiteral,
+};
+
+bool isSpace(char16_t unit)
+{
+    return unit == u' ' || unit == u'\t' || unit == u'\r' || unit == u'\n';
+}
+
+// The longest system identifier of the program's.
+constexpr qsizetype LongestLiteral = 32;
+
+DeclaredKind kindOfSystemLiteral(const QByteArray &literal)
+{
+    static const struct
+    {
+        const char *literal;
+        DeclaredKind kind;
+    } literals[] = {
+        { "corvessa.dtd", DeclaredKind::Calendar },
+        { "corvessa-address2.dtd", DeclaredKind::Address },
+        { "corvessa-address.dtd", DeclaredKind::OlderAddress },
+        { "corvessa-diary.dtd", DeclaredKind::Diary },
+        { "corvessa-notes.dtd", DeclaredKind::Notes },
+    };
+    for (const auto &known : literals) {
+        if (literal == known.literal)
+            return known.kind;
+    }
+    return DeclaredKind::None;
+}
+
+} // namespace
+
+bool HeadDeclaration::decide(DeclaredKind kind)
+{
+    m_decided = true;
+    m_kind = kind;
+    return false;
+}
+
+bool HeadDeclaration::step(char16_t unit)
+{
+    static const char16_t keyword[] = u"DOCTYPE";
+    static const char16_t name[] = u"corvessa";
+    static const char16_t system[] = u"SYSTEM";
+    static const char16_t publicId[] = u"PUBLIC";
+    switch (State(m_state)) {
+    case Prolog:
+        if (unit == u'<')
+            m_state = MarkupStart;
+        else if (!isSpace(unit))
+            return decide(DeclaredKind::None);
+        return true;
+    case MarkupStart:
+        m_matched = 0;
+        if (unit == u'?')
+            m_state = Instruction;
+        else if (unit == u'!')
+            m_state = Declaration;
+        else // the root element, or what is no markup: no DOCTYPE before it
+            return decide(DeclaredKind::None);
+        return true;
+    case Instruction:
+        if (unit == u'>' && m_matched)
+            m_state = Prolog;
+        m_matched = unit == u'?';
+        return true;
+    case Declaration:
+        if (unit == u'-') {
+            m_state = CommentStart;
+            return true;
+        }
+        m_state = Keyword;
+        m_matched = 0;
+        return step(unit);
+    case CommentStart:
+        if (unit != u'-')
+            return decide(DeclaredKind::None);
+        m_state = Comment;
+        m_matched = 0;
+        return true;
+    case Comment:
+        if (unit == u'>' && m_matched >= 2)
+            m_state = Prolog;
+        m_matched = unit == u'-' ? m_matched + 1 : 0;
+        return true;
+    case Keyword:
+        if (unit != keyword[m_matched])
+            return decide(DeclaredKind::None);
+        if (++m_matched == 7) {
+            m_state = SpaceBeforeName;
+            m_matched = 0;
+        }
+        return true;
+    case SpaceBeforeName:
+        if (isSpace(unit)) {
+            m_matched = 1;
+            return true;
+        }
+        if (!m_matched)
+            return decide(DeclaredKind::None);
+        m_state = Name;
+        m_matched = 0;
+        return step(unit);
+    case Name:
+        if (m_matched == 8) {
+            if (!isSpace(unit))
+                return decide(DeclaredKind::None);
+            m_state = SpaceBeforeExternal;
+            return true;
+        }
+        if (unit != name[m_matched])
+            return decide(DeclaredKind::None);
+        ++m_matched;
+        return true;
+    case SpaceBeforeExternal:
+        if (isSpace(unit))
+            return true;
+        if (unit != u'S' && unit != u'P')
+            return decide(DeclaredKind::None);
+        m_public = unit == u'P';
+        m_state = External;
+        m_matched = 1;
+        return true;
+    case External:
+        if (unit != (m_public ? publicId : system)[m_matched])
+            return decide(DeclaredKind::None);
+        if (++m_matched == 6) {
+            m_state = SpaceBeforeLiteral;
+            m_matched = 0;
+        }
+        return true;
+    case SpaceBeforeLiteral:
+        if (isSpace(unit)) {
+            m_matched = 1;
+            return true;
+        }
+        if (!m_matched || (unit != u'"' && unit != u'\''))
+            return decide(DeclaredKind::None);
+        m_quote = unit;
+        m_literal.clear();
+        m_state = Literal;
+        return true;
+    case Literal:
+        if (unit == m_quote) {
+            if (m_public) {
+                // The system identifier follows the public one.
+                m_public = false;
+                m_state = SpaceBeforeLiteral;
+                m_matched = 0;
+            } else {
+                m_state = AfterLiteral;
+            }
+            return true;
+        }
+        if (m_public)
+            return true;
+        if (unit >= 0x80 || m_literal.size() >= LongestLiteral)
+            return decide(DeclaredKind::None);
+        m_literal.append(char(unit));
+        return true;
+    case AfterLiteral:
+        if (isSpace(unit))
+            return true;
+        // The declaration ends, or its internal subset begins.
+        if (unit == u'>' || unit == u'[')
+            return decide(kindOfSystemLiteral(m_literal));
+        return decide(DeclaredKind::None);
+    }
+    return decide(DeclaredKind::None);
+}
+
+bool HeadDeclaration::take(QByteArrayView bytes)
+{
+    if (m_decided)
+        return false;
+    static const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+    for (const char byte : bytes) {
+        // The byte order mark of UTF-8, which the text of the bytes does not hold.
+        if (m_taken < byteOrderMark.size() && m_bomBytes == m_taken
+            && byte == byteOrderMark.at(m_taken)) {
+            ++m_bomBytes;
+            ++m_taken;
+            continue;
+        }
+        ++m_taken;
+        // Any byte beyond ASCII stands for a character beyond it.
+        if (!step(char16_t(uchar(byte))))
+            return false;
+    }
+    return true;
+}
+
+bool HeadDeclaration::take(QStringView text)
+{
+    if (m_decided)
+        return false;
+    // The byte order mark, as UTF-8 or, where the file declares Windows-1252, as read so.
+    if (m_taken == 0 && text.startsWith(u'\xFEFF'))
+        text = text.sliced(1);
+    else if (m_taken == 0 && text.startsWith(u"\u00EF\u00BB\u00BF"))
+        text = text.sliced(3);
+    m_taken += text.size();
+    for (const QChar c : text) {
+        if (!step(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
+DeclaredKind declaredKindOf(QStringView text)
+{
+    HeadDeclaration head;
+    head.take(text);
+    return head.kind();
+}
+
+QString kindName(DeclaredKind kind)
+{
+    switch (kind) {
+    case DeclaredKind::Calendar:
+        return QStringLiteral("calendar");
+    case DeclaredKind::Address:
+    case DeclaredKind::OlderAddress:
+        return QStringLiteral("address");
+    case DeclaredKind::Diary:
+        return QStringLiteral("diary");
+    case DeclaredKind::Notes:
+        return QStringLiteral("notes");
+    case DeclaredKind::None:
+        break;
+    }
+    return QStringLiteral("none");
+}
 
 namespace {
 
@@ -33,21 +282,6 @@ QString headOf(const QString &text)
     return text.left(end);
 }
 
-// The kind by the DOCTYPE marks of the text; later marks win when several are present.
-QString kindOfText(const QString &text)
-{
-    QString kind = QStringLiteral("none");
-    if (text.contains(QLatin1String(CalendarDoctype)))
-        kind = QStringLiteral("calendar");
-    if (text.contains(QLatin1String(AddressDoctypeStart)))
-        kind = QStringLiteral("address");
-    if (text.contains(QLatin1String(DiaryDoctype)))
-        kind = QStringLiteral("diary");
-    if (text.contains(QLatin1String(NotesDoctype)))
-        kind = QStringLiteral("notes");
-    return kind;
-}
-
 } // namespace
 
 FileKindCheck checkFileKind(const QString &path)
@@ -65,7 +299,10 @@ FileKindCheck checkFileKind(const QString &path)
         return result;
     }
 
-    result.kind = kindOfText(text);
+    result.kind = kindName(declaredKindOf(text));
+    // A file of no kind of the program's is refused whatever its password.
+    if (result.kind == QLatin1String("none"))
+        return result;
 
     const QString head = headOf(text);
     if (!head.contains(QLatin1String("<password>")))
@@ -77,11 +314,21 @@ FileKindCheck checkFileKind(const QString &path)
     if (entered && stored == MD5Hex(EnteredPassword)) {
         result.passwordChecked = true;
         result.password = EnteredPassword;
-    } else {
-        ui::MsgBox(QStringLiteral("Falsches Passwort"));
-        result.kind = QStringLiteral("wrongpassword");
+        return result;
     }
+    // A cancelled prompt is no wrong password: said as it happened.
+    if (entered)
+        ui::MsgBox(QStringLiteral("Falsches Passwort"));
+    else
+        ui::MsgBox(passwordCancelledText(path), ui::Buttons::Ok, ui::Icon::Exclamation);
+    result.kind = QStringLiteral("wrongpassword");
     return result;
+}
+
+QString passwordCancelledText(const QString &path)
+{
+    return QStringLiteral("Die Passworteingabe für ") + path
+        + QStringLiteral(" wurde abgebrochen; die Datei wurde nicht gelesen.");
 }
 
 QString Get_XMLFileType(const QString &path)
@@ -104,16 +351,13 @@ QString Get_XMLFileType(const QString &path)
 
 QString declaredFileKind(const QString &path)
 {
-    // The DOCTYPE line stands right below the declaration; a head this long holds it.
-    constexpr qsizetype HeadSize = 65536;
-    QByteArray bytes;
+    HeadDeclaration head;
     if (!path.trimmed().isEmpty())
         platform::readFileInPieces(
-            platform::programPath(path), [&bytes](const char *data, qsizetype size) {
-                bytes.append(data, std::min(size, HeadSize - bytes.size()));
-                return bytes.size() < HeadSize;
+            platform::programPath(path), [&head](const char *data, qsizetype size) {
+                return head.take(QByteArrayView(data, size));
             });
-    return kindOfText(headOf(decodeDataBytes(bytes)));
+    return kindName(head.kind());
 }
 
 } // namespace records

@@ -2,9 +2,51 @@
 
 // The kind of a data file, told by its DOCTYPE line, and the check of its password.
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace records {
+
+// What a file declares itself to be: the DOCTYPE of its head, read as XML reads it. Before it
+// may come a byte order mark, the XML declaration, comments, processing instructions and white
+// space, nothing else; the root element is to be named "corvessa", and its system identifier
+// ("corvessa.dtd", "corvessa-address2.dtd", ...) may stand in double or single quotes, after a
+// public one or not. A DOCTYPE anywhere else (in a comment, after the root element, in the
+// text of a record) declares nothing, so no text a user typed into a record can change the
+// kind of the file that holds it. This is the one rule of every way a file is taken: the start
+// files, the options' file boxes, Öffnen, the additional files, the imports and the readers.
+enum class DeclaredKind { None, Calendar, Address, OlderAddress, Diary, Notes };
+
+// Reads a head piece by piece until its kind is decided; the bytes of a file and the text they
+// decode to give the same kind, since everything the rule reads is ASCII.
+class HeadDeclaration
+{
+public:
+    // False once the kind is decided: what follows no longer counts.
+    bool take(QByteArrayView bytes);
+    bool take(QStringView text);
+    // The kind declared; None until a DOCTYPE of the program's was read whole.
+    DeclaredKind kind() const { return m_decided ? m_kind : DeclaredKind::None; }
+
+private:
+    bool step(char16_t unit);
+    bool decide(DeclaredKind kind);
+
+    int m_state = 0;
+    qsizetype m_taken = 0;
+    qsizetype m_bomBytes = 0;
+    int m_matched = 0;
+    char16_t m_quote = 0;
+    QByteArray m_literal;
+    bool m_public = false;
+    bool m_decided = false;
+    DeclaredKind m_kind = DeclaredKind::None;
+};
+
+DeclaredKind declaredKindOf(QStringView text);
+// "calendar", "address" (both address formats), "diary", "notes"; "none" for None.
+QString kindName(DeclaredKind kind);
 
 struct FileKindCheck
 {
@@ -23,15 +65,19 @@ struct FileKindCheck
     }
 };
 
-// Tells the kind of the file and, when its head (before the first record element) holds a
-// "<password>" check value, asks for the password and compares. Shows "Falsches Passwort"
-// for a wrong or cancelled password. A file that is there but cannot be read is no file of
+// Tells the kind of the file (declaredKindOf) and, for a file of the program's whose head
+// (before the first record element) holds a "<password>" check value, asks for the password
+// and compares. Shows "Falsches Passwort" for a wrong password, passwordCancelledText for a
+// cancelled prompt. A file that is there but cannot be read is no file of
 // another kind: the test says why it cannot be read ("Die Datei … konnte nicht gelesen
 // werden: keine Berechtigung zum Lesen.") and answers "unreadable". A path where there is
 // no file at all answers "none", without a message (the commands say "Datei existiert
 // nicht"). Changes no protection state and no cipher key, so it
 // serves file choosers and additional or imported files.
 FileKindCheck checkFileKind(const QString &path);
+
+// "Die Passworteingabe für … wurde abgebrochen; die Datei wurde nicht gelesen."
+QString passwordCancelledText(const QString &path);
 
 // The check for a file that is about to be opened: checkFileKind, then for a calendar file
 // the protection state follows the file (a correct password sets CalendarEncrypted,
@@ -40,9 +86,9 @@ FileKindCheck checkFileKind(const QString &path);
 // cipher key is set. Returns the kind.
 QString Get_XMLFileType(const QString &path);
 
-// The kind the file's head declares by its DOCTYPE line ("calendar", "address", "diary",
-// "notes"; "none" for anything else, also a file that cannot be read), from its first bytes
-// alone and without asking for a password: whose file it is when two roles name it.
+// The kind the file's head declares (declaredKindOf: "calendar", "address", "diary", "notes";
+// "none" for anything else, also a file that cannot be read), read only as far as the head
+// decides it and without asking for a password.
 QString declaredFileKind(const QString &path);
 
 } // namespace records

@@ -9,6 +9,7 @@
 #include "records/calendarrecord.h"
 #include "records/categorylists.h"
 #include "records/datafilesupport.h"
+#include "records/filekind.h"
 #include "records/freeids.h"
 #include "records/openfiles.h"
 #include "records/piecereading.h"
@@ -71,9 +72,7 @@ QString readNotesText(
         *state = TextState::Unreadable;
         return QString();
     }
-    if (notes
-        && (!text.contains(QLatin1String(XmlDeclaration))
-            || !text.contains(QLatin1String(NotesDoctype)))) {
+    if (notes && declaredKindOf(text) != DeclaredKind::Notes) {
         // Only an empty file becomes the notes file; one that holds anything else is the
         // user's and stays as it is.
         *state = text.isEmpty() ? TextState::Empty : TextState::NotNotes;
@@ -225,11 +224,7 @@ bool NewGetXMLData(QList<NoteRecord> &records, const QStringList &texts, qint32 
 namespace {
 
 const PieceFormat NotesPieces { QLatin1String("<notes-record>"), QLatin1String("</notes-record>"),
-    [](QStringView head) {
-        return head.contains(QLatin1String(XmlDeclaration))
-            && head.contains(QLatin1String(NotesDoctype));
-    },
-    false, QLatin1String() };
+    [](QStringView head) { return declaredKindOf(head) == DeclaredKind::Notes; }, false };
 
 bool pieceReading = true;
 bool readInPieces = false;

@@ -6,6 +6,7 @@
 #include "settings/settingsstore.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace records {
 
@@ -18,23 +19,25 @@ QString openDataFileRefusalText(const QString &path, OpenDataFile role)
         + platform::chooseAnotherFileAdvice();
 }
 
-QString settingsFileRefusalText(const QString &path)
+namespace {
+
+// "Die Datei … ist … und kann hier nicht überschrieben werden.", and the advice.
+QString commandRefusal(const QString &path, const QString &clause)
 {
-    return QStringLiteral("Die Datei ") + QDir::cleanPath(path)
-        + QStringLiteral(" ist die Einstellungsdatei von Corvessa ZT und kann hier nicht "
-                         "überschrieben werden.\r\n")
+    return QStringLiteral("Die Datei ") + QDir::cleanPath(path) + u' ' + clause
+        + QStringLiteral(" und kann hier nicht überschrieben werden.\r\n")
         + platform::chooseAnotherFileAdvice();
 }
 
-QString backupCopyRefusalText(const QString &path, const QString &openFile)
+QString settingsFileClause()
 {
-    return QStringLiteral("Die Datei ") + QDir::cleanPath(path)
-        + QStringLiteral(" ist die Sicherungskopie von ") + QDir::cleanPath(openFile)
-        + QStringLiteral(" und kann hier nicht überschrieben werden.\r\nBitte wählen Sie eine "
-                         "andere Datei.");
+    return QStringLiteral("ist die Einstellungsdatei von Corvessa ZT");
 }
 
-namespace {
+QString backupCopyClause(const QString &file)
+{
+    return QStringLiteral("ist die Sicherungskopie von ") + QDir::cleanPath(file);
+}
 
 // The lock the settings store takes beside its file while it writes it: a file there makes
 // the store wait for it to grow stale, and then removes it.
@@ -43,7 +46,58 @@ QString settingsLockPath(const QString &settingsFile)
     return settingsFile + QStringLiteral(".lock");
 }
 
+// The ending every save gives the copy it keeps beside its file. A file system that does not
+// tell letter cases apart (a memory stick) takes ".BAK" for it as well.
+bool hasBackupEnding(const QString &path)
+{
+    return QFileInfo(path).fileName().endsWith(QLatin1String(".bak"), Qt::CaseInsensitive);
+}
+
 } // namespace
+
+QString settingsFileRefusalText(const QString &path)
+{
+    return commandRefusal(path, settingsFileClause());
+}
+
+QString backupCopyRefusalText(const QString &path, const QString &openFile)
+{
+    return commandRefusal(path, backupCopyClause(openFile));
+}
+
+QString keptNameClause(const QString &path, const QStringList &files)
+{
+    using platform::WriteFor;
+    if (path.trimmed().isEmpty())
+        return QString();
+    // The next save of the file replaces its ".bak" copy: what was written there would be
+    // lost without a word.
+    for (const QString &open : files) {
+        if (open.trimmed().isEmpty())
+            continue;
+        const QString backup = platform::backupCopyPathOf(platform::programPath(open));
+        if (platform::writeReaches(path, WriteFor::User, backup))
+            return backupCopyClause(open);
+    }
+    if (platform::writeReaches(
+            path, WriteFor::User, settingsLockPath(settings::userSettingsFileName()))
+        || platform::isKeptName(path))
+        return platform::keptFileClause();
+    // A ".bak" is the copy of whatever file beside it carries its name, now or once there is
+    // one: the next save of that file replaces it, whichever role had taken it.
+    const QString written = platform::writtenFileOf(platform::programPath(path), WriteFor::User);
+    for (const QString &name : { QDir::cleanPath(path), written }) {
+        if (!hasBackupEnding(name))
+            continue;
+        const QString file = name.chopped(4);
+        if (QFileInfo::exists(platform::programPath(file))
+            && platform::writeReaches(
+                path, WriteFor::User, platform::backupCopyPathOf(platform::programPath(file))))
+            return backupCopyClause(file);
+        return QStringLiteral("hat die Endung .bak der Sicherungskopien von Corvessa ZT");
+    }
+    return QString();
+}
 
 QString keptNameRefusalText(const QString &path)
 {
@@ -52,29 +106,21 @@ QString keptNameRefusalText(const QString &path)
 
 QString keptNameRefusalText(const QString &path, const QStringList &files)
 {
-    using platform::WriteFor;
-    if (path.trimmed().isEmpty())
-        return QString();
-    // The next save of the open file replaces its ".bak" copy: what was written there would
-    // be lost without a word.
-    for (const QString &open : files) {
-        if (open.trimmed().isEmpty())
-            continue;
-        const QString backup = platform::backupCopyPathOf(platform::programPath(open));
-        if (platform::writeReaches(path, WriteFor::User, backup))
-            return backupCopyRefusalText(path, open);
-    }
-    if (platform::writeReaches(
-            path, WriteFor::User, settingsLockPath(settings::userSettingsFileName())))
-        return platform::keptFileRefusalText(path);
-    return platform::keptNameRefusal(path);
+    const QString clause = keptNameClause(path, files);
+    return clause.isEmpty() ? QString() : commandRefusal(path, clause);
+}
+
+QString programFileClause(const QString &path, const QStringList &files)
+{
+    if (sameDataFile(path, settings::userSettingsFileName()))
+        return settingsFileClause();
+    return keptNameClause(path, files);
 }
 
 QString programFileRefusalText(const QString &path, const QStringList &files)
 {
-    if (sameDataFile(path, settings::userSettingsFileName()))
-        return settingsFileRefusalText(path);
-    return keptNameRefusalText(path, files);
+    const QString clause = programFileClause(path, files);
+    return clause.isEmpty() ? QString() : commandRefusal(path, clause);
 }
 
 QString openFileRefusalText(const QString &path, OpenDataFile own)
@@ -159,6 +205,13 @@ QString otherRoleWriteReason(const QString &path, OpenDataFile own)
 QString startFileRefusalText(const QList<RoleFile> &startFiles, int index)
 {
     const RoleFile &file = startFiles.at(index);
+    QStringList others;
+    for (int j = 0; j < startFiles.size(); ++j) {
+        if (j != index)
+            others.append(startFiles.at(j).path);
+    }
+    if (const QString refusal = programFileRefusalText(file.path, others); !refusal.isEmpty())
+        return refusal;
     for (int j = 0; j < startFiles.size(); ++j) {
         const RoleFile &other = startFiles.at(j);
         if (j != index

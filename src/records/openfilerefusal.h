@@ -26,18 +26,29 @@ QString settingsFileRefusalText(const QString &path);
 // ".bak" copy of an open file, which that file's next save makes anew.
 QString backupCopyRefusalText(const QString &path, const QString &openFile);
 
-// The refusal of a name the program keeps for itself, for a file the user named: the ".bak"
-// copy of an open data file, the settings store's lock, and the names the platform keeps
-// (its temporary names, the single program's lock and socket); empty for any other name.
+// Why the path names no file of the user's but one the program keeps for itself, as the
+// middle of a sentence that begins "Die Datei …": "ist die Sicherungskopie von …" for the
+// ".bak" copy of one of the files given, and for any name ending in ".bak" (the copy of the
+// file of that name beside it, or of whatever file comes there: its next save replaces it);
+// "ist Corvessa ZT selbst vorbehalten" for the settings store's lock and the names the
+// platform keeps (its temporary names, the single program's lock and socket). Empty for any
+// other name.
+QString keptNameClause(const QString &path, const QStringList &files);
+// The refusal of such a name for a file the user named, with the open files given: "Die
+// Datei … ist … und kann hier nicht überschrieben werden." and the advice; empty for any
+// other name.
 QString keptNameRefusalText(const QString &path);
-// The same with the ".bak" copies of the files given instead of those of the open files: the
-// files the start is about to open.
+// The same with the files given instead of the open files: the files the start is about to
+// open.
 QString keptNameRefusalText(const QString &path, const QStringList &files);
 
 // Why no role may take the file at path as its data file, whatever files are open: it is the
-// settings store (settingsFileRefusalText), which the program writes whole at every save of
-// its settings, or a name the program keeps for itself beside files (keptNameRefusalText).
-// Empty otherwise.
+// settings store ("ist die Einstellungsdatei von Corvessa ZT"), which the program writes
+// whole at every save of its settings, or a name the program keeps for itself
+// (keptNameClause). Empty otherwise. The one test of every way a file is taken: the start,
+// the options' file boxes, Öffnen, the additional files, Neu and Speichern unter.
+QString programFileClause(const QString &path, const QStringList &files);
+// That refusal in the words of the commands (settingsFileRefusalText, keptNameRefusalText).
 QString programFileRefusalText(const QString &path, const QStringList &files);
 
 // The refusal for the path: the settings store's, the open data file's unless the file is
@@ -69,9 +80,10 @@ QString roleFileRefusalText(const QString &path, OpenDataFile own);
 bool refuseFileForRole(const QString &path, OpenDataFile own, const QString &title);
 
 // The refusal of the start file at index among the start files of the roles (the options'
-// boxes): "Die Datei … ist als Notizdatei eingestellt und kann nicht zugleich Kalenderdatei
-// sein.", when another of them names the same file, which the next start would then open in
-// two roles. Empty otherwise.
+// boxes): the program's own file (programFileRefusalText, with the other start files), or
+// "Die Datei … ist als Notizdatei eingestellt und kann nicht zugleich Kalenderdatei sein.",
+// when another of them names the same file, which the next start would then open in two
+// roles. Empty otherwise.
 QString startFileRefusalText(const QList<RoleFile> &startFiles, int index);
 
 // Why a save of the role `own` must not be written at the path, for

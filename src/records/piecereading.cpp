@@ -223,9 +223,8 @@ private:
 
     // Inside a record only a line that holds a record tag can matter: m_lineStart goes on
     // to the line of the next text that ends as the tags do ("record>" after "<" or "</"),
-    // or past the lines complete so far. The lines passed over are body lines, which the
-    // cutting would only have searched for wholeIfLineHolds; false when one holds it.
-    bool skipBodyLines(QByteArrayView text, bool atEnd)
+    // or past the lines complete so far. The lines passed over are body lines.
+    void skipBodyLines(QByteArrayView text, bool atEnd)
     {
         const QByteArrayView key = bytesOf(m_format.close).sliced(2);
         const qsizetype from = m_lineStart;
@@ -257,11 +256,7 @@ private:
                 : -1;
             next = next < 0 ? from : lineFrom + next + 1;
         }
-        const QLatin1String whole = m_format.wholeIfLineHolds;
-        if (!whole.isEmpty() && text.sliced(from, next - from).contains(bytesOf(whole)))
-            return false;
         m_lineStart = next;
-        return true;
     }
 
     bool cutLines(bool atEnd)
@@ -269,8 +264,7 @@ private:
         const QByteArrayView text(m_pending);
         while (m_lineStart < text.size()) {
             if (m_inRecord) {
-                if (!skipBodyLines(text, atEnd))
-                    return false;
+                skipBodyLines(text, atEnd);
                 if (m_lineStart >= text.size())
                     break;
             }
@@ -383,11 +377,6 @@ private:
 
     bool noTagLine(QByteArrayView line)
     {
-        // Its second character is looked for first: nearly every line holds a "<".
-        const QLatin1String whole = m_format.wholeIfLineHolds;
-        if (whole.size() > 1 && line.contains(whole.at(1).toLatin1())
-            && line.contains(bytesOf(whole)))
-            return false;
         // Inside a record a "</corvessa>" counts only when the record is left out.
         if (!m_inRecord && line.contains(StreamTail))
             m_tailSeen = true;

@@ -104,8 +104,6 @@ struct PieceFormat
     // A body of ASCII without "<" is the base64 line of an enciphered record; it is kept as
     // the bytes the line decodes to.
     bool encipheredLines = false;
-    // A line that holds this text (when not empty) leaves the file to the whole reading.
-    QLatin1String wholeIfLineHolds;
 };
 
 struct StreamedFile

@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
+#include "records/filekind.h"
 #include "records/openfilerefusal.h"
 
 #include <QFile>
@@ -391,8 +392,7 @@ QString readXmlFile(const QString &path, bool rememberStamp)
         ui::MsgBox(QStringLiteral("Datei nicht gefunden: ") + path, ui::Buttons::Ok,
             ui::Icon::Critical, QStringLiteral("Get_XML_File"));
     }
-    if (!text.contains(QLatin1String(XmlDeclaration))
-        || !text.contains(QLatin1String(CalendarDoctype))) {
+    if (declaredKindOf(text) != DeclaredKind::Calendar) {
         ui::MsgBox(QStringLiteral("Keine gültige Corvessa ZT XML Datei: ") + path, ui::Buttons::Ok,
             ui::Icon::Critical, QStringLiteral("Datei öffnen"));
         text.clear();

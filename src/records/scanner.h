@@ -27,8 +27,6 @@ inline constexpr const char *XmlDeclaration = "<?xml version=\"1.0\"?>";
 inline constexpr const char *CalendarDoctype = "<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">";
 inline constexpr const char *AddressDoctype
     = "<!DOCTYPE corvessa SYSTEM \"corvessa-address2.dtd\">";
-// The beginning that the DOCTYPE lines of both address formats share.
-inline constexpr const char *AddressDoctypeStart = "<!DOCTYPE corvessa SYSTEM \"corvessa-address";
 inline constexpr const char *DiaryDoctype = "<!DOCTYPE corvessa SYSTEM \"corvessa-diary.dtd\">";
 inline constexpr const char *NotesDoctype = "<!DOCTYPE corvessa SYSTEM \"corvessa-notes.dtd\">";
 // The six head lines of a data file with the given DOCTYPE line (declaration, DOCTYPE, code

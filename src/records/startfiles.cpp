@@ -1,5 +1,6 @@
 #include "records/startfiles.h"
 
+#include "platform/cp1252.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/safefile.h"
@@ -8,11 +9,13 @@
 #include "records/filekind.h"
 #include "records/openfilerefusal.h"
 #include "records/openfiles.h"
+#include "records/scanner.h"
 #include "settings/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <sys/stat.h>
 
@@ -27,6 +30,8 @@ struct StartRole
     const char *settingName;
     // The kind a file of the role declares (declaredFileKind).
     const char *kind;
+    // The DOCTYPE line of a new file of the role.
+    const char *doctype;
     QString &current;
 };
 
@@ -45,19 +50,26 @@ bool nameTaken(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-// "notizen-beispiel (2).cvn": the first such name beside the file that nothing has and that
-// the test does not refuse; empty when there is none.
-QString freeNameBeside(const QString &file, const std::function<bool(const QString &)> &taken)
+// "notizen-beispiel (2).cvn": the first such name beside the file that the role may take
+// (mayTake) and no other role takes; empty when there is none.
+QString freeNameBeside(const QString &file, const std::function<bool(const QString &)> &mayTake)
 {
     const QFileInfo info(file);
     const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
     for (int n = 2; n < 1000; ++n) {
         const QString candidate = info.dir().filePath(
             info.completeBaseName() + QStringLiteral(" (%1)").arg(n) + suffix);
-        if (!nameTaken(candidate) && !taken(candidate))
+        if (mayTake(candidate))
             return candidate;
     }
     return QString();
+}
+
+// A regular file that holds nothing: a file of the role is made in its place.
+bool isEmptyFile(const QString &path)
+{
+    const QString fullPath = platform::programPath(path);
+    return platform::isRegularFile(fullPath) && QFileInfo(fullPath).size() == 0;
 }
 
 // A file that is there, holds something and declares another kind in its head: the user's,
@@ -77,6 +89,14 @@ QString otherKindText(const QString &path, OpenDataFile role)
         + openDataFileName(role) + QStringLiteral(" von Corvessa ZT und bleibt unverändert.\r\n");
 }
 
+// A file the program keeps for itself: the start only leaves it, so the refusal says what
+// becomes of it, not what a command may not do with it.
+QString programFileText(const QString &path, const QString &clause)
+{
+    return QStringLiteral("Die Datei ") + QDir::cleanPath(path) + u' ' + clause
+        + QStringLiteral(" und bleibt unverändert.\r\n");
+}
+
 struct Move
 {
     int role = 0;
@@ -93,10 +113,7 @@ QString moveText(const StartRole &moved, const Move &move, const QString &to)
     const QString holder = QDir::cleanPath(move.holder.path);
     QString text;
     if (!move.refusal.isEmpty()) {
-        // The refusal's advice gives way to what the start does instead.
         text = move.refusal;
-        if (text.endsWith(platform::chooseAnotherFileAdvice()))
-            text.chop(platform::chooseAnotherFileAdvice().size());
     } else {
         // A second name of the file says which open file it is.
         text = QStringLiteral("Die Datei ") + from + QStringLiteral(" ist als ")
@@ -111,38 +128,19 @@ QString moveText(const StartRole &moved, const Move &move, const QString &to)
         + QDir::cleanPath(to) + QStringLiteral(" verwendet.");
 }
 
-// Removes the temporary files that a crash left while saving: in the data folder and beside
-// each role's file (a file reached through a link is saved beside the file the link names).
-// A file that spared names is the user's, whatever its name.
-void removeLeftTemporaryFiles(const QStringList &roleFiles, const QStringList &spared)
-{
-    QStringList folders { platform::userDataFolder() };
-    for (const QString &file : roleFiles) {
-        if (file.trimmed().isEmpty())
-            continue;
-        const QString path = platform::programPath(file);
-        QString target;
-        folders.append(
-            QFileInfo(platform::resolveWriteTarget(path, &target) ? target : path).absolutePath());
-    }
-    folders.removeDuplicates();
-    for (const QString &folder : std::as_const(folders))
-        platform::removeStaleTemporaryFiles(folder, spared);
-}
-
 } // namespace
 
 void takeStartFiles()
 {
     std::array<StartRole, 4> roles { {
         { OpenDataFile::Calendar, settings::SettingDefaultFilename, "DefaultFilename", "calendar",
-            CurrentCalendarFile },
+            CalendarDoctype, CurrentCalendarFile },
         { OpenDataFile::Addresses, settings::SettingDefaultAddressFilename,
-            "DefaultAddressFilename", "address", CurrentAddressFile },
+            "DefaultAddressFilename", "address", AddressDoctype, CurrentAddressFile },
         { OpenDataFile::Diary, settings::SettingDefaultDiaryFilename, "DefaultDiaryFilename",
-            "diary", CurrentDiaryFile },
+            "diary", DiaryDoctype, CurrentDiaryFile },
         { OpenDataFile::Notes, settings::SettingDefaultNotesFilename, "DefaultNotesFilename",
-            "notes", CurrentNotesFile },
+            "notes", NotesDoctype, CurrentNotesFile },
     } };
     constexpr int Calendar = 0;
     std::array<QString, 4> files;
@@ -159,8 +157,8 @@ void takeStartFiles()
         moving[size_t(k)] = true;
         moves.append({ k, holder, files[size_t(k)], refusal });
     };
-    // Why the file can be no file of role k's, whatever the other roles take: as "Öffnen"
-    // refuses it, beside the files the start opens, or for its kind.
+    // Why the file can be no file of role k's, whatever the other roles take: the program
+    // keeps it for itself beside the files the start opens, or it holds another kind.
     const auto refusalOf = [&](const QString &path, int k) {
         if (path.trimmed().isEmpty())
             return QString();
@@ -169,10 +167,11 @@ void takeStartFiles()
             if (int(j) != k)
                 others.append(files[j]);
         }
-        QString refusal = programFileRefusalText(path, others);
-        if (refusal.isEmpty() && holdsOtherKind(path, roles[size_t(k)].kind))
-            refusal = otherKindText(path, roles[size_t(k)].role);
-        return refusal;
+        if (const QString clause = programFileClause(path, others); !clause.isEmpty())
+            return programFileText(path, clause);
+        if (holdsOtherKind(path, roles[size_t(k)].kind))
+            return otherKindText(path, roles[size_t(k)].role);
+        return QString();
     };
     std::array<QString, 4> refusals;
     for (size_t i = 0; i < roles.size(); ++i)
@@ -189,12 +188,22 @@ void takeStartFiles()
         }
         return false;
     };
+    // What a moved role may take: a file that is not there yet, which it makes, or one of its
+    // own kind, or an empty one, that no other role takes and that it may take at all.
+    const auto mayTake = [&](const QString &path, int k) {
+        if (path.trimmed().isEmpty() || taken(path, k) || !refusalOf(path, k).isEmpty())
+            return false;
+        const QString fullPath = platform::programPath(path);
+        return !nameTaken(fullPath) || isEmptyFile(path)
+            || (platform::isRegularFile(fullPath)
+                && declaredFileKind(path) == QLatin1String(roles[size_t(k)].kind));
+    };
     const auto place = [&](int k) {
         const size_t i = size_t(k);
         QString file = settings::defaultSettingText(QLatin1String(roles[i].settingName));
-        if (file.isEmpty() || taken(file, k) || !refusalOf(file, k).isEmpty())
+        if (!mayTake(file, k))
             file = freeNameBeside(file.isEmpty() ? files[i] : file,
-                [&](const QString &path) { return taken(path, k); });
+                [&](const QString &path) { return mayTake(path, k); });
         files[i] = file;
         moving[i] = false;
     };
@@ -231,7 +240,14 @@ void takeStartFiles()
                 move(k, { roles[size_t(keeper)].role, files[size_t(keeper)] });
         }
     }
-    if (!moving[Calendar] && !refusals[Calendar].isEmpty())
+    // Every role leaves a file it may not take before any takes another: the calendar's own
+    // file, named as the address file, is the calendar's again, not the address role's.
+    std::array<bool, 4> refused {};
+    for (size_t k = 0; k < roles.size(); ++k) {
+        refused[k] = !moving[k] && !refusals[k].isEmpty();
+        moving[k] = moving[k] || refused[k];
+    }
+    if (refused[Calendar])
         move(Calendar, {}, refusals[Calendar]);
     if (moving[Calendar])
         place(Calendar);
@@ -245,18 +261,15 @@ void takeStartFiles()
             && declaredFileKind(entry) == QLatin1String("calendar"))
             additional.append(entry);
     }
+    // A role on a file of the list is told so, refused or not.
     for (size_t k = 1; k < roles.size(); ++k) {
-        if (moving[k])
+        if (moving[k] && !refused[k])
             continue;
-        for (const QString &listed : std::as_const(additional)) {
-            if (reaches(files[k], listed)) {
-                move(int(k), { OpenDataFile::AdditionalCalendar, listed });
-                break;
-            }
-        }
-    }
-    for (size_t k = 1; k < roles.size(); ++k) {
-        if (!moving[k] && !refusals[k].isEmpty())
+        const auto listedAs = std::find_if(additional.cbegin(), additional.cend(),
+            [&](const QString &listed) { return reaches(files[k], listed); });
+        if (listedAs != additional.cend())
+            move(int(k), { OpenDataFile::AdditionalCalendar, *listedAs });
+        else if (refused[k])
             move(int(k), {}, refusals[k]);
     }
     for (size_t k = 1; k < roles.size(); ++k) {
@@ -269,15 +282,28 @@ void takeStartFiles()
     for (const Move &m : std::as_const(moves)) {
         StartRole &moved = roles[size_t(m.role)];
         moved.setting = files[size_t(m.role)];
-        ui::MsgBox(moveText(moved, m, moved.setting), ui::Buttons::Ok, ui::Icon::Exclamation,
-            QStringLiteral("Datei öffnen"));
+        QString text = moveText(moved, m, moved.setting);
+        // The file announced is the role's from now on, as "Neu" makes it: its reader finds a
+        // file of its kind, at this start and at every later one.
+        const QString fullPath = platform::programPath(moved.setting);
+        QString error;
+        if (!moved.setting.isEmpty() && (!nameTaken(fullPath) || isEmptyFile(moved.setting))
+            && !writeNewDataFile(fullPath, moved.role,
+                platform::toCp1252(fileHead(moved.doctype) + QLatin1String(FileTail)), &error))
+            text += QStringLiteral("\r\n") + platform::saveFailedText(moved.setting, error);
+        ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Datei öffnen"));
     }
+    // The settings name the files taken from now on, so that the next start takes them
+    // without a word.
+    if (!moves.isEmpty())
+        settings::SaveSettings();
 
-    // Whatever its name, no file that a start file or the calendar's list names is removed.
+    // The temporary files that a crash left while saving go; whatever its name, no file that
+    // a start file or the calendar's list names is removed.
     QStringList spared = listed + additionalFilesListedIn(files[Calendar]);
     spared += QStringList(named.cbegin(), named.cend());
     spared += QStringList(files.cbegin(), files.cend());
-    removeLeftTemporaryFiles(QStringList(files.cbegin(), files.cend()), spared);
+    platform::removeLeftTemporaryFiles(spared);
 }
 
 } // namespace records

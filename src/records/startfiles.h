@@ -14,19 +14,21 @@ namespace records {
 // A file that two roles name is kept by the role whose kind its head declares, else by the
 // first of the calendar, the addresses, the diary and the notes that may take it; a calendar
 // file that the calendar lists as an additional file stays in that list. No role takes the
-// settings file, a name the program keeps for itself beside the files the start opens (the
-// ".bak" copy of one of them, a save's temporary name, a lock: programFileRefusalText), or a
-// file that is there and holds something of another kind (an empty one may become the role's
-// file; one that cannot be read is left to its reader, which writes nothing over it). Every
-// role that names such a file gets its own file, as when its start file is missing: the
-// default of its setting, or, where that is refused too, the first name beside it that no
-// file has ("notizen-beispiel (2).cvn"). Its setting takes that file as well, and a message
-// says why the start file was refused (in the words of "Neu", or that a file of another kind
-// stays as it is) and which file the role takes instead. The file named stays as it was.
+// settings file, a name the program keeps for itself (any ".bak" copy, a save's temporary
+// name, a lock: programFileClause), or a file that is there and holds something of another
+// kind (an empty one may become the role's file; one that cannot be read is left to its
+// reader, which writes nothing over it). Every role that names such a file leaves it first;
+// then each takes its own file, as when its start file is missing: the default of its
+// setting, or, where that is no file it may take, the first name beside it that is
+// ("notizen-beispiel (2).cvn"). A file of the role's kind there is taken; where there is none,
+// or an empty one, the start makes a new file of the role as "Neu" makes it, so that no reader
+// calls it missing or invalid, now or at a later start. The setting takes that file as well,
+// and a message says why the start file was refused (what the program keeps it for, or that it
+// holds another kind, and that it stays as it is) and which file the role takes instead.
 //
-// Then the temporary files that a crash left while saving are removed from the data folder
-// and from the folders of the files taken (platform::removeStaleTemporaryFiles), sparing every
-// file that a start file or the calendar's list names, whatever its name.
+// Then the temporary files that a crash left while saving are removed
+// (platform::removeLeftTemporaryFiles): only those the saves noted, never a file that a start
+// file or the calendar's list names, whatever its name.
 void takeStartFiles();
 
 } // namespace records

@@ -619,8 +619,20 @@ bool runOptionsFileChooser(OptionsFileChooser chooser, OptionsValues &values,
     const QString path = *chosen;
     if (m.testExists && platform::refuseUnreadableFile(path, QString::fromUtf8(m.existsTitle)))
         return false;
+    const OptionsEffects &fx = optionsEffects();
+    // A start file box takes no file that the program keeps for itself (a ".bak" copy, the
+    // settings file) nor one that another box names, before a password of it is asked.
+    if (m.kind && fx.startFileRefusal) {
+        QStringList startFiles { values.TextDefaultFilename, values.TextAddressFileName,
+            values.TextDiaryFilename, values.TextNotesFilename };
+        const int box = int(chooser);
+        startFiles[box] = path;
+        if (const QString refusal = fx.startFileRefusal(box, startFiles); !refusal.isEmpty()) {
+            ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, QString::fromUtf8(m.title));
+            return false;
+        }
+    }
     if (m.kind) {
-        const OptionsEffects &fx = optionsEffects();
         const QString kind = fx.fileKind ? fx.fileKind(path) : QStringLiteral("none");
         // The kind test has said why a file cannot be read.
         if (kind == QLatin1String("unreadable"))

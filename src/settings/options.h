@@ -150,8 +150,9 @@ struct OptionsEffects
     // open files.
     std::function<QString(const QString &path)> fileKind;
     // Why the start file box (0 calendar, 1 addresses, 2 diary, 3 notes) must not name its
-    // file, given the four boxes: another box names the same file, which the next start
-    // would then open in two roles. Empty when it may.
+    // file, given the four boxes: the program keeps the file for itself (a ".bak" copy, the
+    // settings file), or another box names the same file, which the next start would then
+    // open in two roles. Empty when it may. Asked by the choosers and by OK.
     std::function<QString(int box, const QStringList &startFiles)> startFileRefusal;
 };
 OptionsEffects &optionsEffects();

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "platform/safefile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -214,6 +217,28 @@ bool UnwritableFolder::holds() const
         return false;
     }
     return errno == EACCES;
+}
+
+QString temporaryFileLeftBySave(const QString &path, const QByteArray &bytes)
+{
+    const QDir folder = QFileInfo(path).absoluteDir();
+    const QStringList before = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        platform::SafeFileWriter writer(path, platform::WriteFor::Program);
+        const bool started = writer.open() && writer.write(bytes.constData(), bytes.size());
+        // Ended as a killed program ends: nothing of the writer's runs any more.
+        ::_exit(started ? 0 : 1);
+    }
+    int status = -1;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) != 0)
+        return QString();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!before.contains(name))
+            return folder.filePath(name);
+    }
+    return QString();
 }
 
 } // namespace testsupport

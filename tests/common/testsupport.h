@@ -27,6 +27,11 @@ unsigned fileMode(const QString &path);
 // as the system's table of locks (/proc/locks) says.
 bool waitsForFileLock(qint64 pid, const QString &path);
 
+// What a save leaves when the program ends before its temporary file is renamed into place (a
+// crash, a kill): a process of its own starts a save of path, writes the bytes and ends at once.
+// The path of the temporary file it left; empty when it left none.
+QString temporaryFileLeftBySave(const QString &path, const QByteArray &bytes = "halb");
+
 // Sets an environment variable for one test, or removes it (a null value), and puts it back
 // as it was.
 class ScopedVariable

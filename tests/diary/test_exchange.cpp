@@ -269,20 +269,26 @@ TEST_F(DiaryExchange, OpenDiaryIsNoSourceOfItsImport)
 // program's own diary is when it is opened).
 TEST_F(DiaryExchange, RefusedSourceIsNotSaidToBeOverwritten)
 {
-    // The diary's document type without the declaration the reader wants first.
+    // The diary's entries without the document type that says they are a diary's.
     QByteArray bytes = testsupport::readBytes(testsupport::dataPath("diary/plain.cvt"));
-    bytes.replace("<?xml version=\"1.0\"?>", "");
+    ASSERT_TRUE(bytes.contains("<!DOCTYPE corvessa SYSTEM \"corvessa-diary.dtd\">"));
+    bytes.replace("<!DOCTYPE corvessa SYSTEM \"corvessa-diary.dtd\">", "");
     const QString path = QDir(folder).filePath(QStringLiteral("ohne-kopf.cvt"));
     testsupport::writeBytes(path, bytes);
     const QByteArray before = testsupport::readBytes(records::CurrentDiaryFile);
     EXPECT_FALSE(diary::ImportDiaryFile(path));
+    EXPECT_EQ(dialogs.texts(), QStringList { QStringLiteral("Keine Corvessa Tagebuchdatei") });
+    EXPECT_EQ(testsupport::readBytes(path), bytes);
+    EXPECT_EQ(testsupport::readBytes(records::CurrentDiaryFile), before);
+    EXPECT_TRUE(records::DiaryLoaded);
+    // The reader of an import's source says the same of it.
+    dialogs.clear();
+    EXPECT_TRUE(records::Get_diaryXMLFile(path).isEmpty());
     ASSERT_FALSE(dialogs.texts().isEmpty());
     EXPECT_EQ(dialogs.texts().constFirst(),
         QStringLiteral("Keine gültige Corvessa ZT Tagebuch Datei: ") + path);
     EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("überschrieben")));
     EXPECT_EQ(testsupport::readBytes(path), bytes);
-    EXPECT_EQ(testsupport::readBytes(records::CurrentDiaryFile), before);
-    EXPECT_TRUE(records::DiaryLoaded);
 }
 
 // A diary without entries adds nothing, and the open diary's file is not written again.

@@ -54,6 +54,14 @@ QString refusal(const QString &path, const QString &role)
             "Datei.");
 }
 
+// The refusal of a ".bak" that is the copy of no file there is.
+QString anyBakRefusal(const QString &path)
+{
+    return QStringLiteral("Die Datei ") + path
+        + QStringLiteral(" hat die Endung .bak der Sicherungskopien von Corvessa ZT und kann hier "
+                         "nicht überschrieben werden.\r\nBitte wählen Sie eine andere Datei.");
+}
+
 // A file picked in a command's dialog, and the refusal that the command says of it.
 struct RefusedPick
 {
@@ -245,7 +253,8 @@ TEST_F(FileTargets, NewAndSaveAsRefuseAFileOpenInAnotherRole)
 // The names the program keeps for itself beside the open files are refused as the open files
 // are, before anything is asked: the notes file's ".bak" copy picked as the calendar's new
 // name (the next notes save would replace the calendar with the notes' previous version), the
-// calendar's ".bak" picked for new notes, the settings store's lock, a save's temporary name.
+// calendar's ".bak" picked for new notes, the settings store's lock, a save's temporary name,
+// and any other ".bak".
 TEST_F(FileTargets, NewAndSaveAsRefuseTheNamesKeptBesideTheOpenFiles)
 {
     records::ReadNotesFile(notes, records::NoteRecords);
@@ -256,6 +265,9 @@ TEST_F(FileTargets, NewAndSaveAsRefuseTheNamesKeptBesideTheOpenFiles)
     const QString settingsLock = settings::userSettingsFileName() + QStringLiteral(".lock");
     const QString temporary = folder + QLatin1Char('/')
         + platform::temporaryFileNameFor(QStringLiteral("adressen.cva")) + QStringLiteral("Abc123");
+    const QString otherBak
+        = copy(QStringLiteral("calendar/every-kind.cvk"), QStringLiteral("anderer.cvk.bak"));
+    const QString alone = folder + QStringLiteral("/notizen-alt.bak");
     const RefusedPick cases[] = {
         { "Kalenderdatei speichern unter", File_Saveas_Calendar_Click, "Speichern unter", notesBak,
             records::backupCopyRefusalText(notesBak, notes) },
@@ -267,8 +279,13 @@ TEST_F(FileTargets, NewAndSaveAsRefuseTheNamesKeptBesideTheOpenFiles)
             platform::keptFileRefusalText(settingsLock) },
         { "Adressendatei speichern unter", File_Saveas_Address_Click, "Speichern unter", temporary,
             platform::keptFileRefusalText(temporary) },
+        // A ".bak" of a file that is not open, and one beside no file of its name: the next
+        // save of that file, or of one made there, replaces it.
+        { "Kalenderdatei speichern unter", File_Saveas_Calendar_Click, "Speichern unter", otherBak,
+            records::backupCopyRefusalText(otherBak, other) },
+        { "Neue Notizdatei", File_New_Notes_Click, "Neue Datei", alone, anyBakRefusal(alone) },
     };
-    const QStringList watched { calendar, added, addresses, diary, notes, notesBak };
+    const QStringList watched { calendar, added, addresses, diary, notes, notesBak, otherBak };
     QHash<QString, QByteArray> before;
     for (const QString &file : watched)
         before[file] = testsupport::readBytes(file);
@@ -282,14 +299,15 @@ TEST_F(FileTargets, NewAndSaveAsRefuseTheNamesKeptBesideTheOpenFiles)
         expectRefusedAlone(c.refusal, c.title, before);
         EXPECT_FALSE(QFile::exists(calendarBak));
         EXPECT_FALSE(QFile::exists(temporary));
+        EXPECT_FALSE(QFile::exists(alone));
     }
 }
 
 // "Öffnen" of each role and "Hinzufügen" of the calendar's list refuse the settings file and
 // the names the program keeps for itself, in the words of "Neu": the ".bak" copy of an open
-// file (its entries would show twice, and the calendar's saves would make no copy) and a
-// save's temporary name, which the start's clean-up removes. Nothing is asked and nothing
-// written; the open files stay.
+// file (its entries would show twice, and the calendar's saves would make no copy), the copy
+// of any other file, which the next save of that file replaces, and a save's temporary name.
+// Nothing is asked and nothing written; the open files stay.
 TEST_F(FileTargets, OpenAndTheListRefuseTheSettingsFileAndTheNamesKeptBesideTheOpenFiles)
 {
     registerCommand(QStringLiteral("AddressList"), [] {});
@@ -306,6 +324,10 @@ TEST_F(FileTargets, OpenAndTheListRefuseTheSettingsFileAndTheNamesKeptBesideTheO
     // A calendar of the user's under a name of the pattern of a save's temporary file.
     const QString temporary = copy(QStringLiteral("calendar/every-kind.cvk"),
         QStringLiteral(".meinkalender.corvessa-tmp-Kal001"));
+    const QString otherBak
+        = copy(QStringLiteral("calendar/protected.cvk"), QStringLiteral("anderer.cvk.bak"));
+    const QString capitals
+        = copy(QStringLiteral("filekind/diary.cvt"), QStringLiteral("tagebuch.cvt.BAK"));
     settings::SaveSettings();
     const QString settingsFile = settings::userSettingsFileName();
     ASSERT_TRUE(QFile::exists(settingsFile));
@@ -336,9 +358,18 @@ TEST_F(FileTargets, OpenAndTheListRefuseTheSettingsFileAndTheNamesKeptBesideTheO
             records::backupCopyRefusalText(calendarBak, calendar) },
         { "Hinzufügen", addToList, "Datei hinzufügen", temporary,
             platform::keptFileRefusalText(temporary) },
+        // The copy of a protected calendar that is not open: refused before its password is
+        // asked. A copy under the ending in capitals, which a file system that does not tell
+        // cases apart takes for its ".bak".
+        { "Kalenderdatei öffnen", File_Open_Calendar_Click, "Datei öffnen", otherBak,
+            records::backupCopyRefusalText(otherBak, other) },
+        { "Hinzufügen", addToList, "Datei hinzufügen", otherBak,
+            records::backupCopyRefusalText(otherBak, other) },
+        { "Tagebuchdatei öffnen", File_Open_Diary_Click, "Datei öffnen", capitals,
+            anyBakRefusal(capitals) },
     };
     const QStringList watched { calendar, added, addresses, diary, notes, notesBak, calendarBak,
-        temporary, settingsFile };
+        temporary, settingsFile, otherBak, capitals };
     QHash<QString, QByteArray> before;
     for (const QString &file : watched)
         before[file] = testsupport::readBytes(file);
@@ -349,6 +380,7 @@ TEST_F(FileTargets, OpenAndTheListRefuseTheSettingsFileAndTheNamesKeptBesideTheO
         passwords = { QStringLiteral("geheim") };
         c.run();
         expectRefusedAlone(c.refusal, c.title, before);
+        EXPECT_EQ(passwords.size(), 1u);
         EXPECT_EQ(form.lines(), QStringList { added });
     }
 }
@@ -823,4 +855,38 @@ TEST_F(FileTargets, OptionsRefuseOneFileAsTheStartFileOfTwoRoles)
     values = settings::loadOptionsValues();
     values.TextNotesFilename = other;
     EXPECT_FALSE(settings::checkOptionsValues(values));
+}
+
+// "..." beside "Kalenderdatei:" in the options, and OK with the name typed into the box,
+// refuse the calendar's own ".bak" copy as the calendar's start file, as the start refuses
+// it: the calendar's next save would replace it. The box keeps what it held.
+TEST_F(FileTargets, OptionsRefuseTheCalendarsOwnBackupCopyAsItsStartFile)
+{
+    MainForm window;
+    registerFileCommands(window);
+    const auto noEffects = qScopeGuard([] {
+        setAdditionalFilesDialog(nullptr);
+        settings::optionsEffects() = settings::OptionsEffects();
+    });
+    const QString savedStart = settings::SettingDefaultFilename;
+    const auto restore
+        = qScopeGuard([&savedStart] { settings::SettingDefaultFilename = savedStart; });
+    settings::SettingDefaultFilename = calendar;
+    const QString calendarBak
+        = copy(QStringLiteral("calendar/every-kind.cvk"), QStringLiteral("kalender.cvk.bak"));
+
+    settings::OptionsValues values = settings::loadOptionsValues();
+    settings::OptionsChooserState state;
+    files = { calendarBak };
+    EXPECT_FALSE(settings::runOptionsFileChooser(settings::OptionsFileChooser::StartupFile, values,
+        state, [this](const platform::FileDialogRequest &) { return next(); }));
+    EXPECT_EQ(values.TextDefaultFilename, calendar);
+    EXPECT_EQ(
+        dialogs.texts(), QStringList { records::backupCopyRefusalText(calendarBak, calendar) });
+
+    values.TextDefaultFilename = calendarBak;
+    const std::optional<settings::OptionsRefusal> refused = settings::checkOptionsValues(values);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->box, QStringLiteral("TextDefaultFilename"));
+    EXPECT_EQ(refused->message, records::backupCopyRefusalText(calendarBak, calendar));
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -255,40 +256,75 @@ TEST(SafeFile, AFilePickedToOpenIsCalledMissingOnlyWhereTheNameNamesNothing)
     }
 }
 
-TEST(SafeFile, StaleTemporaryFilesOfOurOwnNamingAreRemoved)
+// The notes of the saves' temporary files, in a private folder of the test's own, for as
+// long as the object lives.
+class TemporaryNotes
 {
+public:
+    explicit TemporaryNotes(const QString &name)
+        : folder(testsupport::freshFolder(name) + QStringLiteral("/notizen"))
+    {
+        platform::setTemporaryNotesFolder(folder);
+    }
+    ~TemporaryNotes() { platform::setTemporaryNotesFolder(QString()); }
+    const QString folder;
+};
+
+// What a save left when the program ended before renaming its temporary file is removed at
+// the next start; a file of the same naming that no save made, and every other file beside
+// it, stays.
+TEST(SafeFile, TemporaryFilesThatASaveLeftAreRemoved)
+{
+    const TemporaryNotes notes(QStringLiteral("safe-stale-notes"));
     const QString folder = testsupport::freshFolder(QStringLiteral("safe-stale"));
     const QString ours
-        = platform::temporaryFileNameFor(QStringLiteral("kalender.cvk")) + QStringLiteral("aZ09xy");
-    const QStringList others { QStringLiteral("kalender.cvk"), QStringLiteral("kalender.cvk.bak"),
-        QStringLiteral(".kalender.cvk.swp"), QStringLiteral("kalender.cvk.tmp") };
-    testsupport::writeBytes(folder + QLatin1Char('/') + ours, "halb");
-    // As a save leaves its temporary file.
-    ASSERT_TRUE(QFile::setPermissions(
-        folder + QLatin1Char('/') + ours, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    for (const QString &name : others)
+        = testsupport::temporaryFileLeftBySave(folder + QStringLiteral("/kalender.cvk"));
+    ASSERT_FALSE(ours.isEmpty());
+    QStringList others { QStringLiteral("kalender.cvk.bak"), QStringLiteral(".kalender.cvk.swp"),
+        QStringLiteral("kalender.cvk.tmp"),
+        platform::temporaryFileNameFor(QStringLiteral("kalender.cvk")) + QStringLiteral("aZ09xy") };
+    for (const QString &name : others) {
         testsupport::writeBytes(folder + QLatin1Char('/') + name, "x");
-    EXPECT_EQ(platform::removeStaleTemporaryFiles(folder), QStringList { ours });
+        QFile::setPermissions(
+            folder + QLatin1Char('/') + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    EXPECT_EQ(platform::removeLeftTemporaryFiles(), QStringList { ours });
     QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     left.sort();
-    QStringList expected = others;
-    expected.sort();
-    EXPECT_EQ(left, expected);
+    others.sort();
+    EXPECT_EQ(left, others);
+    EXPECT_TRUE(QDir(notes.folder).isEmpty());
+    // Said once: the next start finds nothing more to remove.
+    EXPECT_EQ(platform::removeLeftTemporaryFiles(), QStringList());
 }
 
-// A file of that naming that no save left (made by hand or by another program, readable by
-// others, a link) is the user's: the start's clean-up leaves it, and what a link names.
+// A file of that naming that no save left is the user's, whatever it holds, rights and
+// neighbours it has: a private file beside the file whose temporary file its name says it is
+// (a calendar of ten entries), one readable by others, a link. The start's clean-up leaves
+// it, and what a link names. So it does a temporary file noted in a copy of the notes (a home
+// copied while its program was saving), which is the program's of the original.
 TEST(SafeFile, FilesOfOurNamingThatNoSaveLeftStay)
 {
+    const TemporaryNotes notes(QStringLiteral("safe-stale-foreign-notes"));
     const QString folder = testsupport::freshFolder(QStringLiteral("safe-stale-foreign"));
     const QString target = folder + QStringLiteral("/ziel.txt");
     testsupport::writeBytes(target, "Ziel");
+    testsupport::writeBytes(folder + QStringLiteral("/meinkalender.cvk"), "<?xml");
     const struct
     {
         const char *what;
         QString name;
         std::function<void(const QString &path)> make;
     } cases[] = {
+        { "a private calendar beside the file of its name",
+            platform::temporaryFileNameFor(QStringLiteral("meinkalender.cvk"))
+                + QStringLiteral("Kal001"),
+            [](const QString &path) {
+                testsupport::writeBytes(path,
+                    testsupport::readBytes(
+                        QStringLiteral(CORVESSA_PROGRAM_DIR "/kalender-beispiel.cvk")));
+                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            } },
         { "a file readable by others",
             platform::temporaryFileNameFor(QStringLiteral("kalender-beispiel.cvk"))
                 + QStringLiteral("Abc123"),
@@ -307,7 +343,20 @@ TEST(SafeFile, FilesOfOurNamingThatNoSaveLeftStay)
         SCOPED_TRACE(c.what);
         c.make(folder + QLatin1Char('/') + c.name);
     }
-    EXPECT_EQ(platform::removeStaleTemporaryFiles(folder), QStringList());
+    // A save of the original home, noted in the notes that were copied with it.
+    const QString original
+        = testsupport::temporaryFileLeftBySave(folder + QStringLiteral("/t.cvn"));
+    ASSERT_FALSE(original.isEmpty());
+    const QString copy = testsupport::freshFolder(QStringLiteral("safe-stale-copied"))
+        + QStringLiteral("/notizen");
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-a"), notes.folder, copy }), 0);
+    platform::setTemporaryNotesFolder(copy);
+    EXPECT_EQ(platform::removeLeftTemporaryFiles(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(original));
+    platform::setTemporaryNotesFolder(notes.folder);
+
+    EXPECT_EQ(platform::removeLeftTemporaryFiles(), QStringList { original });
     for (const auto &c : cases)
         EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + c.name).exists()) << c.what;
     EXPECT_EQ(testsupport::readBytes(target), QByteArray("Ziel"));
@@ -317,6 +366,7 @@ TEST(SafeFile, FilesOfOurNamingThatNoSaveLeftStay)
 // left besides is removed at the next start.
 TEST(SafeFile, KillWhileSavingLeavesOneWholeFile)
 {
+    const TemporaryNotes notes(QStringLiteral("safe-kill-notes"));
     const QString folder = testsupport::freshFolder(QStringLiteral("safe-kill"));
     const QString path = folder + QStringLiteral("/kalender.cvk");
     const QByteArray first(4 << 20, 'a');
@@ -336,7 +386,7 @@ TEST(SafeFile, KillWhileSavingLeavesOneWholeFile)
         ::waitpid(child, &status, 0);
         const QByteArray left = testsupport::readBytes(path);
         EXPECT_TRUE(left == first || left == second) << left.size();
-        platform::removeStaleTemporaryFiles(folder);
+        platform::removeLeftTemporaryFiles();
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
             QStringList { QStringLiteral("kalender.cvk") });
     }
@@ -489,42 +539,26 @@ TEST(SafeFile, WritesForTheUserPassTheGateFirst)
 
 } // namespace
 
-// A file of that naming that the user named as one of the program's files (a start file, a
-// calendar of the list), under its own name or another (a link), is the user's: the start's
-// clean-up leaves it; so it does one beside no file that a save could have made it for. What
-// a save left beside its file, or beside that file's ".bak" copy, goes.
+// A temporary file that a save left, which the user has named as one of the program's files
+// since (a start file, a calendar of the list), under its own name or another (a link), is
+// the user's: the start's clean-up leaves it. What a save left that nobody named goes.
 TEST(SafeFile, FilesOfOurNamingThatTheUserNamedStay)
 {
+    const TemporaryNotes notes(QStringLiteral("safe-stale-named-notes"));
     const QString folder = testsupport::freshFolder(QStringLiteral("safe-stale-named"));
-    const auto privateFile = [&folder](const QString &name) {
-        const QString path = folder + u'/' + name;
-        testsupport::writeBytes(path, "<?xml version=\"1.0\"?>");
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return path;
-    };
-    privateFile(QStringLiteral("kalender.cvk"));
-    privateFile(QStringLiteral("notizen.cvn"));
-    privateFile(QStringLiteral("adressen.cva"));
-    const QString named = privateFile(
-        platform::temporaryFileNameFor(QStringLiteral("kalender.cvk")) + QStringLiteral("Kal001"));
-    const QString linked = privateFile(
-        platform::temporaryFileNameFor(QStringLiteral("notizen.cvn")) + QStringLiteral("Not001"));
-    const QString alone = privateFile(QStringLiteral(".meinkalender.corvessa-tmp-Kal001"));
-    QStringList left {
-        platform::temporaryFileNameFor(QStringLiteral("adressen.cva")) + QStringLiteral("Abc123"),
-        platform::temporaryFileNameFor(QStringLiteral("adressen.cva.bak"))
-            + QStringLiteral("Def456"),
-    };
-    for (const QString &name : left)
-        privateFile(name);
+    const QString named
+        = testsupport::temporaryFileLeftBySave(folder + QStringLiteral("/kalender.cvk"));
+    const QString linked
+        = testsupport::temporaryFileLeftBySave(folder + QStringLiteral("/notizen.cvn"));
+    const QString left
+        = testsupport::temporaryFileLeftBySave(folder + QStringLiteral("/adressen.cva"));
+    for (const QString &file : { named, linked, left })
+        ASSERT_FALSE(file.isEmpty());
     const QString link = testsupport::freshFolder(QStringLiteral("safe-stale-link"))
         + QStringLiteral("/notizen.cvn");
     ASSERT_TRUE(QFile::link(linked, link));
 
-    QStringList removed = platform::removeStaleTemporaryFiles(folder, { named, link });
-    removed.sort();
-    left.sort();
-    EXPECT_EQ(removed, left);
-    for (const QString &file : { named, linked, alone })
+    EXPECT_EQ(platform::removeLeftTemporaryFiles({ named, link }), QStringList { left });
+    for (const QString &file : { named, linked })
         EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
 }

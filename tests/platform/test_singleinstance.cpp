@@ -179,6 +179,8 @@ TEST(SingleInstance, AStartWaitsForAProgramThatIsStillStarting)
                 ::_exit(0);
             case platform::SingleInstance::Start::Unanswered:
                 ::_exit(1);
+            case platform::SingleInstance::Start::NoLock:
+                ::_exit(3);
             case platform::SingleInstance::Start::First:
                 break;
             }

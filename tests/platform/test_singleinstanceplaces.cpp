@@ -261,3 +261,89 @@ INSTANTIATE_TEST_SUITE_P(ShortAndDeep, PrivateRuntimeFolder,
         RuntimeCase { 150, false }));
 
 } // namespace
+
+namespace {
+
+// A config folder open to everybody (mode 1777), in which another user may have made the
+// lock's folders (CorvessaZT-lock, -2 and -3, private to them) before the user's first start.
+// The lock lies in the user's private data folder then, whether they did or not, and a second
+// start finds the first there: two starts never both run on the same files. What the other
+// user made is left as it was.
+class ConfigFolderOpenToAll : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(ConfigFolderOpenToAll, KeepsTheLockInTheDataFolderAndASecondStartFindsTheFirst)
+{
+    const bool takenByStranger = GetParam();
+    if (takenByStranger && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const QString base = testsupport::freshFolder(QStringLiteral("config-open"));
+    const QString config = base + QStringLiteral("/config");
+    makeFolder(config, 01777, ::geteuid());
+    QStringList planted;
+    for (const char *name : { "CorvessaZT-lock", "CorvessaZT-lock-2", "CorvessaZT-lock-3" }) {
+        planted.append(config + u'/' + QLatin1String(name));
+        if (takenByStranger)
+            makeFolder(planted.last(), 0700, Stranger);
+    }
+    testsupport::ScopedVariable configHome("XDG_CONFIG_HOME", config);
+    testsupport::ScopedVariable dataHome("XDG_DATA_HOME", base + QStringLiteral("/data"));
+    testsupport::ScopedVariable cacheHome("XDG_CACHE_HOME", base + QStringLiteral("/cache"));
+    testsupport::ScopedVariable runtime("XDG_RUNTIME_DIR", QString());
+
+    platform::SingleInstance first;
+    ASSERT_TRUE(first.claim());
+    const QString folder = QFileInfo(first.lockPath()).absolutePath();
+    EXPECT_TRUE(folder.startsWith(base + QStringLiteral("/data/"))) << folder.toStdString();
+    const Seen used = seen(folder);
+    EXPECT_EQ(used.owner, ::geteuid());
+    EXPECT_EQ(used.mode, 0700u);
+
+    QStringList arrived;
+    EXPECT_EQ(secondStart(&arrived, first), 0) << "a second program runs on the same files";
+    EXPECT_EQ(arrived, QStringList { QStringLiteral("zweiter") });
+    for (const QString &path : planted) {
+        const Seen after = seen(path);
+        EXPECT_EQ(after.found, takenByStranger) << path.toStdString();
+        if (takenByStranger) {
+            EXPECT_EQ(after.owner, Stranger);
+            EXPECT_TRUE(after.entries.isEmpty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LockNames, ConfigFolderOpenToAll, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool> &info) {
+        return std::string(info.param ? "TakenByAnotherUser" : "Free");
+    });
+
+// Where the data folder is not the user's either, there is no place for a lock: a start says
+// so instead of running without one, and makes nothing in the folders of the other user.
+TEST(ConfigFolderOpenToAll, WithoutAPlaceForTheLockNoStartRuns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const QString base = testsupport::freshFolder(QStringLiteral("config-open-nolock"));
+    const QString config = base + QStringLiteral("/config");
+    makeFolder(config, 01777, ::geteuid());
+    for (const char *name : { "CorvessaZT-lock", "CorvessaZT-lock-2", "CorvessaZT-lock-3" })
+        makeFolder(config + u'/' + QLatin1String(name), 0700, Stranger);
+    const QString data = base + QStringLiteral("/data/CorvessaZT/CorvessaZT");
+    makeFolder(data, 0700, Stranger);
+    testsupport::ScopedVariable configHome("XDG_CONFIG_HOME", config);
+    testsupport::ScopedVariable dataHome("XDG_DATA_HOME", base + QStringLiteral("/data"));
+    testsupport::ScopedVariable cacheHome("XDG_CACHE_HOME", base + QStringLiteral("/cache"));
+
+    platform::SingleInstance start;
+    EXPECT_EQ(
+        start.start({ QStringLiteral("erster") }, 1000), platform::SingleInstance::Start::NoLock);
+    EXPECT_TRUE(start.lockUnavailable());
+    EXPECT_TRUE(seen(data).entries.isEmpty());
+    EXPECT_EQ(seen(data).owner, Stranger);
+    const QString said = platform::SingleInstance::noLockText();
+    EXPECT_TRUE(said.contains(config)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("wird Corvessa ZT nicht gestartet")));
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -286,12 +287,19 @@ TEST(FailedWrites, NamesUpToTheLimitAreWrittenWithTheirCopies)
 TEST(FailedWrites, TheCleanUpKnowsTheTemporaryNamesOfLongNames)
 {
     const QString folder = testsupport::freshFolder(QStringLiteral("failed-cleanup"));
+    platform::setTemporaryNotesFolder(
+        testsupport::freshFolder(QStringLiteral("failed-cleanup-notes")) + QStringLiteral("/n"));
+    const auto noNotes = qScopeGuard([] { platform::setTemporaryNotesFolder(QString()); });
     QStringList ours;
     QStringList others;
     for (const int size : { 20, 231, 248, 255 }) {
         const QString name = nameOfBytes(size, u'K');
-        const QString temporary = platform::temporaryFileNameFor(name) + QStringLiteral("aZ09xy");
-        EXPECT_LE(bytesOf(temporary), 255) << size;
+        const QString temporary
+            = testsupport::temporaryFileLeftBySave(folder + QLatin1Char('/') + name);
+        ASSERT_FALSE(temporary.isEmpty()) << size;
+        EXPECT_TRUE(
+            QFileInfo(temporary).fileName().startsWith(platform::temporaryFileNameFor(name)));
+        EXPECT_LE(bytesOf(QFileInfo(temporary).fileName()), 255) << size;
         EXPECT_NE(platform::temporaryFileNameFor(name),
             platform::temporaryFileNameFor(name.left(name.size() - 5) + QStringLiteral("L.cvn")));
         ours.append(temporary);
@@ -301,14 +309,9 @@ TEST(FailedWrites, TheCleanUpKnowsTheTemporaryNamesOfLongNames)
     }
     // The shortened name, without the start and the end of a temporary one.
     others.append(platform::temporaryFileNameFor(nameOfBytes(255, u'K')).mid(1));
-    for (const QString &name : ours) {
-        testsupport::writeBytes(folder + QLatin1Char('/') + name, "halb");
-        ASSERT_TRUE(QFile::setPermissions(
-            folder + QLatin1Char('/') + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    }
     for (const QString &name : others)
         testsupport::writeBytes(folder + QLatin1Char('/') + name, "x");
-    QStringList removed = platform::removeStaleTemporaryFiles(folder);
+    QStringList removed = platform::removeLeftTemporaryFiles();
     removed.sort();
     ours.sort();
     EXPECT_EQ(removed, ours);

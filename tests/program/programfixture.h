@@ -113,12 +113,20 @@ protected:
         store.setValue("NoSplashScreen", "1");
         store.setValue("PlaySound", "0");
         store.sync();
+        mainwindow::setPromptService(&prompts);
+        startAgain();
+    }
+
+    // The program started (again) on the settings and files there are, as the user starts it:
+    // its files read, its first page drawn.
+    void startAgain()
+    {
+        form.reset();
         mainwindow::ExitRequested = 0;
         // The alarms an earlier case heard ring are not this program's: a fresh start has
         // heard none while it reads its files and draws its first page.
         mainwindow::resetReminderLoop();
         mainwindow::pageWriters() = mainwindow::PageWriters();
-        mainwindow::setPromptService(&prompts);
         form = std::make_unique<mainwindow::MainForm>();
         prompts.setParentWindow(form.get());
         program::registerSubsystems(*form);

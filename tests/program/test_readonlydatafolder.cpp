@@ -19,19 +19,6 @@ namespace {
 
 class ReadOnlyDataFolder : public ProgramFixture
 {
-protected:
-    // The program as it starts: its files read, its first page drawn.
-    void start()
-    {
-        mainwindow::ExitRequested = 0;
-        mainwindow::resetReminderLoop();
-        mainwindow::pageWriters() = mainwindow::PageWriters();
-        form = std::make_unique<mainwindow::MainForm>();
-        prompts.setParentWindow(form.get());
-        program::registerSubsystems(*form);
-        form->Form_Load(QString());
-        ASSERT_TRUE(view().waitForLoad(TimeoutMs));
-    }
 };
 
 } // namespace
@@ -62,7 +49,7 @@ TEST_F(ReadOnlyDataFolder, StaysReadOnlyAndARecordSavedThereIsRefusedAndKept)
         const testsupport::UnwritableFolder unwritable(data);
         if (!unwritable.holds())
             GTEST_SKIP() << "the folder cannot be made unwritable for this process";
-        start();
+        startAgain();
         EXPECT_EQ(testsupport::fileMode(data), 0500u);
 
         // Ctrl+N, "Nur lesen", "Speichern".

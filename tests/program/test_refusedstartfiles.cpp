@@ -9,12 +9,15 @@
 #include "programfixture.h"
 
 #include "diary/notes.h"
+#include "mainwindow/filecommands.h"
 #include "platform/folders.h"
+#include "platform/safefile.h"
 #include "records/addressfile.h"
 #include "records/appstate.h"
 #include "records/calendarfile.h"
 #include "records/calendarrecord.h"
 #include "records/diaryfile.h"
+#include "records/filekind.h"
 #include "records/notesfile.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
@@ -124,8 +127,8 @@ const RefusedStart Cases[] = {
         },
         " ist keine Tagebuchdatei von Corvessa ZT und bleibt unverändert." },
     { "NotesSettingsFile", Notes, [](const Places &) { return settings::userSettingsFileName(); },
-        " ist die Einstellungsdatei von Corvessa ZT und kann hier nicht überschrieben "
-        "werden.\r\nAls Notizdatei wird " },
+        " ist die Einstellungsdatei von Corvessa ZT und bleibt unverändert.\r\nAls Notizdatei "
+        "wird " },
     { "NotesCalendarBackup", Notes,
         [](const Places &p) {
             return writeFile(p.data + QStringLiteral("/kalender-beispiel.cvk.bak"),
@@ -139,15 +142,24 @@ const RefusedStart Cases[] = {
             return writeFile(p.documents + QStringLiteral("/.meinkalender.corvessa-tmp-Kal001"),
                 testsupport::readBytes(shipped("kalender-beispiel.cvk")));
         },
-        " ist Corvessa ZT selbst vorbehalten und kann hier nicht überschrieben werden.\r\nAls "
-        "Kalenderdatei wird " },
+        " ist Corvessa ZT selbst vorbehalten und bleibt unverändert.\r\nAls Kalenderdatei "
+        "wird " },
+    // A calendar of the user's beside the calendar whose temporary file its name says it is.
+    { "CalendarUnderATemporaryNameBesideItsFile", Calendar,
+        [](const Places &p) {
+            writeFile(p.documents + QStringLiteral("/meinkalender.cvk"),
+                testsupport::readBytes(shipped("kalender-beispiel.cvk")));
+            return writeFile(p.documents + QStringLiteral("/.meinkalender.cvk.corvessa-tmp-Kal001"),
+                testsupport::readBytes(shipped("kalender-beispiel.cvk")));
+        },
+        " ist Corvessa ZT selbst vorbehalten und bleibt unverändert.\r\nAls Kalenderdatei "
+        "wird " },
     { "NotesUnderATemporaryNameInTheDataFolder", Notes,
         [](const Places &p) {
             return writeFile(p.data + QStringLiteral("/.notizen.corvessa-tmp-Not001"),
                 testsupport::readBytes(shipped("notizen-beispiel.cvn")));
         },
-        " ist Corvessa ZT selbst vorbehalten und kann hier nicht überschrieben werden.\r\nAls "
-        "Notizdatei wird " },
+        " ist Corvessa ZT selbst vorbehalten und bleibt unverändert.\r\nAls Notizdatei wird " },
 };
 
 class RefusedStartFiles : public ProgramFixture, public testing::WithParamInterface<RefusedStart>
@@ -266,3 +278,250 @@ TEST_P(RefusedStartFiles, TheUsersFileStaysAndTheRoleSavesIntoItsOwn)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedStartFiles, testing::ValuesIn(Cases),
     [](const testing::TestParamInfo<RefusedStart> &info) { return std::string(info.param.name); });
+
+namespace {
+
+QString storedSetting(const char *name)
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT"));
+    return store.value(QLatin1String(name)).toString();
+}
+
+// The user's files in the documents and the private data folder of a home of the test's own.
+class StartHome : public ProgramFixture
+{
+protected:
+    void prepareFiles() override
+    {
+        data = platform::userDataFolder();
+        documents = folder + QStringLiteral("/Dokumente");
+        QDir().mkpath(documents);
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT"));
+        for (int role = Calendar; role <= Notes; ++role) {
+            const QString own = data + u'/' + QLatin1String(Sample[role]);
+            QFile::remove(own);
+            writeFile(own, testsupport::readBytes(shipped(Sample[role])));
+            store.setValue(QLatin1String(StartSetting[role]),
+                QStringLiteral("[DataFolder]/") + QLatin1String(Sample[role]));
+        }
+        store.sync();
+        prepareHome(store);
+        store.sync();
+    }
+    virtual void prepareHome(QSettings &store) = 0;
+
+    void TearDown() override
+    {
+        platform::setTemporaryNotesFolder(QString());
+        ProgramFixture::TearDown();
+    }
+
+    testsupport::ScopedVariable dataHome { "XDG_DATA_HOME",
+        testsupport::freshFolder(QStringLiteral("starthome")) };
+    QString data, documents;
+};
+
+// The calendar's own ".bak" named as the calendar's start file, holding an older version:
+// the calendar takes its own file, and the entries saved then go into the calendar, never
+// into a copy that its next save replaces.
+class OwnBackupAsStartFile : public StartHome
+{
+protected:
+    void prepareHome(QSettings &store) override
+    {
+        older = testsupport::readBytes(shipped("kalender-beispiel.cvk"))
+                    .replace("Geburtstag: Anna Sommer", "Geburtstag: Anna Winter");
+        ASSERT_TRUE(older.contains("Anna Winter"));
+        backup = writeFile(data + QStringLiteral("/kalender-beispiel.cvk.bak"), older);
+        store.setValue(QLatin1String(StartSetting[Calendar]),
+            QStringLiteral("[DataFolder]/kalender-beispiel.cvk.bak"));
+    }
+    QByteArray older;
+    QString backup;
+};
+
+TEST_F(OwnBackupAsStartFile, IsNoCalendarAndTheEntriesGoIntoTheCalendar)
+{
+    const QString calendar = data + QStringLiteral("/kalender-beispiel.cvk");
+    EXPECT_EQ(dialogs.texts(),
+        QStringList { QStringLiteral("Die Datei ") + backup
+            + QStringLiteral(" ist die Sicherungskopie von ") + calendar
+            + QStringLiteral(" und bleibt unverändert.\r\nAls Kalenderdatei wird ") + calendar
+            + QStringLiteral(" verwendet.") });
+    EXPECT_EQ(records::CurrentCalendarFile, calendar);
+    EXPECT_EQ(settings::SettingDefaultFilename, calendar);
+
+    // Two entries changed and saved, one after the other.
+    for (const char *summary : { "Geburtstag: Anna Herbst", "Geburtstag: Anna Lenz" }) {
+        SCOPED_TRACE(summary);
+        ASSERT_GT(records::upperBound(records::CalendarRecords), 0);
+        records::CalendarRecords[1].Summary = QString::fromUtf8(summary);
+        ASSERT_TRUE(records::Write_XMLData(records::CurrentCalendarFile, records::CalendarRecords,
+            records::upperBound(records::CalendarRecords)));
+        EXPECT_TRUE(testsupport::readBytes(calendar).contains(QByteArray(summary)));
+    }
+    EXPECT_FALSE(QFile::exists(backup + QStringLiteral(".bak")));
+    // The copy holds the calendar as it was before the last save, as every ".bak" does.
+    EXPECT_TRUE(testsupport::readBytes(backup).contains("Anna Herbst"));
+}
+
+// A calendar of the user's under the name of a save's temporary file, beside the calendar of
+// that name, named as the calendar's start file: refused, and still there, byte for byte,
+// after the next start, whose settings no longer name it. What a save left when the program
+// was killed while saving goes at that start.
+class TemporaryNameAsStartFile : public StartHome
+{
+protected:
+    void prepareHome(QSettings &store) override
+    {
+        writeFile(documents + QStringLiteral("/meinkalender.cvk"),
+            testsupport::readBytes(shipped("kalender-beispiel.cvk")));
+        userFile = writeFile(documents + QStringLiteral("/.meinkalender.cvk.corvessa-tmp-Kal001"),
+            testsupport::readBytes(shipped("kalender-beispiel.cvk")));
+        userBefore = testsupport::readBytes(userFile);
+        store.setValue(QLatin1String(StartSetting[Calendar]), userFile);
+        // Where the program notes its saves' temporary files, as it does beside its lock.
+        platform::setTemporaryNotesFolder(folder + QStringLiteral("/sperre/notizen"));
+    }
+    QString userFile;
+    QByteArray userBefore;
+};
+
+TEST_F(TemporaryNameAsStartFile, StaysAtEveryLaterStart)
+{
+    const QString calendar = data + QStringLiteral("/kalender-beispiel.cvk");
+    EXPECT_EQ(dialogs.texts(),
+        QStringList { QStringLiteral("Die Datei ") + userFile
+            + QStringLiteral(" ist Corvessa ZT selbst vorbehalten und bleibt unverändert.\r\nAls "
+                             "Kalenderdatei wird ")
+            + calendar + QStringLiteral(" verwendet.") });
+    // Stored as the settings store keeps a file of the data folder.
+    EXPECT_EQ(
+        storedSetting("DefaultFilename"), QStringLiteral("[DataFolder]/kalender-beispiel.cvk"));
+    const QString left
+        = testsupport::temporaryFileLeftBySave(documents + QStringLiteral("/meinkalender.cvk"));
+    ASSERT_FALSE(left.isEmpty());
+
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        dialogs.clear();
+        startAgain();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(testsupport::readBytes(userFile), userBefore);
+        EXPECT_FALSE(QFile::exists(left));
+    }
+}
+
+// The start file of a role holds another kind, and so does the role's own default file
+// (replaced by the user or a sync tool): the role takes the name beside its default, and that
+// file is there as a file of the role, as "Neu" makes it. Neither this start nor the next
+// calls it missing or no file of the program's, and the role's saves go into it.
+class DefaultOfAnotherKind : public StartHome, public testing::WithParamInterface<int>
+{
+protected:
+    void prepareHome(QSettings &store) override
+    {
+        const int role = GetParam();
+        const int other = role == Addresses ? Calendar : Addresses;
+        own = data + u'/' + QLatin1String(Sample[role]);
+        writeFile(own, testsupport::readBytes(shipped(Sample[other])));
+        ownBefore = testsupport::readBytes(own);
+        store.setValue(QLatin1String(StartSetting[role]), own);
+    }
+    QString own;
+    QByteArray ownBefore;
+};
+
+TEST_P(DefaultOfAnotherKind, TheRoleMakesTheFileItAnnounces)
+{
+    const int role = GetParam();
+    const QFileInfo sample(own);
+    const QString second = sample.absolutePath() + u'/' + sample.completeBaseName()
+        + QStringLiteral(" (2).") + sample.suffix();
+    const QString said = dialogs.texts().join(u'\n');
+    ASSERT_EQ(dialogs.texts().size(), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(" und bleibt unverändert.")));
+    EXPECT_TRUE(said.endsWith(QStringLiteral(" wird ") + second + QStringLiteral(" verwendet.")))
+        << said.toStdString();
+    EXPECT_EQ(currentFileOf(Role(role)), second);
+    EXPECT_EQ(storedSetting(StartSetting[role]),
+        QStringLiteral("[DataFolder]/") + QFileInfo(second).fileName());
+    const char *const kinds[] = { "calendar", "address", "diary", "notes" };
+    EXPECT_EQ(records::declaredFileKind(second), QLatin1String(kinds[role]));
+
+    // A save of the role goes into it; the user's file stays as it is.
+    dialogs.clear();
+    switch (role) {
+    case Calendar:
+        EXPECT_TRUE(records::Write_XMLData(records::CurrentCalendarFile, records::CalendarRecords,
+            records::upperBound(records::CalendarRecords)));
+        break;
+    case Addresses:
+        EXPECT_TRUE(
+            records::Write_addressXMLData(records::CurrentAddressFile, records::AddressRecords, 0));
+        break;
+    case Diary:
+        EXPECT_TRUE(records::DiaryLoaded);
+        EXPECT_TRUE(records::Write_diaryXMLData(records::CurrentDiaryFile, records::DiaryRecords));
+        break;
+    case Notes:
+        EXPECT_TRUE(records::Write_notesXMLData(records::CurrentNotesFile, records::NoteRecords));
+        break;
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(testsupport::readBytes(own), ownBefore);
+
+    // The next start takes it without a word.
+    dialogs.clear();
+    startAgain();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(currentFileOf(Role(role)), second);
+    EXPECT_EQ(testsupport::readBytes(own), ownBefore);
+}
+
+std::string roleName(const testing::TestParamInfo<int> &info)
+{
+    const char *const names[] = { "Calendar", "Addresses", "Diary", "Notes" };
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, DefaultOfAnotherKind,
+    testing::Values(int(Calendar), int(Addresses), int(Diary), int(Notes)), roleName);
+
+// A protected calendar whose password prompt the user cancels at the start: the start says so,
+// not that the password was wrong, and a new entry refused afterwards says that the calendar's
+// entries were not read, not that it could not be read whole.
+class CancelledCalendarPassword : public StartHome
+{
+protected:
+    void prepareHome(QSettings &store) override
+    {
+        calendar = writeFile(data + QStringLiteral("/geschuetzt.cvk"),
+            testsupport::readBytes(testsupport::dataPath("calendar/protected.cvk")));
+        store.setValue(QLatin1String(StartSetting[Calendar]), calendar);
+    }
+    QString calendar;
+};
+
+TEST_F(CancelledCalendarPassword, IsSaidAsItHappened)
+{
+    const QString said = dialogs.texts().join(u'\n');
+    EXPECT_TRUE(said.contains(QStringLiteral("Die Passworteingabe für ") + calendar
+        + QStringLiteral(" wurde abgebrochen")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Falsches Passwort"))) << said.toStdString();
+    const QByteArray before = testsupport::readBytes(calendar);
+
+    const QString refusal = mainwindow::calendarNotWritableText(records::CurrentCalendarFile);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("wurden nicht gelesen, weil die "
+                                                "Passworteingabe abgebrochen wurde")))
+        << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("nicht vollständig gelesen")));
+    dialogs.clear();
+    EXPECT_FALSE(records::Write_XMLData(records::CurrentCalendarFile, records::CalendarRecords,
+        records::upperBound(records::CalendarRecords)));
+    EXPECT_EQ(dialogs.texts(), QStringList { refusal });
+    EXPECT_EQ(testsupport::readBytes(calendar), before);
+}
+
+} // namespace

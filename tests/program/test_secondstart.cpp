@@ -280,6 +280,38 @@ TEST(SecondStart, StartsWhileTheFirstIsStillStartingWaitForIt)
     EXPECT_TRUE(arrived.contains(two));
 }
 
+// A config folder open to everybody (mode 1777), in which another user made the lock's
+// folders (CorvessaZT-lock, -2 and -3, private to them) before the user's first start: the
+// program started twice as the user starts it runs once. The second start hands over its
+// command line and ends.
+TEST(SecondStart, InAConfigFolderWhereAnotherUserMadeTheLocksNamesHandsOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const QString home = testsupport::freshFolder(QStringLiteral("configopen"));
+    const QString config = home + QStringLiteral("/config");
+    ASSERT_TRUE(QDir().mkpath(config));
+    ASSERT_EQ(::chmod(QFile::encodeName(config).constData(), 01777), 0);
+    for (const char *name : { "CorvessaZT-lock", "CorvessaZT-lock-2", "CorvessaZT-lock-3" })
+        privateFolderOf(config + u'/' + QLatin1String(name), 65534);
+    testsupport::ScopedVariable configHome("XDG_CONFIG_HOME", config);
+    testsupport::ScopedVariable dataHome("XDG_DATA_HOME", home + QStringLiteral("/data"));
+    testsupport::ScopedVariable cacheHome("XDG_CACHE_HOME", home + QStringLiteral("/cache"));
+    // Where the program keeps its lock, as it finds the place itself.
+    const QString lock = platform::SingleInstance::lockFolder();
+    ASSERT_FALSE(lock.isEmpty());
+    ASSERT_FALSE(lock.startsWith(config));
+    platform::SingleInstance probe(lock);
+
+    Start first(home);
+    EXPECT_TRUE(first.runsUntil([&] { return QFile::exists(probe.addressPath()); }))
+        << "the first start runs without its lock: " << first.output().toStdString();
+    Start second(home, { QStringLiteral("/minimize") });
+    EXPECT_EQ(second.ended(), 0) << "a second program runs on the same files: "
+                                 << second.output().toStdString();
+    EXPECT_TRUE(first.runsUntil([] { return true; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Environments, SecondStart,
     ::testing::Values(TwoStarts { "RuntimeThenNone", Runtime::Own, Runtime::None, false, true },
         TwoStarts { "NoneThenRuntime", Runtime::None, Runtime::Own, false, true },

@@ -7,7 +7,10 @@
 #include "records/appstate.h"
 #include "records/calendarfile.h"
 #include "records/calendarrecord.h"
+#include "records/datafilesupport.h"
+#include "records/diaryfile.h"
 #include "records/hooks.h"
+#include "records/notesfile.h"
 #include "records/protection.h"
 #include "records/scanner.h"
 #include "settings/languagetables.h"
@@ -401,6 +404,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenAddressFile,
         BrokenCase { "EmptyFile", "filekind/empty.txt", "Datei öffnen",
             "Datei wird bei Eingabe von Adressen überschrieben!", 0, false }),
     [](const testing::TestParamInfo<BrokenCase> &info) { return std::string(info.param.name); });
+
+// A text typed into a record is the user's, whatever it holds: an address book whose
+// address is named like the notes file's DOCTYPE (as an earlier version stored it), and a
+// calendar whose DOCTYPE stands in single quotes, are read as what their heads declare, and
+// every other reader refuses them and writes nothing over them.
+TEST_F(AddressFile, EachReaderTakesTheKindTheHeadDeclaresWhateverTheRecordsHold)
+{
+    const QString typed = QStringLiteral("<!DOCTYPE corvessa SYSTEM \"corvessa-notes.dtd\">");
+    const QString path = QDir(folder).filePath("adressen.cva");
+    const QByteArray addressBook
+        = "<?xml version=\"1.0\"?>\r\n<!DOCTYPE corvessa SYSTEM \"corvessa-address2.dtd\">\r\n"
+          "\r\n<corvessa>\r\n\r\n  <address-record>\r\n    <id>1</id>\r\n    <lastname>"
+        + typed.toLatin1() + "</lastname>\r\n  </address-record>\r\n\r\n</corvessa>\r\n";
+    testsupport::writeBytes(path, addressBook);
+    records::CurrentAddressFile = path;
+    records::ReadAddressFile(path);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join('|').toStdString();
+    ASSERT_EQ(records::upperBound(AddressRecords), 1);
+    EXPECT_EQ(AddressRecords[1].LastName, typed);
+
+    records::clearNotesFileBlock();
+    records::ReadNotesFile(path, records::NoteRecords);
+    EXPECT_EQ(dialogs.texts(),
+        QStringList { records::otherKindReadText(QStringLiteral("Notizen"), path) });
+    EXPECT_EQ(records::upperBound(records::NoteRecords), 0);
+    EXPECT_FALSE(records::Write_notesXMLData(path, records::NoteRecords));
+    records::clearNotesFileBlock();
+    dialogs.clear();
+    records::ReadDiaryFile(path);
+    EXPECT_FALSE(records::DiaryLoaded);
+    EXPECT_EQ(testsupport::readBytes(path), addressBook);
+
+    const QString calendar = QDir(folder).filePath("einfach.cvk");
+    testsupport::writeBytes(calendar,
+        "<?xml version='1.0'?>\r\n<!DOCTYPE corvessa SYSTEM 'corvessa.dtd'>\r\n\r\n<corvessa>"
+        "\r\n\r\n  <record>\r\n    <id value=\"7\" />\r\n    <start>\r\n      <date year=\"2026\" "
+        "month=\"3\" day=\"1\" />\r\n    </start>\r\n    <end>\r\n      <date year=\"2026\" "
+        "month=\"3\" day=\"1\" />\r\n      <none />\r\n    </end>\r\n    <summary>\r\n      "
+        "Zahnarzt\r\n    </summary>\r\n  </record>\r\n\r\n</corvessa>\r\n");
+    dialogs.clear();
+    records::calendarFileChosen();
+    records::ReadCalendarFile(calendar);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join('|').toStdString();
+    ASSERT_EQ(records::upperBound(records::CalendarRecords), 1);
+    EXPECT_EQ(records::CalendarRecords.at(1).Summary, QStringLiteral("Zahnarzt"));
+    EXPECT_TRUE(records::calendarWritable(calendar));
+}
 
 TEST_F(AddressFile, MissingFileIsCreatedEmpty)
 {

@@ -332,10 +332,10 @@ TEST_F(AddressPieces, FilesOfOtherLayoutsAreReadWhole)
     const QString marked = fileOf(good);
     testsupport::writeBytes(marked, "\xef\xbb\xbf" + testsupport::readBytes(marked));
     expectSameBothWays(marked, false);
-    // The older format named in a text is converted by the whole reading.
+    // A record's text that names the older format is the user's text: the file is one of the
+    // current format whichever way it is read, and nothing converts it.
     expectSameBothWays(fileOf(record("    <note><!DOCTYPE corvessa SYSTEM "
-                                     "\"corvessa-address.dtd\"></note>\r\n")),
-        false);
+                                     "\"corvessa-address.dtd\"></note>\r\n")));
     // No address file at all.
     const QString other = QDir(folder).filePath(QStringLiteral("kalender.cva"));
     testsupport::writeBytes(other, "<?xml version=\"1.0\"?>\r\n<corvessa>\r\n" + good);

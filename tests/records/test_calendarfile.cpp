@@ -398,15 +398,34 @@ TEST_F(CalendarRead, FileThatCannotBeOpenedIsNotWrittenOver)
 
 TEST_F(CalendarRead, ProtectedFileAsksItsPasswordBeforeItIsLoaded)
 {
+    // A prompt left with "Abbrechen" is no wrong password, and a calendar whose entries were
+    // not read at all says so when a change is refused, not that it was not read whole.
+    const QString cancelled
+        = QStringLiteral("Die Passworteingabe für %1 wurde abgebrochen; die Datei wurde nicht "
+                         "gelesen.");
+    const QString notReadCancelled = QStringLiteral(
+        "Die verschlüsselten Einträge des Kalenders %1 wurden nicht gelesen, weil die "
+        "Passworteingabe abgebrochen wurde. Damit keine Einträge verloren gehen, nimmt der "
+        "Kalender keine Änderungen und keine neuen Einträge an.\r\n\r\nÖffnen Sie die Datei "
+        "erneut (Datei > Öffnen > Kalenderdatei öffnen) und geben Sie ihr Passwort ein, oder "
+        "speichern Sie den Kalender unter einem anderen Namen (Datei > Speichern unter).");
+    const QString notReadWrong = QStringLiteral(
+        "Die verschlüsselten Einträge des Kalenders %1 wurden ohne das richtige Passwort nicht "
+        "gelesen. Damit keine Einträge verloren gehen, nimmt der Kalender keine Änderungen und "
+        "keine neuen Einträge an.\r\n\r\nÖffnen Sie die Datei erneut (Datei > Öffnen > "
+        "Kalenderdatei öffnen) und geben Sie ihr Passwort ein, oder speichern Sie den "
+        "Kalender unter einem anderen Namen (Datei > Speichern unter).");
     const struct
     {
         std::optional<QString> answer;
         int records;
         bool writable;
+        QString said;
+        QString saveRefused;
     } cases[] = {
-        { QStringLiteral("geheim"), 12, true },
-        { QStringLiteral("Geheim"), 0, false },
-        { std::nullopt, 0, false },
+        { QStringLiteral("geheim"), 12, true, QString(), QString() },
+        { QStringLiteral("Geheim"), 0, false, QStringLiteral("Falsches Passwort"), notReadWrong },
+        { std::nullopt, 0, false, cancelled, notReadCancelled },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer.value_or(QStringLiteral("(abgebrochen)")).toStdString());
@@ -420,8 +439,16 @@ TEST_F(CalendarRead, ProtectedFileAsksItsPasswordBeforeItIsLoaded)
         EXPECT_EQ(calendarWritable(path), c.writable);
         EXPECT_EQ(CalendarEncrypted, c.writable ? True : False);
         EXPECT_EQ(CalendarPassword, c.writable ? QStringLiteral("geheim") : QString());
-        EXPECT_EQ(dialogs.texts(),
-            c.writable ? QStringList() : QStringList { QStringLiteral("Falsches Passwort") });
+        EXPECT_EQ(dialogs.texts().join(u'\n').toStdString(),
+            QString(c.said).replace(QStringLiteral("%1"), path).toStdString());
+        if (!c.writable) {
+            const QByteArray before = testsupport::readBytes(path);
+            dialogs.clear();
+            EXPECT_FALSE(Write_XMLData(path, CalendarRecords, upperBound(CalendarRecords)));
+            EXPECT_EQ(dialogs.texts().join(u'\n').toStdString(),
+                QString(c.saveRefused).replace(QStringLiteral("%1"), path).toStdString());
+            EXPECT_EQ(testsupport::readBytes(path), before);
+        }
         if (c.writable) {
             ReadCalendarFile(fixture(QStringLiteral("every-kind.cvk")));
             const QStringList plain = storedFieldsOfAll(CalendarRecords);

@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 #include "records/passwordprompt.h"
 #include "records/protection.h"
+#include "records/scanner.h"
 #include "records/textcipher.h"
 #include "testsupport.h"
 
@@ -69,9 +70,12 @@ const KindCase KindCases[] = {
     { "calendar-password-in-text.cvk", "geheim", "calendar", 0, "" },
     { "calendar-protected.cvk", "geheim", "calendar", 1, "" },
     { "calendar-protected.cvk", "Geheim", "wrongpassword", 1, "Falsches Passwort" },
-    { "calendar-protected.cvk", std::nullopt, "wrongpassword", 1, "Falsches Passwort" },
-    { "password-only.txt", "geheim", "none", 1, "" },
-    { "password-only.txt", "falsch", "wrongpassword", 1, "Falsches Passwort" },
+    // A cancelled prompt is no wrong password.
+    { "calendar-protected.cvk", std::nullopt, "wrongpassword", 1,
+        "Die Passworteingabe für %1 wurde abgebrochen; die Datei wurde nicht gelesen." },
+    // A file of no kind of the program's is refused whatever its password: none is asked.
+    { "password-only.txt", "geheim", "none", 0, "" },
+    { "password-only.txt", "falsch", "none", 0, "" },
     { "address-protected.cva", "geheim", "address", 1, "" },
 };
 
@@ -97,7 +101,8 @@ TEST_F(FileKind, KindsAndPasswordChecks)
         const FileKindCheck check = checkFileKind(fixture(c.file));
         EXPECT_EQ(check.kind, QLatin1String(c.kind));
         EXPECT_EQ(prompt.captions.size(), c.prompts);
-        EXPECT_EQ(dialogs.texts().join(QLatin1Char('|')), QString::fromUtf8(c.message));
+        EXPECT_EQ(dialogs.texts().join(QLatin1Char('|')),
+            QString::fromUtf8(c.message).replace(QStringLiteral("%1"), fixture(c.file)));
         // Checking alone never touches the open calendar's protection.
         EXPECT_EQ(CalendarEncrypted, False);
     }
@@ -200,4 +205,96 @@ TEST_F(FileKind, AFileThatCannotBeReadIsSaidSoNotCalledAnotherKind)
     EXPECT_TRUE(prompt.captions.isEmpty());
     // Readable again, the same file is the protected calendar it is.
     EXPECT_EQ(checkFileKind(locked).kind, QStringLiteral("calendar"));
+}
+
+namespace {
+
+struct DeclaredCase
+{
+    const char *what;
+    QByteArray bytes;
+    const char *kind;
+};
+
+QByteArray head(const QByteArray &doctype)
+{
+    return "<?xml version=\"1.0\"?>\r\n" + doctype + "\r\n\r\n<corvessa>\r\n\r\n";
+}
+
+const QByteArray AddressRecordNamingNotes
+    = "  <address-record>\r\n    <lastname><!DOCTYPE corvessa SYSTEM \"corvessa-notes.dtd\">"
+      "</lastname>\r\n  </address-record>\r\n</corvessa>\r\n";
+
+// What XML reads as a file's DOCTYPE, and what it does not.
+const DeclaredCase DeclaredCases[] = {
+    { "double quotes", head("<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">"), "calendar" },
+    { "single quotes", head("<!DOCTYPE corvessa SYSTEM 'corvessa.dtd'>"), "calendar" },
+    { "white space of every kind",
+        head("<!DOCTYPE\tcorvessa\r\n  SYSTEM   \"corvessa-diary.dtd\"  >"), "diary" },
+    { "a public identifier before the system one",
+        head("<!DOCTYPE corvessa PUBLIC \"-//Corvessa//DTD Notizen//DE\" 'corvessa-notes.dtd'>"),
+        "notes" },
+    { "an internal subset", head("<!DOCTYPE corvessa SYSTEM \"corvessa-address2.dtd\" [ ]>"),
+        "address" },
+    { "the older address format", head("<!DOCTYPE corvessa SYSTEM \"corvessa-address.dtd\">"),
+        "address" },
+    { "no XML declaration", "<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">\r\n<corvessa>\r\n",
+        "calendar" },
+    { "a byte order mark",
+        "\xEF\xBB\xBF" + head("<!DOCTYPE corvessa SYSTEM \"corvessa-notes.dtd\">"), "notes" },
+    { "another kind's DOCTYPE in a comment before it",
+        "<?xml version=\"1.0\"?>\r\n<!-- <!DOCTYPE corvessa SYSTEM \"corvessa-notes.dtd\"> "
+        "\xc3\xa4 -->\r\n<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">\r\n<corvessa>\r\n",
+        "calendar" },
+    { "another kind's DOCTYPE in a processing instruction before it",
+        "<?xml version=\"1.0\"?>\r\n<?notiz <!DOCTYPE corvessa SYSTEM \"corvessa-notes.dtd\">?>"
+        "\r\n<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">\r\n<corvessa>\r\n",
+        "calendar" },
+    { "a comment longer than any head before it",
+        "<?xml version=\"1.0\"?>\r\n<!--" + QByteArray(300000, 'x')
+            + "-->\r\n<!DOCTYPE corvessa SYSTEM \"corvessa-diary.dtd\">\r\n<corvessa>\r\n",
+        "diary" },
+    { "an address whose name holds the notes DOCTYPE",
+        head("<!DOCTYPE corvessa SYSTEM \"corvessa-address2.dtd\">") + AddressRecordNamingNotes,
+        "address" },
+    { "the DOCTYPE only inside the root element",
+        head("") + "<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">\r\n</corvessa>\r\n", "none" },
+    { "the DOCTYPE only in a comment",
+        "<?xml version=\"1.0\"?>\r\n<!-- <!DOCTYPE corvessa SYSTEM \"corvessa.dtd\"> -->\r\n",
+        "none" },
+    { "text before it", "Termine: <!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">", "none" },
+    { "lower case", head("<!doctype corvessa SYSTEM \"corvessa.dtd\">"), "none" },
+    { "another root element", head("<!DOCTYPE html SYSTEM \"corvessa.dtd\">"), "none" },
+    { "a root element of a longer name", head("<!DOCTYPE corvessa2 SYSTEM \"corvessa.dtd\">"),
+        "none" },
+    { "an identifier the program does not write",
+        head("<!DOCTYPE corvessa SYSTEM \"corvessa-address3.dtd\">"), "none" },
+    { "quotes that do not match", head("<!DOCTYPE corvessa SYSTEM \"corvessa.dtd'>"), "none" },
+    { "no system identifier", head("<!DOCTYPE corvessa>"), "none" },
+    { "nothing", "", "none" },
+};
+
+} // namespace
+
+// One rule tells a file's kind, wherever it is asked: the text a reader holds, the first bytes
+// the start reads, read at once or a byte at a time, and the check of Öffnen agree, from what
+// the head declares as XML reads it.
+TEST_F(FileKind, TheHeadDeclaresTheKindAsXmlReadsIt)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("filekind-declared"));
+    for (const DeclaredCase &c : DeclaredCases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder + QStringLiteral("/datei");
+        testsupport::writeBytes(path, c.bytes);
+        EXPECT_EQ(kindName(declaredKindOf(decodeDataBytes(c.bytes))), QLatin1String(c.kind));
+        EXPECT_EQ(declaredFileKind(path), QLatin1String(c.kind));
+        HeadDeclaration byByte;
+        for (const char byte : c.bytes) {
+            if (!byByte.take(QByteArrayView(&byte, 1)))
+                break;
+        }
+        EXPECT_EQ(kindName(byByte.kind()), QLatin1String(c.kind));
+        EXPECT_EQ(checkFileKind(path).kind, QLatin1String(c.kind));
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+    }
 }

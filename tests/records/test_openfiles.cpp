@@ -6,8 +6,10 @@
 #include "platform/safefile.h"
 #include "records/addressfile.h"
 #include "records/appstate.h"
+#include "records/calendarfile.h"
 #include "records/calendarrecord.h"
 #include "records/diaryfile.h"
+#include "records/filekind.h"
 #include "records/notesfile.h"
 #include "records/openfilerefusal.h"
 #include "records/openfiles.h"
@@ -341,23 +343,20 @@ void makeLink(const QString &file, const QString &name, bool hard)
         EXPECT_TRUE(QFile::link(file, name));
 }
 
-// The message of a start file refused on its own: the refusal, its advice replaced by the file
-// the role takes instead.
-QString refused(QString refusal, const QString &role, const QString &to)
+// The message of a start file refused on its own: what the file is, that it stays as it is,
+// and the file the role takes instead.
+QString refused(const QString &from, const QString &what, const QString &role, const QString &to)
 {
-    const QString advice = QStringLiteral("Bitte wählen Sie eine andere Datei.");
-    if (refusal.endsWith(advice))
-        refusal.chop(advice.size());
-    return refusal + QStringLiteral("Als ") + role + QStringLiteral(" wird ") + to
+    return QStringLiteral("Die Datei ") + from + u' ' + what
+        + QStringLiteral(" und bleibt unverändert.\r\nAls ") + role + QStringLiteral(" wird ") + to
         + QStringLiteral(" verwendet.");
 }
 
 // The message of a start file that holds something of another kind.
 QString otherKind(const QString &from, const QString &role, const QString &to)
 {
-    return refused(QStringLiteral("Die Datei ") + from + QStringLiteral(" ist keine ") + role
-            + QStringLiteral(" von Corvessa ZT und bleibt unverändert.\r\n"),
-        role, to);
+    return refused(
+        from, QStringLiteral("ist keine ") + role + QStringLiteral(" von Corvessa ZT"), role, to);
 }
 
 // A file of the user's: three lines of text, a list in CSV, the start of a PDF.
@@ -429,6 +428,15 @@ void expectStartCases(const StartCase *cases, size_t count, ui::ScopedScriptedDi
                 settings::SettingDefaultNotesFilename }),
             taken);
         EXPECT_EQ(dialogs.texts(), c.messages(p));
+        // Each role's file is there, of its kind, or empty: no reader calls it missing or
+        // another kind.
+        const char *const kinds[] = { "calendar", "address", "diary", "notes" };
+        for (int i = 0; i < 4; ++i) {
+            const QString &file = taken.at(i);
+            EXPECT_TRUE(declaredFileKind(file) == QLatin1String(kinds[i])
+                || (QFileInfo(file).isFile() && QFileInfo(file).size() == 0))
+                << file.toStdString();
+        }
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             EXPECT_TRUE(QFile::exists(it.key())) << it.key().toStdString();
             EXPECT_EQ(testsupport::readBytes(it.key()), it.value()) << it.key().toStdString();
@@ -639,8 +647,8 @@ TEST_F(StartFiles, NoRoleTakesAFileItMustNotWriteOver)
                     p.inData("notizen-beispiel.cvn") };
             },
             [](const StartPlace &p) {
-                return QStringList { refused(
-                    settingsFileRefusalText(settings::userSettingsFileName()),
+                return QStringList { refused(settings::userSettingsFileName(),
+                    QStringLiteral("ist die Einstellungsdatei von Corvessa ZT"),
                     QStringLiteral("Notizdatei"), p.inData("notizen-beispiel.cvn")) };
             } },
         { "notes named the calendar's backup copy",
@@ -655,8 +663,77 @@ TEST_F(StartFiles, NoRoleTakesAFileItMustNotWriteOver)
             },
             [](const StartPlace &p) {
                 const QString backup = p.calendar + QStringLiteral(".bak");
-                return QStringList { refused(backupCopyRefusalText(backup, p.calendar),
+                return QStringList { refused(backup,
+                    QStringLiteral("ist die Sicherungskopie von ") + p.calendar,
                     QStringLiteral("Notizdatei"), p.inData("notizen-beispiel.cvn")) };
+            } },
+        // Its own copy too: the calendar's next save would replace it.
+        { "the calendar named its own backup copy",
+            [](const StartPlace &p) {
+                QFile::copy(p.calendar, p.calendar + QStringLiteral(".bak"));
+                return QStringList { p.calendar + QStringLiteral(".bak"), p.addresses, p.diary,
+                    p.notes };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.inData("kalender-beispiel.cvk"), p.addresses, p.diary,
+                    p.notes };
+            },
+            [](const StartPlace &p) {
+                return QStringList { refused(p.calendar + QStringLiteral(".bak"),
+                    QStringLiteral("ist die Sicherungskopie von ") + p.calendar,
+                    QStringLiteral("Kalenderdatei"), p.inData("kalender-beispiel.cvk")) };
+            } },
+        { "the diary named a copy beside no file of its name",
+            [](const StartPlace &p) {
+                QFile::copy(p.diary, p.inFolder("tagebuch-2025.BAK"));
+                return QStringList { p.calendar, p.addresses, p.inFolder("tagebuch-2025.BAK"),
+                    p.notes };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.calendar, p.addresses, p.inData("tagebuch-beispiel.cvt"),
+                    p.notes };
+            },
+            [](const StartPlace &p) {
+                return QStringList { refused(p.inFolder("tagebuch-2025.BAK"),
+                    QStringLiteral("hat die Endung .bak der Sicherungskopien von Corvessa ZT"),
+                    QStringLiteral("Tagebuchdatei"), p.inData("tagebuch-beispiel.cvt")) };
+            } },
+        // Each role leaves what it may not take before any takes another file: the calendar
+        // takes its own file back from the addresses.
+        { "the addresses named the calendar's own file while the calendar named a text",
+            [](const StartPlace &p) {
+                return QStringList { userFile(p, "einkauf.txt"), p.inData("kalender-beispiel.cvk"),
+                    p.diary, p.notes };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.inData("kalender-beispiel.cvk"),
+                    p.inData("adressen-beispiel.cva"), p.diary, p.notes };
+            },
+            [](const StartPlace &p) {
+                return QStringList {
+                    otherKind(p.inFolder("einkauf.txt"), QStringLiteral("Kalenderdatei"),
+                        p.inData("kalender-beispiel.cvk")),
+                    otherKind(p.inData("kalender-beispiel.cvk"), QStringLiteral("Adressendatei"),
+                        p.inData("adressen-beispiel.cva")),
+                };
+            } },
+        // The role's own file holds another kind, and the name beside it was made a file of
+        // the role at an earlier start: that file is taken again, no third one made.
+        { "the calendar's own file of another kind, its second name made before",
+            [](const StartPlace &p) {
+                QFile::remove(p.inData("kalender-beispiel.cvk"));
+                QFile::copy(p.addresses, p.inData("kalender-beispiel.cvk"));
+                NewCalendarFile(p.inData("kalender-beispiel (2).cvk"));
+                return QStringList { p.inData("kalender-beispiel.cvk"), p.addresses, p.diary,
+                    p.notes };
+            },
+            [](const StartPlace &p) {
+                return QStringList { p.inData("kalender-beispiel (2).cvk"), p.addresses, p.diary,
+                    p.notes };
+            },
+            [](const StartPlace &p) {
+                return QStringList { otherKind(p.inData("kalender-beispiel.cvk"),
+                    QStringLiteral("Kalenderdatei"), p.inData("kalender-beispiel (2).cvk")) };
             } },
         // The start's clean-up, which empties the folder of the other start files of what a
         // crash left while saving, leaves it where it is.
@@ -673,7 +750,8 @@ TEST_F(StartFiles, NoRoleTakesAFileItMustNotWriteOver)
             },
             [](const StartPlace &p) {
                 const QString temporary = p.inFolder(".meinkalender.corvessa-tmp-Kal001");
-                return QStringList { refused(platform::keptFileRefusalText(temporary),
+                return QStringList { refused(temporary,
+                    QStringLiteral("ist Corvessa ZT selbst vorbehalten"),
                     QStringLiteral("Kalenderdatei"), p.inData("kalender-beispiel.cvk")) };
             } },
     };
@@ -684,13 +762,17 @@ TEST_F(StartFiles, NoRoleTakesAFileItMustNotWriteOver)
 
 namespace {
 
-// The start removes what a crash left while saving, in the data folder and beside the files it
-// takes (the file of a link beside the file the link names), and keeps every file of that
-// naming that a start file or the calendar's list names.
+// The start removes the temporary files that saves left when the program ended before
+// renaming them (the program killed while saving), wherever the saves made them, and keeps
+// every file of that naming that no save left: a diary of the user's beside the diary whose
+// temporary file its name says it is, named as the start file, and a calendar of the list.
+// The next start, whose settings no longer name the diary refused, leaves it as well.
 TEST_F(StartFiles, TheStartRemovesWhatACrashLeftButNoFileTheUserNamed)
 {
     const QString folder = testsupport::freshFolder(QStringLiteral("startcleanup"));
     const testsupport::ScopedVariable home("XDG_DATA_HOME", folder + QStringLiteral("/home"));
+    platform::setTemporaryNotesFolder(folder + QStringLiteral("/notizen-der-saves"));
+    const auto noNotes = qScopeGuard([] { platform::setTemporaryNotesFolder(QString()); });
     const QString data = platform::userDataFolder();
     const QString documents = folder + QStringLiteral("/Dokumente");
     const QString elsewhere = folder + QStringLiteral("/anderswo");
@@ -699,24 +781,24 @@ TEST_F(StartFiles, TheStartRemovesWhatACrashLeftButNoFileTheUserNamed)
     QDir().mkpath(elsewhere);
     const auto place = [](const QString &path, const char *fixture) {
         QFile::remove(path);
-        if (fixture)
-            QFile::copy(testsupport::dataPath(QLatin1String(fixture)), path);
-        else
-            testsupport::writeBytes(path, "halb geschrieben");
+        QFile::copy(testsupport::dataPath(QLatin1String(fixture)), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         return path;
     };
     // What saves left: in the data folder, beside the address file, beside the notes file
     // that a link in the documents names.
-    const QStringList left {
-        place(data + QStringLiteral("/.kalender-beispiel.cvk.corvessa-tmp-Abc123"), nullptr),
-        place(documents + QStringLiteral("/.adressen.cva.corvessa-tmp-Def456"), nullptr),
-        place(elsewhere + QStringLiteral("/.notizen.cvn.corvessa-tmp-Ghi789"), nullptr),
-    };
+    const QStringList left { testsupport::temporaryFileLeftBySave(
+                                 data + QStringLiteral("/kalender-beispiel.cvk")),
+        testsupport::temporaryFileLeftBySave(documents + QStringLiteral("/adressen.cva")),
+        testsupport::temporaryFileLeftBySave(elsewhere + QStringLiteral("/notizen.cvn")) };
+    for (const QString &file : left)
+        ASSERT_FALSE(file.isEmpty());
     place(data + QStringLiteral("/kalender-beispiel.cvk"), "calendar/every-kind.cvk");
-    // Files of that naming that the user named: the diary, and a calendar of the list.
-    const QString diary
-        = place(documents + QStringLiteral("/.tagebuch.corvessa-tmp-Tag001"), "filekind/diary.cvt");
+    place(documents + QStringLiteral("/tagebuch.cvt"), "filekind/diary.cvt");
+    // Files of that naming that the user named: a diary beside the diary of its name, and a
+    // calendar of the list.
+    const QString diary = place(
+        documents + QStringLiteral("/.tagebuch.cvt.corvessa-tmp-Tag001"), "filekind/diary.cvt");
     const QString listed
         = place(data + QStringLiteral("/.zusatz.corvessa-tmp-Zus001"), "calendar/every-kind.cvk");
     const QString calendar = data + QStringLiteral("/kalender.cvk");
@@ -742,8 +824,6 @@ TEST_F(StartFiles, TheStartRemovesWhatACrashLeftButNoFileTheUserNamed)
     EXPECT_EQ(testsupport::readBytes(listed), listedBefore);
     EXPECT_NE(CurrentDiaryFile, diary);
 
-    // The next start, whose settings name the diary refused no more, leaves it as well: it lies
-    // beside no file that a save made it for.
     ASSERT_EQ(settings::SettingDefaultDiaryFilename, CurrentDiaryFile);
     takeStartFiles();
     EXPECT_EQ(testsupport::readBytes(diary), diaryBefore);

@@ -31,7 +31,18 @@ const QStringList Pieces { QStringLiteral("<record>"), QStringLiteral("</record>
     QStringLiteral("&#60;"), QStringLiteral("&amp;"), QStringLiteral("&"), QStringLiteral("<"),
     QStringLiteral("<b>"), QStringLiteral("Łódź"), QStringLiteral("€"), QStringLiteral("😀"),
     QStringLiteral("ß"), QStringLiteral("\\'3c"), QStringLiteral("a"), QStringLiteral(" "),
-    QStringLiteral("#") };
+    QStringLiteral("#"), QStringLiteral("<!DOCTYPE corvessa SYSTEM \"corvessa-notes.dtd\">"),
+    QStringLiteral("<!DOCTYPE corvessa SYSTEM 'corvessa.dtd'>"),
+    QStringLiteral("<?xml version=\"1.0\"?>"), QStringLiteral("&lt;!DOCTYPE") };
+
+// Whatever a record holds, the file's head is the only one in it: no reader, an older one
+// included, takes a text for the file's kind.
+void expectOneHead(const QString &path)
+{
+    const QByteArray bytes = testsupport::readBytes(path);
+    EXPECT_EQ(bytes.count("<!DOCTYPE"), 1) << bytes.toStdString();
+    EXPECT_EQ(bytes.count("<?xml"), 1) << bytes.toStdString();
+}
 
 QString randomText(QRandomGenerator &random)
 {
@@ -73,6 +84,7 @@ TEST_F(RoundTrip, RandomTextsThroughEveryWriterAndReader)
             const QString path = folder + QStringLiteral("/k.cvk");
             calendarFileChosen();
             ASSERT_TRUE(Write_XMLData(path, list, 1)) << dialogs.texts().join('|').toStdString();
+            expectOneHead(path);
             ReadCalendarFile(path);
             ASSERT_EQ(upperBound(CalendarRecords), 1) << dialogs.texts().join('|').toStdString();
             EXPECT_EQ(CalendarRecords.at(1).Summary, a);
@@ -87,6 +99,7 @@ TEST_F(RoundTrip, RandomTextsThroughEveryWriterAndReader)
             list[1].LastName = a;
             list[1].Note = b;
             ASSERT_TRUE(Write_addressXMLData(path, list, 1));
+            expectOneHead(path);
             ReadAddressFile(path);
             ASSERT_EQ(upperBound(AddressRecords), 1) << dialogs.texts().join('|').toStdString();
             EXPECT_EQ(AddressRecords[1].LastName, a);
@@ -102,6 +115,7 @@ TEST_F(RoundTrip, RandomTextsThroughEveryWriterAndReader)
             list[1].Category = c;
             list[1].RTFText = QStringLiteral("{\\rtf1 ") + b + QLatin1Char('}');
             ASSERT_TRUE(Write_notesXMLData(path, list));
+            expectOneHead(path);
             ReadNotesFile(path, NoteRecords);
             ASSERT_EQ(upperBound(NoteRecords), 1) << dialogs.texts().join('|').toStdString();
             EXPECT_EQ(NoteRecords[1].Title, a);
@@ -119,6 +133,7 @@ TEST_F(RoundTrip, RandomTextsThroughEveryWriterAndReader)
             list[1].Title = a;
             list[1].RTFText = QStringLiteral("{\\rtf1 ") + b + QLatin1Char('}');
             ASSERT_TRUE(Write_diaryXMLData(path, list));
+            expectOneHead(path);
             ReadDiaryFile(path);
             ASSERT_EQ(upperBound(DiaryRecords), 1) << dialogs.texts().join('|').toStdString();
             EXPECT_EQ(DiaryRecords[1].Title, a);

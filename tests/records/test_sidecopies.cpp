@@ -166,7 +166,13 @@ TEST_F(SideCopies, TheNamesKeptForTheOpenFilesAreRefusedToTheUsersFiles)
             platform::keptFileRefusalText(
                 folder + QStringLiteral("/.kalender-beispiel.cvk.corvessa-tmp-Abc123")) },
         { folder + QStringLiteral("/kalender-beispiel.cvk.bak.html"), QString() },
-        { folder + QStringLiteral("/zusatz-verweis.cvk.bak"), QString() },
+        // Beside the link, where no save of the link makes its copy: still a name of a copy,
+        // which the save of a file there would replace.
+        { folder + QStringLiteral("/zusatz-verweis.cvk.bak"),
+            QStringLiteral("Die Datei ") + folder
+                + QStringLiteral("/zusatz-verweis.cvk.bak hat die Endung .bak der "
+                                 "Sicherungskopien von Corvessa ZT und kann hier nicht "
+                                 "überschrieben werden.\r\nBitte wählen Sie eine andere Datei.") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
