@@ -55,6 +55,18 @@ protected:
             Timer3_Tick(host);
     }
 
+    // The countdown's picker alone in the window, shown with the keyboard.
+    static QTimeEdit *shownPicker(QWidget &window)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        QTimeEdit *picker = createCountdownPicker(&window);
+        layout->addWidget(picker);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        return picker;
+    }
+
     testsupport::FakeHost host;
     int notifications = 0;
     QString button;
@@ -221,12 +233,7 @@ TEST_F(CountdownTest, ATimeTypedIntoTheRunningBoxIsTheOneItRingsAt)
 {
     ui::ScopedScriptedDialogs dialogs;
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    QTimeEdit *picker = createCountdownPicker(&window);
-    layout->addWidget(picker);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTimeEdit *picker = shownPicker(window);
     const auto shown = [] { return QTime(0, 0).addSecs(CountdownSeconds); };
 
     for (const bool whole : { true, false }) {
@@ -261,12 +268,7 @@ TEST_F(CountdownTest, TheStartButtonReadsTheTimeTypedFirst)
 {
     ui::ScopedScriptedDialogs dialogs;
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    QTimeEdit *picker = createCountdownPicker(&window);
-    layout->addWidget(picker);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTimeEdit *picker = shownPicker(window);
 
     datefieldinput::clickInto(picker, QDateTimeEdit::HourSection);
     QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
