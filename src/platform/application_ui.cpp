@@ -78,15 +78,23 @@ bool typedAfter(const QEvent *key, const QEvent *input)
     return time != 0 && qint32(quint32(time) - quint32(inputTime)) > 0;
 }
 
+// The object as a window, or null. Asked of Qt's meta objects, never of the object itself: an
+// input may go to an object of the browser's, built without the type information that a
+// member call on it is checked against.
+QWindow *asWindow(QObject *object)
+{
+    return static_cast<QWindow *>(QWindow::staticMetaObject.cast(object));
+}
+
 QWidget *widgetOf(QObject *object)
 {
     if (!object)
         return nullptr;
-    if (object->isWidgetType())
-        return static_cast<QWidget *>(object);
-    if (object->isWindowType()) {
+    if (QObject *widget = QWidget::staticMetaObject.cast(object))
+        return static_cast<QWidget *>(widget);
+    if (QWindow *window = asWindow(object)) {
         for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->windowHandle() == object)
+            if (top->windowHandle() == window)
                 return top;
         }
     }
@@ -348,7 +356,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
             && window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle();
     }
 
-    if (type == QEvent::MouseButtonPress && receiver->isWindowType() && event->spontaneous()) {
+    if (type == QEvent::MouseButtonPress && event->spontaneous() && asWindow(receiver)) {
         if (QWidget *window = standsFor(widgetOf(receiver)))
             takeKeysAfterClick(window);
     }

@@ -690,7 +690,6 @@ HeldKeys::HeldKeys(QWidget *opener)
     m_guard->setInterval(GuardTickMs);
     QObject::connect(m_guard, &QTimer::timeout, m_guard, [this] { checkProgress(); });
     m_guard->start();
-    m_waiting.start();
     m_holding = true;
     holders().push_back(this);
     if (x11Connection()) {
@@ -735,7 +734,7 @@ void HeldKeys::handTo(QWidget *window)
     if (!m_holding || !window || (m_watch && !closedBefore))
         return;
     m_target = window;
-    m_waiting.restart();
+    m_waitedMs = 0;
     m_keyboardGiven = false;
     m_window = nativeWindow(window);
     if (m_meanings)
@@ -914,8 +913,11 @@ bool HeldKeys::nativeEventFilter(const QByteArray &eventType, void *message, qin
         return false;
     }
     // A key typed into an open menu is the menu's, however soon it comes; one typed into
-    // another of the program's windows is that window's.
-    if (menuOfItsOwn() || !heldFor(windowOf(key->event)))
+    // another of the program's windows is that window's. But text typed into a question about
+    // the user's data answers nothing: typed on from before it was seen, it waits with the keys
+    // held for the window behind it. The question takes its answers (Return, Escape, Tab, the
+    // Alt key with a button's letter) and its clicks.
+    if (!textForAQuestion(*key) && (menuOfItsOwn() || !heldFor(windowOf(key->event))))
         return false;
     // A holder that began later holds the keys typed since.
     if (holders().back() != this && holders().back()->m_holding)
@@ -1168,17 +1170,21 @@ void HeldKeys::checkProgress()
         focused();
         return;
     }
-    // A window that blocks the window the keys are for is open: they wait until it closes.
-    if (waitsForBlocker()) {
-        m_waiting.restart();
+    // Only the time the window is shown by the program and waits for the window system counts:
+    // not while the program builds it (the holder that made this one decides then), nor while a
+    // window that blocks it is open (the keys wait until it closes).
+    if (!m_watch || !m_target || !m_target->isVisible() || waitsForBlocker()) {
+        m_waitedMs = 0;
         return;
     }
+    // Counted in the ticks of the event loop, not by the clock: a program busy meanwhile took
+    // no key from anyone, and a tick it made late would end the wait too early.
+    m_waitedMs += GuardTickMs;
     // Shown by the window system and still without the keyboard a while later: it gets it
     // from the program, as from a window manager.
-    if (!m_focused && m_watch && m_target && m_target != m_opener && !m_keyboardGiven
-        && m_waiting.elapsed() >= KeyboardLateMs)
+    if (!m_focused && m_target != m_opener && !m_keyboardGiven && m_waitedMs >= KeyboardLateMs)
         m_keyboardGiven = giveKeyboard(m_target, m_opener);
-    if (m_waiting.elapsed() >= HoldLimitMs)
+    if (m_waitedMs >= HoldLimitMs)
         giveBack();
 }
 
@@ -1227,6 +1233,14 @@ void HeldKeys::giveBack()
         return;
     }
     stopHolding();
+}
+
+bool HeldKeys::textForAQuestion(const xcb_key_press_event_t &key) const
+{
+    if (!m_meanings || (key.state & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1))
+        || !isQuestion(topLevelOf(windowOf(key.event))))
+        return false;
+    return !m_meanings->meaning(key.detail, key.state).second.isEmpty();
 }
 
 void HeldKeys::typeInto(QWidget *window, const HeldKey &held)

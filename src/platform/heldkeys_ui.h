@@ -45,7 +45,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -56,6 +55,7 @@
 
 class QInputEvent;
 class QKeyEvent;
+struct xcb_key_press_event_t;
 class QTimer;
 class QWindow;
 
@@ -154,6 +154,8 @@ private:
     bool waitsForBlocker() const;
     // A key held, handed to the window's focused control as typed, past the window system.
     void typeInto(QWidget *window, const HeldKey &held);
+    // True for a key that types text (no Ctrl, no Alt) into a question (application_ui.h).
+    bool textForAQuestion(const xcb_key_press_event_t &key) const;
     // True when the key goes as text (or not at all); it was then handed to the window.
     bool sendAsText(HeldKey &held);
     // True for a key the input method may compose with the keys after it.
@@ -201,10 +203,9 @@ private:
 
     // The window of the program's clock that blocks the window the keys are for.
     QPointer<QWidget> m_blocker;
-    // Ticks while keys are held; the time waited since the holding began, the window was known
-    // or the window that blocked it closed.
+    // Ticks while keys are held; the time the window they are for has waited for the keyboard.
     QTimer *m_guard = nullptr;
-    QElapsedTimer m_waiting;
+    int m_waitedMs = 0;
     bool m_keyboardGiven = false;
     // The hold ran out while the window was not yet shown by the window system: each key
     // typed goes to it at once, past the window system, until it has the keyboard.

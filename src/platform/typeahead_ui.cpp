@@ -12,6 +12,14 @@ namespace platform {
 
 namespace {
 
+// The object as a widget, or null: asked of Qt's meta objects, never of the object, which may
+// be one of the browser's, built without the type information a member call on it is checked
+// against.
+QWidget *controlOf(QObject *object)
+{
+    return static_cast<QWidget *>(QWidget::staticMetaObject.cast(object));
+}
+
 // The one that holds now, if any.
 TypeAhead *holding = nullptr;
 
@@ -199,9 +207,9 @@ void TypeAhead::deliver(QWidget *window)
 
 bool TypeAhead::firstReceiver(QObject *watched)
 {
-    if (!watched->isWidgetType())
+    auto *widget = controlOf(watched);
+    if (!widget)
         return true;
-    auto *widget = static_cast<QWidget *>(watched);
     QWidget *focus = QApplication::focusWidget();
     return widget == focus || widget == QApplication::activePopupWidget()
         || (!focus && widget->isWindow());
@@ -213,8 +221,8 @@ bool TypeAhead::inWindow(QObject *watched) const
     // the next window's.
     if (!handedToVisible())
         return false;
-    if (watched->isWidgetType())
-        return static_cast<QWidget *>(watched)->window() == m_dialog;
+    if (QWidget *widget = controlOf(watched))
+        return widget->window() == m_dialog;
     return watched == m_dialog->windowHandle();
 }
 
@@ -265,11 +273,11 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
     // there: it goes no further. One the window system delivered goes with the window
     // system's keys held meanwhile, before them, so that a dead key among them is composed
     // in the new window as typed.
-    else if (!m_heldKeys->holdEarlier(*static_cast<QKeyEvent *>(event)))
+    else if (!m_heldKeys->holdEarlier(*static_cast<QKeyEvent *>(event))) {
+        QWidget *control = controlOf(watched);
         m_keys.push_back({ std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent *>(event->clone())),
-            watched->isWidgetType() && !static_cast<QWidget *>(watched)->isWindow()
-                ? static_cast<QWidget *>(watched)
-                : nullptr });
+            control && !control->isWindow() ? control : nullptr });
+    }
     return true;
 }
 
