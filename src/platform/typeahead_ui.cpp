@@ -20,6 +20,8 @@ QWidget *controlOf(QObject *object)
     return static_cast<QWidget *>(QWidget::staticMetaObject.cast(object));
 }
 
+constexpr int LimitTickMs = 250;
+
 // The one that holds now, if any.
 TypeAhead *holding = nullptr;
 
@@ -67,15 +69,19 @@ void TypeAhead::hold(QWidget *opener)
     m_holding = true;
     m_heldKeys = new HeldKeys(m_opener);
     qApp->installEventFilter(this);
+    // Counted in the ticks of the event loop, not by the clock: while the program builds the
+    // window it takes no key from anyone, and a tick it made late would end the hold at once.
     m_limit = new QTimer(this);
-    m_limit->setSingleShot(true);
+    m_limit->setInterval(LimitTickMs);
     connect(m_limit, &QTimer::timeout, this, [this] {
-        giveBack();
-        // Blocked by a modal window: again once it may have closed.
-        if (m_holding)
-            m_limit->start(250);
+        m_heldMs += LimitTickMs;
+        // Blocked by a modal window, the window takes the keys once it has closed.
+        if (m_heldMs >= HoldLimitMs)
+            giveBack();
+        if (!m_holding)
+            m_limit->stop();
     });
-    m_limit->start(HoldLimitMs);
+    m_limit->start();
 }
 
 namespace {

@@ -97,6 +97,7 @@ private:
     // it lives on after this until they are in.
     HeldKeys *m_heldKeys = nullptr;
     QTimer *m_limit = nullptr;
+    int m_heldMs = 0; // the event loop's time the keys were held
     bool m_holding = false;
     bool m_preShowing = false;
     bool m_handed = false;
