@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "program/subsystems_ui.h"
 #include "testsupport.h"
+#include "waiting.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -35,8 +36,6 @@
 #include <gtest/gtest.h>
 
 namespace programtesting {
-
-constexpr int TimeoutMs = 20000;
 
 // Runs the current test again in a test program of its own, with the environment variables
 // set to their values and the arguments given (Qt's own, such as "-platform xcb"); its failures
