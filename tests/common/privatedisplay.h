@@ -22,15 +22,43 @@
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <sys/prctl.h>
 #include <thread>
 #include <vector>
 
 namespace programtesting {
+
+// The atom of the name on the connection's server, made if there is none yet.
+inline xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, false, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+// A client message of five numbers about a window, sent to a window with the event mask given:
+// how a panel, a pager and a window manager talk to clients and to each other.
+inline void sendClientMessage(xcb_connection_t *connection, xcb_window_t to, xcb_window_t about,
+    xcb_atom_t type, std::array<uint32_t, 5> data, uint32_t eventMask = XCB_EVENT_MASK_NO_EVENT)
+{
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = about;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(connection, false, to, eventMask, reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
 
 // A private X server of the test's own, with a dead key and a compose key on keys the layout
 // leaves empty. It takes only clients that hold its cookie, a fresh random one in an authority

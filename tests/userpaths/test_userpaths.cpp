@@ -2,9 +2,9 @@
 // runs as a process of its own under a window manager, and every key and click comes through the
 // X server at a person's pace, as a user's do; a probe inside the program only tells what it
 // shows. Each row is run plain or with the window manager held back around the opening and the
-// typing, as a busy desktop holds it. Tests that run the program's code inside the test prove the
-// windows; these prove the program: a record editor opened by Ctrl+N took no key and no click at
-// all, while every test of its form passed.
+// typing, as a busy desktop holds it. A test that runs the program's code inside itself proves a
+// window's form, not the program: how the program's own start, its shortcuts, its tray icon and
+// its clock hand the keys out is seen only here.
 //
 // The rows share one start of the program, one after the other; a row that fails names what the
 // user met, and the program is started anew for the next one, as a user would have to.
@@ -135,8 +135,6 @@ public:
     }
 };
 
-// --- What a user looks at, through the probe --------------------------------------------------
-
 const Window *mainShown(const Screen &now)
 {
     const Window *main = now.main();
@@ -222,8 +220,6 @@ QByteArray recordHolding(const QString &text)
     return all.mid(start, end < 0 ? -1 : end - start);
 }
 
-// --- What a user does ---------------------------------------------------------------------------
-
 void keys(std::vector<xcb_keysym_t> chord)
 {
     session->keys(chord);
@@ -273,9 +269,9 @@ std::optional<QPoint> menuEntry(const std::optional<QJsonObject> &menu, const QS
     if (!menu)
         return std::nullopt;
     for (const QJsonValue &item : menu->value(QStringLiteral("items")).toArray()) {
-        const QJsonArray r = item.toObject().value(QStringLiteral("rect")).toArray();
-        if (item.toObject().value(QStringLiteral("text")).toString() == text && r.size() == 4)
-            return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()).center();
+        const std::optional<QRect> place = placeIn(item.toObject());
+        if (item.toObject().value(QStringLiteral("text")).toString() == text && place)
+            return place->center();
     }
     return std::nullopt;
 }
@@ -290,7 +286,14 @@ QString clickToolbar(const char *name)
     return clickIn(QPoint(button.rect.left() + button.rect.width() / 4, button.centre().y()));
 }
 
-// --- Where the user starts ----------------------------------------------------------------------
+// A click on the day the navigation calendar shows.
+QString clickCalendarDay(uint8_t button)
+{
+    const std::optional<QRect> day = placeIn(session->ask(QStringLiteral("calendarDay")));
+    if (!day)
+        return QStringLiteral("the navigation calendar shows no day");
+    return clickIn(day->center(), button);
+}
 
 // The standard view shown and the keyboard in its page, by a click on a spot of it that is no
 // link.
@@ -335,17 +338,16 @@ QString treeEntry(const char *button, QPoint &entry)
 {
     if (QString failed = clickToolbar(button); !failed.isEmpty())
         return failed;
-    std::optional<QJsonObject> item;
+    std::optional<QRect> item;
     UserSession::waitFor([&] {
-        item = session->ask(QStringLiteral("treeItem"),
+        item = placeIn(session->ask(QStringLiteral("treeItem"),
             { { QStringLiteral("window"), QStringLiteral("main") },
-                { QStringLiteral("text"), QString() }, { QStringLiteral("leaf"), true } });
-        return item && item->contains(QStringLiteral("rect"));
+                { QStringLiteral("text"), QString() }, { QStringLiteral("leaf"), true } }));
+        return item.has_value();
     });
-    if (!item || !item->contains(QStringLiteral("rect")))
+    if (!item)
         return QStringLiteral("the tree beside the page shows no entry");
-    const QJsonArray r = item->value(QStringLiteral("rect")).toArray();
-    entry = QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()).center();
+    entry = item->center();
     return QString();
 }
 
@@ -461,13 +463,7 @@ const std::vector<Way> &ways()
             K { { XKB_KEY_Control_L, XKB_KEY_n } } },
         { "CtrlNFromCalendar", &RecordEditor, Input::Keys,
             [](QPoint &) {
-                const auto day = session->ask(QStringLiteral("calendarDay"));
-                if (!day || !day->contains(QStringLiteral("rect")))
-                    return QStringLiteral("the navigation calendar shows no day");
-                const QJsonArray r = day->value(QStringLiteral("rect")).toArray();
-                if (QString failed = clickIn(
-                        QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()).center());
-                    !failed.isEmpty())
+                if (QString failed = clickCalendarDay(1); !failed.isEmpty())
                     return failed;
                 if (!UserSession::waitFor([] {
                         return session->screen().focus.name
@@ -544,13 +540,7 @@ const std::vector<Way> &ways()
             K { { XKB_KEY_Return } } },
         { "CalendarChooser", &RecordEditor, Input::Keys,
             [](QPoint &) {
-                const auto day = session->ask(QStringLiteral("calendarDay"));
-                if (!day || !day->contains(QStringLiteral("rect")))
-                    return QStringLiteral("the navigation calendar shows no day");
-                const QJsonArray r = day->value(QStringLiteral("rect")).toArray();
-                if (QString failed = clickIn(
-                        QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()).center(), 3);
-                    !failed.isEmpty())
+                if (QString failed = clickCalendarDay(3); !failed.isEmpty())
                     return failed;
                 return chooseAnyEntry();
             },
@@ -596,8 +586,6 @@ const Way *way(const char *name)
     }
     return nullptr;
 }
-
-// --- The opening ---------------------------------------------------------------------------------
 
 const QString NoHold = QStringLiteral("the window manager could not be held back");
 
@@ -657,8 +645,6 @@ void releaseWhenHeldEnough(const QElapsedTimer &shown)
     session->releaseWindowManager();
 }
 
-// --- What the user does in the window -----------------------------------------------------------
-
 // Waits for the way's window; its shown time starts then.
 QString windowShown(const Target &target, QElapsedTimer &shown)
 {
@@ -682,6 +668,15 @@ QString windowHasKeyboard(const Target &target)
     return QString();
 }
 
+// The window shown, with the keyboard in it.
+QString readyForKeys(const Target &target)
+{
+    QElapsedTimer shown;
+    if (QString failed = windowShown(target, shown); !failed.isEmpty())
+        return failed;
+    return windowHasKeyboard(target);
+}
+
 QString closedBy(const Target &target, const char *how)
 {
     if (!waitUntilClosed(target.window))
@@ -693,6 +688,21 @@ QString escapeCloses(const Target &target)
 {
     keys({ XKB_KEY_Escape });
     return closedBy(target, "Escape");
+}
+
+// The text typed into the window's text box, where it must arrive.
+QString typedInto(const Target &target, const QString &text)
+{
+    session->type(text);
+    return arrived(target, text);
+}
+
+// The same, then Escape closes the window.
+QString typedThenEscape(const Target &target, const QString &text, const QString &when)
+{
+    if (QString failed = typedInto(target, text); !failed.isEmpty())
+        return when + failed;
+    return escapeCloses(target);
 }
 
 QString buttonCloses(const Target &target, const char *button)
@@ -756,10 +766,7 @@ QString listThenType(const Target &target, const char *listName, ListWay how)
 {
     const QString window = QString::fromUtf8(target.window);
     const QString list = QString::fromUtf8(listName);
-    QElapsedTimer shown;
-    if (QString failed = windowShown(target, shown); !failed.isEmpty())
-        return failed;
-    if (QString failed = windowHasKeyboard(target); !failed.isEmpty())
+    if (QString failed = readyForKeys(target); !failed.isEmpty())
         return failed;
     const Box before = session->box(window, list);
     if (!before.found)
@@ -797,13 +804,12 @@ QString listThenType(const Target &target, const char *listName, ListWay how)
         keys({ XKB_KEY_Return });
         break;
     case ListWay::Mouse: {
-        const auto item = session->ask(QStringLiteral("listItem"),
+        const std::optional<QRect> item = placeIn(session->ask(QStringLiteral("listItem"),
             { { QStringLiteral("window"), window }, { QStringLiteral("widget"), list },
-                { QStringLiteral("text"), pick } });
-        const QJsonArray r = item ? item->value(QStringLiteral("rect")).toArray() : QJsonArray();
-        if (r.size() != 4)
+                { QStringLiteral("text"), pick } }));
+        if (!item)
             return QStringLiteral("the open list shows no \"%1\"").arg(pick);
-        session->click(QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()).center());
+        session->click(item->center());
         break;
     }
     }
@@ -822,11 +828,8 @@ QString listThenType(const Target &target, const char *listName, ListWay how)
     const Box box = textBox(target);
     if (QString failed = clickIn(box.centre()); !failed.isEmpty())
         return QStringLiteral("after the list: ") + failed;
-    const QString text = QStringLiteral("nach der Liste");
-    session->type(text);
-    if (QString failed = arrived(target, text); !failed.isEmpty())
-        return QStringLiteral("after the list closed, a click into the text box and ") + failed;
-    return escapeCloses(target);
+    return typedThenEscape(target, QStringLiteral("nach der Liste"),
+        QStringLiteral("after the list closed, a click into the text box and "));
 }
 
 // "the last Friday of the month", chosen in the rule's lists by a letter and Return each.
@@ -835,21 +838,16 @@ QString monthlyRuleThenSave()
     const Target &target = RecordEditor;
     const QString window = QString::fromUtf8(target.window);
     const QString text = QStringLiteral("Stammtisch am letzten Freitag");
-    QElapsedTimer shown;
-    if (QString failed = windowShown(target, shown); !failed.isEmpty())
+    if (QString failed = readyForKeys(target); !failed.isEmpty())
         return failed;
-    if (QString failed = windowHasKeyboard(target); !failed.isEmpty())
+    if (QString failed = typedInto(target, text); !failed.isEmpty())
         return failed;
-    session->type(text);
-    if (QString failed = arrived(target, text); !failed.isEmpty())
-        return failed;
-    const auto tab = session->ask(QStringLiteral("tab"),
+    const std::optional<QRect> tab = placeIn(session->ask(QStringLiteral("tab"),
         { { QStringLiteral("window"), window },
-            { QStringLiteral("text"), QStringLiteral("Monatlich") } });
-    const QJsonArray r = tab ? tab->value(QStringLiteral("rect")).toArray() : QJsonArray();
-    if (r.size() != 4)
+            { QStringLiteral("text"), QStringLiteral("Monatlich") } }));
+    if (!tab)
         return QStringLiteral("the editor has no tab \"Monatlich\"");
-    session->click(QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()).center());
+    session->click(tab->center());
     if (QString failed
         = clickOn(window, QStringLiteral("name:OptionRecurrenceMonthlyVariable"), true);
         !failed.isEmpty())
@@ -900,13 +898,9 @@ QString newThenType()
     const QString first = QStringLiteral("Elternabend in der Schule");
     const QString question
         = QStringLiteral("Veränderungen am aktuellen Datensatz zuerst speichern?");
-    QElapsedTimer shown;
-    if (QString failed = windowShown(target, shown); !failed.isEmpty())
+    if (QString failed = readyForKeys(target); !failed.isEmpty())
         return failed;
-    if (QString failed = windowHasKeyboard(target); !failed.isEmpty())
-        return failed;
-    session->type(first);
-    if (QString failed = arrived(target, first); !failed.isEmpty())
+    if (QString failed = typedInto(target, first); !failed.isEmpty())
         return failed;
     if (QString failed = clickOn(window, QStringLiteral("text:Neu")); !failed.isEmpty())
         return failed;
@@ -941,11 +935,8 @@ QString newThenType()
             ArrivalMs))
         return QStringLiteral("after the question the keyboard is in %1, not in \"Text\"")
             .arg(focus.describe());
-    const QString next = QStringLiteral("Zweiter Eintrag");
-    session->type(next);
-    if (QString failed = arrived(target, next); !failed.isEmpty())
-        return QStringLiteral("after the question ") + failed;
-    return escapeCloses(target);
+    return typedThenEscape(
+        target, QStringLiteral("Zweiter Eintrag"), QStringLiteral("after the question "));
 }
 
 // Whether the tray icon still answers: its menu comes with a right click, and a double click
@@ -1093,8 +1084,6 @@ TEST_P(UserPaths, TheWindowTakesTheUsersKeysAndClicks)
     session->endProgram();
 }
 
-// --- An alarm while the user types ---------------------------------------------------------------
-
 QString playAlarm()
 {
     // The alarm at a minute's start, late enough for the start and the editor's opening.
@@ -1169,8 +1158,6 @@ QString playAlarm()
     return escapeCloses(RecordEditor);
 }
 
-// --- The countdown's box ------------------------------------------------------------------------
-
 // Seconds of a time shown as "hh:mm:ss"; -1 for anything else.
 int secondsOf(const QString &shown)
 {
@@ -1228,8 +1215,6 @@ QString playCountdown()
         return failed;
     return buttonCloses({ notification, "", nullptr, nullptr }, "OK");
 }
-
-// --- The table -------------------------------------------------------------------------------
 
 std::vector<Row> table()
 {

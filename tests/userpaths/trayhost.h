@@ -63,17 +63,8 @@ public:
         if (!ours)
             return false;
         // Clients that started before learn of it from this message on the root window.
-        xcb_client_message_event_t manager {};
-        manager.response_type = XCB_CLIENT_MESSAGE;
-        manager.format = 32;
-        manager.window = m_root;
-        manager.type = atom("MANAGER");
-        manager.data.data32[0] = XCB_CURRENT_TIME;
-        manager.data.data32[1] = selection;
-        manager.data.data32[2] = m_tray;
-        xcb_send_event(m_connection, false, m_root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-            reinterpret_cast<const char *>(&manager));
-        xcb_flush(m_connection);
+        sendClientMessage(m_connection, m_root, m_root, atom("MANAGER"),
+            { XCB_CURRENT_TIME, selection, m_tray, 0, 0 }, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         m_thread = std::thread([this] { run(); });
         return true;
     }
@@ -100,14 +91,7 @@ private:
     static constexpr int IconSize = 22;
     enum { RequestDock = 0, EmbeddedNotify = 0 };
 
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(m_connection,
-            xcb_intern_atom(m_connection, false, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return found;
-    }
+    xcb_atom_t atom(const char *name) { return internAtom(m_connection, name); }
 
     void run()
     {
@@ -157,17 +141,8 @@ private:
         xcb_configure_window(
             m_connection, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
         xcb_map_window(m_connection, icon);
-        xcb_client_message_event_t embedded {};
-        embedded.response_type = XCB_CLIENT_MESSAGE;
-        embedded.format = 32;
-        embedded.window = icon;
-        embedded.type = m_xembed;
-        embedded.data.data32[0] = XCB_CURRENT_TIME;
-        embedded.data.data32[1] = EmbeddedNotify;
-        embedded.data.data32[3] = m_tray;
-        xcb_send_event(m_connection, false, icon, XCB_EVENT_MASK_NO_EVENT,
-            reinterpret_cast<const char *>(&embedded));
-        xcb_flush(m_connection);
+        sendClientMessage(
+            m_connection, icon, icon, m_xembed, { XCB_CURRENT_TIME, EmbeddedNotify, 0, m_tray, 0 });
     }
 
     xcb_connection_t *m_connection = nullptr;

@@ -1,5 +1,7 @@
 #include "usersession.h"
 
+#include "samplefiles.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -82,6 +84,12 @@ constexpr int BetweenKeysMs = 40;
 constexpr int ButtonHeldMs = 60;
 
 } // namespace
+
+std::optional<QRect> placeIn(const std::optional<QJsonObject> &answer)
+{
+    const QRect place = answer ? rectFrom(answer->value(QStringLiteral("rect"))) : QRect();
+    return place.isValid() ? std::optional<QRect>(place) : std::nullopt;
+}
 
 Box Box::from(const QJsonObject &answer)
 {
@@ -342,21 +350,8 @@ bool UserSession::startProgram(const std::function<void(const QString &)> &prepa
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // The sample files as a user's own, named in the settings, as after the first start.
     QSettings store(home + QStringLiteral("/config/CorvessaZT.ini"), QSettings::IniFormat);
-    const std::pair<const char *, const char *> files[] = {
-        { "DefaultFilename", "kalender-beispiel.cvk" },
-        { "DefaultAddressFilename", "adressen-beispiel.cva" },
-        { "DefaultDiaryFilename", "tagebuch-beispiel.cvt" },
-        { "DefaultNotesFilename", "notizen-beispiel.cvn" },
-    };
-    for (const auto &[setting, name] : files) {
-        const QString target = data + u'/' + QLatin1String(name);
-        if (!QFile::copy(QStringLiteral(CORVESSA_PROGRAM_DIR "/") + QLatin1String(name), target))
-            return false;
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        store.setValue(QLatin1String(setting), target);
-    }
-    store.setValue("NoSplashScreen", "1");
-    store.setValue("PlaySound", "0");
+    if (!programtesting::useSampleFiles(QStringLiteral(CORVESSA_PROGRAM_DIR), data, store))
+        return false;
     store.sync();
     if (prepare)
         prepare(data);
@@ -587,27 +582,11 @@ void UserSession::releaseWindowManager()
 
 void UserSession::closeByWindowManager(qint64 window)
 {
-    xcb_connection_t *connection = m_server->connect();
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return;
-    }
-    static const char name[] = "_NET_CLOSE_WINDOW";
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, false, sizeof name - 1, name), nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_client_message_event_t close {};
-    close.response_type = XCB_CLIENT_MESSAGE;
-    close.format = 32;
-    close.window = xcb_window_t(window);
-    close.type = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    close.data.data32[1] = 2; // asked for by the user, through a pager or a task bar
-    free(atom);
-    xcb_send_event(connection, false, root,
-        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-        reinterpret_cast<const char *>(&close));
-    xcb_flush(connection);
-    xcb_disconnect(connection);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_watch)).data->root;
+    // Asked for by the user (2), through a pager or a task bar.
+    programtesting::sendClientMessage(m_watch, root, xcb_window_t(window),
+        programtesting::internAtom(m_watch, "_NET_CLOSE_WINDOW"), { XCB_CURRENT_TIME, 2, 0, 0, 0 },
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
 }
 
 } // namespace userpaths

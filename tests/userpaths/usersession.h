@@ -24,6 +24,10 @@ namespace userpaths {
 
 using programtesting::TimeoutMs;
 
+// Where the thing a probe's answer is about stands on the screen (its "rect"); none if the answer
+// has no place.
+std::optional<QRect> placeIn(const std::optional<QJsonObject> &answer);
+
 // A widget as the probe sees it.
 struct Box
 {
