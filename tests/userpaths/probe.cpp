@@ -45,12 +45,14 @@ int answersTo = -1;
 QByteArray pending;
 
 // Counts the mouse buttons pressed and released that reach the program's windows, so that a test
-// knows when a click of its own has come in; it lets every event through as it is.
-class ButtonCount : public QObject
+// knows when a click of its own has come in, and the windows shown of each class, so that it
+// knows of a window that came and went between two looks; it lets every event through as it is.
+class EventCount : public QObject
 {
 public:
     int presses = 0;
     int releases = 0;
+    QJsonObject shown;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -59,11 +61,16 @@ protected:
             ++presses;
         if (watched->isWindowType() && event->type() == QEvent::MouseButtonRelease)
             ++releases;
+        if (event->type() == QEvent::Show && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow()) {
+            const QString name = QString::fromLatin1(watched->metaObject()->className());
+            shown.insert(name, shown.value(name).toInt() + 1);
+        }
         return false;
     }
 };
 
-ButtonCount *buttons = nullptr;
+EventCount *events = nullptr;
 
 void answer(QJsonObject reply, const QJsonValue &id)
 {
@@ -189,8 +196,9 @@ QJsonObject state()
             { QStringLiteral("rect"), rectOf(top, top->rect()) } });
     }
     QJsonObject reply { { QStringLiteral("windows"), windows },
-        { QStringLiteral("presses"), buttons->presses },
-        { QStringLiteral("releases"), buttons->releases } };
+        { QStringLiteral("presses"), events->presses },
+        { QStringLiteral("releases"), events->releases },
+        { QStringLiteral("shown"), events->shown } };
     if (QWindow *focus = QGuiApplication::focusWindow())
         reply.insert(QStringLiteral("focusWindow"), qint64(focus->winId()));
     if (QWidget *focus = QApplication::focusWidget())
@@ -443,9 +451,9 @@ void start()
     for (const int fd : { from, answersTo })
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     ::fcntl(from, F_SETFL, ::fcntl(from, F_GETFL) | O_NONBLOCK);
-    buttons = new ButtonCount;
-    buttons->setParent(qApp);
-    qApp->installEventFilter(buttons);
+    events = new EventCount;
+    events->setParent(qApp);
+    qApp->installEventFilter(events);
     auto *notifier = new QSocketNotifier(from, QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, from] {
         if (!readQuestions(from))

@@ -255,12 +255,12 @@ QString clickOn(const QString &window, const QString &widget, bool leftEdge = fa
 std::optional<QJsonObject> openMenu(const QString &title = QString())
 {
     std::optional<QJsonObject> menu;
-    UserSession::waitFor([&] {
+    const bool open = UserSession::waitFor([&] {
         menu = session->ask(QStringLiteral("menu"));
         return menu && menu->contains(QStringLiteral("window"))
             && (title.isEmpty() || menu->value(QStringLiteral("title")).toString() == title);
     });
-    return menu;
+    return open ? menu : std::nullopt;
 }
 
 // The place of an entry of a menu (the open one, or the menu bar).
@@ -296,29 +296,34 @@ QString clickCalendarDay(uint8_t button)
 }
 
 // The standard view shown and the keyboard in its page, by a click on a spot of it that is no
-// link.
+// link. Its button draws the page anew, so it is clicked only when another view is shown.
 QString focusPage()
 {
-    if (QString failed = clickToolbar("disp_standard"); !failed.isEmpty())
-        return failed;
+    const QString standardView = QStringLiteral("div.headline[id^='new_']");
+    if (!session->pageElement(standardView).isValid()) {
+        if (QString failed = clickToolbar("disp_standard"); !failed.isEmpty())
+            return failed;
+    }
     QRect spot;
     UserSession::waitFor([&] {
         spot = session->pagePlace(QStringLiteral(
             "(function () {"
-            "  if (!document.querySelector(\"[id^='new_']\")) return null;"
+            "  if (!document.querySelector(\"%1\")) return null;"
             "  function plain(x, y) {"
             "    for (var e = document.elementFromPoint(x, y); e; e = e.parentElement)"
-            "      if (e.tagName == 'A' || e.tagName == 'INPUT' || e.onclick || "
-            "/^(edit|new)/.test(e.id))"
+            "      if (e.tagName == 'A' || e.tagName == 'INPUT' || e.onclick"
+            "          || /^(edit|new)/.test(e.id))"
             "        return false;"
             "    return true;"
             "  }"
             "  var spots = [[innerWidth / 2, innerHeight - 12], [12, innerHeight - 12],"
             "               [innerWidth - 30, innerHeight / 2]];"
             "  for (var i = 0; i < spots.length; ++i)"
-            "    if (plain(spots[i][0], spots[i][1])) return [spots[i][0], spots[i][1], 1, 1];"
+            "    if (plain(spots[i][0], spots[i][1]))"
+            "      return [spots[i][0], spots[i][1], 1, 1];"
             "  return null;"
-            "})()"));
+            "})()")
+                                      .arg(standardView));
         return spot.isValid();
     });
     if (!spot.isValid())
@@ -406,27 +411,6 @@ QString openRecordEditor()
     return QString();
 }
 
-// The main window put in stand-by from its menu, and the tray icon's menu opened; the place of
-// the menu's entry.
-QString trayMenuEntry(const QString &entry, QPoint &click)
-{
-    keys({ XKB_KEY_Alt_L, XKB_KEY_d });
-    if (!openMenu(QStringLiteral("Datei")))
-        return QStringLiteral("Alt+D opened no menu");
-    keys({ XKB_KEY_s });
-    if (!UserSession::waitFor(
-            [] { return !mainShown(session->screen()) && session->tray().icon().has_value(); }))
-        return QStringLiteral("\"Standby\" did not hide the main window into the tray");
-    session->tray().raise();
-    session->click(session->tray().icon()->center(), 3);
-    const std::optional<QPoint> place = menuEntry(openMenu(), entry);
-    if (!place)
-        return QStringLiteral("a right click on the tray icon brings no menu with \"%1\"")
-            .arg(entry);
-    click = *place;
-    return QString();
-}
-
 // The main window's menu opened by a click, and the place of its entry.
 QString menuBarEntry(const QString &menu, const QString &entry, QPoint &click)
 {
@@ -441,11 +425,42 @@ QString menuBarEntry(const QString &menu, const QString &entry, QPoint &click)
     return QString();
 }
 
+// The main window put in stand-by from its menu, and the tray icon's menu opened; the place of
+// the menu's entry. The menu is opened by the mouse: Alt+D opens "Datei" and "Diverses" by turns.
+QString trayMenuEntry(const QString &entry, QPoint &click)
+{
+    QPoint standBy;
+    if (QString failed = menuBarEntry(QStringLiteral("Datei"), QStringLiteral("Standby"), standBy);
+        !failed.isEmpty())
+        return failed;
+    session->click(standBy);
+    // Hidden, and the icon shown by the program and in the notification area.
+    if (!UserSession::waitFor([] {
+            const Screen now = session->screen();
+            const bool iconShown
+                = std::any_of(now.windows.begin(), now.windows.end(), [](const Window &window) {
+                      return window.className == QLatin1String("QSystemTrayIconSys");
+                  });
+            return !mainShown(now) && iconShown && session->tray().icon().has_value();
+        }))
+        return QStringLiteral("\"Standby\" did not hide the main window into the tray");
+    session->tray().raise();
+    session->click(session->tray().icon()->center(), 3);
+    const std::optional<QPoint> place = menuEntry(openMenu(), entry);
+    if (!place)
+        return QStringLiteral("a right click on the tray icon brings no menu with \"%1\"")
+            .arg(entry);
+    click = *place;
+    return QString();
+}
+
 QString pageLink(const char *selector, QPoint &click)
 {
     if (QString failed = focusPage(); !failed.isEmpty())
         return failed;
-    const QRect link = session->pageElement(QLatin1String(selector));
+    QRect link;
+    UserSession::waitFor(
+        [&] { return (link = session->pageElement(QLatin1String(selector))).isValid(); });
     if (!link.isValid())
         return QStringLiteral("the page has no %1").arg(QLatin1String(selector));
     click = QPoint(link.left() + std::min(link.width() / 2, 20), link.center().y());
@@ -463,6 +478,9 @@ const std::vector<Way> &ways()
             K { { XKB_KEY_Control_L, XKB_KEY_n } } },
         { "CtrlNFromCalendar", &RecordEditor, Input::Keys,
             [](QPoint &) {
+                // Over the standard view: over the diary a day chosen is the tree's.
+                if (QString failed = clickToolbar("disp_standard"); !failed.isEmpty())
+                    return failed;
                 if (QString failed = clickCalendarDay(1); !failed.isEmpty())
                     return failed;
                 if (!UserSession::waitFor([] {
@@ -629,8 +647,10 @@ QString open(const Way &way, QPoint click, bool held)
             return NoHold;
         break;
     }
-    for (const xcb_keysym_t key : way.lead)
-        keys({ key });
+    if (!way.fromTray) {
+        for (const xcb_keysym_t key : way.lead)
+            keys({ key });
+    }
     return QString();
 }
 
@@ -729,14 +749,41 @@ QString firstWindowShown(QElapsedTimer &shown)
     return QString();
 }
 
+// From the tray icon's menu no window of the program has the keyboard until the one it opened
+// gets it: keys typed before go to no program at all, whatever the program does. So the user
+// looks for the window to have it, and then types the keys that go first.
+QString trayWindowTakesKeys(const Way &way, QElapsedTimer &shown)
+{
+    if (QString failed = firstWindowShown(shown); !failed.isEmpty())
+        return failed;
+    releaseWhenHeldEnough(shown);
+    if (!UserSession::waitFor(
+            [] {
+                const Screen now = session->screen();
+                const std::vector<Window> open = now.others();
+                return std::any_of(open.begin(), open.end(), [&](const Window &window) {
+                    return window.active && now.focus.window == window.id;
+                });
+            },
+            ArrivalMs))
+        return QStringLiteral("the window opened never had the keyboard");
+    for (const xcb_keysym_t key : way.lead)
+        keys({ key });
+    return QString();
+}
+
 // The text typed at once after the opening input; after a click, once the hand is back on the
 // keys.
 QString typeAtOnce(const Way &way, const QString &text)
 {
-    if (way.input != Input::Keys)
-        QThread::msleep(HandToKeysMs);
-    session->type(text);
     QElapsedTimer shown;
+    if (way.fromTray) {
+        if (QString failed = trayWindowTakesKeys(way, shown); !failed.isEmpty())
+            return failed;
+    } else if (way.input != Input::Keys) {
+        QThread::msleep(HandToKeysMs);
+    }
+    session->type(text);
     if (QString failed = firstWindowShown(shown); !failed.isEmpty())
         return failed;
     releaseWhenHeldEnough(shown);
@@ -751,7 +798,8 @@ QString typeAtOnce(const Way &way, const QString &text)
 QString typeLater(const Way &way, const QString &text)
 {
     QElapsedTimer shown;
-    if (QString failed = firstWindowShown(shown); !failed.isEmpty())
+    if (QString failed = way.fromTray ? trayWindowTakesKeys(way, shown) : firstWindowShown(shown);
+        !failed.isEmpty())
         return failed;
     QThread::msleep(LaterMs);
     session->type(text);
@@ -1133,28 +1181,28 @@ QString playAlarm()
         QThread::msleep(quint64(untilAlarm));
     const QString text
         = QStringLiteral("Zahnarzt am Montag um zehn Uhr bitte alle Unterlagen mitbringen");
+    const char *const alarmWindow = "mainwindow::AlarmForm";
+    const auto alarmsShown
+        = [&] { return session->screen().shownSoFar.value(QLatin1String(alarmWindow)).toInt(); };
+    const int before = alarmsShown();
     session->type(text, 100);
     QThread::msleep(1000);
-    const Screen now = session->screen();
-    const Window *alarmWindow = now.find(QStringLiteral("mainwindow::AlarmForm"));
-    const Box box = textBox(RecordEditor);
-    QStringList faults;
-    if (!alarmWindow) {
-        const bool came = QDateTime::currentDateTimeUtc() > alarm.addSecs(3);
-        faults << (came ? QStringLiteral("the alarm window is gone before the user answered it")
-                        : QStringLiteral("no alarm came"));
+    if (!shownWindow(alarmWindow)) {
+        const bool came = alarmsShown() > before;
+        const Box box = textBox(RecordEditor);
+        return QStringLiteral("%1; the editor holds \"%2\" (%3 of %4 characters)")
+            .arg(came ? QStringLiteral("the alarm window went without the user's answer")
+                      : QStringLiteral("no alarm came while the user typed"),
+                box.text)
+            .arg(box.text.size())
+            .arg(text.size());
     }
-    if (box.text != text)
-        faults << QStringLiteral("the editor holds \"%1\" of \"%2\" (%3 of %4 characters)")
-                      .arg(box.text, text)
-                      .arg(box.text.size())
-                      .arg(text.size());
-    if (!faults.isEmpty())
-        return faults.join(QStringLiteral("; "));
-    // Answered by the user, it goes; the editor takes the keyboard again.
-    if (QString failed = buttonCloses({ "mainwindow::AlarmForm", "", nullptr, nullptr }, "OK");
+    // Answered by the user, it goes; the editor holds every key typed meanwhile.
+    if (QString failed = buttonCloses({ alarmWindow, "", nullptr, nullptr }, "OK");
         !failed.isEmpty())
         return QStringLiteral("the alarm window: ") + failed;
+    if (QString failed = arrived(RecordEditor, text); !failed.isEmpty())
+        return QStringLiteral("once the alarm was answered, ") + failed;
     return escapeCloses(RecordEditor);
 }
 
@@ -1261,8 +1309,8 @@ std::vector<Row> table()
         { "ToolbarNewEvent_TypedLater_Cancel", way("ToolbarNewEvent"), Act::LaterThenCancel },
         // The tray icon's menu while the main window is in stand-by.
         { "TrayAnyEntry_TypedLater_Cancel", way("TrayAnyEntry"), Act::LaterThenCancel },
-        { "TrayAddress_TypedAtOnce_Escape", way("TrayAddress"), Act::AtOnceThenEscape },
-        { "TrayDiary_HeldBack_TypedAtOnce_Escape", way("TrayDiary"), Act::AtOnceThenEscape, true },
+        { "TrayAddress_TypedLater_Save", way("TrayAddress"), Act::LaterThenSave },
+        { "TrayDiary_HeldBack_TypedLater_Cancel", way("TrayDiary"), Act::LaterThenCancel, true },
         // The page's links.
         { "PageRecordLink_TypedLater_Save", way("PageRecordLink"), Act::LaterThenSave },
         { "PageRecordLink_HeldBack_TypedAtOnce_Escape", way("PageRecordLink"),

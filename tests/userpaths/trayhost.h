@@ -69,11 +69,11 @@ public:
         return true;
     }
 
-    // Where the docked icon stands on the screen; none while no icon is docked.
+    // Where the docked icon stands on the screen; none while no icon is docked and shown.
     std::optional<QRect> icon() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_icon)
+        if (!m_icon || !m_iconShown)
             return std::nullopt;
         return QRect(m_place.topLeft(), QSize(IconSize, IconSize));
     }
@@ -117,6 +117,14 @@ private:
                 dock(message->data.data32[2]);
             break;
         }
+        case XCB_MAP_NOTIFY:
+            m_iconShown = m_iconShown
+                || reinterpret_cast<xcb_map_notify_event_t *>(event)->window == m_icon;
+            break;
+        case XCB_UNMAP_NOTIFY:
+            m_iconShown = m_iconShown
+                && reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window != m_icon;
+            break;
         case XCB_DESTROY_NOTIFY:
             if (reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window == m_icon)
                 m_icon = XCB_NONE;
@@ -136,6 +144,7 @@ private:
     void dock(xcb_window_t icon)
     {
         m_icon = icon;
+        m_iconShown = false;
         xcb_reparent_window(m_connection, icon, m_tray, 0, 0);
         const uint32_t size[] = { IconSize, IconSize };
         xcb_configure_window(
@@ -149,6 +158,8 @@ private:
     xcb_window_t m_root = XCB_NONE;
     xcb_window_t m_tray = XCB_NONE;
     xcb_window_t m_icon = XCB_NONE;
+    // Mapped in the area: a click there reaches the icon.
+    bool m_iconShown = false;
     xcb_atom_t m_opcode = XCB_NONE;
     xcb_atom_t m_xembed = XCB_NONE;
     QRect m_place;

@@ -78,6 +78,9 @@ bool serverAnswers(xcb_connection_t *connection, int timeoutMs)
     return false;
 }
 
+// How long a place in the page must stay where it is before it is clicked.
+constexpr int StillMs = 250;
+
 // How long a person holds a key down, and the pause before the next key.
 constexpr int KeyHeldMs = 90;
 constexpr int BetweenKeysMs = 40;
@@ -464,6 +467,7 @@ Screen UserSession::screen()
     now.popup = answer->value(QStringLiteral("popup")).toString();
     now.presses = answer->value(QStringLiteral("presses")).toInt();
     now.releases = answer->value(QStringLiteral("releases")).toInt();
+    now.shownSoFar = answer->value(QStringLiteral("shown")).toObject();
     return now;
 }
 
@@ -476,15 +480,18 @@ Box UserSession::box(const QString &window, const QString &widget)
 
 QRect UserSession::pageElement(const QString &selector)
 {
-    // The element's first box on the screen, scrolled into view if the page must.
+    // The first box of the first such element in view: the page is looked at, never scrolled.
     const QString script
         = QStringLiteral(
-            "(function () { var e = document.querySelector(%1); if (!e) return null;"
-            " var r = e.getBoundingClientRect();"
-            " if (r.top < 0 || r.bottom > innerHeight) { e.scrollIntoView({block: 'center'});"
-            " r = e.getBoundingClientRect(); }"
-            " var box = e.getClientRects()[0] || r;"
-            " return [box.left, box.top, box.width, box.height]; })()")
+            "(function () {"
+            "  var all = document.querySelectorAll(%1);"
+            "  for (var i = 0; i < all.length; ++i) {"
+            "    var box = all[i].getClientRects()[0];"
+            "    if (box && box.width > 0 && box.top >= 0 && box.bottom <= innerHeight)"
+            "      return [box.left, box.top, box.width, box.height];"
+            "  }"
+            "  return null;"
+            "})()")
               .arg(QString::fromUtf8(
                   QJsonDocument(QJsonArray { selector }).toJson(QJsonDocument::Compact))
                        .mid(1)
@@ -494,9 +501,19 @@ QRect UserSession::pageElement(const QString &selector)
 
 QRect UserSession::pagePlace(const QString &script)
 {
-    const auto answer = ask(QStringLiteral("page"),
-        { { QStringLiteral("script"), script }, { QStringLiteral("place"), true } });
-    return answer ? rectFrom(answer->value(QStringLiteral("rect"))) : QRect();
+    // Only on a page drawn whole and standing still: a page drawn anew meanwhile takes no click.
+    const QString loaded
+        = QStringLiteral("document.readyState != 'complete' ? null : (%1)").arg(script);
+    const auto look = [&] {
+        const auto answer = ask(QStringLiteral("page"),
+            { { QStringLiteral("script"), loaded }, { QStringLiteral("place"), true } });
+        return answer ? rectFrom(answer->value(QStringLiteral("rect"))) : QRect();
+    };
+    const QRect first = look();
+    if (!first.isValid())
+        return QRect();
+    QThread::msleep(StillMs);
+    return look() == first ? first : QRect();
 }
 
 bool UserSession::waitFor(const std::function<bool()> &condition, int timeoutMs)

@@ -75,9 +75,11 @@ struct Screen
     std::vector<Window> windows;
     Box focus;
     QString popup;
-    // The mouse buttons pressed and released that reached the program so far.
+    // The mouse buttons pressed and released that reached the program so far, and how often it
+    // has shown a window of a class.
     int presses = 0;
     int releases = 0;
+    QJsonObject shownSoFar;
 
     const Window *find(const QString &wanted) const;
     const Window *main() const;
@@ -139,9 +141,10 @@ public:
     Screen screen();
     Box box(const QString &window, const QString &widget);
     // An element's place in the page, by a CSS selector, scrolled into view; empty if the page
-    // has none.
+    // has none, or is still being drawn.
     QRect pageElement(const QString &selector);
-    // A place in the page that a script gives as [x, y, width, height] in the page's pixels.
+    // A place in the page that a script gives as [x, y, width, height] in the page's pixels,
+    // once the page is drawn and the place stays.
     QRect pagePlace(const QString &script);
 
     // Polls until the condition holds or the time is up; whether it holds.
