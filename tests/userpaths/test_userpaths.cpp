@@ -37,6 +37,8 @@ constexpr int HeldMs = 2000;
 constexpr int LaterMs = 2000;
 // "At once" after a click: the hand goes from the mouse to the keys.
 constexpr int HandToKeysMs = 250;
+// How long before an alarm the user begins to type.
+constexpr int AlarmLeadMs = 4000;
 
 const char *const CalendarFile = "kalender-beispiel.cvk";
 
@@ -1132,53 +1134,67 @@ TEST_P(UserPaths, TheWindowTakesTheUsersKeysAndClicks)
     session->endProgram();
 }
 
+// The program started with an entry whose alarm rings at the start of a minute soon, and the
+// record editor opened with the keyboard in it; the moment of the alarm. Tried anew with a later
+// minute where a busy machine took so long that the alarm would ring before the user types.
+std::optional<QDateTime> editorOpenBeforeAnAlarm(QString &failed)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QDateTime alarm = QDateTime::currentDateTimeUtc().toTimeZone(berlin).addSecs(25);
+        alarm = QDateTime(alarm.date(), QTime(alarm.time().hour(), alarm.time().minute()), berlin)
+                    .addSecs(60);
+        const auto prepare = [&](const QString &data) {
+            QFile file(data + u'/' + QLatin1String(CalendarFile));
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            QByteArray text = file.readAll();
+            file.close();
+            const QString moment
+                = QStringLiteral("<date year=\"%1\" month=\"%2\" day=\"%3\" /><time "
+                                 "hour=\"%4\" minute=\"%5\" second=\"0\" />")
+                      .arg(alarm.date().year())
+                      .arg(alarm.date().month())
+                      .arg(alarm.date().day())
+                      .arg(alarm.time().hour())
+                      .arg(alarm.time().minute());
+            const QByteArray record = QStringLiteral(
+                "  <record>\r\n    <id value=\"900\" />\r\n    <category>Termin</category>"
+                "\r\n    <start>%1</start>\r\n    <end>%1<none /></end>\r\n"
+                "    <recurrence><none /><alarm_before value=\"0\" /></recurrence>\r\n"
+                "    <summary>Alarm Zahnarzt</summary>\r\n    <text>Alarm Zahnarzt</text>\r\n"
+                "  </record>\r\n\r\n")
+                                          .arg(moment)
+                                          .toLatin1();
+            text.insert(text.lastIndexOf("</corvessa>"), record);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(text);
+        };
+        if (!ready(prepare)) {
+            failed = QStringLiteral("the program did not start: ") + session->programOutput();
+            return std::nullopt;
+        }
+        if ((failed = openRecordEditor()).isEmpty()
+            && QDateTime::currentDateTimeUtc().msecsTo(alarm) > AlarmLeadMs)
+            return alarm;
+        if (!failed.isEmpty())
+            return std::nullopt;
+    }
+    failed = QStringLiteral("the program took too long to start for an alarm a minute ahead");
+    return std::nullopt;
+}
+
 QString playAlarm()
 {
-    // The alarm at a minute's start, late enough for the start and the editor's opening.
-    const QTimeZone berlin("Europe/Berlin");
-    QDateTime alarm = QDateTime::currentDateTimeUtc().toTimeZone(berlin).addSecs(25);
-    alarm = QDateTime(alarm.date(), QTime(alarm.time().hour(), alarm.time().minute()), berlin)
-                .addSecs(60);
-    const QString summary = QStringLiteral("Alarm Zahnarzt");
-    const auto prepare = [&](const QString &data) {
-        QFile file(data + u'/' + QLatin1String(CalendarFile));
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        QByteArray text = file.readAll();
-        file.close();
-        const QString moment = QStringLiteral("<date year=\"%1\" month=\"%2\" day=\"%3\" /><time "
-                                              "hour=\"%4\" minute=\"%5\" second=\"0\" />")
-                                   .arg(alarm.date().year())
-                                   .arg(alarm.date().month())
-                                   .arg(alarm.date().day())
-                                   .arg(alarm.time().hour())
-                                   .arg(alarm.time().minute());
-        const QByteArray record = QStringLiteral(
-            "  <record>\r\n    <id value=\"900\" />\r\n    <category>Termin</category>"
-            "\r\n    <start>%1</start>\r\n    <end>%1<none /></end>\r\n"
-            "    <recurrence><none /><alarm_before value=\"0\" /></recurrence>\r\n"
-            "    <summary>%2</summary>\r\n    <text>%2</text>\r\n  </record>\r\n\r\n")
-                                      .arg(moment, summary)
-                                      .toLatin1();
-        text.insert(text.lastIndexOf("</corvessa>"), record);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(text);
-    };
-    if (!ready(prepare))
-        return QStringLiteral("the program did not start: ") + session->programOutput();
-    const Way &way = *::way("MenuKeys");
-    QPoint none;
-    if (QString failed = way.prepare(none); !failed.isEmpty())
-        return QStringLiteral("before the opening: ") + failed;
-    if (QString failed = open(way, none, false); !failed.isEmpty())
-        return QStringLiteral("the opening: ") + failed;
-    if (QString failed = windowHasKeyboard(RecordEditor); !failed.isEmpty())
+    QString failed;
+    const std::optional<QDateTime> alarm = editorOpenBeforeAnAlarm(failed);
+    if (!alarm)
         return failed;
     // Typing from a few seconds before the alarm until well after it, a key every tenth of a
     // second.
-    const qint64 untilAlarm = QDateTime::currentDateTimeUtc().msecsTo(alarm) - 4000;
-    if (untilAlarm > 0)
-        QThread::msleep(quint64(untilAlarm));
+    const qint64 untilTyping = QDateTime::currentDateTimeUtc().msecsTo(*alarm) - AlarmLeadMs;
+    if (untilTyping > 0)
+        QThread::msleep(quint64(untilTyping));
     const QString text
         = QStringLiteral("Zahnarzt am Montag um zehn Uhr bitte alle Unterlagen mitbringen");
     const char *const alarmWindow = "mainwindow::AlarmForm";
