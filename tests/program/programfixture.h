@@ -16,7 +16,9 @@
 #include "platform/htmlview_ui.h"
 #include "platform/messages.h"
 #include "program/subsystems_ui.h"
+#include "samplefiles.h"
 #include "testsupport.h"
+#include "waiting.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -35,8 +37,6 @@
 #include <gtest/gtest.h>
 
 namespace programtesting {
-
-constexpr int TimeoutMs = 20000;
 
 // Runs the current test again in a test program of its own, with the environment variables
 // set to their values and the arguments given (Qt's own, such as "-platform xcb"); its failures
@@ -96,22 +96,8 @@ protected:
         QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT"));
         store.clear();
         folder = testsupport::freshFolder(QStringLiteral("program"));
-        const QString program = QStringLiteral(CORVESSA_PROGRAM_DIR "/");
-        const std::pair<const char *, const char *> files[] = {
-            { "DefaultFilename", "kalender-beispiel.cvk" },
-            { "DefaultAddressFilename", "adressen-beispiel.cva" },
-            { "DefaultDiaryFilename", "tagebuch-beispiel.cvt" },
-            { "DefaultNotesFilename", "notizen-beispiel.cvn" },
-        };
-        for (const auto &[setting, name] : files) {
-            const QString target = folder + QLatin1Char('/') + QLatin1String(name);
-            QFile::copy(program + QLatin1String(name), target);
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-            store.setValue(QLatin1String(setting), target);
-        }
+        useSampleFiles(QStringLiteral(CORVESSA_PROGRAM_DIR), folder, store);
         prepareFiles();
-        store.setValue("NoSplashScreen", "1");
-        store.setValue("PlaySound", "0");
         store.sync();
         mainwindow::setPromptService(&prompts);
         startAgain();
