@@ -985,6 +985,10 @@ QString newThenType()
             ArrivalMs))
         return QStringLiteral("after the question the keyboard is in %1, not in \"Text\"")
             .arg(focus.describe());
+    // What was typed for the new record while the question stood is not lost: it is the new
+    // record's text.
+    if (QString failed = arrived(target, QStringLiteral("neuer Termin")); !failed.isEmpty())
+        return QStringLiteral("after the question ") + failed;
     return typedThenEscape(
         target, QStringLiteral("Zweiter Eintrag"), QStringLiteral("after the question "));
 }
