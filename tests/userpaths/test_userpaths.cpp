@@ -905,8 +905,10 @@ QString monthlyRuleThenSave()
     const std::pair<const char *, const char *> lists[]
         = { { "name:ComboMonthVarCount", "letzten" }, { "name:ComboMonthVarDay", "Freitag" } };
     QString before;
-    for (const auto &[list, item] : lists) {
+    for (const auto &[list, choice] : lists) {
         const QString name = QLatin1String(list);
+        // A name of its own: a lambda takes no structured binding (clang).
+        const char *const item = choice;
         if (QString failed = clickOn(window, name); !failed.isEmpty())
             return before + failed;
         if (!UserSession::waitFor([&] { return session->box(window, name).open; }, ArrivalMs))
