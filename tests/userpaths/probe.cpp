@@ -55,16 +55,21 @@ public:
     QJsonObject shown;
 
 protected:
+    // Every event passes here, also those of the browser's objects, which are built without the
+    // type information a member call on them is checked against: the event's kind is asked
+    // first, and the object's kind of Qt's meta objects.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched->isWindowType() && event->type() == QEvent::MouseButtonPress)
-            ++presses;
-        if (watched->isWindowType() && event->type() == QEvent::MouseButtonRelease)
-            ++releases;
-        if (event->type() == QEvent::Show && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->isWindow()) {
-            const QString name = QString::fromLatin1(watched->metaObject()->className());
-            shown.insert(name, shown.value(name).toInt() + 1);
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
+            if (QWindow::staticMetaObject.cast(watched))
+                ++(type == QEvent::MouseButtonPress ? presses : releases);
+        } else if (type == QEvent::Show) {
+            auto *widget = static_cast<QWidget *>(QWidget::staticMetaObject.cast(watched));
+            if (widget && widget->isWindow()) {
+                const QString name = QString::fromLatin1(widget->metaObject()->className());
+                shown.insert(name, shown.value(name).toInt() + 1);
+            }
         }
         return false;
     }
