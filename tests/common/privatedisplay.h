@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSize>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
@@ -77,7 +78,8 @@ public:
 
     static bool available() { return !program().isEmpty(); }
 
-    bool start()
+    // One screen of the size given, in its pixels.
+    bool start(const QSize &screen = QSize(1280, 1024))
     {
         m_cookie = randomCookie();
         m_authority = m_folder.filePath(QStringLiteral("authority"));
@@ -97,7 +99,7 @@ public:
             { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"),
                 m_authority, QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
                 QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1280x1024x24") });
+                QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()) });
         QByteArray number;
         while (!number.contains('\n') && m_server.waitForReadyRead(TimeoutMs))
             number += m_server.readAllStandardOutput();

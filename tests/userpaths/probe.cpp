@@ -111,10 +111,14 @@ QString className(const QObject *object)
     return QString::fromLatin1(object->metaObject()->className());
 }
 
+// On the screen, in the pixels the keys and clicks of the X server count: the program may be
+// scaled (QT_SCALE_FACTOR), one screen at the origin.
 QJsonArray rectOf(const QWidget *widget, QRect rect)
 {
     const QPoint at = widget->mapToGlobal(rect.topLeft());
-    return { at.x(), at.y(), rect.width(), rect.height() };
+    const qreal scale = widget->devicePixelRatioF();
+    return { qRound(at.x() * scale), qRound(at.y() * scale), qRound(rect.width() * scale),
+        qRound(rect.height() * scale) };
 }
 
 // What a box shows: a text box's text, a list's chosen item, a button's or a label's caption.

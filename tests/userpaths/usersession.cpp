@@ -311,10 +311,15 @@ QString UserSession::unavailable()
     return QString();
 }
 
+bool UserSession::scaled()
+{
+    return qEnvironmentVariable("CORVESSA_USERPATHS_LOOK") == QLatin1String("scaled");
+}
+
 bool UserSession::start()
 {
     m_server = std::make_unique<programtesting::PrivateXServer>();
-    if (!m_server->start())
+    if (!m_server->start(scaled() ? QSize(2560, 1600) : QSize(1280, 1024)))
         return false;
     m_manager = std::make_unique<programtesting::WindowManager>();
     if (!m_manager->start(*m_server))
@@ -382,8 +387,15 @@ bool UserSession::startProgram(const std::function<void(const QString &)> &prepa
          })
         environment.insert(QLatin1String(name), value);
     for (const char *name : { "LC_ALL", "QT_IM_MODULE", "XMODIFIERS", "SESSION_MANAGER",
-             "CORVESSA_TEST_WINDOW_MANAGER", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX" })
+             "CORVESSA_TEST_WINDOW_MANAGER", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX",
+             "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING" })
         environment.remove(QLatin1String(name));
+    // Twice the size, and a locale whose letters change case otherwise than German ones
+    // (a dotless i), which Qt reads from LANG whether the system has it or not.
+    if (scaled()) {
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("tr_TR.UTF-8"));
+    }
     // The program's own leftovers at exit are not this test's to check.
     QString checks = environment.value(QStringLiteral("ASAN_OPTIONS"));
     environment.insert(QStringLiteral("ASAN_OPTIONS"),

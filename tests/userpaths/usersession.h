@@ -124,6 +124,9 @@ public:
     // Why the table cannot run here (no X server or window manager); empty when it can.
     static QString unavailable();
 
+    // Whether the program runs at 200 % in another locale on a screen twice the size
+    // (CORVESSA_USERPATHS_LOOK=scaled), as a user of a large screen has it.
+    static bool scaled();
     // The display with its window manager and notification area.
     bool start();
     // The program in a fresh home with the sample files; prepare may change them before it reads
