@@ -66,8 +66,8 @@ constexpr uint32_t MarkTag = 0x4b455953; // "KEYS"
 
 // A message of two numbers to a window the connection made: the server queues it behind
 // every event it sent that connection before.
-void sendToOwnWindow(xcb_connection_t *connection, xcb_window_t window, uint32_t first,
-    uint32_t second = 0)
+void sendToOwnWindow(
+    xcb_connection_t *connection, xcb_window_t window, uint32_t first, uint32_t second = 0)
 {
     xcb_client_message_event_t message {};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -173,8 +173,12 @@ int qtKey(xcb_keysym_t symbol, const QString &text)
         { XKB_KEY_Alt_R, Qt::Key_Alt },
         { XKB_KEY_ISO_Level3_Shift, Qt::Key_AltGr },
     };
-    if (!text.isEmpty())
-        return text.toUcs4().size() == 1 ? int(text.toUpper().toUcs4().value(0)) : Qt::Key_unknown;
+    // One character's capital, as Qt's own reading has it: "ß" stays Key_ssharp.
+    if (!text.isEmpty()) {
+        const QList<uint> characters = text.toUcs4();
+        return characters.size() == 1 ? int(QChar::toUpper(char32_t(characters.at(0))))
+                                      : Qt::Key_unknown;
+    }
     if (symbol >= XKB_KEY_F1 && symbol <= XKB_KEY_F12)
         return Qt::Key_F1 + int(symbol - XKB_KEY_F1);
     for (const auto &[from, to] : keys) {
@@ -472,8 +476,8 @@ uint8_t inputExtension()
     if (connection && connection != askedOn) {
         askedOn = connection;
         static const char name[] = "XInputExtension";
-        xcb_query_extension_reply_t *reply = xcb_query_extension_reply(connection,
-            xcb_query_extension(connection, sizeof name - 1, name), nullptr);
+        xcb_query_extension_reply_t *reply = xcb_query_extension_reply(
+            connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr);
         opcode = reply && reply->present ? reply->major_opcode : 0;
         free(reply);
     }
@@ -607,8 +611,7 @@ public:
         if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
             return false;
         const auto *mark = static_cast<const xcb_client_message_event_t *>(message);
-        if (mark->format != 32 || mark->type != XCB_ATOM_INTEGER
-            || mark->data.data32[0] != MarkTag)
+        if (mark->format != 32 || mark->type != XCB_ATOM_INTEGER || mark->data.data32[0] != MarkTag)
             return false;
         // A copy: a click handed on in answer may open a window, and a holder with it.
         const std::vector<HeldKeys *> all = holders();
@@ -729,8 +732,8 @@ void HeldKeys::handTo(QWidget *window)
 {
     // Once: but for a window that closed before it had the keyboard, whose keys the next one
     // takes (a chooser that the Return typed into it closed).
-    const bool closedBefore = m_watch && !m_focused && m_target != m_opener
-        && (!m_target || !m_target->isVisible());
+    const bool closedBefore
+        = m_watch && !m_focused && m_target != m_opener && (!m_target || !m_target->isVisible());
     if (!m_holding || !window || (m_watch && !closedBefore))
         return;
     m_target = window;
@@ -984,8 +987,8 @@ void HeldKeys::notePointerComing(const void *event)
 
 void HeldKeys::holdPointer(QWindow *window, const QInputEvent &event)
 {
-    const bool press = event.type() == QEvent::MouseButtonPress
-        || event.type() == QEvent::MouseButtonDblClick;
+    const bool press
+        = event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
     const bool release = event.type() == QEvent::MouseButtonRelease;
     if (press || release) {
         const auto coming = std::find(m_pointersComing.begin(), m_pointersComing.end(),
