@@ -334,8 +334,17 @@ TEST_F(OpeningWindowsOnX11, AnAlarmRingingWhileTheUserTypesTakesNoKey)
         auto *box = new QLineEdit(&editor);
         (new QVBoxLayout(&editor))->addWidget(box);
         editor.show();
-        typist.focus(editor.winId());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        // The editor itself with the keyboard: Qt calls a window active while its parent has
+        // it, and a focus given before the window manager mapped the editor went nowhere.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (QGuiApplication::focusWindow() == editor.windowHandle())
+                    return true;
+                if (editor.windowHandle() && editor.windowHandle()->isExposed())
+                    typist.focus(editor.winId());
+                return false;
+            },
+            TimeoutMs));
         box->setFocus();
 
         QPointer<QDialog> alarm;
