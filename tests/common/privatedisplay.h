@@ -7,6 +7,7 @@
 
 #include "waiting.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QPoint>
@@ -20,6 +21,7 @@
 #include <qwindowdefs.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -30,6 +32,7 @@
 #include <csignal>
 #include <cstring>
 #include <optional>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <thread>
 #include <vector>
@@ -302,6 +305,66 @@ private:
     QProcess m_process;
 };
 
+// How long the server may take to answer a request of the test's own while the window manager
+// is held back: longer only while the window manager has grabbed it.
+inline constexpr int ServerAnswersMs = 500;
+
+// Whether the process has stopped, as its status in /proc says, waiting a little for it.
+inline bool processStopped(pid_t process)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2000) {
+        QFile status(QStringLiteral("/proc/%1/stat").arg(process));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        // "pid (name) S ...": the state follows the name's closing parenthesis.
+        const QByteArray line = status.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        if (end > 0 && line.mid(end + 2, 1) == "T")
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// Whether the server answers a request on the connection within the time.
+inline bool serverAnswers(xcb_connection_t *connection, int timeoutMs)
+{
+    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(connection);
+    xcb_flush(connection);
+    pollfd readable { xcb_get_file_descriptor(connection), POLLIN, 0 };
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < timeoutMs) {
+        void *reply = nullptr;
+        xcb_generic_error_t *error = nullptr;
+        if (xcb_poll_for_reply(connection, cookie.sequence, &reply, &error)) {
+            free(reply);
+            free(error);
+            return true;
+        }
+        ::poll(&readable, 1, 10);
+    }
+    xcb_discard_reply(connection, cookie.sequence);
+    return false;
+}
+
+// Stops the window manager, but never while it has grabbed the server: every other client (the
+// program, and the test that would let it go on) would wait for it. Tries again until it is
+// stopped between two of its grabs; false where it cannot be.
+inline bool holdBackWindowManager(pid_t manager, xcb_connection_t *connection)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        ::kill(manager, SIGSTOP);
+        if (processStopped(manager) && serverAnswers(connection, ServerAnswersMs))
+            return true;
+        ::kill(manager, SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 // The window manager of the private server the test runs on, held back while it lives.
 class HeldBackWindowManager
 {
@@ -309,8 +372,13 @@ public:
     HeldBackWindowManager()
         : m_pid(qEnvironmentVariableIntValue("CORVESSA_TEST_WINDOW_MANAGER"))
     {
-        if (m_pid > 0)
-            ::kill(pid_t(m_pid), SIGSTOP);
+        if (m_pid <= 0)
+            return;
+        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection)
+            || !holdBackWindowManager(pid_t(m_pid), connection))
+            m_pid = 0;
+        xcb_disconnect(connection);
     }
     ~HeldBackWindowManager() { release(); }
     void release()

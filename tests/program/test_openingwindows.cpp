@@ -289,7 +289,8 @@ TEST_F(OpeningWindowsOnX11, AWindowOpenedByAChooserATreeOrAMenuGetsEveryKeyHowev
             if (!waiting.isValid())
                 waiting.start();
             QWidget *box = window ? window->focusWidget() : nullptr;
-            if (textOf(box).size() < c.typed.size() && waiting.elapsed() < TimeoutMs)
+            // Waits for the text typed itself: a note opened holds a text of its own.
+            if (!textOf(box).contains(c.typed) && waiting.elapsed() < TimeoutMs)
                 return false;
             text = textOf(box);
             for (QWidget *top : QApplication::topLevelWidgets())

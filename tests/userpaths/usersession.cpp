@@ -10,8 +10,6 @@
 #include <QSettings>
 #include <QThread>
 
-#include <xcb/xcbext.h>
-
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -32,51 +30,6 @@ QRect rectFrom(const QJsonValue &value)
 // The descriptors the probe reads its questions from and writes its answers to, in the program.
 constexpr int ProbeIn = 3;
 constexpr int ProbeOut = 4;
-
-// How long the server may take to answer the test's own request while the window manager is
-// held back: longer only while the window manager has grabbed it.
-constexpr int ServerAnswersMs = 500;
-
-// Whether the process has stopped, as its status in /proc says, waiting a little for it.
-bool stopped(pid_t process)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 2000) {
-        QFile status(QStringLiteral("/proc/%1/stat").arg(process));
-        if (!status.open(QIODevice::ReadOnly))
-            return false;
-        // "pid (name) S ...": the state follows the name's closing parenthesis.
-        const QByteArray line = status.readAll();
-        const qsizetype end = line.lastIndexOf(')');
-        if (end > 0 && line.mid(end + 2, 1) == "T")
-            return true;
-        QThread::msleep(5);
-    }
-    return false;
-}
-
-// Whether the server answers a request on the connection within the time.
-bool serverAnswers(xcb_connection_t *connection, int timeoutMs)
-{
-    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(connection);
-    xcb_flush(connection);
-    pollfd readable { xcb_get_file_descriptor(connection), POLLIN, 0 };
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < timeoutMs) {
-        void *reply = nullptr;
-        xcb_generic_error_t *error = nullptr;
-        if (xcb_poll_for_reply(connection, cookie.sequence, &reply, &error)) {
-            free(reply);
-            free(error);
-            return true;
-        }
-        ::poll(&readable, 1, 10);
-    }
-    xcb_discard_reply(connection, cookie.sequence);
-    return false;
-}
 
 // How long a place in the page must stay where it is before it is clicked.
 constexpr int StillMs = 250;
@@ -590,15 +543,8 @@ void UserSession::type(const QString &text, int msPerKey)
 
 bool UserSession::holdBackWindowManager()
 {
-    const pid_t manager = pid_t(m_manager->processId());
-    for (int attempt = 0; !m_held && attempt < 20; ++attempt) {
-        ::kill(manager, SIGSTOP);
-        m_held = stopped(manager) && serverAnswers(m_watch, ServerAnswersMs);
-        if (!m_held) {
-            ::kill(manager, SIGCONT);
-            QThread::msleep(50);
-        }
-    }
+    if (!m_held)
+        m_held = programtesting::holdBackWindowManager(pid_t(m_manager->processId()), m_watch);
     return m_held;
 }
 
