@@ -67,7 +67,9 @@ bool isKey(QEvent::Type type)
 }
 
 // True for a key typed after the input: later by the window system's clock. A key handed on
-// (from its window to the control, as its shortcut's question) is the same key, of the same time.
+// (from its window to the control, as its shortcut's question) is the same key, of the same time;
+// a key of the same moment as a click came after it, as the window system hands them out in
+// order (a busy server stamps a click and the keys typed at once alike).
 bool typedAfter(const QEvent *key, const QEvent *input)
 {
     // A page's report or a shortcut tells no time: a key from the window system is later.
@@ -75,7 +77,8 @@ bool typedAfter(const QEvent *key, const QEvent *input)
         return key->spontaneous();
     const quint64 time = static_cast<const QInputEvent *>(key)->timestamp();
     const quint64 inputTime = static_cast<const QInputEvent *>(input)->timestamp();
-    return time != 0 && qint32(quint32(time) - quint32(inputTime)) > 0;
+    const qint32 later = qint32(quint32(time) - quint32(inputTime));
+    return time != 0 && (later > 0 || (later == 0 && !isKey(input->type())));
 }
 
 // The object as a window, or null. Asked of Qt's meta objects, never of the object itself: an
@@ -338,8 +341,15 @@ bool Application::notify(QObject *receiver, QEvent *event)
             // goes where the keyboard goes next.
             // A menu or list stands for its window: its keys are that window's.
             QWidget *target = standsFor(widgetOf(receiver));
-            if (target && (target == outer->window || !target->isVisible()))
+            if (target && (target == outer->window || !target->isVisible())) {
                 holdFor(*outer);
+                // Read before the window the input opened was handed its keys (typed into a
+                // menu that a click on its item closed): they join the keys held for that
+                // window, ahead of them, rather than go to a window that takes them no more.
+                if (outer->hold && asWindow(receiver)
+                    && outer->hold->holdRead(*static_cast<QKeyEvent *>(event)))
+                    return true;
+            }
         }
     }
     // A key that an open menu hands to its menu bar (one that none of its items has), or that

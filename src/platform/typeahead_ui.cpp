@@ -117,6 +117,14 @@ bool TypeAhead::typedForTheNext(QObject *watched) const
     return !window || window == m_opener || !window->isVisible();
 }
 
+bool TypeAhead::holdRead(const QKeyEvent &key)
+{
+    // While this holds itself, its filter takes the key.
+    if (m_outer || m_holding || !m_handed || !m_heldKeys || m_heldKeys->hadKeyboard())
+        return false;
+    return m_heldKeys->holdEarlier(key);
+}
+
 bool TypeAhead::holdingNow()
 {
     return holding != nullptr;

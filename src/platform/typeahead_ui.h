@@ -63,6 +63,10 @@ public:
     bool handedToVisible() const { return m_dialog && m_dialog->isVisible(); }
     // True while one holds.
     static bool holdingNow();
+    // A key that Qt read before the window this handed its keys to had the keyboard, handed
+    // out since to the window the input was made in: it joins the window system's keys held
+    // for that window, ahead of them. False where nothing holds for it.
+    bool holdRead(const QKeyEvent &key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

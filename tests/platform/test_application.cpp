@@ -73,7 +73,8 @@ protected:
     quint64 clickRunning(std::function<void(quint64 clickTime)> handler)
     {
         quint64 time = 0;
-        QObject::connect(button, &QPushButton::clicked, [&] { handler(time); });
+        const QMetaObject::Connection answer
+            = QObject::connect(button, &QPushButton::clicked, [&] { handler(time); });
         // The click's time: QTest hands out its clicks with times of their own.
         struct TimeOfRelease : QObject
         {
@@ -89,6 +90,7 @@ protected:
         button->installEventFilter(&watch);
         QTest::mouseClick(button, Qt::LeftButton);
         button->removeEventFilter(&watch);
+        QObject::disconnect(answer);
         return time;
     }
 
@@ -101,23 +103,29 @@ protected:
 
 // Keys that the handler's loop hands out before its window shows were typed after the click:
 // they reach the window it opens, not the text box of the window clicked. (Handed out here by
-// the handler itself, as a loop of it hands them out: while the click is being answered.)
+// the handler itself, as a loop of it hands them out: while the click is being answered.) Also
+// a key of the click's own moment, as a busy window system stamps the keys typed at once after
+// a click: it went to the window clicked, or to the menu a click on its item had closed.
 TEST_F(ApplicationTest, KeysHandedOutBeforeTheWindowShowsReachThatWindow)
 {
-    QString inDialog;
-    clickRunning([&](quint64 clickTime) {
-        typeAt(opener.window, Qt::Key_X, QStringLiteral("x"), clickTime + 1);
-        QDialog dialog(opener.window);
-        TextWindow text(&dialog);
-        QTimer::singleShot(0, &dialog, [&] {
-            static_cast<void>(QTest::qWaitFor([&] { return !text.box->text().isEmpty(); }, 5000));
-            inDialog = text.box->text();
-            dialog.reject();
+    for (const quint64 later : { 1, 0 }) {
+        SCOPED_TRACE(later);
+        QString inDialog;
+        clickRunning([&](quint64 clickTime) {
+            typeAt(opener.window, Qt::Key_X, QStringLiteral("x"), clickTime + later);
+            QDialog dialog(opener.window);
+            TextWindow text(&dialog);
+            QTimer::singleShot(0, &dialog, [&] {
+                static_cast<void>(
+                    QTest::qWaitFor([&] { return !text.box->text().isEmpty(); }, 5000));
+                inDialog = text.box->text();
+                dialog.reject();
+            });
+            dialog.exec();
         });
-        dialog.exec();
-    });
-    EXPECT_EQ(inDialog, QStringLiteral("x"));
-    EXPECT_EQ(opener.box->text(), QString());
+        EXPECT_EQ(inDialog, QStringLiteral("x"));
+        EXPECT_EQ(opener.box->text(), QString());
+    }
 }
 
 // The key read with the Return that closed a window (a chooser) is typed after that Return:
