@@ -1,9 +1,11 @@
 #include "platform/application_ui.h"
 
 #include "platform/heldkeys_ui.h"
+#include "platform/questions_ui.h"
 #include "platform/typeahead_ui.h"
 
 #include <QInputEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QThread>
 #include <QTimer>
@@ -12,6 +14,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -129,6 +132,14 @@ QWidget *windowOfInput(QObject *receiver)
     return window;
 }
 
+// The window system's time of an input; 0 where it tells none (a page's report, a shortcut).
+quint32 timeOf(const QEvent *input)
+{
+    if (!input || input->type() == QEvent::Shortcut || !isUserInput(input->type()))
+        return 0;
+    return quint32(static_cast<const QInputEvent *>(input)->timestamp());
+}
+
 // Starts holding the keys typed after the frame's input for the window that opens now (or
 // that its loop hands them out for), unless they are held already.
 void holdFor(Frame &frame)
@@ -144,6 +155,44 @@ void holdFor(Frame &frame)
     QWidget *opener = frame.window;
     if (opener && opener->isVisible())
         frame.hold = std::make_shared<TypeAhead>(opener);
+    // Made in no window of the program's (the tray's icon or menu): the keys typed after it go
+    // to no window until the new one has the keyboard, unless one of the program's takes them.
+    else if (!opener && frame.event)
+        frame.hold = std::make_shared<TypeAhead>(TypeAhead::Catching { timeOf(frame.event) });
+}
+
+// An item of a menu of no window (the tray's) that the input chooses: the window it opens is
+// built while the menu is gone, and the keys typed meanwhile go to no window of the program's.
+bool choosesItemOfMenuWithoutWindow(QObject *receiver, const QEvent *event, const Frame &frame)
+{
+    if (frame.window || !event->spontaneous())
+        return false;
+    auto *menu = static_cast<QMenu *>(QMenu::staticMetaObject.cast(receiver));
+    if (!menu || menu->parentWidget())
+        return false;
+    const QAction *item = nullptr;
+    if (event->type() == QEvent::MouseButtonRelease)
+        item = menu->actionAt(static_cast<const QMouseEvent *>(event)->position().toPoint());
+    else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<const QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            item = menu->activeAction();
+    }
+    return item && item->isEnabled() && !item->isSeparator() && !item->menu();
+}
+
+// A window that the program shows by itself (at its start, a prompt shown again), neither in
+// answer to the user's input nor to its clock, while no window of it has the keyboard: the keys
+// typed from the moment it is shown are its own.
+bool shownByTheProgram(QWidget *window)
+{
+    if (!window->isWindow() || !takesKeys(window) || window->windowType() == Qt::Popup
+        || window->testAttribute(Qt::WA_DontShowOnScreen)
+        || window->testAttribute(Qt::WA_ShowWithoutActivating) || QGuiApplication::focusWindow()
+        || TypeAhead::holdingNow() || HeldKeys::pending())
+        return false;
+    return std::none_of(frames().begin(), frames().end(),
+        [](const Frame *frame) { return frame->input || frame->clock; });
 }
 
 // The window the program gave the keyboard to itself, until the keyboard goes elsewhere: its
@@ -229,11 +278,72 @@ void keepKeyboard(QWidget *closed)
             time ? time : XCB_CURRENT_TIME)));
 }
 
+// The window that takes the keyboard while the keys typed are held for a window not shown yet
+// and no window of the program has it (catchKeyboard): made once, mapped only while it is used.
+struct KeyCatcher
+{
+    xcb_connection_t *madeOn = nullptr;
+    xcb_window_t window = XCB_NONE;
+    int users = 0;
+};
+
+KeyCatcher &catcher()
+{
+    static KeyCatcher one;
+    return one;
+}
+
+xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, false, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+// The window manager's own window, where it leaves the keyboard while none of the windows it
+// manages has it; none without a window manager that names one.
+xcb_window_t windowManagersOwn(xcb_connection_t *connection, xcb_window_t root)
+{
+    static xcb_connection_t *askedOn = nullptr;
+    static xcb_atom_t check = XCB_ATOM_NONE;
+    if (connection != askedOn) {
+        askedOn = connection;
+        check = atomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
+    }
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection,
+        xcb_get_property(connection, false, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t own = XCB_NONE;
+    if (reply && xcb_get_property_value_length(reply) >= int(sizeof(xcb_window_t)))
+        own = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+    free(reply);
+    return own;
+}
+
+// The root of the program's screen; the window system's one, as the program uses one.
+xcb_window_t rootWindow(xcb_connection_t *connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// The keyboard is with no window of any program's: with none, with the screen's root, or with
+// the window manager's own window.
+bool keyboardIsNobodys(xcb_connection_t *connection, xcb_window_t now)
+{
+    if (now == XCB_NONE || now == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return true;
+    const xcb_window_t root = rootWindow(connection);
+    return now == root || now == windowManagersOwn(connection, root);
+}
+
 // Whether the window system's keyboard is with no window, or with one of the given windows (or
 // the frame a window manager put around one): not with another program.
 bool keyboardIsWith(xcb_connection_t *connection, xcb_window_t now, const QList<QWidget *> &windows)
 {
     if (now == XCB_NONE || now == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return true;
+    if (now == catcher().window && catcher().users > 0)
         return true;
     for (QWidget *top : windows) {
         if (!top->isVisible() || !top->windowHandle())
@@ -245,8 +355,6 @@ bool keyboardIsWith(xcb_connection_t *connection, xcb_window_t now, const QList<
     }
     return false;
 }
-
-constexpr const char *QuestionProperty = "corvessaQuestion";
 
 // Qt's name for what Qt::WA_ShowWithoutActivating tells the window system of a window.
 constexpr const char *WithoutActivatingProperty = "_q_showWithoutActivating";
@@ -260,8 +368,8 @@ void showWithoutActivating(QWidget *window, bool without)
 
 // A window the program's clock shows stays beside the window the user types into: it takes
 // no keyboard (neither from the window manager nor from Qt, which gives a modal window its
-// keys), and the keys typed meanwhile wait until it closes. A click of the user's into it makes
-// it a window like any other (takeKeysAfterClick).
+// keys), and the keys typed meanwhile go on to the window they are typed into. A click of the
+// user's into it makes it a window like any other (takeKeysAfterClick).
 void shownByClock(Frame &turn, QWidget *window)
 {
     QWindow *handle = window->windowHandle();
@@ -319,7 +427,16 @@ bool Application::notify(QObject *receiver, QEvent *event)
     if (!receiver || !event || QThread::currentThread() != thread())
         return QApplication::notify(receiver, event);
     const QEvent::Type type = event->type();
+    // Input made before a question about the user's data showed is not its answer.
+    if (keptFromQuestion(receiver, event))
+        return true;
+    if (type == QEvent::Show && receiver->isWidgetType()
+        && static_cast<QWidget *>(receiver)->isWindow())
+        questionShown(static_cast<QWidget *>(receiver));
     Frame *outer = frames().empty() ? nullptr : frames().back();
+    if (type == QEvent::Show && receiver->isWidgetType()
+        && shownByTheProgram(static_cast<QWidget *>(receiver)))
+        HeldKeys::holdFor(static_cast<QWidget *>(receiver));
     if (outer && outer->clock && type == QEvent::Show && receiver->isWidgetType()) {
         auto *window = static_cast<QWidget *>(receiver);
         if (window->isWindow() && takesKeys(window) && window->windowType() != Qt::Popup
@@ -376,10 +493,17 @@ bool Application::notify(QObject *receiver, QEvent *event)
     frame.input = isUserInput(type);
     if (frame.input) {
         frame.window = windowOfInput(receiver);
+        // Held from the moment the item is chosen, before the menu lets the keyboard go.
+        if (choosesItemOfMenuWithoutWindow(receiver, event, frame) && !TypeAhead::holdingNow()
+            && !HeldKeys::pending())
+            frame.hold = std::make_shared<TypeAhead>(TypeAhead::Catching { timeOf(event) });
     }
     frames().push_back(&frame);
     const bool result = QApplication::notify(receiver, event);
     frames().pop_back();
+    // Its first picture has gone to the window system now.
+    if (type == QEvent::Expose && asWindow(receiver))
+        windowExposed(asWindow(receiver));
     // Held keys not yet handed go where they belong now.
     frame.hold.reset();
     if (hadKeyboard)
@@ -436,16 +560,6 @@ bool giveKeyboard(QWidget *window, QWidget *from)
     return given;
 }
 
-void markQuestion(QWidget *window)
-{
-    window->setProperty(QuestionProperty, true);
-}
-
-bool isQuestion(const QWidget *window)
-{
-    return window && window->property(QuestionProperty).toBool();
-}
-
 ClockTurn::ClockTurn()
 {
     auto *frame = new Frame;
@@ -462,6 +576,65 @@ ClockTurn::~ClockTurn()
             takeBack(window);
     }
     delete frame;
+}
+
+bool catchKeyboard(quint32 time)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return false;
+    KeyCatcher &keys = catcher();
+    if (keys.users > 0 && keys.madeOn == connection) {
+        ++keys.users;
+        return true;
+    }
+    xcb_get_input_focus_reply_t *focus
+        = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool nobodys = focus && keyboardIsNobodys(connection, focus->focus);
+    free(focus);
+    if (!nobodys)
+        return false;
+    if (keys.madeOn != connection) {
+        keys.madeOn = connection;
+        keys.window = xcb_generate_id(connection);
+        // Off the screen, where no pointer reaches it; past the window manager, which would
+        // frame it; told of the keys only.
+        const uint32_t values[] = { 1, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE };
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, keys.window, rootWindow(connection),
+            -16, -16, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+            XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    }
+    xcb_map_window(connection, keys.window);
+    // At the time of the input it answers: should the user have gone to another window since,
+    // the window system keeps the keyboard there.
+    xcb_generic_error_t *error = xcb_request_check(connection,
+        xcb_set_input_focus_checked(
+            connection, XCB_INPUT_FOCUS_POINTER_ROOT, keys.window, time ? time : XCB_CURRENT_TIME));
+    if (error) {
+        free(error);
+        xcb_unmap_window(connection, keys.window);
+        xcb_flush(connection);
+        return false;
+    }
+    keys.users = 1;
+    return true;
+}
+
+void releaseKeyboardCatch()
+{
+    KeyCatcher &keys = catcher();
+    if (keys.users == 0 || --keys.users > 0)
+        return;
+    // Should it still have the keyboard, the window system hands it on as the catch found it.
+    if (xcb_connection_t *connection = x11Connection(); connection == keys.madeOn) {
+        xcb_unmap_window(connection, keys.window);
+        xcb_flush(connection);
+    }
+}
+
+quint32 keyCatcherWindow()
+{
+    return catcher().users > 0 && catcher().madeOn == x11Connection() ? catcher().window : 0;
 }
 
 bool keyboardGivenByProgram(const QWindow *window)

@@ -61,14 +61,29 @@ constexpr int HoldLimitMs = 8000;
 // from another program, nor from a window the user went to. False where it cannot.
 bool giveKeyboard(QWidget *window, QWidget *from = nullptr);
 
-// A question about the user's data (save first, overwrite, delete): answered by the keys typed
-// after it was shown, never by those typed before. Those wait for the window behind it.
+// Where the user's keys are held for a window about to be shown and no window of the program
+// has the keyboard (a window opened from the tray's menu, or by the program at its start), they
+// would go to no window at all until the window manager gives the new one the keyboard. So while
+// the keyboard is nobody's (with no window, or the window manager's own), a window of the
+// program's that is never seen takes it, and the keys typed wait there for the new window: at
+// the time of the input that asked for the window, so that the window system refuses where the
+// user has gone to another window since. Never from another program. True when it has the
+// keyboard; each catch is released once its keys are in (the last release gives the keyboard
+// back to the window system).
+bool catchKeyboard(quint32 time);
+void releaseKeyboardCatch();
+// The native window that takes the keyboard while a catch holds; 0 while none does.
+quint32 keyCatcherWindow();
+
+// A question about the user's data (save first, overwrite, delete): answered only by what the
+// user does while it is on the screen (questions_ui.h).
 void markQuestion(QWidget *window);
 bool isQuestion(const QWidget *window);
 
 // What runs while it lives answers the program's clock (an alarm, the countdown), not the
 // user: a window it shows takes no keyboard from the window the user types into, and the keys
-// typed into a window that it blocks wait until it closes. Input of the user's answered
+// typed into a window that it blocks go there still, as typed, so that the user sees them
+// arrive. Input of the user's answered
 // meanwhile (a click on the alarm's button) is the user's again.
 class ClockTurn
 {

@@ -1,6 +1,7 @@
 #include "platform/heldkeys_ui.h"
 
 #include "platform/application_ui.h"
+#include "platform/questions_ui.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -684,11 +685,16 @@ bool notAfter(quint32 time, quint32 other)
 } // namespace
 
 HeldKeys::HeldKeys(QWidget *opener)
+    : HeldKeys(opener, opener ? nativeWindow(opener->window()) : 0)
+{
+}
+
+HeldKeys::HeldKeys(QWidget *opener, quint32 openerWindow)
     : m_opener(opener)
 {
-    if (!opener)
+    if (!openerWindow)
         return;
-    m_openerWindow = nativeWindow(opener->window());
+    m_openerWindow = openerWindow;
     m_guard = new QTimer;
     m_guard->setInterval(GuardTickMs);
     QObject::connect(m_guard, &QTimer::timeout, m_guard, [this] { checkProgress(); });
@@ -705,8 +711,34 @@ HeldKeys::HeldKeys(QWidget *opener)
     }
 }
 
+HeldKeys *HeldKeys::catching(quint32 time)
+{
+    if (!catchKeyboard(time))
+        return nullptr;
+    auto *keys = new HeldKeys(nullptr, keyCatcherWindow());
+    keys->m_catching = true;
+    return keys;
+}
+
+HeldKeys *HeldKeys::holdFor(QWidget *window)
+{
+    HeldKeys *keys = catching(0);
+    if (!keys)
+        return nullptr;
+    keys->handTo(window);
+    keys->finish();
+    return keys;
+}
+
+void HeldKeys::endCatch()
+{
+    if (std::exchange(m_catching, false))
+        releaseKeyboardCatch();
+}
+
 HeldKeys::~HeldKeys()
 {
+    endCatch();
     if (m_installed && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
     std::erase(holders(), this);
@@ -915,12 +947,22 @@ bool HeldKeys::nativeEventFilter(const QByteArray &eventType, void *message, qin
             QTimer::singleShot(0, m_watch, [this] { sendHeld(); });
         return false;
     }
+    // A question about the user's data takes only what is typed while it is on the screen
+    // (questions_ui.h): a command typed before is dropped, and its release with it; text waits
+    // with the keys held for the window behind it.
+    const bool press = type == XCB_KEY_PRESS;
+    if (!press && m_droppedKeys.remove(key->detail))
+        return true;
+    const QuestionInput forQuestion = askedKey(*key);
+    if (forQuestion == QuestionInput::Dropped) {
+        if (press)
+            m_droppedKeys.insert(key->detail);
+        return true;
+    }
     // A key typed into an open menu is the menu's, however soon it comes; one typed into
-    // another of the program's windows is that window's. But text typed into a question about
-    // the user's data answers nothing: typed on from before it was seen, it waits with the keys
-    // held for the window behind it. The question takes its answers (Return, Escape, Tab, the
-    // Alt key with a button's letter) and its clicks.
-    if (!textForAQuestion(*key) && (menuOfItsOwn() || !heldFor(windowOf(key->event))))
+    // another of the program's windows is that window's.
+    if (forQuestion != QuestionInput::WaitsBehind
+        && (menuOfItsOwn() || !heldFor(windowOf(key->event))))
         return false;
     // A holder that began later holds the keys typed since.
     if (holders().back() != this && holders().back()->m_holding)
@@ -1238,12 +1280,14 @@ void HeldKeys::giveBack()
     stopHolding();
 }
 
-bool HeldKeys::textForAQuestion(const xcb_key_press_event_t &key) const
+QuestionInput HeldKeys::askedKey(const xcb_key_press_event_t &key) const
 {
-    if (!m_meanings || (key.state & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1))
-        || !isQuestion(topLevelOf(windowOf(key.event))))
-        return false;
-    return !m_meanings->meaning(key.detail, key.state).second.isEmpty();
+    const bool chord = key.state & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+    const auto [symbol, text]
+        = m_meanings ? m_meanings->meaning(key.detail, key.state) : std::pair(0u, QString());
+    const bool command = chord || symbol == XKB_KEY_Return || symbol == XKB_KEY_KP_Enter
+        || symbol == XKB_KEY_Escape;
+    return questionKey(windowOf(key.event), key.time, !chord && !text.isEmpty(), command);
 }
 
 void HeldKeys::typeInto(QWidget *window, const HeldKey &held)
@@ -1294,6 +1338,9 @@ HeldKeys *HeldKeys::holdWhileOpen(QWidget *window, QWidget *blocker)
     keys->handTo(window);
     // It has the keyboard: that is why the keys are held for it.
     keys->focused();
+    // The user sees what is typed: each key goes to the window at once, as typed, past the
+    // window that blocks it.
+    keys->m_typedThrough = true;
     keys->finish();
     return keys;
 }
@@ -1302,6 +1349,7 @@ void HeldKeys::stopHolding()
 {
     m_typedThrough = false;
     m_holding = false;
+    endCatch();
     if (m_guard)
         m_guard->stop();
     if (m_finished)

@@ -39,7 +39,8 @@
 // user's ends the hold before it acts; and at the latest after HoldLimitMs (application_ui.h)
 // the keys go to their window past the window system, as typed, and so do the keys typed after
 // them into the window it blocks, until it has the keyboard. Only a window that a modal one
-// blocks keeps its keys, until that one closes: it would drop them.
+// blocks keeps its keys, until that one closes: it would drop them. A window of the program's
+// clock (an alarm) keeps none: what is typed into the window it blocks goes there as typed.
 //
 // Only the X11 window system delivers keys so; elsewhere a HeldKeys holds nothing.
 
@@ -47,6 +48,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <deque>
@@ -61,6 +63,7 @@ class QWindow;
 
 namespace platform {
 
+enum class QuestionInput;
 class HeldKeysWatch;
 class KeyMeanings;
 
@@ -73,6 +76,16 @@ public:
     // Holds the keys typed into the program's windows from now on.
     explicit HeldKeys(QWidget *opener);
     ~HeldKeys() override;
+
+    // Holds the keys typed from now on where no window of the program has the keyboard: while
+    // it is nobody's, a window of the program's that is never seen takes it for the holder
+    // (catchKeyboard, application_ui.h), at the time of the input given (0: now). Null where
+    // the keyboard is another program's, or the window system is not X11.
+    static HeldKeys *catching(quint32 time);
+    // The same for a window the program shows by itself while no window of it has the
+    // keyboard: the keys go to the window once it has it. Deletes itself once they are in;
+    // null where it holds none.
+    static HeldKeys *holdFor(QWidget *window);
 
     // The window the held keys are for; they are sent once it has the keyboard, however late the
     // window manager gives it. Should it never have it (it closes first, or the user goes back
@@ -97,9 +110,11 @@ public:
     // when nothing is held: the caller hands that one over itself.
     bool holdEarlier(const QKeyEvent &event);
 
-    // Holds the keys typed into the window while the other one, which the program's clock
-    // showed, is open and blocks it: they go to the window once the other has closed.
-    // Returns the holder, which deletes itself once the keys are in; null where it holds none.
+    // Takes the keys typed into the window while the other one, which the program's clock
+    // showed, is open and blocks it: each goes to the window's focused control at once, as
+    // typed, past the window system, which would hand it to no control of a blocked window.
+    // Returns the holder, which deletes itself once the other has closed; null where it takes
+    // none.
     static HeldKeys *holdWhileOpen(QWidget *window, QWidget *blocker);
 
     // The user clicked, or the hold ran out of time: the keys held go now, through the window
@@ -135,6 +150,10 @@ public:
     void windowHidden(QObject *window);
 
 private:
+    HeldKeys(QWidget *opener, quint32 openerWindow);
+    // The keyboard the holder caught goes back to the window system.
+    void endCatch();
+
     struct HeldKey
     {
         QByteArray event; // as the window system delivered it
@@ -154,8 +173,8 @@ private:
     bool waitsForBlocker() const;
     // A key held, handed to the window's focused control as typed, past the window system.
     void typeInto(QWidget *window, const HeldKey &held);
-    // True for a key that types text (no Ctrl, no Alt) into a question (application_ui.h).
-    bool textForAQuestion(const xcb_key_press_event_t &key) const;
+    // What the key is for a question of the program's (questions_ui.h).
+    QuestionInput askedKey(const xcb_key_press_event_t &key) const;
     // True when the key goes as text (or not at all); it was then handed to the window.
     bool sendAsText(HeldKey &held);
     // True for a key the input method may compose with the keys after it.
@@ -173,10 +192,7 @@ private:
     void abandonUnderway();
     void stopHolding();
     void deleteSoon();
-    bool anyHeld() const
-    {
-        return !m_held.empty() || m_underway > 0 || !m_pointersComing.empty();
-    }
+    bool anyHeld() const { return !m_held.empty() || m_underway > 0 || !m_pointersComing.empty(); }
     // The window the keys were for had the focus and has closed since: what is typed now is
     // for another.
     bool targetGone() const { return m_focused && (!m_target || !m_target->isVisible()); }
@@ -216,6 +232,10 @@ private:
     // Keys pressed that went as text, by keycode: their release goes so too, and their
     // repeats not at all.
     QHash<int, QString> m_textKeys;
+    // Keys pressed that a question dropped, by keycode: their release goes too.
+    QSet<int> m_droppedKeys;
+    // The keys are typed into the window that caught the keyboard for this holder.
+    bool m_catching = false;
 };
 
 } // namespace platform

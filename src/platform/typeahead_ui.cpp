@@ -62,12 +62,24 @@ TypeAhead::TypeAhead(QWidget *opener)
     hold(opener);
 }
 
-void TypeAhead::hold(QWidget *opener)
+TypeAhead::TypeAhead(Catching catching)
+{
+    if (holding) {
+        m_outer = holding;
+        return;
+    }
+    if (HeldKeys::pending())
+        return;
+    if (HeldKeys *keys = HeldKeys::catching(catching.time))
+        hold(nullptr, keys);
+}
+
+void TypeAhead::hold(QWidget *opener, HeldKeys *keys)
 {
     m_opener = opener;
     holding = this;
     m_holding = true;
-    m_heldKeys = new HeldKeys(m_opener);
+    m_heldKeys = keys ? keys : new HeldKeys(m_opener);
     qApp->installEventFilter(this);
     // Counted in the ticks of the event loop, not by the clock: while the program builds the
     // window it takes no key from anyone, and a tick it made late would end the hold at once.

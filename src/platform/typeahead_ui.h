@@ -52,6 +52,14 @@ public:
     // Holds what is typed into the program's windows from now on, for the window that opens in
     // answer to an input made in the opener (application_ui.h).
     explicit TypeAhead(QWidget *opener);
+    // Holds what is typed from now on for the window that opens in answer to an input made in no
+    // window of the program (its tray's menu), where no window of it has the keyboard
+    // (HeldKeys::catching), at the input's time.
+    struct Catching
+    {
+        quint32 time = 0;
+    };
+    explicit TypeAhead(Catching catching);
     ~TypeAhead() override;
 
     // Before the dialog is shown: takes the input queued so far, then hands the keys held to
@@ -72,7 +80,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void hold(QWidget *opener);
+    void hold(QWidget *opener, HeldKeys *keys = nullptr);
     // The window shown takes the keys held.
     void handOver(QWidget *window);
     void deliver(QWidget *window);

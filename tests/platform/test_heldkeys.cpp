@@ -437,9 +437,10 @@ TEST_F(HeldKeysTest, AWindowOverTheOpenerTakesItsOwnKeys)
 }
 
 // What the program's clock shows (an alarm) blocks the window the user types into: the keys
-// typed there meanwhile wait until it closes and then go there, none to the alarm. Typed into
-// the alarm, Qt gave them to it: a space acknowledged the alarm unseen, and the text lost them.
-TEST_F(HeldKeysTest, KeysTypedWhileTheClocksWindowBlocksWaitUntilItCloses)
+// typed there go on to it as typed, past the window system, none to the alarm, and none wait
+// for the alarm's answer (they came all at once when it was answered, the user seeing none of
+// the typing meanwhile). Typed into the alarm, Qt gives them to it.
+TEST_F(HeldKeysTest, KeysTypedWhileTheClocksWindowBlocksGoOnAsTyped)
 {
     const quint32 openerWindow = quint32(opener.winId());
     QWidget alarm;
@@ -449,16 +450,10 @@ TEST_F(HeldKeysTest, KeysTypedWhileTheClocksWindowBlocksWaitUntilItCloses)
     EXPECT_TRUE(offer(*held, keyEvent(XCB_KEY_PRESS, openerWindow, 38)));
     EXPECT_TRUE(offer(*held, keyEvent(XCB_KEY_RELEASE, openerWindow, 38)));
     EXPECT_FALSE(offer(*held, keyEvent(XCB_KEY_PRESS, quint32(alarm.winId()), 36)));
-    // However long the alarm waits for its answer.
-    QTest::qWait(300);
     EXPECT_TRUE(sent.empty());
     alarm.hide();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sent.size() == 2; }, 5000));
-    for (const Sent &key : sent)
-        EXPECT_EQ(key.window, openerWindow);
-    EXPECT_EQ(sent[0].keycode, 38);
-    comeBack(*held);
-    EXPECT_EQ(HeldKeys::pending(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HeldKeys::pending() == nullptr; }, 5000));
+    EXPECT_TRUE(sent.empty());
 }
 
 // A command holds the keys typed into the window it was run from, for the window it opens:

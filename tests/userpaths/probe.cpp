@@ -201,6 +201,7 @@ QJsonObject state()
             { QStringLiteral("main"), top == main }, { QStringLiteral("modal"), top->isModal() },
             { QStringLiteral("minimized"), top->isMinimized() },
             { QStringLiteral("active"), top->isActiveWindow() },
+            { QStringLiteral("exposed"), top->windowHandle() && top->windowHandle()->isExposed() },
             { QStringLiteral("text"), textOf(top) },
             { QStringLiteral("rect"), rectOf(top, top->rect()) } });
     }

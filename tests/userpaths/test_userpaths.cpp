@@ -12,6 +12,7 @@
 #include "usersession.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -100,6 +101,16 @@ enum class Act {
     MonthlyRuleThenSave,
     // An entry filled in, "Neu", and the next text typed at once.
     NewThenType,
+    // The same with Return first, as a user who answers the question before it shows.
+    NewThenReturn,
+    // "Löschen" in the record editor of a saved entry, and Return at once.
+    DeleteThenReturn,
+    // The red X of a note on the notes page, and Return at once.
+    NoteDeleteThenReturn,
+    // The start's diary password typed soon after its prompt shows.
+    StartPassword,
+    // The tray menu's entry clicked and its text typed at once, a few times over.
+    TrayTypedAtOnce,
     // An alarm that comes while the user types into the record editor.
     AlarmWhileTyping,
     // A time typed into the running countdown's box, without Return.
@@ -941,9 +952,10 @@ QString monthlyRuleThenSave()
     return QString();
 }
 
-// An entry filled in, "Neu", and the next entry's text typed at once: the question about the
-// first entry waits for an answer of the user's, who says "Ja"; then the caret is in "Text".
-QString newThenType()
+// An entry filled in, "Neu", and the next entry's text typed at once (after a Return, when asked):
+// the question about the first entry waits for an answer of the user's, who says "Ja"; then the
+// caret is in "Text".
+QString newThenType(bool returnFirst)
 {
     const Target &target = RecordEditor;
     const QString window = QString::fromUtf8(target.window);
@@ -957,6 +969,8 @@ QString newThenType()
     if (QString failed = clickOn(window, QStringLiteral("text:Neu")); !failed.isEmpty())
         return failed;
     QThread::msleep(150);
+    if (returnFirst)
+        keys({ XKB_KEY_Return });
     session->type(QStringLiteral("neuer Termin"));
     // The question stands until the user answers it.
     QThread::msleep(1000);
@@ -967,11 +981,12 @@ QString newThenType()
             asked = &w;
     }
     if (!asked)
-        return QStringLiteral("the question \"%1\" was answered by the keys typed after \"Neu\"; "
+        return QStringLiteral("the question \"%1\" was answered by the keys typed after \"Neu\"%3; "
                               "the first entry is %2")
             .arg(question,
                 dataFileHolds(CalendarFile, first) ? QStringLiteral("stored")
-                                                   : QStringLiteral("lost"));
+                                                   : QStringLiteral("lost"),
+                returnFirst ? QStringLiteral(" (a Return first)") : QString());
     if (QString failed = clickOn(QStringLiteral("QMessageBox"), QStringLiteral("text:Ja"));
         !failed.isEmpty())
         return failed;
@@ -1051,7 +1066,8 @@ QString playWay(const Row &row)
         failed = monthlyRuleThenSave();
         break;
     case Act::NewThenType:
-        failed = newThenType();
+    case Act::NewThenReturn:
+        failed = newThenType(row.act == Act::NewThenReturn);
         break;
     default:
         break;
@@ -1071,15 +1087,26 @@ QString playWay(const Row &row)
 
 QString playAlarm();
 QString playCountdown();
+QString playDeleteInEditor();
+QString playDeleteNote();
+QString playStartPassword(bool held);
+QString playTrayTypedAtOnce();
 
 // Makes sure the program runs and is calm; a fresh start when it is not.
-bool ready(const std::function<void(const QString &)> &prepare = {})
+bool sessionStarted()
 {
     if (!session) {
         session = new UserSession;
         if (!session->start())
             return false;
     }
+    return true;
+}
+
+bool ready(const std::function<void(const QString &)> &prepare = {})
+{
+    if (!sessionStarted())
+        return false;
     if (!prepare && session->programRuns() && waitForCalm(3000))
         return true;
     return session->startProgram(prepare);
@@ -1099,6 +1126,14 @@ TEST_P(UserPaths, TheWindowTakesTheUsersKeysAndClicks)
         failed = playAlarm();
     } else if (row.act == Act::CountdownTyped) {
         failed = playCountdown();
+    } else if (row.act == Act::DeleteThenReturn) {
+        failed = playDeleteInEditor();
+    } else if (row.act == Act::NoteDeleteThenReturn) {
+        failed = playDeleteNote();
+    } else if (row.act == Act::StartPassword) {
+        failed = playStartPassword(row.held);
+    } else if (row.act == Act::TrayTypedAtOnce) {
+        failed = playTrayTypedAtOnce();
     } else {
         ASSERT_TRUE(ready()) << "the program did not start: "
                              << session->programOutput().toStdString();
@@ -1140,6 +1175,38 @@ TEST_P(UserPaths, TheWindowTakesTheUsersKeysAndClicks)
     session->endProgram();
 }
 
+// Adds an entry of the test's own to the sample calendar before the program reads it: at the
+// time given on the day, or for the whole day.
+void addRecord(const QString &data, int id, const QString &text, QDate day,
+    std::optional<QTime> time = std::nullopt)
+{
+    QFile file(data + u'/' + QLatin1String(CalendarFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray all = file.readAll();
+    file.close();
+    QString moment = QStringLiteral("<date year=\"%1\" month=\"%2\" day=\"%3\" />")
+                         .arg(day.year())
+                         .arg(day.month())
+                         .arg(day.day());
+    if (time)
+        moment += QStringLiteral("<time hour=\"%1\" minute=\"%2\" second=\"0\" />")
+                      .arg(time->hour())
+                      .arg(time->minute());
+    const QByteArray record
+        = QStringLiteral("  <record>\r\n    <id value=\"%1\" />\r\n    <category>Termin</category>"
+                         "\r\n    <start>%2</start>\r\n    <end>%2<none /></end>\r\n"
+                         "    <recurrence><none /><alarm_before value=\"0\" /></recurrence>\r\n"
+                         "    <summary>%3</summary>\r\n    <text>%3</text>\r\n"
+                         "  </record>\r\n\r\n")
+              .arg(id)
+              .arg(moment, text)
+              .toLatin1();
+    all.insert(all.lastIndexOf("</corvessa>"), record);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(all);
+}
+
 // The program started with an entry whose alarm rings at the start of a minute soon, and the
 // record editor opened with the keyboard in it; the moment of the alarm. Tried anew with a later
 // minute where a busy machine took so long that the alarm would ring before the user types.
@@ -1151,30 +1218,7 @@ std::optional<QDateTime> editorOpenBeforeAnAlarm(QString &failed)
         alarm = QDateTime(alarm.date(), QTime(alarm.time().hour(), alarm.time().minute()), berlin)
                     .addSecs(60);
         const auto prepare = [&](const QString &data) {
-            QFile file(data + u'/' + QLatin1String(CalendarFile));
-            if (!file.open(QIODevice::ReadOnly))
-                return;
-            QByteArray text = file.readAll();
-            file.close();
-            const QString moment
-                = QStringLiteral("<date year=\"%1\" month=\"%2\" day=\"%3\" /><time "
-                                 "hour=\"%4\" minute=\"%5\" second=\"0\" />")
-                      .arg(alarm.date().year())
-                      .arg(alarm.date().month())
-                      .arg(alarm.date().day())
-                      .arg(alarm.time().hour())
-                      .arg(alarm.time().minute());
-            const QByteArray record = QStringLiteral(
-                "  <record>\r\n    <id value=\"900\" />\r\n    <category>Termin</category>"
-                "\r\n    <start>%1</start>\r\n    <end>%1<none /></end>\r\n"
-                "    <recurrence><none /><alarm_before value=\"0\" /></recurrence>\r\n"
-                "    <summary>Alarm Zahnarzt</summary>\r\n    <text>Alarm Zahnarzt</text>\r\n"
-                "  </record>\r\n\r\n")
-                                          .arg(moment)
-                                          .toLatin1();
-            text.insert(text.lastIndexOf("</corvessa>"), record);
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                file.write(text);
+            addRecord(data, 900, QStringLiteral("Alarm Zahnarzt"), alarm.date(), alarm.time());
         };
         if (!ready(prepare)) {
             failed = QStringLiteral("the program did not start: ") + session->programOutput();
@@ -1219,6 +1263,11 @@ QString playAlarm()
             .arg(box.text.size())
             .arg(text.size());
     }
+    // The user sees what is typed arrive while the alarm waits for its answer.
+    if (QString failed = arrived(RecordEditor, text); !failed.isEmpty())
+        return QStringLiteral("while the alarm waited for its answer, ") + failed;
+    if (!shownWindow(alarmWindow))
+        return QStringLiteral("the alarm window went without the user's answer");
     // Answered by the user, it goes; the editor holds every key typed meanwhile.
     if (QString failed = buttonCloses({ alarmWindow, "", nullptr, nullptr }, "OK");
         !failed.isEmpty())
@@ -1286,6 +1335,195 @@ QString playCountdown()
     return buttonCloses({ notification, "", nullptr, nullptr }, "OK");
 }
 
+// The question with that text shown by the program now, if any.
+std::optional<Window> question(const QString &text)
+{
+    for (const Window &window : session->screen().windows) {
+        if (window.className == QLatin1String("QMessageBox") && window.text == text)
+            return window;
+    }
+    return std::nullopt;
+}
+
+// A button that asks a question about the user's data clicked, and Return pressed at once, as by
+// a user who answers before looking: the question comes, is drawn and waits for an answer made
+// while it shows. kept tells whether the data is still there.
+QString clickThenReturn(
+    QPoint button, const QString &asked, const std::function<bool()> &kept, const QString &data)
+{
+    session->click(button);
+    QThread::msleep(150);
+    keys({ XKB_KEY_Return });
+    if (!UserSession::waitFor(
+            [&] {
+                const std::optional<Window> shown = question(asked);
+                return shown && shown->exposed;
+            },
+            ArrivalMs))
+        return kept() ? QStringLiteral("the question \"%1\" never showed").arg(asked)
+                      : QStringLiteral("the Return typed at once answered \"%1\" unseen: %2 is "
+                                       "gone")
+                            .arg(asked, data);
+    QThread::msleep(1000);
+    if (!question(asked))
+        return QStringLiteral("the question \"%1\" went without an answer made while it "
+                              "showed; %2 is %3")
+            .arg(asked, data, kept() ? QStringLiteral("kept") : QStringLiteral("gone"));
+    if (!kept())
+        return QStringLiteral("%1 is gone while the question \"%2\" still asks").arg(data, asked);
+    return QString();
+}
+
+QString playDeleteInEditor()
+{
+    const QString text = QStringLiteral("Probe zum Löschen");
+    const QDate today
+        = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Europe/Berlin")).date();
+    if (!ready([&](const QString &data) { addRecord(data, 901, text, today); }))
+        return QStringLiteral("the program did not start: ") + session->programOutput();
+    QPoint link;
+    if (QString failed = pageLink("[id^='edit_901_']", link); !failed.isEmpty())
+        return failed;
+    if (QString failed = clickIn(link); !failed.isEmpty())
+        return failed;
+    if (QString failed = readyForKeys(RecordEditor); !failed.isEmpty())
+        return failed;
+    const Box button
+        = session->box(QLatin1String(RecordEditor.window), QStringLiteral("text:Löschen"));
+    if (!button.found)
+        return QStringLiteral("the record editor has no \"Löschen\"");
+    const auto kept = [&] { return !recordHolding(text).isEmpty(); };
+    const QString asked = QStringLiteral("Datensatz wirklich löschen?");
+    if (QString failed = clickThenReturn(button.centre(), asked, kept, QStringLiteral("the entry"));
+        !failed.isEmpty())
+        return failed;
+    // Answered by the user, it deletes.
+    if (QString failed = clickOn(QStringLiteral("QMessageBox"), QStringLiteral("text:OK"));
+        !failed.isEmpty())
+        return failed;
+    if (!UserSession::waitFor([&] { return !kept(); }, ArrivalMs))
+        return QStringLiteral("\"OK\" to \"%1\" left the entry in the calendar file").arg(asked);
+    if (!waitUntilClosed(RecordEditor.window))
+        return QStringLiteral("the record editor stayed open after its entry was deleted");
+    if (!waitForCalm(ArrivalMs))
+        return QStringLiteral("after the deletion the main window is not calm");
+    return QString();
+}
+
+QString playDeleteNote()
+{
+    if (!ready())
+        return QStringLiteral("the program did not start: ") + session->programOutput();
+    if (QString failed = clickToolbar("disp_note"); !failed.isEmpty())
+        return failed;
+    const QString selector = QStringLiteral("[id^='notes_delete_']");
+    QRect cross;
+    UserSession::waitFor([&] { return (cross = session->pageElement(selector)).isValid(); });
+    if (!cross.isValid())
+        return QStringLiteral("the notes page has no red X");
+    const std::optional<QJsonObject> id = session->ask(QStringLiteral("page"),
+        { { QStringLiteral("script"),
+            QStringLiteral("document.querySelector(\"%1\").id").arg(selector) } });
+    const QString number
+        = id ? id->value(QStringLiteral("value")).toString().section(u'_', 2, 2) : QString();
+    if (number.isEmpty())
+        return QStringLiteral("the red X names no note");
+    const QString notes = QLatin1String(NoteWindow.file);
+    const auto kept = [&] {
+        QFile data(session->dataFolder() + u'/' + notes);
+        return data.open(QIODevice::ReadOnly)
+            && data.readAll().contains(QStringLiteral("<id>%1</id>").arg(number).toLatin1());
+    };
+    const QString asked = QStringLiteral("Eintrag wirklich löschen?");
+    if (QString failed = clickThenReturn(cross.center(), asked, kept, QStringLiteral("the note"));
+        !failed.isEmpty())
+        return failed;
+    // Answered by the user, the note stays.
+    if (QString failed = clickOn(QStringLiteral("QMessageBox"), QStringLiteral("text:Abbrechen"));
+        !failed.isEmpty())
+        return failed;
+    if (!UserSession::waitFor([&] { return !question(asked); }, ArrivalMs))
+        return QStringLiteral("\"Abbrechen\" did not close \"%1\"").arg(asked);
+    if (!waitForCalm(ArrivalMs))
+        return QStringLiteral("after \"Abbrechen\" the main window is not calm");
+    if (!kept())
+        return QStringLiteral("\"Abbrechen\" to \"%1\" lost the note").arg(asked);
+    return QString();
+}
+
+// The start's diary password, typed as soon as the program shows its prompt, as by a user who
+// knows it comes; with the window manager held back when asked, so that the prompt stays off the
+// screen for a while. Taken whole, it opens the diary and the main window comes up.
+QString playStartPassword(bool held)
+{
+    const QString password = QStringLiteral("Sonne123");
+    const char *const prompt = "Corvessa Tagebuch Passwort";
+    const auto prepare = [&](const QString &data) {
+        // With the intro, as a user starts it.
+        QSettings store(data + QStringLiteral("/../config/CorvessaZT.ini"), QSettings::IniFormat);
+        store.setValue("NoSplashScreen", "0");
+        QFile diary(data + QStringLiteral("/tagebuch-beispiel.cvt"));
+        if (!diary.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        diary.write("<?xml version=\"1.0\"?>\r\n"
+                    "<!DOCTYPE corvessa SYSTEM \"corvessa-diary.dtd\">\r\n\r\n<corvessa>\r\n"
+                    "  <encrypted>"
+            + QCryptographicHash::hash(password.toLatin1(), QCryptographicHash::Md5).toHex()
+            + "</encrypted>\r\n</corvessa>\r\n");
+    };
+    if (!sessionStarted() || !session->startProgram(prepare, UserSession::Wait::Started))
+        return QStringLiteral("the program did not start: ") + session->programOutput();
+    // Held back from the start on: the prompt comes on the screen only once it is let go.
+    if (held && !session->holdBackWindowManager())
+        return NoHold;
+    if (!UserSession::waitFor([&] { return shownWindow(prompt).has_value(); }, 3 * TimeoutMs))
+        return QStringLiteral("no prompt \"%1\" showed at the start").arg(QLatin1String(prompt));
+    QElapsedTimer shown;
+    shown.start();
+    session->type(password, 100);
+    releaseWhenHeldEnough(shown);
+    keys({ XKB_KEY_Return });
+    if (UserSession::waitFor([] { return calm(session->screen()); }, 3 * TimeoutMs))
+        return QString();
+    const Box box = session->box(QLatin1String(prompt), QStringLiteral("class:QLineEdit"));
+    if (shownWindow(prompt))
+        return QStringLiteral("the password typed as its prompt showed was not taken: the prompt "
+                              "%1")
+            .arg(box.found && box.text.size() > 0 ? QStringLiteral("holds %1 of %2 characters")
+                                                        .arg(box.text.size())
+                                                        .arg(password.size())
+                                                  : QStringLiteral("asks again"));
+    return QStringLiteral("after the password the main window never came up calm");
+}
+
+QString playTrayTypedAtOnce()
+{
+    const QString text = QStringLiteral("Hallo Welt");
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        if (!ready())
+            return QStringLiteral("the program did not start: ") + session->programOutput();
+        QPoint entry;
+        if (QString failed = trayMenuEntry(QStringLiteral("Neues beliebiges Ereignis"), entry);
+            !failed.isEmpty())
+            return failed;
+        session->click(entry);
+        // The hand goes from the mouse to the keys.
+        QThread::msleep(100);
+        session->type(text);
+        const QString when = QStringLiteral("try %1: ").arg(attempt);
+        QElapsedTimer shown;
+        if (QString failed = windowShown(RecordEditor, shown); !failed.isEmpty())
+            return when + failed;
+        if (QString failed = arrived(RecordEditor, text); !failed.isEmpty())
+            return when + failed;
+        if (QString failed = escapeCloses(RecordEditor); !failed.isEmpty())
+            return when + failed;
+        if (QString failed = trayAnswers(); !failed.isEmpty())
+            return when + QStringLiteral("afterwards: ") + failed;
+    }
+    return QString();
+}
+
 std::vector<Row> table()
 {
     const Way *ctrlNPage = way("CtrlNFromPage");
@@ -1321,6 +1559,10 @@ std::vector<Row> table()
             "class:QFontComboBox", ListWay::Letter },
         // "Neu" in the record editor, then typing at once.
         { "New_TypedAtOnce_QuestionWaitsForTheUser", menuKeys, Act::NewThenType },
+        { "New_ReturnAtOnce_QuestionWaitsForTheUser", menuKeys, Act::NewThenReturn },
+        // A question about the user's data, and a Return typed before it showed.
+        { "Delete_ReturnAtOnce_QuestionWaitsForTheUser", nullptr, Act::DeleteThenReturn },
+        { "NoteDelete_ReturnAtOnce_QuestionWaitsForTheUser", nullptr, Act::NoteDeleteThenReturn },
         // The toolbar's buttons.
         { "ToolbarAddress_TypedAtOnce_Escape", way("ToolbarAddress"), Act::AtOnceThenEscape },
         { "ToolbarAddress_HeldBack_TypedLater_Save", way("ToolbarAddress"), Act::LaterThenSave,
@@ -1333,6 +1575,7 @@ std::vector<Row> table()
         { "TrayAnyEntry_TypedLater_Cancel", way("TrayAnyEntry"), Act::LaterThenCancel },
         { "TrayAddress_TypedLater_Save", way("TrayAddress"), Act::LaterThenSave },
         { "TrayDiary_HeldBack_TypedLater_Cancel", way("TrayDiary"), Act::LaterThenCancel, true },
+        { "TrayAnyEntry_TypedAtOnce_SeveralTries", nullptr, Act::TrayTypedAtOnce },
         // The page's links.
         { "PageRecordLink_TypedLater_Save", way("PageRecordLink"), Act::LaterThenSave },
         { "PageRecordLink_HeldBack_TypedAtOnce_Escape", way("PageRecordLink"),
@@ -1359,6 +1602,9 @@ std::vector<Row> table()
         // The program's clock: an alarm while the user types, the countdown's typed time.
         { "Alarm_WhileTypingInTheEditor", nullptr, Act::AlarmWhileTyping },
         { "Countdown_TimeTypedWithoutReturn", nullptr, Act::CountdownTyped },
+        // A window the program opens by itself: the start's diary password.
+        { "StartDiaryPassword_TypedAsItShows", nullptr, Act::StartPassword },
+        { "StartDiaryPassword_HeldBack_TypedAsItShows", nullptr, Act::StartPassword, true },
     };
 }
 

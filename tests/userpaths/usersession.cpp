@@ -297,7 +297,7 @@ QString UserSession::dataFolder() const
     return m_home ? m_home->filePath(QStringLiteral("daten")) : QString();
 }
 
-bool UserSession::startProgram(const std::function<void(const QString &)> &prepare)
+bool UserSession::startProgram(const std::function<void(const QString &)> &prepare, Wait wait)
 {
     endProgram();
     m_home = std::make_unique<QTemporaryDir>();
@@ -357,6 +357,8 @@ bool UserSession::startProgram(const std::function<void(const QString &)> &prepa
     m_program = std::make_unique<Program>();
     if (!m_program->start(home, environment))
         return false;
+    if (wait == Wait::Started)
+        return waitFor([this] { return m_program->running() && screen().answered; }, 3 * TimeoutMs);
     // Up once its main window has the keyboard and its page is drawn.
     return waitFor(
         [this] {
@@ -424,6 +426,7 @@ Screen UserSession::screen()
         window.main = w.value(QStringLiteral("main")).toBool();
         window.modal = w.value(QStringLiteral("modal")).toBool();
         window.active = w.value(QStringLiteral("active")).toBool();
+        window.exposed = w.value(QStringLiteral("exposed")).toBool();
         window.minimized = w.value(QStringLiteral("minimized")).toBool();
         window.rect = rectFrom(w.value(QStringLiteral("rect")));
         now.windows.push_back(window);

@@ -61,6 +61,8 @@ struct Window
     bool main = false;
     bool modal = false;
     bool active = false;
+    // Drawn on the screen by the window system, as far as the program knows.
+    bool exposed = false;
     bool minimized = false;
     QRect rect;
 
@@ -130,8 +132,11 @@ public:
     // The display with its window manager and notification area.
     bool start();
     // The program in a fresh home with the sample files; prepare may change them before it reads
-    // them. Waits until its main window is shown with its page and has the keyboard.
-    bool startProgram(const std::function<void(const QString &dataFolder)> &prepare = {});
+    // them. Waits until its main window is shown with its page and has the keyboard, or only
+    // until the program runs and its probe answers (for a start that asks something first).
+    enum class Wait { Calm, Started };
+    bool startProgram(
+        const std::function<void(const QString &dataFolder)> &prepare = {}, Wait wait = Wait::Calm);
     void endProgram();
     bool programRuns() const;
     QString programOutput() const { return m_program ? m_program->output() : QString(); }
