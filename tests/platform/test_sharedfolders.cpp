@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include <cerrno>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -42,7 +43,9 @@ const Account A { UserA, UserA, {} };
 const Account B { UserB, UserB, {} };
 
 // What runs in a child process acting as the account; its answer, or why it could not act so.
-QString runAs(const Account &account, const std::function<QString()> &what)
+// The test does what it does meanwhile while the child runs.
+QString runAs(const Account &account, const std::function<QString()> &what,
+    const std::function<void()> &meanwhile = {})
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -61,6 +64,8 @@ QString runAs(const Account &account, const std::function<QString()> &what)
         ::_exit(written == answer.size() ? 0 : 1);
     }
     ::close(pipeEnds[1]);
+    if (meanwhile && child > 0)
+        meanwhile();
     QByteArray answer;
     char buffer[4096];
     for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
@@ -91,15 +96,16 @@ QString save(const QString &path, const QByteArray &bytes)
     return error.isEmpty() ? QStringLiteral("gescheitert") : error;
 }
 
-QString saveAs(const Account &account, const QString &path, const QByteArray &bytes)
+// The answers as text that a failed comparison shows.
+std::string saveAs(const Account &account, const QString &path, const QByteArray &bytes)
 {
-    return runAs(account, [&] { return save(path, bytes); });
+    return runAs(account, [&] { return save(path, bytes); }).toStdString();
 }
 
 // Empty when the account may read the file.
-QString readProblemFor(const Account &account, const QString &path)
+std::string readProblemFor(const Account &account, const QString &path)
 {
-    return runAs(account, [&] { return platform::readProblem(path); });
+    return runAs(account, [&] { return platform::readProblem(path); }).toStdString();
 }
 
 struct stat statOf(const QString &path)
@@ -111,11 +117,12 @@ struct stat statOf(const QString &path)
     return info;
 }
 
-QStringList entriesOf(const QString &folder)
+// The names in the folder, hidden ones too, in order, as one text.
+std::string entriesOf(const QString &folder)
 {
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     names.sort();
-    return names;
+    return names.join(QStringLiteral(", ")).toStdString();
 }
 
 // The file of one user in a shared folder of the given mode (owned by the administrator).
@@ -209,7 +216,7 @@ TEST_F(SharedFolders, ASaveKeepsTheOtherUsersFileAndItsCopyInHisReach)
             c.owner.uid, c.owner.gid, c.mode);
         const QString bak = path + QStringLiteral(".bak");
         for (const char *bytes : { "erste", "zweite" })
-            ASSERT_EQ(saveAs(c.writer, path, bytes), QString());
+            ASSERT_EQ(saveAs(c.writer, path, bytes), std::string());
         EXPECT_EQ(testsupport::readBytes(path), QByteArray("zweite"));
         EXPECT_EQ(testsupport::readBytes(bak), QByteArray("erste"));
         for (const QString &file : { path, bak }) {
@@ -217,13 +224,12 @@ TEST_F(SharedFolders, ASaveKeepsTheOtherUsersFileAndItsCopyInHisReach)
             const struct stat info = statOf(file);
             EXPECT_EQ(info.st_mode & 07777, c.mode);
             EXPECT_EQ(info.st_gid, c.group);
-            EXPECT_EQ(readProblemFor(c.owner, file), QString());
+            EXPECT_EQ(readProblemFor(c.owner, file), std::string());
         }
         // And the other user's next save goes through as well.
-        EXPECT_EQ(saveAs(c.owner, path, "dritte"), QString());
-        EXPECT_EQ(readProblemFor(c.writer, path), QString());
-        EXPECT_EQ(entriesOf(QFileInfo(path).absolutePath()),
-            QStringList({ QStringLiteral("familie.cvk"), QStringLiteral("familie.cvk.bak") }));
+        EXPECT_EQ(saveAs(c.owner, path, "dritte"), std::string());
+        EXPECT_EQ(readProblemFor(c.writer, path), std::string());
+        EXPECT_EQ(entriesOf(QFileInfo(path).absolutePath()), "familie.cvk, familie.cvk.bak");
     }
 }
 
@@ -251,7 +257,7 @@ TEST_F(SharedFolders, ASaveThatWouldLockOthersOutStopsAndSaysWhy)
         SCOPED_TRACE(c.what);
         const QString path
             = sharedFile(QStringLiteral("shared-lost"), 0777, 0, c.owner, Family, 0660);
-        const QString error = saveAs(c.writer, path, "neu");
+        const QString error = QString::fromStdString(saveAs(c.writer, path, "neu"));
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.said))) << error.toStdString();
         EXPECT_TRUE(error.endsWith(QStringLiteral("; die Datei bleibt daher unverändert.")))
             << error.toStdString();
@@ -260,8 +266,7 @@ TEST_F(SharedFolders, ASaveThatWouldLockOthersOutStopsAndSaysWhy)
         EXPECT_EQ(info.st_uid, c.owner);
         EXPECT_EQ(info.st_gid, Family);
         EXPECT_EQ(info.st_mode & 07777, 0660u);
-        EXPECT_EQ(entriesOf(QFileInfo(path).absolutePath()),
-            QStringList { QStringLiteral("familie.cvk") });
+        EXPECT_EQ(entriesOf(QFileInfo(path).absolutePath()), "familie.cvk");
     }
 }
 
@@ -278,12 +283,13 @@ TEST_F(SharedFolders, AFailedSaveInAStickyFolderLeavesNothingBehind)
         SCOPED_TRACE(attempt);
         EXPECT_EQ(saveAs(A, path, "von A"),
             QStringLiteral("Die Datei gehört einem anderen Benutzer; in diesem Ordner darf nur "
-                           "ihr Besitzer sie ersetzen"));
+                           "ihr Besitzer sie ersetzen")
+                .toStdString());
         EXPECT_EQ(testsupport::readBytes(path), QByteArray("alt"));
-        EXPECT_EQ(entriesOf(folder), QStringList { QStringLiteral("familie.cvk") });
+        EXPECT_EQ(entriesOf(folder), "familie.cvk");
     }
     EXPECT_EQ(statOf(path).st_mode & 07777, 0666u);
-    EXPECT_EQ(saveAs(B, path, "von B"), QString());
+    EXPECT_EQ(saveAs(B, path, "von B"), std::string());
     EXPECT_EQ(testsupport::readBytes(path), QByteArray("von B"));
     EXPECT_EQ(testsupport::readBytes(bak), QByteArray("alt"));
 
@@ -294,18 +300,50 @@ TEST_F(SharedFolders, AFailedSaveInAStickyFolderLeavesNothingBehind)
         testsupport::writeBytes(bak, "von A");
         ASSERT_EQ(::chown(QFile::encodeName(bak).constData(), UserA, UserA), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(bak).constData(), mode), 0);
-        EXPECT_EQ(saveAs(B, path, "noch einmal von B"),
-            QStringLiteral("Die Sicherungskopie ") + bak
-                + QStringLiteral(" kann nicht angelegt werden: Die vorhandene Datei gehört "
-                                 "einem anderen Benutzer; in diesem Ordner darf nur ihr Besitzer "
-                                 "sie ersetzen oder löschen.\r\nBitte lassen Sie sie von ihm "
-                                 "löschen oder umbenennen; danach kann wieder gespeichert "
-                                 "werden."));
+        const QString said = QStringLiteral("Die Sicherungskopie ") + bak
+            + QStringLiteral(" kann nicht angelegt werden: Die vorhandene Datei gehört einem "
+                             "anderen Benutzer; in diesem Ordner darf nur ihr Besitzer sie "
+                             "ersetzen oder löschen.\r\nBitte lassen Sie sie von ihm löschen oder "
+                             "umbenennen; danach kann wieder gespeichert werden.");
+        EXPECT_EQ(saveAs(B, path, "noch einmal von B"), said.toStdString());
         EXPECT_EQ(testsupport::readBytes(path), QByteArray("von B"));
         EXPECT_EQ(testsupport::readBytes(bak), QByteArray("von A"));
-        EXPECT_EQ(entriesOf(folder),
-            QStringList({ QStringLiteral("familie.cvk"), QStringLiteral("familie.cvk.bak") }));
+        EXPECT_EQ(entriesOf(folder), "familie.cvk, familie.cvk.bak");
     }
+
+    // The writer's own file, given to the other user while the save runs: its end cannot
+    // replace it, and the copy the save made of it goes again.
+    const QString own = folder + QStringLiteral("/eigen.cvk");
+    testsupport::writeBytes(own, "alt");
+    ASSERT_EQ(::chown(QFile::encodeName(own).constData(), UserA, UserA), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0666), 0);
+    int started[2];
+    int given[2];
+    ASSERT_EQ(::pipe(started), 0);
+    ASSERT_EQ(::pipe(given), 0);
+    char signal = 0;
+    const QString error = runAs(
+        A,
+        [&] {
+            platform::SafeFileWriter writer(own, platform::WriteFor::Program);
+            writer.setBackupOnCommit(true);
+            QString reason;
+            const bool opened = writer.open(&reason) && writer.write("neu", 3);
+            if (::write(started[1], "s", 1) != 1 || ::read(given[0], &signal, 1) != 1)
+                return QStringLiteral("keine Verbindung");
+            return opened && writer.commit(&reason) ? QString() : reason;
+        },
+        [&] {
+            if (::read(started[0], &signal, 1) == 1)
+                ::chown(QFile::encodeName(own).constData(), UserB, UserB);
+            EXPECT_EQ(::write(given[1], "g", 1), 1);
+        });
+    for (const int end : { started[0], started[1], given[0], given[1] })
+        ::close(end);
+    EXPECT_EQ(error.toStdString(), platform::writeFailureReason(EPERM).toStdString());
+    EXPECT_EQ(testsupport::readBytes(own), QByteArray("alt"));
+    EXPECT_FALSE(QFileInfo::exists(own + QStringLiteral(".bak")));
+    EXPECT_EQ(entriesOf(folder), "eigen.cvk, familie.cvk, familie.cvk.bak");
 }
 
 } // namespace
