@@ -3,15 +3,16 @@
 // Safe writing of data files: the old file is copied to "<path>.bak" first, then the new
 // content goes to a temporary file in the same folder, is flushed to the disk and renamed
 // over the old one. A crash or a full disk never leaves half a file behind; after a failure
-// the old file is as it was. A file written over keeps who may read and write it (its mode,
-// its group and, where the system lets the program give it, its owner), and so does its ".bak"
-// copy; a file made new is private to the user (mode 0600). Where the new file would take from
-// someone what he may do with the file now, the save stops and says so. Every write says whom
-// the file is for (WriteFor) and passes one gate (writeRefusal), which keeps the program's open
-// files and the names it keeps for itself from being written over, by a command or by a copy. A
-// path that is a symbolic link is written through to the file it names: the temporary file and the
-// ".bak" copy lie beside that file, and the link stays a link. A copy the program keeps on its own
-// account never writes through a link: it replaces it.
+// the old file is as it was. A file written over keeps who may read and write it (its
+// mode, its group and, where the system lets the program give it, its owner), and so does
+// its ".bak" copy; a file made new is private to the user (mode 0600). Where the new file
+// would take from someone what he may do with the file now, the save stops and says so.
+// Every write says whom the file is for (WriteFor) and passes one gate (writeRefusal), which
+// keeps the program's open files and the names it keeps for itself from being written over,
+// by a command or by a copy. A path that is a symbolic link is written through to the file
+// it names: the temporary file and the ".bak" copy lie beside that file, and the link stays
+// a link. A copy the program keeps on its own account never writes through a link: it
+// replaces it.
 //
 // Reading takes regular files only (never a pipe or a device, which could hang the program
 // or fill its memory) up to MaxReadSize bytes.
