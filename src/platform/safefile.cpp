@@ -20,8 +20,11 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -574,6 +577,115 @@ bool rightsAreFixed(int code)
     return code == EPERM || code == ENOTSUP;
 }
 
+// Whether this program may put another file in the place of the file in the folder, or remove
+// it: in a folder with the sticky bit (a shared folder such as /tmp, mode 1777) only the
+// file's owner and the folder's may.
+bool mayReplaceIn(const struct stat &folder, const struct stat &file)
+{
+    const uid_t self = ::geteuid();
+    return !(folder.st_mode & S_ISVTX) || self == 0 || file.st_uid == self || folder.st_uid == self;
+}
+
+bool mayReplaceIn(const QString &folder, const struct stat &file)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(folder).constData(), &info) != 0 || mayReplaceIn(info, file);
+}
+
+QString othersFileReason()
+{
+    return QStringLiteral(
+        "Die Datei gehört einem anderen Benutzer; in diesem Ordner darf nur ihr Besitzer sie "
+        "ersetzen");
+}
+
+// The user's entry in the system's user database, held in buffer; null where it has none.
+const struct passwd *userEntry(uid_t user, struct passwd *entry, std::vector<char> &buffer)
+{
+    buffer.resize(16384);
+    struct passwd *found = nullptr;
+    return ::getpwuid_r(user, entry, buffer.data(), buffer.size(), &found) == 0 ? found : nullptr;
+}
+
+// The names the user database gives; the number where it has none.
+QString userName(uid_t user)
+{
+    std::vector<char> buffer;
+    struct passwd entry
+    {
+    };
+    const struct passwd *found = userEntry(user, &entry, buffer);
+    return found ? QString::fromLocal8Bit(found->pw_name) : QString::number(user);
+}
+
+QString groupName(gid_t group)
+{
+    std::vector<char> buffer(16384);
+    struct group entry
+    {
+    };
+    struct group *found = nullptr;
+    if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->gr_name);
+    return QString::number(group);
+}
+
+// Whether the user belongs to the group, as the user database says; a user it does not know
+// belongs to none.
+bool isMemberOf(uid_t user, gid_t group)
+{
+    std::vector<char> buffer;
+    struct passwd entry
+    {
+    };
+    const struct passwd *found = userEntry(user, &entry, buffer);
+    if (!found)
+        return false;
+    std::vector<gid_t> groups(64);
+    int count = int(groups.size());
+    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+        groups.resize(size_t(count));
+        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
+            return false;
+    }
+    return std::find(groups.cbegin(), groups.cbegin() + count, group) != groups.cbegin() + count;
+}
+
+// The read and write bits of the mode for its owner (shift 6), its group (3) or everyone (0).
+unsigned readWriteOf(mode_t mode, int shift)
+{
+    return (unsigned(mode) >> shift) & 06u;
+}
+
+// Why the new file, made with the rights of the one it replaces as far as the system let the
+// program give them, takes reading or writing from someone who has it now; empty when nobody
+// loses either. Where the program cannot give the file away (a file of another user's, which
+// only the administrator can), it becomes the writer's, and its former owner keeps what the
+// group's or everyone's bits give him; a group it cannot give (one the writer is not in)
+// leaves the group's members with everyone's bits.
+QString rightsLostReason(const struct stat &before, const struct stat &after)
+{
+    const mode_t mode = before.st_mode;
+    if (after.st_gid != before.st_gid && readWriteOf(mode, 3) != readWriteOf(mode, 0))
+        return QStringLiteral("Die Datei gehört der Gruppe „%1“. Corvessa ZT kann ihrer neuen "
+                              "Fassung diese Gruppe nicht geben, und die Mitglieder der Gruppe "
+                              "dürften sie danach nicht mehr wie bisher lesen und ändern; die "
+                              "Datei bleibt daher unverändert.")
+            .arg(groupName(before.st_gid));
+    if (after.st_uid != before.st_uid) {
+        const unsigned kept = readWriteOf(mode, isMemberOf(before.st_uid, after.st_gid) ? 3 : 0);
+        if (readWriteOf(mode, 6) & ~kept)
+            return QStringLiteral("Die Datei gehört dem Benutzer „%1“. Corvessa ZT kann ihm ihre "
+                                  "neue Fassung nicht übergeben, und er dürfte sie danach nicht "
+                                  "mehr wie bisher lesen und ändern; die Datei bleibt daher "
+                                  "unverändert.")
+                .arg(userName(before.st_uid));
+    }
+    return QString();
+}
+
 } // namespace
 
 SafeFileWriter::SafeFileWriter(const QString &path, WriteFor owner)
@@ -646,19 +758,30 @@ bool SafeFileWriter::open(QString *error)
     const QString fileName = target.fileName();
     if (QFile::encodeName(fileName).size() > nameLimitOf(m_folder))
         return refuse(QStringLiteral("Der Dateiname ist zu lang für diesen Datenträger"));
+    // Nothing is made where the new file could not take the old one's place in the end: what
+    // a save made there could not be removed either. Said first: the file's rights are not
+    // what stands in the way, nor the user's to change.
+    if (there && !mayReplaceIn(m_folder, present))
+        return refuse(othersFileReason());
     // A file the user made read-only stays as it is; renaming over it would ignore that.
     if (there && !link && isWriteProtected(m_targetName))
         return refuse(writeProtectedReason());
-    // The new file takes the place of the old one: a file of the user's keeps who may read
-    // and write it. Only the permission bits are carried; a write clears the others anyway.
-    mode_t mode = S_IRUSR | S_IWUSR;
-    struct stat existing
+    // The new file takes the place of the old one and keeps who may read and write it: its
+    // permission bits, its group and, where the system lets the program give it, its owner. A
+    // copy takes them from the file it copies. A file made new is private.
+    struct stat model
     {
     };
-    const bool keepRights = m_owner == WriteFor::User
-        && ::stat(m_targetName.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
-    if (keepRights)
-        mode = existing.st_mode & 0777;
+    bool keepRights = false;
+    if (!m_rightsSource.isEmpty()) {
+        keepRights = ::stat(QFile::encodeName(m_rightsSource).constData(), &model) == 0
+            && S_ISREG(model.st_mode);
+    } else if (there && S_ISREG(present.st_mode)) {
+        model = present;
+        keepRights = true;
+    }
+    // Only the permission bits are carried; a write clears the others anyway.
+    const mode_t mode = keepRights ? model.st_mode & 0777 : S_IRUSR | S_IWUSR;
 
     const QString temporaryStart
         = m_folder + QLatin1Char('/') + temporaryFileNameFor(fileName, nameRoomIn(m_folder));
@@ -673,21 +796,41 @@ bool SafeFileWriter::open(QString *error)
     if (m_fd < 0)
         return refuse(reasonOf(EEXIST));
     m_note = noteTemporary(m_temporaryName, m_fd);
-    // Owner and group as before where the system lets the program give them (the group of a
-    // shared folder, say); otherwise the user's own, as for a new file. Before the mode, which
-    // a change of owner may clear.
-    if (keepRights && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
-        && ::fchown(m_fd, existing.st_uid, existing.st_gid) != 0) {
-        [[maybe_unused]] const int groupOnly = ::fchown(m_fd, uid_t(-1), existing.st_gid);
-    }
-    // The umask may have taken bits away, never added any; the mode is set exactly. A file
-    // system that keeps no rights of its own files (FAT, many network and FUSE file systems)
-    // gives every file the same ones and refuses a change: the file is written with those.
-    if (const int code = setRights(m_fd, QByteArray(), mode); code != 0 && !rightsAreFixed(code)) {
+    auto failed = [&](int code) {
         fail(code);
         if (error)
             *error = m_error;
         return false;
+    };
+    // Owner and group as before where the system lets the program give them (the group of a
+    // shared folder, say). Before the mode, which a change of owner may clear.
+    struct stat made
+    {
+    };
+    if (keepRights) {
+        if (::fstat(m_fd, &made) != 0)
+            return failed(errno);
+        if ((made.st_uid != model.st_uid || made.st_gid != model.st_gid)
+            && ::fchown(m_fd, model.st_uid, model.st_gid) != 0) {
+            [[maybe_unused]] const int groupOnly = ::fchown(m_fd, uid_t(-1), model.st_gid);
+        }
+    }
+    // The umask may have taken bits away, never added any; the mode is set exactly. A file
+    // system that keeps no rights of its own files (FAT, many network and FUSE file systems)
+    // gives every file the same ones and refuses a change: the file is written with those.
+    if (const int code = setRights(m_fd, QByteArray(), mode); code != 0 && !rightsAreFixed(code))
+        return failed(code);
+    if (keepRights) {
+        if (::fstat(m_fd, &made) != 0)
+            return failed(errno);
+        // Where the new file would take from another user what he may do with the file now, the
+        // save stops and says why: saved, the file would stay out of his reach for good, for the
+        // writer could not give the rights back. The file keeps its bytes and the program what
+        // it holds, to be saved under another name.
+        if (const QString lost = rightsLostReason(model, made); !lost.isEmpty()) {
+            abandon();
+            return refuse(lost);
+        }
     }
     return true;
 }
@@ -743,6 +886,16 @@ bool linkAsBackup(const QString &path, const QString &backupPath)
     const QByteArray backupName = QFile::encodeName(backup.absoluteFilePath());
     if (backup.exists() && isWriteProtected(backupName))
         return false;
+    // The second name is removed again where it cannot take the copy's place: in a shared folder
+    // only a file's owner may remove a name of it, and a copy of another user's is only his to
+    // replace. The copy made instead is the program's own, and says what stands in the way.
+    struct stat present
+    {
+    };
+    if (!mayReplaceIn(backup.absolutePath(), info)
+        || (::lstat(backupName.constData(), &present) == 0
+            && !mayReplaceIn(backup.absolutePath(), present)))
+        return false;
     const QString temporaryStart = backup.absolutePath() + QLatin1Char('/')
         + temporaryFileNameFor(backup.fileName(), nameRoomIn(backup.absolutePath()));
     QByteArray temporary;
@@ -755,10 +908,8 @@ bool linkAsBackup(const QString &path, const QString &backupPath)
     }
     QByteArray note = linked ? noteTemporary(temporary, -1) : QByteArray();
     const auto noted = qScopeGuard([&note] { forgetTemporary(note); });
-    // The copy is private like every file the program writes; the file itself is written
-    // with the same mode by the save that follows.
-    if (!linked || setRights(-1, temporary, S_IRUSR | S_IWUSR) != 0
-        || ::rename(temporary.constData(), backupName.constData()) != 0) {
+    // A second name of the file has the file's own rights: the copy keeps who may read it.
+    if (!linked || ::rename(temporary.constData(), backupName.constData()) != 0) {
         if (linked)
             ::unlink(temporary.constData());
         return false;
@@ -778,6 +929,12 @@ QString backupFailedText(const QString &backup, const QString &reason)
         return text
             + QStringLiteral("Die vorhandene Datei ist schreibgeschützt.\r\nBitte heben Sie "
                              "ihren Schreibschutz auf oder benennen Sie sie um")
+            + then;
+    if (reason == othersFileReason())
+        return text
+            + QStringLiteral("Die vorhandene Datei gehört einem anderen Benutzer; in diesem "
+                             "Ordner darf nur ihr Besitzer sie ersetzen oder löschen.\r\nBitte "
+                             "lassen Sie sie von ihm löschen oder umbenennen")
             + then;
     if (reason == reasonOf(EISDIR))
         return text + reason
@@ -817,6 +974,9 @@ bool SafeFileWriter::commit(QString *error)
     // One that cannot be made stops the save: the file keeps its bytes, and the report names
     // the copy, whose trouble it is.
     const QString backup = m_backup ? backupCopyPathOf(m_target) : QString();
+    const QByteArray backupName = QFile::encodeName(backup);
+    // The copy made for this save, while the save has not gone through.
+    QByteArray backupMade;
     if (m_backup && writeRefusal(backup, WriteFor::Copy).isEmpty()) {
         QString reason;
         if (!linkAsBackup(m_target, backup) && !makeBackupCopy(m_target, &reason)) {
@@ -827,10 +987,23 @@ bool SafeFileWriter::commit(QString *error)
                 *error = m_error;
             return false;
         }
+        struct stat info
+        {
+        };
+        if (::lstat(backupName.constData(), &info) == 0)
+            backupMade = identityOf(info);
     }
     if (::rename(m_temporaryName.constData(), m_targetName.constData()) != 0) {
         const int code = errno;
         ::unlink(m_temporaryName.constData());
+        // A failed save leaves nothing it made: its copy, too, would stand in the way of the
+        // next save, of another user's in a shared folder. The file holds those bytes still.
+        struct stat info
+        {
+        };
+        if (!backupMade.isEmpty() && ::lstat(backupName.constData(), &info) == 0
+            && identityOf(info) == backupMade)
+            ::unlink(backupName.constData());
         return failed(code);
     }
     // The rename itself reaches the disk with the folder.
@@ -979,6 +1152,7 @@ bool makeBackupCopy(const QString &path, QString *error)
     if (!QFileInfo::exists(target))
         return true;
     SafeFileWriter writer(backupCopyPathOf(target), WriteFor::Copy);
+    writer.takeRightsOf(target);
     if (!writer.open(error) || !copyInto(target, writer, nullptr, error))
         return false;
     return writer.commit(error);
@@ -1005,6 +1179,26 @@ bool isRegularFile(const QString &path)
     };
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0
         && S_ISREG(info.st_mode);
+}
+
+bool isReadDenied(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info
+    {
+    };
+    if (path.isEmpty())
+        return false;
+    if (::stat(name.constData(), &info) != 0)
+        return errno == EACCES;
+    if (!S_ISREG(info.st_mode))
+        return false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
 }
 
 QString readProblem(const QString &path)

@@ -3,13 +3,16 @@
 // Safe writing of data files: the old file is copied to "<path>.bak" first, then the new
 // content goes to a temporary file in the same folder, is flushed to the disk and renamed
 // over the old one. A crash or a full disk never leaves half a file behind; after a failure
-// the old file is as it was. Every write says whom the file is for (WriteFor): the program's
-// own files are private to the user (mode 0600); a file the user named keeps the rights it
-// had. Every write passes one gate (writeRefusal), which keeps the program's open files and
-// the names it keeps for itself from being written over, by a command or by a copy.
-// A path that is a symbolic link is written through to the file it names: the temporary
-// file and the ".bak" copy lie beside that file, and the link stays a link. A copy the
-// program keeps on its own account never writes through a link: it replaces it.
+// the old file is as it was. A file written over keeps who may read and write it (its
+// mode, its group and, where the system lets the program give it, its owner), and so does
+// its ".bak" copy; a file made new is private to the user (mode 0600). Where the new file
+// would take from someone what he may do with the file now, the save stops and says so.
+// Every write says whom the file is for (WriteFor) and passes one gate (writeRefusal), which
+// keeps the program's open files and the names it keeps for itself from being written over,
+// by a command or by a copy. A path that is a symbolic link is written through to the file
+// it names: the temporary file and the ".bak" copy lie beside that file, and the link stays
+// a link. A copy the program keeps on its own account never writes through a link: it
+// replaces it.
 //
 // Reading takes regular files only (never a pipe or a device, which could hang the program
 // or fill its memory) up to MaxReadSize bytes.
@@ -38,21 +41,21 @@ bool resolveWriteTarget(const QString &path, QString *target, QString *error = n
 // Whom a file is written for; every writer says it, so that none can skip the gate below.
 enum class WriteFor {
     // The program's own files: its data files, settings, backups, the files it keeps for
-    // itself. Always private to the user (0600), whatever was there.
+    // itself. A new one is private to the user (0600); one written over keeps its rights.
     Program,
     // A copy the program writes on its own account beside a file: the ".bak" copy of a save,
     // the copy kept of a file that a new one replaces, the ".old" copy of an older address
     // file, a version saved beside a file another program changed. It is refused where it
     // would take the place of a file the gate keeps (an open data file under any name, the
     // settings file, a lock), and it never writes through a symbolic link: a link at its
-    // name is replaced, the file the link names stays as it is. Private as above.
+    // name is replaced, the file the link names stays as it is. Its rights as above; the
+    // ".bak" copy takes those of the file it copies.
     Copy,
     // A file the user named as the target of an export, a template, a settings export or a
     // print. It is refused when the gate says so (one of the program's open files, which it
-    // would replace under the program's hands, or a name the program keeps for itself). An
-    // existing one is the user's and keeps its rights (and owner and group where the system
-    // allows); a new one is private as above. On a file system that keeps no rights of
-    // its own files (FAT), every file has the rights it gives.
+    // would replace under the program's hands, or a name the program keeps for itself). Its
+    // rights as above. On a file system that keeps no rights of its own files (FAT), every
+    // file has the rights it gives.
     User,
 };
 
@@ -123,6 +126,12 @@ public:
     SafeFileWriter(const SafeFileWriter &) = delete;
     SafeFileWriter &operator=(const SafeFileWriter &) = delete;
 
+    // The new file takes the rights of that file (the one a copy is made of) instead of those
+    // of the file it replaces; before open().
+    void takeRightsOf(const QString &file) { m_rightsSource = file; }
+    // Starts the temporary file. Fails, leaving nothing, where the new file could not take the
+    // file's place (another user's file in a shared folder with the sticky bit) or where it
+    // would take from someone what he may do with the file now.
     bool open(QString *error = nullptr);
     // The file's present bytes become its ".bak" copy when the new ones are complete. Where
     // that copy cannot be made, the save stops, and the reason is a report of its own: "Die
@@ -148,6 +157,7 @@ private:
     QByteArray m_targetName;
     QByteArray m_temporaryName;
     QString m_error;
+    QString m_rightsSource;
     int m_fd = -1;
     bool m_failed = false;
     bool m_backup = false;
@@ -210,6 +220,9 @@ bool readFileInPieces(const QString &path, const std::function<bool(const char *
     QString *error = nullptr);
 // The path names a regular file (links followed); never opens it.
 bool isRegularFile(const QString &path);
+// The path names a file that is there but that this program may not read now: it has no right
+// to read it, or to enter its folder. A missing file is none. Opens the file, reads nothing.
+bool isReadDenied(const QString &path);
 // Why the file cannot be read, in the words of readWholeFile ("Die Datei … konnte nicht
 // gelesen werden: keine Berechtigung zum Lesen."); empty when it opens for reading. Opens
 // the file, reads nothing; a pipe or a device it never opens.

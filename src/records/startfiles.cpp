@@ -128,6 +128,19 @@ QString moveText(const StartRole &moved, const Move &move, const QString &to)
         + QDir::cleanPath(to) + QStringLiteral(" verwendet.");
 }
 
+QString setAsideText(const StartRole &role, const settings::StartFileSetAside &aside)
+{
+    const QString path = QDir::cleanPath(aside.path);
+    const QString reason = aside.reason.isEmpty()
+        ? QStringLiteral("Die Datei ") + path + QStringLiteral(" kann nicht gelesen werden.")
+        : aside.reason;
+    return reason + QStringLiteral("\r\nAls ") + openDataFileName(role.role)
+        + QStringLiteral(" wird bei diesem Start ") + QDir::cleanPath(aside.substitute)
+        + QStringLiteral(" verwendet. Die Einstellungen behalten ") + path
+        + QStringLiteral("; sobald die Datei gelesen werden kann, wird sie beim nächsten Start "
+                         "wieder geöffnet.");
+}
+
 } // namespace
 
 void takeStartFiles()
@@ -146,6 +159,16 @@ void takeStartFiles()
     std::array<QString, 4> files;
     for (size_t i = 0; i < roles.size(); ++i)
         files[i] = roles[i].setting;
+    // A start file that cannot be read now stays in the settings, to be read once it can be:
+    // the user learns why it is not open and what the run takes instead.
+    for (const settings::StartFileSetAside &aside : settings::startFilesSetAside()) {
+        for (const StartRole &role : roles) {
+            if (aside.setting == QLatin1String(role.settingName)
+                && role.setting == aside.substitute)
+                ui::MsgBox(setAsideText(role, aside), ui::Buttons::Ok, ui::Icon::Exclamation,
+                    QStringLiteral("Datei öffnen"));
+        }
+    }
     const std::array<QString, 4> named = files;
     const QStringList listed = additionalFilesListedIn(files[Calendar]);
     // A moved role has left its start file and not yet taken another.

@@ -26,6 +26,11 @@ namespace records {
 // and a message says why the start file was refused (what the program keeps it for, or that it
 // holds another kind, and that it stays as it is) and which file the role takes instead.
 //
+// A start file that is there but cannot be read now (no right to read it or to enter its
+// folder) was replaced by its default for this run when the settings were loaded, and the
+// settings keep it (settings::startFilesSetAside): a message names it, says why, and which
+// file the role takes instead.
+//
 // Then the temporary files that a crash left while saving are removed
 // (platform::removeLeftTemporaryFiles): only those the saves noted, never a file that a start
 // file or the calendar's list names, whatever its name.

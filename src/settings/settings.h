@@ -49,6 +49,19 @@ void WriteSetting(const QString &name, qint64 value);
 
 // Replaces the path by the default when no file of that name can be opened for reading.
 void DefaultIfMissing(QString &path, const QString &defaultPath);
+// A start file that is there but that the program may not read now (platform::isReadDenied):
+// the load gives its setting the default for this run, and the settings keep the user's file,
+// so that a later start takes it again once it can be read. Kept until the setting is given
+// another file. A missing start file takes the default for good.
+struct StartFileSetAside
+{
+    QString setting; // "DefaultFilename", ...
+    QString path; // the user's file
+    QString substitute; // the default the run takes
+    QString reason; // why it cannot be read, as platform::readProblem says it
+};
+// Those of the last load.
+QList<StartFileSetAside> startFilesSetAside();
 // The default of the setting of that name as a load gives it now: for a start file
 // ("DefaultFilename", "DefaultNotesFilename", ...) the sample's name in the user's data
 // folder, which it takes when the file it names cannot be opened. Empty for an unknown name.

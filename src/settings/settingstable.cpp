@@ -5,6 +5,7 @@
 
 #include "platform/folders.h"
 #include "platform/oledate.h"
+#include "platform/safefile.h"
 #include "platform/vbnum.h"
 
 #include <QDir>
@@ -184,6 +185,9 @@ enum Flags : unsigned {
     FullPathOnly = 512,
     // A font family, read as fontFamilyName() gives it.
     FontFamily = 1024,
+    // A start file: one that is there but may not be read now is set aside for the run only
+    // (startFilesSetAside), and the settings keep it.
+    StartFile = 2048,
 };
 
 using Variable = std::variant<qint16 *, qint32 *, bool *, double *, QString *>;
@@ -425,19 +429,19 @@ const std::vector<Entry> &table()
         computed(
             "DefaultFilename", SettingDefaultFilename,
             [] { return QVariant(platform::dataPath("kalender-beispiel.cvk")); },
-            TestedPath | FilePath),
+            TestedPath | FilePath | StartFile),
         computed(
             "DefaultAddressFilename", SettingDefaultAddressFilename,
             [] { return QVariant(platform::dataPath("adressen-beispiel.cva")); },
-            TestedPath | FilePath),
+            TestedPath | FilePath | StartFile),
         computed(
             "DefaultDiaryFilename", SettingDefaultDiaryFilename,
             [] { return QVariant(platform::dataPath("tagebuch-beispiel.cvt")); },
-            TestedPath | FilePath),
+            TestedPath | FilePath | StartFile),
         computed(
             "DefaultNotesFilename", SettingDefaultNotesFilename,
             [] { return QVariant(platform::dataPath("notizen-beispiel.cvn")); },
-            TestedPath | FilePath),
+            TestedPath | FilePath | StartFile),
         value("ChangeDefaultFilenameOnOpen", SettingChangeDefaultFilenameOnOpen,
             QStringLiteral("true")),
         value("StartAtStartUp", SettingStartAtStartUp, QStringLiteral("true")),
@@ -515,6 +519,41 @@ std::optional<QString> pathFromStore(const QString &text, const QString &dataFol
     return platform::pathFromInsideFolder(rest.mid(1), dataFolder);
 }
 
+QList<StartFileSetAside> &setAsideFiles()
+{
+    static QList<StartFileSetAside> files;
+    return files;
+}
+
+// A start file that is there but that the program may not read now (no right to read it or to
+// enter its folder) may be read again once its rights are mended: the run takes the default,
+// and the settings keep the file. A missing file is replaced for good, the settings following.
+void setAsideWhenDenied(const QString &name, const QString &text, const QString &defaultPath)
+{
+    QList<StartFileSetAside> &files = setAsideFiles();
+    files.removeIf([&name](const StartFileSetAside &file) { return file.setting == name; });
+    const QString path = platform::programPath(text);
+    if (!text.isEmpty() && platform::isReadDenied(path))
+        files.append(
+            { name, path, platform::programPath(defaultPath), platform::readProblem(path) });
+}
+
+// The file the settings keep for the setting: the start file set aside while the run still
+// uses what it took instead; the value itself once the user has named another file.
+QString keptStartFile(const QString &name, const QString &value)
+{
+    QList<StartFileSetAside> &files = setAsideFiles();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (files.at(i).setting != name)
+            continue;
+        if (files.at(i).substitute == value)
+            return files.at(i).path;
+        files.removeAt(i);
+        break;
+    }
+    return value;
+}
+
 template <typename T>
 T readInteger(
     const SettingsStore &store, const QString &name, T defaultValue, double minimum, double maximum)
@@ -571,6 +610,8 @@ void loadEntry(const Entry &entry, const SettingsStore &store, const QString &da
         platform::OleDate date = 0;
         if ((entry.flags & IsoDate) && !platform::parseIsoDate(text, &date))
             text = defaultValue.toString();
+        if (entry.flags & StartFile)
+            setAsideWhenDenied(name, text, defaultValue.toString());
         if (entry.flags & TestedPath) {
             DefaultIfMissing(text, defaultValue.toString());
             // Stored relative to the program folder when shipped with the program.
@@ -609,8 +650,9 @@ void saveEntry(
     } else if (auto *v = std::get_if<double *>(&entry.variable)) {
         store.setValue(name, realText(**v));
     } else if (auto *v = std::get_if<QString *>(&entry.variable)) {
+        const QString text = (entry.flags & StartFile) ? keptStartFile(name, **v) : **v;
         store.setValue(
-            name, (entry.flags & FilePath) ? storedPath(**v, entry.flags, dataFolder) : **v);
+            name, (entry.flags & FilePath) ? storedPath(text, entry.flags, dataFolder) : text);
     }
 }
 
@@ -718,6 +760,11 @@ bool holdsAnySetting(const SettingsStore &store)
     return std::any_of(table().begin(), table().end(), [&store](const Entry &entry) {
         return entry.name && store.value(QString::fromLatin1(entry.name)).has_value();
     });
+}
+
+QList<StartFileSetAside> startFilesSetAside()
+{
+    return setAsideFiles();
 }
 
 QString defaultSettingText(const QString &name)

@@ -120,22 +120,31 @@ QFileDevice::Permissions ownerOnly()
         | QFileDevice::WriteUser;
 }
 
-TEST(SafeFile, FilesAndBackupCopiesArePrivateWhateverTheUmask)
+// A file made new is private, and a file written over keeps its mode, and so does its ".bak"
+// copy, exactly: the umask neither widens nor narrows either.
+TEST(SafeFile, NewFilesArePrivateAndOthersKeepTheirModeWhateverTheUmask)
 {
     const QString folder = testsupport::freshFolder(QStringLiteral("safe-modes"));
     const QString path = folder + QStringLiteral("/tagebuch.cvt");
-    const mode_t previous = ::umask(0);
-    testsupport::writeBytes(path, "alt");
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther);
-    EXPECT_TRUE(platform::makeBackupCopy(path));
-    EXPECT_TRUE(platform::writeFileSafely(path, "neu", platform::WriteFor::Program));
-    ::umask(previous);
-    EXPECT_EQ(QFile::permissions(path), ownerOnly());
-    EXPECT_EQ(QFile::permissions(path + QStringLiteral(".bak")), ownerOnly());
+    const QString made = folder + QStringLiteral("/notizen.cvn");
+    for (const mode_t umask : { 0u, 077u }) {
+        SCOPED_TRACE(umask);
+        QFile::remove(made);
+        testsupport::writeBytes(path, "alt");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0604), 0);
+        const mode_t previous = ::umask(umask);
+        EXPECT_TRUE(platform::makeBackupCopy(path));
+        EXPECT_TRUE(platform::writeFileSafely(path, "neu", platform::WriteFor::Program));
+        EXPECT_TRUE(platform::writeFileSafely(made, "neu", platform::WriteFor::Program));
+        ::umask(previous);
+        EXPECT_EQ(testsupport::fileMode(path), 0604u);
+        EXPECT_EQ(testsupport::fileMode(path + QStringLiteral(".bak")), 0604u);
+        EXPECT_EQ(QFile::permissions(made), ownerOnly());
+    }
 
-    const QString made = folder + QStringLiteral("/a/b");
-    ASSERT_TRUE(platform::makePrivateFolder(made));
-    for (const QString &step : { folder + QStringLiteral("/a"), made }) {
+    const QString folders = folder + QStringLiteral("/a/b");
+    ASSERT_TRUE(platform::makePrivateFolder(folders));
+    for (const QString &step : { folder + QStringLiteral("/a"), folders }) {
         struct stat info
         {
         };
@@ -448,10 +457,10 @@ TEST(SafeFile, AHeadWrittenOverLaterIsInTheFileAndItsDigest)
 
 namespace {
 
-// A file the user names as the target of an export or a print, when it exists, is the user's:
-// it keeps who may read and write it (through a link too), whatever the umask. The program's
-// own files stay private, and so does a new file the user named.
-TEST(SafeFile, AnExistingFileOfTheUsersKeepsItsRightsTheProgramsOwnStayPrivate)
+// A file written over, the target of an export as well as one of the program's own files,
+// keeps who may read and write it (through a link too), whatever the umask. A new file is
+// private.
+TEST(SafeFile, AnExistingFileKeepsItsRightsANewOneIsPrivate)
 {
     const QString folder = testsupport::freshFolder(QStringLiteral("safe-rights"));
     const mode_t previous = ::umask(077);
@@ -469,8 +478,7 @@ TEST(SafeFile, AnExistingFileOfTheUsersKeepsItsRightsTheProgramsOwnStayPrivate)
             ASSERT_TRUE(platform::writeFileSafely(path, "neu", owner, &error))
                 << error.toStdString();
             EXPECT_EQ(testsupport::readBytes(path), QByteArray("neu"));
-            EXPECT_EQ(
-                testsupport::fileMode(path), owner == platform::WriteFor::User ? mode : 0600u);
+            EXPECT_EQ(testsupport::fileMode(path), mode);
         }
     }
     // Through a link: the file it names keeps its rights, and the link stays.
@@ -493,18 +501,21 @@ TEST(SafeFile, AnExistingFileOfTheUsersKeepsItsRightsTheProgramsOwnStayPrivate)
     // The owner and the group of another user's file stay where the system lets the program
     // give them (a program run by the administrator).
     if (::geteuid() == 0) {
-        const QString foreign = folder + QStringLiteral("/fremd.csv");
-        testsupport::writeBytes(foreign, "alt");
-        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(foreign).constData(), 0660), 0);
-        ASSERT_TRUE(platform::writeFileSafely(foreign, "neu", platform::WriteFor::User));
-        struct stat info
-        {
-        };
-        ASSERT_EQ(::stat(QFile::encodeName(foreign).constData(), &info), 0);
-        EXPECT_EQ(info.st_uid, 65534u);
-        EXPECT_EQ(info.st_gid, 65534u);
-        EXPECT_EQ(info.st_mode & 0777, 0660u);
+        for (const platform::WriteFor owner :
+            { platform::WriteFor::User, platform::WriteFor::Program }) {
+            const QString foreign = folder + QStringLiteral("/fremd.csv");
+            testsupport::writeBytes(foreign, "alt");
+            ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(foreign).constData(), 0660), 0);
+            ASSERT_TRUE(platform::writeFileSafely(foreign, "neu", owner));
+            struct stat info
+            {
+            };
+            ASSERT_EQ(::stat(QFile::encodeName(foreign).constData(), &info), 0);
+            EXPECT_EQ(info.st_uid, 65534u);
+            EXPECT_EQ(info.st_gid, 65534u);
+            EXPECT_EQ(info.st_mode & 0777, 0660u);
+        }
     }
 }
 

@@ -101,6 +101,7 @@ TEST(SafeFileLinks, SaveThroughALinkWritesTheFileItNamesAndKeepsTheLink)
         for (const QString &link : links)
             linkTexts << linkText(link);
         testsupport::writeBytes(target, "alt");
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
 
         ASSERT_TRUE(saveWithBackup(path, "neu"));
         ASSERT_TRUE(platform::writeFileSafely(path, "neuer", platform::WriteFor::Program));
@@ -111,7 +112,9 @@ TEST(SafeFileLinks, SaveThroughALinkWritesTheFileItNamesAndKeepsTheLink)
         EXPECT_FALSE(testsupport::isSymbolicLink(target));
         EXPECT_EQ(testsupport::readBytes(target), QByteArray("neuer"));
         EXPECT_EQ(testsupport::readBytes(path), QByteArray("neuer"));
-        EXPECT_EQ(testsupport::fileMode(target), 0600u);
+        // The file keeps its rights, and its copy has them.
+        EXPECT_EQ(testsupport::fileMode(target), 0640u);
+        EXPECT_EQ(testsupport::fileMode(target + QStringLiteral(".bak")), 0640u);
         // The copy of the old bytes lies beside the file, not beside the link.
         EXPECT_EQ(testsupport::readBytes(target + QStringLiteral(".bak")), QByteArray("alt"));
         EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".bak")));

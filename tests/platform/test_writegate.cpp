@@ -57,17 +57,21 @@ struct CopyWay
     const char *what;
     QString name;
     std::function<bool(const QString &file, const QString &copy)> write;
+    // Whether the copy takes the rights of the file it copies (a ".bak"); a new copy of bytes
+    // is private.
+    bool fileRights;
 };
 
 const CopyWay CopyWays[] = {
     { "the save's .bak", QStringLiteral("notizen.cvn.bak"),
-        [](const QString &file, const QString &) { return saveWithBackup(file, "neu"); } },
+        [](const QString &file, const QString &) { return saveWithBackup(file, "neu"); }, true },
     { "the copy kept of a replaced file", QStringLiteral("notizen.cvn.bak"),
-        [](const QString &file, const QString &) { return platform::makeBackupCopy(file); } },
+        [](const QString &file, const QString &) { return platform::makeBackupCopy(file); }, true },
     { "an .old copy", QStringLiteral("notizen-20261217-0511.old"),
         [](const QString &file, const QString &copy) {
             return platform::writeFileSafely(copy, testsupport::readBytes(file), WriteFor::Copy);
-        } },
+        },
+        false },
 };
 
 // What stands at the copy's name: a link to another file, one to a file not there (which the
@@ -88,6 +92,7 @@ TEST(WriteGate, ACopyReplacesALinkAtItsNameAndLeavesWhatTheLinkNames)
                 testsupport::writeBytes(named, "Tagebuch");
             ASSERT_TRUE(makeLink(named, copy));
 
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
             ASSERT_TRUE(way.write(file, copy));
             if (dangling)
                 EXPECT_FALSE(QFileInfo::exists(named));
@@ -95,7 +100,7 @@ TEST(WriteGate, ACopyReplacesALinkAtItsNameAndLeavesWhatTheLinkNames)
                 EXPECT_EQ(testsupport::readBytes(named), QByteArray("Tagebuch"));
             EXPECT_FALSE(testsupport::isSymbolicLink(copy));
             EXPECT_EQ(testsupport::readBytes(copy), QByteArray("alt"));
-            EXPECT_EQ(testsupport::fileMode(copy), 0600u);
+            EXPECT_EQ(testsupport::fileMode(copy), way.fileRights ? 0640u : 0600u);
             EXPECT_EQ(temporaryNamesIn(folder), QStringList());
             EXPECT_EQ(temporaryNamesIn(folder + QStringLiteral("/anderswo")), QStringList());
         }

@@ -99,13 +99,17 @@ TEST_F(DataSafety, EveryFileTheWritersMakeIsPrivate)
     ::umask(previous);
     const QStringList names = filesIn(folder);
     EXPECT_GE(names.size(), 8) << names.join(' ').toStdString();
+    // The older address file was there before the reader wrote it over: it keeps its mode, and
+    // its ".bak" copy has it too. Every file the writers made is private.
+    const QStringList keptTheirMode { QStringLiteral("alt.cva"), QStringLiteral("alt.cva.bak") };
     for (const QString &name : names) {
         struct stat info
         {
         };
         ASSERT_EQ(
             ::stat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0600u) << name.toStdString();
+        EXPECT_EQ(info.st_mode & 0777, keptTheirMode.contains(name) ? 0644u : 0600u)
+            << name.toStdString();
     }
 }
 
