@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 #include "platform/folders.h"
 #include "platform/safefile.h"
+#include "records/leadingmarks.h"
 #include "records/scanner.h"
 #include "records/textcipher.h"
 
@@ -134,6 +135,11 @@ public:
     // Takes the next piece of the file's bytes; false when the file must be read whole.
     bool take(const char *data, qsizetype size)
     {
+        // Byte order marks that lead the file are left out of its text by the whole reading,
+        // whose positions the cut keeps: such a file, which the program never writes, is
+        // read whole.
+        if (m_consumed == 0 && m_pending.isEmpty() && size > 0 && leadingMarksLength({ data, 1 }))
+            return false;
         if (m_seal)
             m_seal->add(data, size);
         if (!m_codePageKnown && m_declared == DeclaredEncoding::Undecided) {
