@@ -10,8 +10,8 @@
 
 namespace records {
 
-// Follows the first bytes of a file, in pieces of any size: a run of EF BB BF and of its
-// broken beginnings EF and EF BB.
+// Follows the first bytes of a file one by one, however they come: a run of EF BB BF and of
+// its broken beginnings EF and EF BB.
 class LeadingMarks
 {
 public:

@@ -135,9 +135,8 @@ public:
     // Takes the next piece of the file's bytes; false when the file must be read whole.
     bool take(const char *data, qsizetype size)
     {
-        // Byte order marks that lead the file are left out of its text by the whole reading,
-        // whose positions the cut keeps: such a file, which the program never writes, is
-        // read whole.
+        // A file led by byte order marks, which the program never writes, is read whole: that
+        // reading leaves the marks out of the text, whose positions the cut gives.
         if (m_consumed == 0 && m_pending.isEmpty() && size > 0 && leadingMarksLength({ data, 1 }))
             return false;
         if (m_seal)

@@ -629,7 +629,8 @@ TEST_F(FileTargets, AddedProtectedCalendarIsAskedItsPasswordOnce)
 }
 
 // A calendar that lists itself, or a file that is no calendar, from before: it opens as
-// before, the file that is none passed over with the reader's message.
+// before, its entries once (listed, they showed and rang twice), the file that is none passed
+// over with the reader's message. The list stays as the file has it.
 TEST_F(FileTargets, CalendarThatListsItselfOrAnotherKindStillOpens)
 {
     listInCalendar({ calendar, addresses });
@@ -640,7 +641,7 @@ TEST_F(FileTargets, CalendarThatListsItselfOrAnotherKindStillOpens)
         listed += record.Source == calendar;
     }
     EXPECT_EQ(own, 12);
-    EXPECT_EQ(listed, 12);
+    EXPECT_EQ(listed, 0);
     EXPECT_TRUE(records::calendarWritable(calendar));
     EXPECT_TRUE(dialogs.texts().join(u'\n').contains(addresses));
 }

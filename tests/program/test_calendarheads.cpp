@@ -42,6 +42,19 @@ QStringList summariesIn(const QByteArray &bytes)
     return summaries;
 }
 
+// The summaries of the calendar's own entries as the program holds them, sorted.
+QStringList summariesHeld()
+{
+    QStringList summaries;
+    for (int i = 1; i <= records::upperBound(records::CalendarRecords); ++i) {
+        const records::CalendarRecord &r = records::CalendarRecords.at(i);
+        if (r.SourceIndex == 0 && !r.BuiltIn && r.Id > 0)
+            summaries.append(r.Summary.simplified());
+    }
+    summaries.sort();
+    return summaries;
+}
+
 struct MarkedHead
 {
     const char *name;
@@ -68,19 +81,6 @@ protected:
         QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvessaZT"));
         store.setValue(QStringLiteral("DefaultFilename"), calendar);
         store.sync();
-    }
-
-    // The summaries of the calendar's own entries as the program holds them, sorted.
-    static QStringList summariesHeld()
-    {
-        QStringList summaries;
-        for (int i = 1; i <= records::upperBound(records::CalendarRecords); ++i) {
-            const records::CalendarRecord &r = records::CalendarRecords.at(i);
-            if (r.SourceIndex == 0 && !r.BuiltIn && r.Id > 0)
-                summaries.append(r.Summary.simplified());
-        }
-        summaries.sort();
-        return summaries;
     }
 
     testsupport::ScopedVariable dataHome { "XDG_DATA_HOME",
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Heads, MarkedCalendarAtTheStart, testing::ValuesIn(Mark
 
 namespace {
 
-class OpenedProtectedCalendar : public ProgramFixture
+class OpenedCalendar : public ProgramFixture
 {
 protected:
     void prepareFiles() override
@@ -156,10 +156,33 @@ protected:
 
 } // namespace
 
+// "Kalenderdatei öffnen" of such a calendar, with the program's own file dialog, takes it
+// without a word, and every entry with it.
+TEST_F(OpenedCalendar, LedByMarksIsTakenWhole)
+{
+    QStringList shipped = summariesIn(shippedCalendar());
+    shipped.sort();
+    watchDialogs();
+    for (const MarkedHead &head : MarkedHeads) {
+        SCOPED_TRACE(head.name);
+        const QString calendar = folder + u'/' + QLatin1String(head.name) + QStringLiteral(".cvk");
+        testsupport::writeBytes(calendar, QByteArray(head.marks) + shippedCalendar());
+        answers.clear();
+        answers.push_back({ QStringLiteral("Datei öffnen"),
+            [calendar](QWidget *w) { testsupport::enterIntoFileDialog(w, calendar); } });
+        dialogs.clear();
+        mainwindow::runCommand(QStringLiteral("File_Open_Calendar"));
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(records::CurrentCalendarFile, calendar);
+        EXPECT_EQ(summariesHeld().join(u'|').toStdString(), shipped.join(u'|').toStdString());
+        EXPECT_TRUE(records::calendarWritable(calendar));
+    }
+}
+
 // "Kalenderdatei öffnen" of a protected calendar, with the program's own file dialog and
 // password prompt: the prompt bears the calendar's title, as at the start, and the password
 // typed there opens the calendar.
-TEST_F(OpenedProtectedCalendar, AsksInThePromptTheStartShows)
+TEST_F(OpenedCalendar, ProtectedAsksInThePromptTheStartShows)
 {
     mainwindow::installPasswordInput();
     // As after a start that asked no password.
