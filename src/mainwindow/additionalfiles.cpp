@@ -81,7 +81,7 @@ bool addAdditionalFile(QStringList &lines, const platform::OpenFileDialog &openD
     // A ".bak" copy would show the entries of the file it copies twice, and that file's next
     // save would replace it: refused before its password is asked.
     if (const QString refusal
-        = records::programFileRefusalText(*path, records::openDataFilePaths());
+        = records::programFileOpenRefusalText(*path, records::openDataFilePaths());
         !refusal.isEmpty()) {
         ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, request.title);
         return false;

@@ -47,7 +47,6 @@ constexpr int ErrorSubscript = 9;
 
 const QString RecordOpen = QStringLiteral("<record>");
 const QString RecordClose = QStringLiteral("</record>");
-const QString PasswordCaptionCalendar = QStringLiteral("Corvessa Kalender Passwort");
 
 // Every tag the reader looks for, in the head of the file or in a record body. A "<"
 // followed by one of them inside a stored text would be taken for the element.
@@ -1541,7 +1540,10 @@ void ReadCalendarFile(const QString &path)
     for (int i = 1; i < int(AddFiles.size()); ++i) {
         const QString addPath = AddFiles.at(i);
         const QString addFullPath = platform::programPath(addPath);
-        if (addPath.isEmpty() || isKeptListEntry(addPath, openFiles))
+        // The calendar itself, listed by hand or by a tool under any of its names, is read
+        // already: its entries would show and ring twice.
+        if (addPath.isEmpty() || sameDataFile(addPath, fullPath)
+            || isKeptListEntry(addPath, openFiles))
             continue;
         if (!FileExists(addFullPath)) {
             // A missing additional file is passed over; one that is there but no regular

@@ -29,9 +29,10 @@ extern const QString BuiltInEntryLink;
 // --- Reading ---------------------------------------------------------------------------
 
 // Replaces CalendarRecords and AddFiles with the records of the file and of its additional
-// files, parsed; between 20 and 23 January the built-in entry follows them. Sets the
-// calendar's protection state from the file and LastOccurrenceUpdate to the current moment.
-// The callers rebuild the birthday entries afterwards.
+// files (an entry that names the calendar itself is passed over), parsed; between 20 and 23
+// January the built-in entry follows them. Sets the calendar's protection state from the file
+// and LastOccurrenceUpdate to the current moment. The callers rebuild the birthday entries
+// afterwards.
 void ReadCalendarFile(const QString &path);
 
 // Replaces AddFiles with the paths of the file's addfile elements, each path once.

@@ -205,16 +205,10 @@ bool HeadDeclaration::take(QByteArrayView bytes)
 {
     if (m_decided)
         return false;
-    static const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
     for (const char byte : bytes) {
-        // The byte order mark of UTF-8, which the text of the bytes does not hold.
-        if (m_taken < byteOrderMark.size() && m_bomBytes == m_taken
-            && byte == byteOrderMark.at(m_taken)) {
-            ++m_bomBytes;
-            ++m_taken;
+        // The marks that lead the file are no part of its text.
+        if (m_marks.take(uchar(byte)))
             continue;
-        }
-        ++m_taken;
         // Any byte beyond ASCII stands for a character beyond it.
         if (!step(char16_t(uchar(byte))))
             return false;
@@ -226,11 +220,12 @@ bool HeadDeclaration::take(QStringView text)
 {
     if (m_decided)
         return false;
-    // The byte order mark, as UTF-8 or, where the file declares Windows-1252, as read so.
-    if (m_taken == 0 && text.startsWith(u'\xFEFF'))
-        text = text.sliced(1);
-    else if (m_taken == 0 && text.startsWith(u"\u00EF\u00BB\u00BF"))
-        text = text.sliced(3);
+    // The text of a file's bytes holds none of their leading marks (decodeDataBytes); a text
+    // read otherwise may still begin with the mark as its character.
+    if (m_taken == 0) {
+        while (text.startsWith(u'\xFEFF'))
+            text = text.sliced(1);
+    }
     m_taken += text.size();
     for (const QChar c : text) {
         if (!step(c.unicode()))
@@ -307,6 +302,10 @@ FileKindCheck checkFileKind(const QString &path)
     const QString head = headOf(text);
     if (!head.contains(QLatin1String("<password>")))
         return result;
+    // A calendar's password is asked as at the start; any other kind's prompt keeps the
+    // caption its caller set.
+    if (result.kind == QLatin1String("calendar"))
+        PasswordCaption = PasswordCaptionCalendar;
     const bool entered = showPasswordPrompt();
     const QString stored = trimBlanks(
         GetTagContent(head, QStringLiteral("<password>"), QStringLiteral("</password>")));

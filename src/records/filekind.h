@@ -2,6 +2,8 @@
 
 // The kind of a data file, told by its DOCTYPE line, and the check of its password.
 
+#include "records/leadingmarks.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -9,17 +11,19 @@
 namespace records {
 
 // What a file declares itself to be: the DOCTYPE of its head, read as XML reads it. Before it
-// may come a byte order mark, the XML declaration, comments, processing instructions and white
-// space, nothing else; the root element is to be named "corvessa", and its system identifier
-// ("corvessa.dtd", "corvessa-address2.dtd", ...) may stand in double or single quotes, after a
-// public one or not. A DOCTYPE anywhere else (in a comment, after the root element, in the
-// text of a record) declares nothing, so no text a user typed into a record can change the
-// kind of the file that holds it. This is the one rule of every way a file is taken: the start
-// files, the options' file boxes, Öffnen, the additional files, the imports and the readers.
+// may come byte order marks (records/leadingmarks.h), the XML declaration, comments,
+// processing instructions and white space, nothing else; the root element is to be named
+// "corvessa", and its system identifier ("corvessa.dtd", "corvessa-address2.dtd", ...) may
+// stand in double or single quotes, after a public one or not. A DOCTYPE anywhere else (in a
+// comment, after the root element, in the text of a record) declares nothing, so no text a
+// user typed into a record can change the kind of the file that holds it. This is the one rule
+// of every way a file is taken: the start files, the options' file boxes, Öffnen, the
+// additional files, the imports and the readers.
 enum class DeclaredKind { None, Calendar, Address, OlderAddress, Diary, Notes };
 
 // Reads a head piece by piece until its kind is decided; the bytes of a file and the text they
-// decode to give the same kind, since everything the rule reads is ASCII.
+// decode to (decodeDataBytes, which leaves their leading marks out as the bytes' reading
+// skips them) give the same kind, since everything the rule reads is ASCII.
 class HeadDeclaration
 {
 public:
@@ -34,8 +38,8 @@ private:
     bool decide(DeclaredKind kind);
 
     int m_state = 0;
-    qsizetype m_taken = 0;
-    qsizetype m_bomBytes = 0;
+    LeadingMarks m_marks;
+    qsizetype m_taken = 0; // units of text taken
     int m_matched = 0;
     char16_t m_quote = 0;
     QByteArray m_literal;
@@ -67,13 +71,13 @@ struct FileKindCheck
 
 // Tells the kind of the file (declaredKindOf) and, for a file of the program's whose head
 // (before the first record element) holds a "<password>" check value, asks for the password
-// and compares. Shows "Falsches Passwort" for a wrong password, passwordCancelledText for a
-// cancelled prompt. A file that is there but cannot be read is no file of
-// another kind: the test says why it cannot be read ("Die Datei … konnte nicht gelesen
-// werden: keine Berechtigung zum Lesen.") and answers "unreadable". A path where there is
-// no file at all answers "none", without a message (the commands say "Datei existiert
-// nicht"). Changes no protection state and no cipher key, so it
-// serves file choosers and additional or imported files.
+// (a calendar's in the prompt "Corvessa Kalender Passwort", as at the start) and compares.
+// Shows "Falsches Passwort" for a wrong password, passwordCancelledText for a cancelled
+// prompt. A file that is there but cannot be read is no file of another kind: the test says
+// why it cannot be read ("Die Datei … konnte nicht gelesen werden: keine Berechtigung zum
+// Lesen.") and answers "unreadable". A path where there is no file at all answers "none",
+// without a message (the commands say "Datei existiert nicht"). Changes no protection state
+// and no cipher key, so it serves file choosers and additional or imported files.
 FileKindCheck checkFileKind(const QString &path);
 
 // "Die Passworteingabe für … wurde abgebrochen; die Datei wurde nicht gelesen."

@@ -29,6 +29,14 @@ QString commandRefusal(const QString &path, const QString &clause)
         + platform::chooseAnotherFileAdvice();
 }
 
+// "Die Datei … ist … und wird nicht geöffnet.", and the advice: a command that only reads the
+// file says what it does not do.
+QString openRefusal(const QString &path, const QString &clause)
+{
+    return QStringLiteral("Die Datei ") + QDir::cleanPath(path) + u' ' + clause
+        + QStringLiteral(" und wird nicht geöffnet.\r\n") + platform::chooseAnotherFileAdvice();
+}
+
 QString settingsFileClause()
 {
     return QStringLiteral("ist die Einstellungsdatei von Corvessa ZT");
@@ -123,6 +131,12 @@ QString programFileRefusalText(const QString &path, const QStringList &files)
     return clause.isEmpty() ? QString() : commandRefusal(path, clause);
 }
 
+QString programFileOpenRefusalText(const QString &path, const QStringList &files)
+{
+    const QString clause = programFileClause(path, files);
+    return clause.isEmpty() ? QString() : openRefusal(path, clause);
+}
+
 QString openFileRefusalText(const QString &path, OpenDataFile own)
 {
     // The program keeps its settings in that file and writes it whole at its next save: what
@@ -178,7 +192,7 @@ QString copyRefusalReason(const QString &path)
 QString roleFileRefusalText(const QString &path, OpenDataFile own)
 {
     // Read as a data file, it would be written over by the role's next save.
-    if (const QString refusal = programFileRefusalText(path, openDataFilePaths());
+    if (const QString refusal = programFileOpenRefusalText(path, openDataFilePaths());
         !refusal.isEmpty())
         return refusal;
     for (const RoleFile &open : openFilesReachedBy(path)) {

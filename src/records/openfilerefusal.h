@@ -50,6 +50,10 @@ QString keptNameRefusalText(const QString &path, const QStringList &files);
 QString programFileClause(const QString &path, const QStringList &files);
 // That refusal in the words of the commands (settingsFileRefusalText, keptNameRefusalText).
 QString programFileRefusalText(const QString &path, const QStringList &files);
+// That refusal in the words of a command that only reads the file ("Öffnen", a file added to
+// the calendar's list): "Die Datei … ist die Sicherungskopie von … und wird nicht geöffnet."
+// and the advice.
+QString programFileOpenRefusalText(const QString &path, const QStringList &files);
 
 // The refusal for the path: the settings store's, the open data file's unless the file is
 // open in the role `own`, or that of a name the program keeps for itself; empty when the
@@ -70,9 +74,9 @@ bool refuseOpenDataFile(
     const QString &path, const QString &title, OpenDataFile own = OpenDataFile::None);
 
 // The refusal of a file picked to be read as the data file of the role `own` ("Öffnen", a file
-// added to the calendar's list), in the words of "Neu": the settings store or a name the
-// program keeps for itself beside the open files (programFileRefusalText), or a file open in
-// another role under any name (openFilesReachedBy: openDataFileRefusalText). Opening a
+// added to the calendar's list): the settings store or a name the program keeps for itself
+// beside the open files (programFileOpenRefusalText), or, in the words of "Neu", a file open
+// in another role under any name (openFilesReachedBy: openDataFileRefusalText). Opening a
 // calendar replaces the list of its additional files, so those do not count for the calendar.
 // Empty when the file may be taken.
 QString roleFileRefusalText(const QString &path, OpenDataFile own);

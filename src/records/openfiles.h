@@ -46,7 +46,7 @@ QList<RoleFile> openRoleFiles();
 // made. Each role's file is its own and may be open in no other role, so more than one entry
 // means that one save would replace another role's file. An additional calendar counts when
 // it is a calendar file other than the open calendar; the calendar passes over any other
-// entry of its list, and a calendar listing itself shows its own records.
+// entry of its list, and over one that names the calendar itself.
 QList<RoleFile> openFilesReachedBy(const QString &path);
 // The first role other than own in which the file at path is open (openFilesReachedBy);
 // None when there is none.

@@ -6,6 +6,7 @@
 namespace records {
 
 QString PasswordCaption;
+const QString PasswordCaptionCalendar = QStringLiteral("Corvessa Kalender Passwort");
 QString EnteredPassword;
 Flag PasswordCancelled = False;
 

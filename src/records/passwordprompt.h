@@ -14,6 +14,8 @@ namespace records {
 
 // The prompt's caption, set by the caller before it shows the prompt.
 extern QString PasswordCaption;
+// The caption of every prompt for a calendar's password: "Corvessa Kalender Passwort".
+extern const QString PasswordCaptionCalendar;
 // The text typed into the prompt; "" after "Abbrechen".
 extern QString EnteredPassword;
 // True (-1) when the prompt was left with "Abbrechen".

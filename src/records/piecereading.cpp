@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 #include "platform/folders.h"
 #include "platform/safefile.h"
+#include "records/leadingmarks.h"
 #include "records/scanner.h"
 #include "records/textcipher.h"
 
@@ -134,6 +135,10 @@ public:
     // Takes the next piece of the file's bytes; false when the file must be read whole.
     bool take(const char *data, qsizetype size)
     {
+        // A file led by byte order marks, which the program never writes, is read whole: that
+        // reading leaves the marks out of the text, whose positions the cut gives.
+        if (m_consumed == 0 && m_pending.isEmpty() && size > 0 && leadingMarksLength({ data, 1 }))
+            return false;
         if (m_seal)
             m_seal->add(data, size);
         if (!m_codePageKnown && m_declared == DeclaredEncoding::Undecided) {

@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "platform/safefile.h"
 #include "records/filekind.h"
+#include "records/leadingmarks.h"
 #include "records/openfilerefusal.h"
 
 #include <QFile>
@@ -115,8 +116,6 @@ int utf8SequenceLength(const uchar *data, qsizetype available)
 
 namespace {
 
-const QByteArray Utf8Bom("\xEF\xBB\xBF");
-
 // The labels the WHATWG Encoding Standard gives Windows-1252 (ISO-8859-1 and ASCII among
 // them: what is written under those names is read as Windows-1252 everywhere) and UTF-8.
 constexpr const char *Windows1252Labels[] = { "ansi_x3.4-1968", "ascii", "cp1252", "cp819",
@@ -177,10 +176,14 @@ DeclaredEncoding encodingInHead(QByteArrayView head)
 
 DeclaredEncoding declaredEncoding(QByteArrayView start, bool complete)
 {
-    if (start.startsWith(QByteArrayView(Utf8Bom)))
-        return DeclaredEncoding::Utf8;
-    if (!complete && start.size() < Utf8Bom.size() && QByteArrayView(Utf8Bom).startsWith(start))
+    bool wholeMark = false;
+    const qsizetype marks = leadingMarksLength(start, &wholeMark);
+    // The run of marks may go on in the bytes still to come.
+    if (!complete && marks == start.size())
         return DeclaredEncoding::Undecided;
+    if (wholeMark)
+        return DeclaredEncoding::Utf8;
+    start = start.sliced(marks);
     const qsizetype end = headLength(start);
     if (end < 0) {
         const bool more = !complete && start.size() < HeadWindow;
@@ -191,12 +194,14 @@ DeclaredEncoding declaredEncoding(QByteArrayView start, bool complete)
 
 QString decodeDataBytes(const QByteArray &bytes)
 {
+    // The marks that lead the file are not part of the text.
+    const qsizetype marks = leadingMarksLength(bytes);
+    const QByteArray rest = marks > 0 ? bytes.sliced(marks) : bytes;
     switch (declaredEncoding(bytes)) {
     case DeclaredEncoding::Windows1252:
-        return platform::fromCp1252(bytes);
+        return platform::fromCp1252(rest);
     case DeclaredEncoding::Utf8: {
-        // Read so when the bytes hold it (plain ASCII included); the mark is not part of the text.
-        const QByteArray rest = bytes.startsWith(Utf8Bom) ? bytes.mid(Utf8Bom.size()) : bytes;
+        // Read so when the bytes hold it (plain ASCII included).
         const bool ascii
             = std::all_of(rest.begin(), rest.end(), [](char c) { return uchar(c) < 0x80; });
         return ascii || isMultiByteUtf8(rest) ? QString::fromUtf8(rest)
@@ -208,12 +213,12 @@ QString decodeDataBytes(const QByteArray &bytes)
     }
     // Bytes that cannot be UTF-8 are Windows-1252 without a look at the mark; those that can
     // are when the program wrote them so and nobody changed them since.
-    if (isMultiByteUtf8(bytes) && !codePageMarkHolds(bytes)) {
-        QString text = QString::fromUtf8(bytes);
+    if (isMultiByteUtf8(rest) && !codePageMarkHolds(bytes)) {
+        QString text = QString::fromUtf8(rest);
         if (platform::plausibleUtf8Text(text))
             return text;
     }
-    return platform::fromCp1252(bytes);
+    return platform::fromCp1252(rest);
 }
 
 bool readDataFile(const QString &path, QString *text, QString *error, bool rememberStamp)

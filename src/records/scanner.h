@@ -51,22 +51,25 @@ bool FileExists(const QString &path);
 // one in memory from now on (see saveDataBytes).
 bool readDataFile(
     const QString &path, QString *text, QString *error = nullptr, bool rememberStamp = false);
-// The text of a data file's bytes. A file whose head declares its encoding (an XML encoding
-// declaration, or the UTF-8 byte order mark) is read so; UTF-8 only when the bytes are
-// well-formed UTF-8. A file of the program that still holds the bytes it wrote (its code page
-// mark holds) is Windows-1252. Any other file is UTF-8 when its bytes are well-formed UTF-8
-// holding multi-byte sequences whose characters read as text (platform::plausibleUtf8Text),
-// and Windows-1252 otherwise: files of older versions of this program have no mark, files
-// saved by a text editor may be UTF-8, with the mark's line or without it.
+// The text of a data file's bytes, without the byte order marks that lead them
+// (records/leadingmarks.h). A file whose head declares its encoding (an XML encoding
+// declaration, or a whole UTF-8 byte order mark among those marks) is read so; UTF-8 only
+// when the bytes are well-formed UTF-8. A file of the program that still holds the bytes it
+// wrote (its code page mark holds) is Windows-1252. Any other file is UTF-8 when its bytes are
+// well-formed UTF-8 holding multi-byte sequences whose characters read as text
+// (platform::plausibleUtf8Text), and Windows-1252 otherwise: files of older versions of this
+// program have no mark, files saved by a text editor may be UTF-8, with the mark's line or
+// without it.
 QString decodeDataBytes(const QByteArray &bytes);
 
 enum class DeclaredEncoding { None, Windows1252, Utf8, Undecided };
-// The encoding the first bytes of a data file declare: the UTF-8 byte order mark, or an
-// "encoding" pseudo-attribute with the name of Windows-1252 or UTF-8 in the head (the text
-// before "<corvessa>", within the first kilobyte; the names are those the WHATWG Encoding
-// Standard gives either). The program's code page mark is no declaration: it counts only
-// while its numbers match (codePageMarkHolds). Undecided when the bytes end before the head
-// does and complete is false.
+// The encoding the first bytes of a data file declare: a whole UTF-8 byte order mark among
+// the marks that lead them, or (behind those marks) an "encoding" pseudo-attribute with the
+// name of Windows-1252 or UTF-8 in the head (the text before "<corvessa>", within the first
+// kilobyte; the names are those the WHATWG Encoding Standard gives either). The program's code
+// page mark is no declaration: it counts only while its numbers match (codePageMarkHolds).
+// Undecided when the bytes end before the head does (or may still be marks) and complete is
+// false.
 DeclaredEncoding declaredEncoding(QByteArrayView start, bool complete = true);
 
 // The length (2 to 4) of the well-formed UTF-8 sequence (RFC 3629) whose first byte, at or

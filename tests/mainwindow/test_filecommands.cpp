@@ -311,17 +311,18 @@ TEST_F(FileCommandsTest, AdditionalFilesListedShownAndCurrentFileAsItsOwn)
     form.ButtonRemove_Click(); // nothing selected: nothing removed
     EXPECT_EQ(form.list()->count(), 1);
 
-    // A list that names the current file, as older calendars may hold it, is shown as before.
+    // A list that names the current file, as older calendars may hold it, is kept as it is;
+    // the file's own entries come once.
     applyAdditionalFiles({ other, current });
     EXPECT_EQ(additionalFilesList(), (QStringList { other, current }));
-    EXPECT_EQ(texts().size(), 36);
+    EXPECT_EQ(texts().size(), 24);
     int fromOther = 0, fromCurrent = 0;
     for (const records::CalendarRecord &record : records::CalendarRecords) {
         fromOther += record.Source == other;
         fromCurrent += record.Source == current;
     }
     EXPECT_EQ(fromOther, 12);
-    EXPECT_EQ(fromCurrent, 12);
+    EXPECT_EQ(fromCurrent, 0);
     // The file keeps the list and only its own records.
     const QByteArray written = testsupport::readBytes(current);
     EXPECT_EQ(written.count("<record>"), 12);

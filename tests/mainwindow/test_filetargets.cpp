@@ -62,6 +62,13 @@ QString anyBakRefusal(const QString &path)
                          "nicht überschrieben werden.\r\nBitte wählen Sie eine andere Datei.");
 }
 
+// The refusal of a command that only reads the file: what it is, and that it is not opened.
+QString notOpened(const QString &path, const QString &what)
+{
+    return QStringLiteral("Die Datei ") + path + u' ' + what
+        + QStringLiteral(" und wird nicht geöffnet.\r\nBitte wählen Sie eine andere Datei.");
+}
+
 // A file picked in a command's dialog, and the refusal that the command says of it.
 struct RefusedPick
 {
@@ -304,10 +311,11 @@ TEST_F(FileTargets, NewAndSaveAsRefuseTheNamesKeptBesideTheOpenFiles)
 }
 
 // "Öffnen" of each role and "Hinzufügen" of the calendar's list refuse the settings file and
-// the names the program keeps for itself, in the words of "Neu": the ".bak" copy of an open
-// file (its entries would show twice, and the calendar's saves would make no copy), the copy
-// of any other file, which the next save of that file replaces, and a save's temporary name.
-// Nothing is asked and nothing written; the open files stay.
+// the names the program keeps for itself, in the words of a command that only reads: the
+// file is not opened. Refused are the ".bak" copy of an open file (its entries would show
+// twice, and the calendar's saves would make no copy), the copy of any other file, which the
+// next save of that file replaces, and a save's temporary name. Nothing is asked and nothing
+// written; the open files stay.
 TEST_F(FileTargets, OpenAndTheListRefuseTheSettingsFileAndTheNamesKeptBesideTheOpenFiles)
 {
     registerCommand(QStringLiteral("AddressList"), [] {});
@@ -331,9 +339,12 @@ TEST_F(FileTargets, OpenAndTheListRefuseTheSettingsFileAndTheNamesKeptBesideTheO
     settings::SaveSettings();
     const QString settingsFile = settings::userSettingsFileName();
     ASSERT_TRUE(QFile::exists(settingsFile));
-    const QString settingsRefusal = QStringLiteral("Die Datei ") + settingsFile
-        + QStringLiteral(" ist die Einstellungsdatei von Corvessa ZT und kann hier nicht "
-                         "überschrieben werden.\r\nBitte wählen Sie eine andere Datei.");
+    const QString settingsRefusal
+        = notOpened(settingsFile, QStringLiteral("ist die Einstellungsdatei von Corvessa ZT"));
+    const auto copyOf = [](const QString &copy, const QString &file) {
+        return notOpened(copy, QStringLiteral("ist die Sicherungskopie von ") + file);
+    };
+    const QString kept = QStringLiteral("ist Corvessa ZT selbst vorbehalten");
 
     AdditionalFilesForm form(additionalFilesList());
     form.show();
@@ -345,28 +356,26 @@ TEST_F(FileTargets, OpenAndTheListRefuseTheSettingsFileAndTheNamesKeptBesideTheO
 
     const RefusedPick cases[] = {
         { "Notizdatei öffnen", File_Open_Notes_Click, "Datei öffnen", notesBak,
-            records::backupCopyRefusalText(notesBak, notes) },
+            copyOf(notesBak, notes) },
         { "Kalenderdatei öffnen", File_Open_Calendar_Click, "Datei öffnen", calendarBak,
-            records::backupCopyRefusalText(calendarBak, calendar) },
+            copyOf(calendarBak, calendar) },
         { "Kalenderdatei öffnen", File_Open_Calendar_Click, "Datei öffnen", temporary,
-            platform::keptFileRefusalText(temporary) },
+            notOpened(temporary, kept) },
         { "Adressendatei öffnen", File_Open_Address_Click, "Datei öffnen", settingsFile,
             settingsRefusal },
         { "Tagebuchdatei öffnen", File_Open_Diary_Click, "Datei öffnen", settingsFile,
             settingsRefusal },
-        { "Hinzufügen", addToList, "Datei hinzufügen", calendarBak,
-            records::backupCopyRefusalText(calendarBak, calendar) },
-        { "Hinzufügen", addToList, "Datei hinzufügen", temporary,
-            platform::keptFileRefusalText(temporary) },
+        { "Hinzufügen", addToList, "Datei hinzufügen", calendarBak, copyOf(calendarBak, calendar) },
+        { "Hinzufügen", addToList, "Datei hinzufügen", temporary, notOpened(temporary, kept) },
         // The copy of a protected calendar that is not open: refused before its password is
         // asked. A copy under the ending in capitals, which a file system that does not tell
         // cases apart takes for its ".bak".
         { "Kalenderdatei öffnen", File_Open_Calendar_Click, "Datei öffnen", otherBak,
-            records::backupCopyRefusalText(otherBak, other) },
-        { "Hinzufügen", addToList, "Datei hinzufügen", otherBak,
-            records::backupCopyRefusalText(otherBak, other) },
+            copyOf(otherBak, other) },
+        { "Hinzufügen", addToList, "Datei hinzufügen", otherBak, copyOf(otherBak, other) },
         { "Tagebuchdatei öffnen", File_Open_Diary_Click, "Datei öffnen", capitals,
-            anyBakRefusal(capitals) },
+            notOpened(capitals,
+                QStringLiteral("hat die Endung .bak der Sicherungskopien von Corvessa ZT")) },
     };
     const QStringList watched { calendar, added, addresses, diary, notes, notesBak, calendarBak,
         temporary, settingsFile, otherBak, capitals };
@@ -620,7 +629,8 @@ TEST_F(FileTargets, AddedProtectedCalendarIsAskedItsPasswordOnce)
 }
 
 // A calendar that lists itself, or a file that is no calendar, from before: it opens as
-// before, the file that is none passed over with the reader's message.
+// before, its entries once (listed, they showed and rang twice), the file that is none passed
+// over with the reader's message. The list stays as the file has it.
 TEST_F(FileTargets, CalendarThatListsItselfOrAnotherKindStillOpens)
 {
     listInCalendar({ calendar, addresses });
@@ -631,7 +641,7 @@ TEST_F(FileTargets, CalendarThatListsItselfOrAnotherKindStillOpens)
         listed += record.Source == calendar;
     }
     EXPECT_EQ(own, 12);
-    EXPECT_EQ(listed, 12);
+    EXPECT_EQ(listed, 0);
     EXPECT_TRUE(records::calendarWritable(calendar));
     EXPECT_TRUE(dialogs.texts().join(u'\n').contains(addresses));
 }

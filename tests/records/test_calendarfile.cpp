@@ -3,15 +3,19 @@
 // and damaged or foreign files.
 
 #include "calendarfiletesting.h"
+#include "platform/folders.h"
 #include "platform/messages.h"
 #include "records/appstate.h"
 #include "records/textcipher.h"
 #include "settings/languagetables.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <unistd.h>
 
 using namespace records;
 using namespace calendartesting;
@@ -286,6 +290,46 @@ TEST_F(CalendarRead, AdditionalFilesFollowTheOpenFile)
         EXPECT_EQ(r.SourceIndex, index);
         EXPECT_EQ(r.Source, index == 0 ? QString() : AddFiles.at(index));
         EXPECT_EQ(r.Id, index == 0 ? i : -index);
+    }
+}
+
+// A calendar that names itself among its additional files (by hand, a sync tool, an older
+// version) under any name of the file: its entries are read once, so they show and ring once.
+// A file whose name differs only in letter case is another file here, and is read.
+TEST_F(CalendarRead, TheCalendarListedAmongItsAdditionalFilesIsReadOnce)
+{
+    const QString dir = folder();
+    const QString main = dir + QStringLiteral("/haupt.cvk");
+    const QString link = dir + QStringLiteral("/verweis.cvk");
+    const QString hardLink = dir + QStringLiteral("/zweitname.cvk");
+    const QString otherCase = dir + QStringLiteral("/Haupt.cvk");
+    testsupport::writeBytes(otherCase, calendarFile({ body(QString(), QStringLiteral("7")) }));
+    const QString fromProgram = QDir(platform::programFolder()).relativeFilePath(main);
+    const QStringList names { main, dir + QStringLiteral("/./haupt.cvk"),
+        dir + QStringLiteral("/unter/../haupt.cvk"), fromProgram, link, hardLink, otherCase };
+    QString head;
+    for (const QString &name : names)
+        head += QStringLiteral("  <addfile>") + name + QStringLiteral("</addfile>\n");
+    testsupport::writeBytes(main,
+        calendarFile(
+            { body(QString(), QStringLiteral("1")), body(QString(), QStringLiteral("2")) }, head));
+    ASSERT_TRUE(QFile::link(main, link));
+    ASSERT_EQ(
+        ::link(QFile::encodeName(main).constData(), QFile::encodeName(hardLink).constData()), 0);
+    ASSERT_FALSE(fromProgram.startsWith(u'/'));
+    for (const QString &opened : { main, link }) {
+        SCOPED_TRACE(opened.toStdString());
+        resetCalendarState();
+        ReadCalendarFile(opened);
+        EXPECT_TRUE(dialogs.texts().isEmpty())
+            << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+        // The list stays as the file has it.
+        EXPECT_EQ(AddFiles, QStringList { QString() } + names);
+        ASSERT_EQ(upperBound(CalendarRecords), 3);
+        EXPECT_EQ(CalendarRecords.at(1).Id, 1);
+        EXPECT_EQ(CalendarRecords.at(2).Id, 2);
+        EXPECT_EQ(CalendarRecords.at(3).Source, otherCase);
+        EXPECT_EQ(CalendarRecords.at(3).SourceIndex, names.size());
     }
 }
 

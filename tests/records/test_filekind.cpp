@@ -1,5 +1,6 @@
 #include "records/filekind.h"
 
+#include "calendarfiletesting.h"
 #include "platform/messages.h"
 #include "records/passwordprompt.h"
 #include "records/protection.h"
@@ -9,8 +10,10 @@
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include <sys/stat.h>
 
@@ -108,12 +111,13 @@ TEST_F(FileKind, KindsAndPasswordChecks)
     }
 }
 
+// The prompt is the calendar's, as at the start, whatever prompt was shown before.
 TEST_F(FileKind, CorrectPasswordProtectsTheOpenedCalendar)
 {
     ScriptedPrompt prompt({ QStringLiteral("geheim") });
-    PasswordCaption = QStringLiteral("Kalender");
+    PasswordCaption = QStringLiteral("Corvessa Tagebuch Passwort");
     EXPECT_EQ(Get_XMLFileType(fixture("calendar-protected.cvk")), QStringLiteral("calendar"));
-    EXPECT_EQ(prompt.captions, QStringList { QStringLiteral("Kalender") });
+    EXPECT_EQ(prompt.captions, QStringList { QStringLiteral("Corvessa Kalender Passwort") });
     EXPECT_EQ(CalendarEncrypted, True);
     EXPECT_EQ(CalendarPassword, QStringLiteral("geheim"));
     // The key is the calendar's: its enciphered record reads back.
@@ -242,6 +246,26 @@ const DeclaredCase DeclaredCases[] = {
         "calendar" },
     { "a byte order mark",
         "\xEF\xBB\xBF" + head("<!DOCTYPE corvessa SYSTEM \"corvessa-notes.dtd\">"), "notes" },
+    // A tool that adds a mark to a file that has one, or cuts one short: the marks that lead
+    // the file are left out, however many and however broken.
+    { "two byte order marks",
+        "\xEF\xBB\xBF\xEF\xBB\xBF" + head("<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">"),
+        "calendar" },
+    { "a lone first byte of the mark and a line end",
+        "\xEF\r\n" + head("<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">"), "calendar" },
+    { "two bytes of the mark", "\xEF\xBB" + head("<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">"),
+        "calendar" },
+    { "broken marks around a whole one",
+        "\xEF\xEF\xBB\xBF\xEF\xBB" + head("<!DOCTYPE corvessa SYSTEM \"corvessa-diary.dtd\">"),
+        "diary" },
+    { "the last bytes of a mark alone",
+        "\xBB\xBF" + head("<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">"), "none" },
+    { "a mark behind the declaration",
+        "<?xml version=\"1.0\"?>\xEF\xBB\xBF\r\n<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">",
+        "none" },
+    // The mark read as Windows-1252 and saved as UTF-8 is text, not a mark.
+    { "the mark's characters in UTF-8",
+        "\xC3\xAF\xC2\xBB\xC2\xBF" + head("<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">"), "none" },
     { "another kind's DOCTYPE in a comment before it",
         "<?xml version=\"1.0\"?>\r\n<!-- <!DOCTYPE corvessa SYSTEM \"corvessa-notes.dtd\"> "
         "\xc3\xa4 -->\r\n<!DOCTYPE corvessa SYSTEM \"corvessa.dtd\">\r\n<corvessa>\r\n",
@@ -297,4 +321,174 @@ TEST_F(FileKind, TheHeadDeclaresTheKindAsXmlReadsIt)
         EXPECT_EQ(checkFileKind(path).kind, QLatin1String(c.kind));
         EXPECT_TRUE(dialogs.messages.isEmpty());
     }
+}
+
+namespace {
+
+// Heads made of the pieces a file's head may hold, whole or damaged, in any order: marks and
+// their broken parts, blanks, XML declarations, comments, processing instructions, DOCTYPEs of
+// every kind and quoting, and bytes of any value.
+class HeadMaker
+{
+public:
+    explicit HeadMaker(quint32 seed)
+        : m_state(seed)
+    {
+    }
+
+    // Pieces of a head that begins with no byte of a mark, and the record that follows it.
+    QByteArray head()
+    {
+        QByteArray bytes;
+        const int pieces = int(below(7));
+        for (int i = 0; i < pieces; ++i)
+            bytes += piece();
+        return bytes
+            + "\r\n<corvessa>\r\n<record>\r\n<id value=\"1\" />\r\n<start><date "
+              "year=\"2026\" month=\"3\" day=\"2\" /></start>\r\n<text>Zahnarzt</text>"
+              "\r\n</record>\r\n</corvessa>\r\n";
+    }
+
+    // A run of whole and broken marks, as a tool may leave before the head.
+    QByteArray marks()
+    {
+        static const char *const kinds[] = { "\xEF\xBB\xBF", "\xEF", "\xEF\xBB" };
+        QByteArray bytes;
+        const int count = int(below(4));
+        for (int i = 0; i < count; ++i)
+            bytes += kinds[below(3)];
+        return bytes;
+    }
+
+    quint32 below(quint32 bound)
+    {
+        // A generator of its own: the same heads on every machine.
+        m_state = m_state * 1664525u + 1013904223u;
+        return (m_state >> 8) % bound;
+    }
+
+private:
+    QByteArray piece()
+    {
+        static const char *const fixed[] = { " ", "\t", "\r\n", "\n", "\r",
+            "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>",
+            "<?xml version='1.0' encoding='UTF-8'?>", "<!-- Termine -->",
+            "<!-- M\xFCller \xC3\xA4 -- <!DOCTYPE corvessa SYSTEM \"corvessa-notes.dtd\"> -->",
+            CodePageMark, "<?notiz \xEF\xBB\xBF ?>", "<!-", "<!--->", "\xEF\xBB\xBF", "\xEF",
+            "\xEF\xBB", "\xBB\xBF", "\xC3\xAF\xC2\xBB\xC2\xBF", "\xC3\xA4",
+            "Termine: ", "<corvessa>", "<!doctype corvessa SYSTEM \"corvessa.dtd\">",
+            "<!DOCTYPE corvessa2 SYSTEM \"corvessa.dtd\">",
+            "<!DOCTYPE corvessa SYSTEM \"corvessa.dtd'>" };
+        switch (below(4)) {
+        case 0:
+            return doctype();
+        case 1: {
+            QByteArray bytes;
+            for (quint32 n = 1 + below(3); n > 0; --n)
+                bytes += char(below(256));
+            return bytes;
+        }
+        default:
+            return fixed[below(std::size(fixed))];
+        }
+    }
+
+    QByteArray doctype()
+    {
+        static const char *const literals[] = { "corvessa.dtd", "corvessa-address2.dtd",
+            "corvessa-address.dtd", "corvessa-diary.dtd", "corvessa-notes.dtd",
+            "corvessa-address3.dtd", "corv\xC3\xA4ssa.dtd" };
+        static const char *const blanks[] = { " ", "\t", "\r\n  " };
+        const char quote = below(2) ? '"' : '\'';
+        QByteArray bytes = "<!DOCTYPE";
+        bytes += blanks[below(3)];
+        bytes += "corvessa";
+        bytes += blanks[below(3)];
+        if (below(4) == 0)
+            bytes += "PUBLIC \"-//Corvessa//DTD Kalender//DE\" ";
+        else
+            bytes += "SYSTEM ";
+        bytes += quote;
+        bytes += literals[below(std::size(literals))];
+        bytes += quote;
+        bytes += below(4) == 0 ? " [ ]>" : ">";
+        return bytes;
+    }
+
+    quint32 m_state;
+};
+
+// The kind of the bytes, handed over in pieces of random sizes.
+DeclaredKind kindInPieces(const QByteArray &bytes, HeadMaker &random)
+{
+    HeadDeclaration head;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype size = std::min<qsizetype>(1 + random.below(5), bytes.size() - at);
+        if (!head.take(QByteArrayView(bytes).sliced(at, size)))
+            break;
+        at += size;
+    }
+    return head.kind();
+}
+
+} // namespace
+
+// Generated heads, marks before them or not: the bytes read at once and piece by piece, the
+// text they decode to, the start's look at the file, Öffnen's check and the calendar's reader
+// give one answer, and marks before a head change nothing of it. The start never keeps a
+// calendar that its reader then refuses.
+TEST_F(FileKind, EveryReadingOfGeneratedHeadsGivesOneKind)
+{
+    const QString folder = testsupport::freshFolder(QStringLiteral("filekind-generated"));
+    calendartesting::ScopedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
+    calendartesting::CategoriesGuard categories;
+    HeadMaker random(20261214);
+    int kinds[6] = {};
+    int files = 0;
+    for (int n = 0; n < 6000; ++n) {
+        const QByteArray unmarked = random.head();
+        const QByteArray bytes = random.marks() + unmarked;
+        SCOPED_TRACE(n);
+        SCOPED_TRACE(bytes.left(200).toPercentEncoding(" <>!?=\"'-/.:;[]").toStdString());
+        HeadDeclaration whole;
+        whole.take(bytes);
+        const DeclaredKind kind = whole.kind();
+        ++kinds[int(kind)];
+        ASSERT_EQ(kindInPieces(bytes, random), kind);
+        ASSERT_EQ(declaredKindOf(decodeDataBytes(bytes)), kind);
+        // A head that begins with no byte of a mark declares what it declares behind marks.
+        if (!unmarked.isEmpty() && !QByteArray("\xEF\xBB\xBF").contains(unmarked.at(0))) {
+            HeadDeclaration alone;
+            alone.take(unmarked);
+            ASSERT_EQ(alone.kind(), kind);
+        }
+        // Some of the heads as files, more of those that declare a kind; some of those read by
+        // the calendar's reader too, whose save of the categories takes its time.
+        if (n % (kind == DeclaredKind::None ? 60 : 5) != 0)
+            continue;
+        // A file of its own each: a file cut short for the next would cost far more.
+        const QString path = folder + QStringLiteral("/kalender-%1.cvk").arg(n);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        ASSERT_EQ(declaredFileKind(path), kindName(kind));
+        ASSERT_EQ(checkFileKind(path).kind, kindName(kind));
+        ASSERT_EQ(Get_XML_File(path).isEmpty(), kind != DeclaredKind::Calendar);
+        if (++files % 16 != 0)
+            continue;
+        calendartesting::resetCalendarState();
+        dialogs.clear();
+        ReadCalendarFile(path);
+        ASSERT_EQ(upperBound(CalendarRecords), kind == DeclaredKind::Calendar ? 1 : 0)
+            << dialogs.texts().join(u'|').toStdString();
+        if (kind == DeclaredKind::Calendar) {
+            ASSERT_EQ(CalendarRecords.at(1).Text, QStringLiteral("Zahnarzt"));
+            ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        }
+    }
+    calendartesting::resetCalendarState();
+    // The heads reach every kind, and many none.
+    for (const int count : kinds)
+        EXPECT_GT(count, 50);
 }

@@ -221,8 +221,8 @@ TEST_F(RoleFiles, NoSaveOfOneRoleWritesOverTheFileOfAnother)
 }
 
 // Only a calendar file counts as open in the calendar's list: a calendar that lists itself
-// shows its own records, and one that lists the address file from before passes it over, so
-// neither keeps its own role from saving.
+// reads its own records once, and one that lists the address file from before passes it over,
+// so neither keeps its own role from saving.
 TEST_F(RoleFiles, AListedFileThatIsNoOtherCalendarKeepsNoRoleFromSaving)
 {
     AddFiles = { QString(), calendar, addresses };
