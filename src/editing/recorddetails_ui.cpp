@@ -85,6 +85,17 @@ template <typename T> T *named(T *widget, const char *name)
     return widget;
 }
 
+// An option that a click anywhere on it chooses: the style's own option takes only the clicks
+// on its circle and caption, and one beside them gave it the focus without choosing it.
+class WholeOption : public QRadioButton
+{
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
 QLineEdit *numberBox(const char *name, const QString &text, const settings::NumberRange &range,
     const QString &title, const QString &message = {})
 {
@@ -336,17 +347,18 @@ void Record_Details::buildControls()
     // End rule.
     auto *endFrame = new QGroupBox(QStringLiteral("Ende der Wiederholungen"));
     auto *endGrid = new QGridLayout(endFrame);
-    OptionEndNone = named(new QRadioButton(QStringLiteral("keines")), "OptionEndNone");
-    OptionEndDate = named(new QRadioButton(QStringLiteral("Am")), "OptionEndDate");
-    OptionEndOccurrences = named(new QRadioButton(QStringLiteral("Nach")), "OptionEndOccurrences");
+    OptionEndNone = named(new WholeOption(QStringLiteral("keines")), "OptionEndNone");
+    OptionEndDate = named(new WholeOption(QStringLiteral("Am")), "OptionEndDate");
+    OptionEndOccurrences = named(new WholeOption(QStringLiteral("Nach")), "OptionEndOccurrences");
     DTPicker2 = datePicker("DTPicker2");
     TextEndOccurrences = numberBox("TextEndOccurrences", QStringLiteral("10"),
         settings::RecurrenceCount, QStringLiteral("Ende der Wiederholungen"));
     ButtonExceptions = named(new QPushButton(QStringLiteral("Ausnahmen")), "ButtonExceptions");
-    endGrid->addWidget(OptionEndNone, 0, 0);
-    endGrid->addWidget(OptionEndDate, 1, 0);
+    // Each option no wider than its caption, and chosen by a click anywhere on it.
+    endGrid->addWidget(OptionEndNone, 0, 0, Qt::AlignLeft);
+    endGrid->addWidget(OptionEndDate, 1, 0, Qt::AlignLeft);
     endGrid->addWidget(DTPicker2, 1, 1, 1, 2);
-    endGrid->addWidget(OptionEndOccurrences, 2, 0);
+    endGrid->addWidget(OptionEndOccurrences, 2, 0, Qt::AlignLeft);
     endGrid->addWidget(TextEndOccurrences, 2, 1);
     endGrid->addWidget(new QLabel(QStringLiteral("Wiederh.")), 2, 2);
     endGrid->addWidget(ButtonExceptions, 3, 0, 1, 3);
@@ -1119,7 +1131,8 @@ void Record_Details::DTPicker2_Change()
 {
     if (m_loading)
         return;
-    workingCopy().EndDate = fromQDate(DTPicker2->date());
+    // An end date the user sets is the end "Am", as a count typed is the end "Nach".
+    setEndDate(workingCopy(), fromQDate(DTPicker2->date()));
     m_endChosen = true;
     SetRecurrenceDefaults(workingCopy().StartDate);
     RefreshData();

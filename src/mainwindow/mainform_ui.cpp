@@ -247,6 +247,14 @@ MainForm::MainForm(QWidget *parent)
     m_tray = new TrayIcon(this);
     setWindowIcon(TrayIcon::programIcon());
     connect(m_tray, &TrayIcon::SysTrayDoubleClick, this, [this] { restoreFromTray(); });
+    // The notification area went, and the icon with it: the window waits minimised in the
+    // taskbar instead, as stand-by leaves it where there is no notification area.
+    connect(m_tray, &TrayIcon::trayLost, this, [this] {
+        if (!m_standby)
+            return;
+        m_tray->remove();
+        showMinimized();
+    });
     connect(m_tray, &TrayIcon::MenuClick, this, [this](const QString &key) {
         m_frmSysTray_MenuClick(*this, key, [this] { restoreFromTray(); });
     });

@@ -17,6 +17,7 @@
 namespace mainwindow {
 
 QStringList MissedDayTexts;
+QString MissedLastDayText;
 QString MissedAlarmsText;
 
 namespace {
@@ -90,18 +91,14 @@ bool readAlarmCheck(platform::OleDate *moment)
     return true;
 }
 
-QString missedAlarmsOfToday(platform::OleDate until)
+namespace {
+
+// The entries of the alarms whose moment came after `from` and not after `until`, in the order
+// they were due, for the report's row of `rowDay`. Occurrences on the days from `skipFirst` to
+// `skipLast` are left out: the rows of those days list them already.
+QString missedAlarmsBetween(platform::OleDate from, platform::OleDate until,
+    platform::OleDate rowDay, platform::OleDate skipFirst = 1, platform::OleDate skipLast = 0)
 {
-    platform::OleDate last = 0;
-    if (!lastLoadedDate(&last))
-        return QString();
-    const platform::OleDate today = std::floor(until);
-    platform::OleDate from = today;
-    platform::OleDate check = 0;
-    if (readAlarmCheck(&check))
-        from = std::max(from, check);
-    else if (std::floor(last) >= today)
-        return QString();
     if (compute::wholeSeconds(from) >= compute::wholeSeconds(until))
         return QString();
 
@@ -113,17 +110,27 @@ QString missedAlarmsOfToday(platform::OleDate until)
     QList<Missed> missed;
     auto &calendar = records::CalendarRecords;
     for (int i = 1; i <= records::upperBound(calendar); ++i) {
+        const double lead = std::max(0, calendar.at(i).AlarmBefore) / 1440.0;
         compute::OccurrenceAlarm alarm = compute::nextOccurrenceAlarm(calendar.at(i), from);
-        // An occurrence a day at most, and the span is less than a day.
-        for (int n = 0; n < 3 && alarm.valid(); ++n) {
+        // An occurrence a day at most: those of the row's day and of the days its lead reaches,
+        // and one step over the skipped days.
+        const int most = 4 + int(std::ceil(lead));
+        for (int n = 0; n < most && alarm.valid(); ++n) {
             if (compute::wholeSeconds(alarm.moment) > compute::wholeSeconds(until))
                 break;
+            const platform::OleDate occurrenceDay = std::floor(alarm.occurrence);
+            if (occurrenceDay >= skipFirst && occurrenceDay <= skipLast) {
+                // The first alarm of an occurrence after the skipped days.
+                alarm = compute::nextOccurrenceAlarm(
+                    calendar.at(i), std::max(alarm.moment, skipLast + 1 - lead - 1.0 / 86400));
+                continue;
+            }
             compute::BuildDisplayTexts(calendar, i, i, alarm.occurrence, true);
             // The time before the text is the record's, as in every list; the alarm's moment
             // is named after it, and the day too when the lead reaches back from another one.
             QString when;
-            if (std::floor(alarm.occurrence) != today)
-                when = compute::FormatDateUser(std::floor(alarm.occurrence));
+            if (occurrenceDay != rowDay)
+                when = compute::FormatDateUser(occurrenceDay);
             if (compute::hasTimeOfDay(calendar.at(i))) {
                 when += (when.isEmpty() ? QString() : QStringLiteral(" "))
                     + compute::FormatShortTime(alarm.occurrence);
@@ -144,12 +151,56 @@ QString missedAlarmsOfToday(platform::OleDate until)
     return text;
 }
 
+} // namespace
+
+QString missedAlarmsOfToday(platform::OleDate until)
+{
+    platform::OleDate last = 0;
+    if (!lastLoadedDate(&last))
+        return QString();
+    const platform::OleDate today = std::floor(until);
+    // After whole missed days from the first of them: an alarm that came on one of them for an
+    // occurrence of today or later was missed too, and belongs to no day's row.
+    platform::OleDate first = today;
+    int days = 0;
+    if (!reportedDays(&first, &days))
+        first = today;
+    platform::OleDate from = first;
+    platform::OleDate check = 0;
+    if (readAlarmCheck(&check))
+        from = std::max(from, check);
+    else if (std::floor(last) >= today)
+        return QString();
+    return missedAlarmsBetween(from, until, today, first, today - 1);
+}
+
+QString missedAlarmsOfLastDay(platform::OleDate until)
+{
+    platform::OleDate last = 0;
+    if (!lastLoadedDate(&last))
+        return QString();
+    const platform::OleDate day = std::floor(last);
+    const platform::OleDate today = std::floor(until);
+    // A start today is today's row; a day beyond the longest report is not listed.
+    if (day >= today || today - day - 1 > LongestReport)
+        return QString();
+    // The program ran up to the moment its reminder loop stored as handled (as it runs and at
+    // its end); where no such moment of that day is stored, from the start of the day.
+    platform::OleDate from = day;
+    platform::OleDate check = 0;
+    if (readAlarmCheck(&check))
+        from = std::max(from, check);
+    // Up to the day's last second; the whole days after it list their entries themselves.
+    return missedAlarmsBetween(from, day + 1 - 1.0 / 86400, day, day + 1, today - 1);
+}
+
 void TestIfOldEvents()
 {
     const platform::OleDate now
         = compute::AlarmHorizon > 0 ? compute::AlarmHorizon : platform::Now();
+    MissedLastDayText = missedAlarmsOfLastDay(now);
     MissedAlarmsText = missedAlarmsOfToday(now);
-    bool any = !MissedAlarmsText.isEmpty();
+    bool any = !MissedLastDayText.isEmpty() || !MissedAlarmsText.isEmpty();
     platform::OleDate first = 0;
     int n = 0;
     if (reportedDays(&first, &n)) {
@@ -200,7 +251,7 @@ void writeOldEventsPage(platform::HtmlDocument &document)
     document.writeln(QStringLiteral("<table class=") + q + QStringLiteral("title") + q
         + QStringLiteral("><tbody>"));
     document.writeln(QStringLiteral("<tr><th style='text-align:left;'>&nbsp;&nbsp;Abgelaufen "
-                                    "seit dem letztem Start (")
+                                    "seit dem letzten Start (")
         + (last != 0 ? compute::FormatDateUser(last) : QString())
         + QStringLiteral(") &nbsp;&nbsp;</th></tr>"));
     document.writeln(u"</tbody></table>");
@@ -222,6 +273,9 @@ void writeOldEventsPage(platform::HtmlDocument &document)
             + QStringLiteral(">") + entries + QStringLiteral("</td>"));
         document.writeln(u"</tr>");
     };
+    // The rest of the day the program last ran, after it ended.
+    if (!MissedLastDayText.isEmpty() && last != 0)
+        row(std::floor(last), MissedLastDayText);
     for (int k = 1; k <= n && k < MissedDayTexts.size(); ++k) {
         if (hasEntries(MissedDayTexts.at(k)))
             row(first + k - 1, MissedDayTexts.at(k));

@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -92,6 +93,15 @@ TrayIcon::TrayIcon(QObject *parent)
         }
         connect(action, &QAction::triggered, this, [this, key] { Q_EMIT MenuClick(key); });
     }
+    // The X11 platform tells when the notification area comes or goes; Qt's own tray icon
+    // listens to the same signal. Elsewhere the minute's refresh looks.
+    // (The native interface is a QObject whose header Qt keeps private.)
+    auto *platform = reinterpret_cast<QObject *>(QGuiApplication::platformNativeInterface());
+    if (platform
+        && platform->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0) {
+        connect(platform, SIGNAL(systemTrayWindowChanged(QScreen *)), this, SLOT(checkTray()),
+            Qt::QueuedConnection);
+    }
 }
 
 TrayIcon::~TrayIcon()
@@ -162,6 +172,13 @@ void TrayIcon::SetTaskbarIcon()
     m_toolTip = trayToolTipText(TrayToolTip, m_toolTip);
     if (m_tray)
         m_tray->setToolTip(m_toolTip);
+    checkTray();
+}
+
+void TrayIcon::checkTray()
+{
+    if (m_shown && !available())
+        Q_EMIT trayLost();
 }
 
 void TrayIcon::remove()

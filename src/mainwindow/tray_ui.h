@@ -2,7 +2,9 @@
 
 // The icon in the notification area while the main window is in stand-by: the day of the
 // month drawn on a small calendar sheet, the reminder loop's tooltip, and a menu of quick
-// entries. One icon object serves the whole run; stand-by shows it, restoring hides it.
+// entries. One icon object serves the whole run; stand-by shows it, restoring hides it. When
+// the notification area goes away while the icon is shown (the desktop's panel ends), it says
+// so, for the window not to stay hidden with nothing to bring it back.
 
 #include <QIcon>
 #include <QObject>
@@ -34,7 +36,8 @@ public:
     // Shows the icon with its menu and the caption "Corvessa ZT" as long as no tooltip was
     // set.
     void CreateTaskbarIcon();
-    // Today's icon (the program icon unless ShowDayInTaskbar is 1) and TrayToolTip.
+    // Today's icon (the program icon unless ShowDayInTaskbar is 1) and TrayToolTip. Also
+    // looks whether the notification area is still there, where the desktop does not say.
     void SetTaskbarIcon();
     // Removes the icon from the notification area.
     void remove();
@@ -51,6 +54,11 @@ Q_SIGNALS:
     void MenuClick(const QString &key);
     // A double-click on the icon, with either button.
     void SysTrayDoubleClick();
+    // The notification area went away while the icon was shown.
+    void trayLost();
+
+private Q_SLOTS:
+    void checkTray();
 
 private:
     void setIcon(int day);

@@ -174,6 +174,77 @@ TEST_F(EndDate, AnEndChosenBeforeTheStartIsSaidAndNotStored)
     EXPECT_EQ(iso(r.EndDate), QStringLiteral("2027-05-01"));
 }
 
+// A click anywhere on an end option chooses it: the blank part of the option beside its
+// caption took the focus without choosing it, and the series was stored with the end it had.
+TEST_F(EndDate, AClickAnywhereOnAnEndOptionChoosesIt)
+{
+    store({ record(
+        QStringLiteral("daily"), "2027-04-10", QStringLiteral("none"), QStringLiteral("Kurs")) });
+    Record_Details editor;
+    open(editor);
+    editor.TextEndOccurrences->setText(QStringLiteral("4"));
+    const struct
+    {
+        QRadioButton *option;
+        const char *endKind;
+    } options[] = {
+        { editor.OptionEndDate, "date" },
+        { editor.OptionEndOccurrences, "4" },
+        { editor.OptionEndNone, "none" },
+    };
+    for (const auto &[option, endKind] : options) {
+        SCOPED_TRACE(option->text().toStdString());
+        for (const int x : { 8, option->width() / 2, option->width() - 2 }) {
+            SCOPED_TRACE(x);
+            choose(option == editor.OptionEndNone ? editor.OptionEndDate : editor.OptionEndNone);
+            ASSERT_FALSE(option->isChecked());
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(x, option->height() / 2));
+            EXPECT_TRUE(option->isChecked());
+            EXPECT_EQ(CalendarRecords.at(0).EndKind, QLatin1String(endKind));
+        }
+    }
+}
+
+// Typing an end date or a count chooses its end, whichever end was chosen before, and the
+// record is stored with it: a date typed while "keines" stood was stored as "keines".
+TEST_F(EndDate, TypingAnEndChoosesItsOption)
+{
+    const struct
+    {
+        const char *field;
+        const char *typed;
+        const char *endKind;
+        QDate endDate;
+    } cases[] = {
+        { "DTPicker2", "01.05.2027", "date", QDate(2027, 5, 1) },
+        { "TextEndOccurrences", "5", "5", QDate(2027, 4, 10) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        store({ record(QStringLiteral("daily"), "2027-04-10", QStringLiteral("none"),
+            QStringLiteral("Kurs")) });
+        Record_Details editor;
+        open(editor);
+        ASSERT_TRUE(editor.OptionEndNone->isChecked());
+        if (QLatin1String(c.field) == QLatin1String("DTPicker2")) {
+            typeDate(editor.DTPicker2, c.typed);
+            EXPECT_TRUE(editor.OptionEndDate->isChecked());
+        } else {
+            QTest::mouseClick(editor.TextEndOccurrences, Qt::LeftButton);
+            QTest::keyClick(editor.TextEndOccurrences, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor.TextEndOccurrences, QLatin1String(c.typed));
+            QTest::keyClick(editor.TextEndOccurrences, Qt::Key_Tab);
+            EXPECT_TRUE(editor.OptionEndOccurrences->isChecked());
+        }
+        QTest::mouseClick(editor.ButtonOK, Qt::LeftButton);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        ASSERT_FALSE(editor.isVisible());
+        const CalendarRecord r = stored();
+        EXPECT_EQ(r.EndKind, QLatin1String(c.endKind));
+        EXPECT_EQ(platform::toQDate(r.EndDate), c.endDate);
+    }
+}
+
 // The record's stored end stays its own: a start typed past it is said at "Speichern" and at
 // "Neu" answered "Ja", and neither stores the series that would end before it begins.
 TEST_F(EndDate, AStoredEndIsNotMovedAndAStartPastItIsSaid)

@@ -61,6 +61,8 @@ protected:
 
 TEST_F(MissedRecordsTest, AStartThreeDaysLaterListsTheTwoDaysBetween)
 {
+    // Ended in the evening: the entry of that day had rung.
+    settings::WriteSetting(QStringLiteral("LastAlarmCheck"), QStringLiteral("2026-03-14 22:00:00"));
     startOn("2026-03-14", "2026-03-17");
     EXPECT_EQ(missedDayCount(), 2);
     EXPECT_EQ(windows, 1);
@@ -69,7 +71,7 @@ TEST_F(MissedRecordsTest, AStartThreeDaysLaterListsTheTwoDaysBetween)
                                               "<style type=\"text/css\">\n<!--\n"
                                               ".weekday { }\ntd { color: black; }\n-->\n")));
     EXPECT_TRUE(page.contains(QLatin1String("<tr><th style='text-align:left;'>&nbsp;&nbsp;"
-                                            "Abgelaufen seit dem letztem Start (14.03.2026) "
+                                            "Abgelaufen seit dem letzten Start (14.03.2026) "
                                             "&nbsp;&nbsp;</th></tr>\n")));
     EXPECT_TRUE(
         page.contains(QLatin1String("<td class=\"weekendday\"><span id=\"new_2026-03-15\">")));
@@ -89,15 +91,18 @@ TEST_F(MissedRecordsTest, NoWindowWithoutMissedEntries)
     {
         const char *lastStart;
         const char *today;
+        const char *end = ""; // the moment the program last ran, "" when none is stored
     } const cases[] = {
         { "2026-03-17", "2026-03-17" }, // started today already
-        { "2026-03-16", "2026-03-17" }, // yesterday: no day between
+        // Yesterday, ended after its entry: no day between.
+        { "2026-03-16", "2026-03-17", "2026-03-16 22:00:00" },
         { "2026-03-20", "2026-03-17" }, // a date ahead
         { "kein Datum", "2026-03-17" },
         { "2026-03-01", "2026-03-14" }, // twelve days without entries
     };
     for (const Case &c : cases) {
         windows = 0;
+        settings::WriteSetting(QStringLiteral("LastAlarmCheck"), QLatin1String(c.end));
         startOn(c.lastStart, c.today);
         EXPECT_EQ(windows, 0) << c.lastStart;
     }
@@ -124,12 +129,14 @@ TEST_F(MissedRecordsTest, AlarmsOfTodayBeforeTheStartShowOnce)
         const char *check; // "" when none is stored
         const char *time; // of the start on 2026-03-17
         bool listed;
+        int rows = 1;
     } const cases[] = {
         { "2026-03-17", "2026-03-17 08:00:00", "12:30:00", true },
         { "2026-03-17", "2026-03-17 12:10:00", "12:30:00", false }, // ran until after it
         { "2026-03-17", "2026-03-17 08:00:00", "11:59:59", false }, // not yet due
         { "2026-03-17", "", "12:30:00", false }, // ran today, end unknown
-        { "2026-03-16", "", "12:30:00", true }, // from midnight
+        // From midnight; the day before from its start too, with its entry at 09:00.
+        { "2026-03-16", "", "12:30:00", true, 2 },
         { "2026-03-16", "2026-03-16 22:00:00", "12:00:00", true }, // exactly due at the start
     };
     for (const Case &c : cases) {
@@ -145,7 +152,7 @@ TEST_F(MissedRecordsTest, AlarmsOfTodayBeforeTheStartShowOnce)
             page.contains(QLatin1String("<td class=\"weekday\"><span id=\"new_2026-03-17\">")));
         EXPECT_TRUE(page.contains(QLatin1String("<b>12:00</b>&nbsp;")));
         EXPECT_TRUE(page.contains(QLatin1String("Heute")));
-        EXPECT_EQ(page.count(QLatin1String("<tr>\n")), 1);
+        EXPECT_EQ(page.count(QLatin1String("<tr>\n")), c.rows);
 
         // The start stores its moment: the next start the same day lists it no more.
         writeAlarmCheck(platform::Now());
@@ -173,6 +180,72 @@ TEST_F(MissedRecordsTest, AMissedAlarmShowsTheRecordsTimeAndNamesItsOwnMoment)
                                     "<b>11:07</b>&nbsp;Zahnarzt anrufen (Alarm 11:06)<br>")))
         << page.toStdString();
     EXPECT_FALSE(page.contains(QLatin1String("<b>11:06</b>")));
+}
+
+// The report covers everything after the moment the program last ran, once: the rest of that
+// day after its end, the whole days between, and today before the start. What rang while it
+// ran was seen and is not listed again.
+TEST_F(MissedRecordsTest, EverythingAfterTheProgramLastRanIsListedOnce)
+{
+    const QString path = testsupport::freshFolder(QStringLiteral("missed-end")) + "/k.cvk";
+    testsupport::writeBytes(path,
+        testsupport::alarmCalendarText({ { "2026-03-14", "09:00", 0, "Vor dem Ende" },
+                                           { "2026-03-14", "10:00", 15, "Vorgewarnt" },
+                                           { "2026-03-14", "10:00", 0, "Nach dem Ende" },
+                                           { "2026-03-14", "23:30", 0, "Spaet abends" },
+                                           // rings on the 14th at 22:00
+                                           { "2026-03-15", "11:00", 780, "Brunch" },
+                                           // rings on the 16th at 19:00
+                                           { "2026-03-17", "07:00", 720, "Frueh heute" } })
+            .toLatin1());
+    records::ReadCalendarFile(path);
+
+    struct Case
+    {
+        const char *end; // the moment the program last ran on the 14th; "" when none is stored
+        const char *listed;
+        const char *seen;
+    } const cases[] = {
+        { "2026-03-14 09:47:00", "Nach dem Ende|Spaet abends|Brunch|Frueh heute",
+            "Vor dem Ende|Vorgewarnt" },
+        // Without a stored moment the day counts from its start.
+        { "", "Vor dem Ende|Vorgewarnt|Nach dem Ende|Spaet abends|Brunch|Frueh heute", "" },
+        // A moment older than the last start: from that start's day.
+        { "2026-03-13 20:00:00",
+            "Vor dem Ende|Vorgewarnt|Nach dem Ende|Spaet abends|Brunch|Frueh heute", "" },
+        { "2026-03-14 23:59:00", "Brunch|Frueh heute",
+            "Vor dem Ende|Vorgewarnt|Nach dem Ende|Spaet abends" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.end);
+        windows = 0;
+        settings::WriteSetting(QStringLiteral("LastAlarmCheck"), QLatin1String(c.end));
+        startOn("2026-03-14", "2026-03-17");
+        ASSERT_EQ(windows, 1);
+        const QString page = oldEventsDocument().text();
+        for (const QString &text : QString::fromLatin1(c.listed).split(u'|', Qt::SkipEmptyParts))
+            EXPECT_EQ(page.count(text), 1) << text.toStdString();
+        for (const QString &text : QString::fromLatin1(c.seen).split(u'|', Qt::SkipEmptyParts))
+            EXPECT_EQ(page.count(text), 0) << text.toStdString();
+    }
+
+    // The rest of the last day in its own row, before the days after it; an alarm that came
+    // on a missed day for an occurrence of today in today's row.
+    settings::WriteSetting(QStringLiteral("LastAlarmCheck"), QStringLiteral("2026-03-14 09:47:00"));
+    startOn("2026-03-14", "2026-03-17");
+    const QString page = oldEventsDocument().text();
+    const qsizetype lastDay = page.indexOf(QLatin1String("<span id=\"new_2026-03-14\">"));
+    const qsizetype missedDay = page.indexOf(QLatin1String("<span id=\"new_2026-03-15\">"));
+    const qsizetype today = page.indexOf(QLatin1String("<span id=\"new_2026-03-17\">"));
+    ASSERT_GE(lastDay, 0);
+    EXPECT_LT(lastDay, missedDay);
+    EXPECT_LT(missedDay, today);
+    const qsizetype entry
+        = page.indexOf(QLatin1String("<b>10:00</b>&nbsp;Nach dem Ende (Alarm 10:00)<br>"));
+    EXPECT_GT(entry, lastDay);
+    EXPECT_LT(entry, missedDay);
+    EXPECT_GT(
+        page.indexOf(QLatin1String("<b>07:00</b>&nbsp;Frueh heute (Alarm 19:00)<br>")), today);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // the command-line words, the start-up sound and every way of closing.
 
 #include "fakehost.h"
+#include "remindersupport.h"
 #include "testsupport.h"
 
 #include "mainwindow/history.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/missedrecords.h"
 #include "mainwindow/pagewriters.h"
 #include "mainwindow/viewdispatcher.h"
 #include "platform/clock.h"
@@ -318,6 +320,39 @@ TEST_F(StartupTest, RepeatedLoadAfterAnExitStopsAtOnce)
     ExitRequested = -1;
     Form_Load(host, QString());
     EXPECT_EQ(host.calls, QStringList { "bringHoverBoxToFront" });
+}
+
+// Ended at 09:47, started again three days later: the entry of 10:00 that day, which came after
+// the end, is reported; the one of 09:00, whose alarm rang while the program ran, is not.
+TEST_F(StartupTest, AnEntryAfterTheEndIsReportedAtTheNextStart)
+{
+    writeFile(QStringLiteral("k.cvk"),
+        testsupport::alarmCalendarText(
+            { { Today, "09:00", 0, "Gesehen" }, { Today, "10:00", 0, "Verpasst" } }));
+    platform::HtmlDocument &report = oldEventsDocument();
+    testsupport::QuietReminderHost loop;
+    platform::Clock::set(testsupport::at(Today, "08:00:00"));
+    Form_Load(host, QString());
+    for (const char *time : { "09:00:00", "09:47:00" }) {
+        platform::Clock::set(testsupport::at(Today, time));
+        Timer1_Timer(loop);
+    }
+    File_Exit_Click(host);
+    ASSERT_TRUE(host.closed);
+
+    report.open();
+    report.clear();
+    report.close();
+    ExitRequested = 0;
+    host = FakeHost();
+    platform::Clock::set(testsupport::at("2026-03-17", "08:00:00"));
+    Form_Load(host, QString());
+    const QString page = report.text();
+    EXPECT_TRUE(page.contains(QLatin1String("Abgelaufen seit dem letzten Start (")));
+    EXPECT_TRUE(page.contains(QLatin1String("<span id=\"new_2026-03-14\">")));
+    EXPECT_TRUE(page.contains(QLatin1String("Verpasst (Alarm 10:00)")));
+    EXPECT_FALSE(page.contains(QLatin1String("Gesehen")));
+    platform::Clock::set(testsupport::at(Today, "09:30:00"));
 }
 
 TEST(DayText, DayOfYearQuarterAndIsoWeek)

@@ -15,9 +15,13 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using namespace mainwindow;
 
@@ -189,6 +193,51 @@ TEST_F(StandByTest, WithoutATrayStandByMinimises)
     form->raiseForAlarm();
     EXPECT_FALSE(form->isMinimized());
     EXPECT_FALSE(form->inStandby());
+}
+
+// The notification area goes away while the window waits in it (the desktop's panel ends):
+// the window is left minimised, which the taskbar brings back, instead of hidden with nothing
+// to bring it back. Whichever way it went to stand-by; the minute's refresh of the icon looks.
+TEST_F(StandByTest, TheTrayGoingAwayInStandByLeavesTheWindowMinimised)
+{
+    const std::pair<const char *, std::function<void(MainForm &)>> ways[] = {
+        { "menu",
+            [](MainForm &f) {
+                f.findChild<QAction *>(QStringLiteral("File_StandBy"))->trigger();
+            } },
+        { "close box", [](MainForm &f) { f.close(); } },
+        { "OK button",
+            [](MainForm &f) {
+                settings::SettingEndCorvessa = false;
+                f.findChild<QPushButton *>(QStringLiteral("button_unload"))->click();
+            } },
+        // As the window manager minimises it.
+        { "minimise",
+            [](MainForm &f) {
+                settings::SettingStandByOnMinimize = 1;
+                f.setWindowState(Qt::WindowMinimized);
+            } },
+    };
+    for (const auto &[name, standBy] : ways) {
+        SCOPED_TRACE(name);
+        startWithTray(true);
+        form->show();
+        standBy(*form);
+        ASSERT_TRUE(form->inStandby());
+        ASSERT_TRUE(form->trayIcon()->isShown());
+        ASSERT_FALSE(form->isVisible());
+
+        TrayIcon::setAvailabilityForTesting(false);
+        TimerTaskbarIcon_Timer(*form);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->isMinimized());
+        EXPECT_FALSE(form->trayIcon()->isShown());
+        EXPECT_TRUE(form->inStandby());
+        // Back from the taskbar, out of stand-by.
+        form->showNormal();
+        EXPECT_FALSE(form->inStandby());
+        form.reset();
+    }
 }
 
 } // namespace

@@ -115,6 +115,8 @@ enum class Act {
     AlarmWhileTyping,
     // A time typed into the running countdown's box, without Return.
     CountdownTyped,
+    // A daily series: a click beside the end option "Am", an end date typed, "Speichern".
+    EndDateTypedThenSave,
 };
 
 // How a list box is opened and closed.
@@ -893,6 +895,17 @@ QString listThenType(const Target &target, const char *listName, ListWay how)
         QStringLiteral("after the list closed, a click into the text box and "));
 }
 
+// A click on a tab of the window's tab strip, by its caption.
+QString clickTab(const QString &window, const QString &caption)
+{
+    const std::optional<QRect> tab = placeIn(session->ask(QStringLiteral("tab"),
+        { { QStringLiteral("window"), window }, { QStringLiteral("text"), caption } }));
+    if (!tab)
+        return QStringLiteral("the editor has no tab \"%1\"").arg(caption);
+    session->click(tab->center());
+    return QString();
+}
+
 // "the last Friday of the month", chosen in the rule's lists by a letter and Return each.
 QString monthlyRuleThenSave()
 {
@@ -903,12 +916,8 @@ QString monthlyRuleThenSave()
         return failed;
     if (QString failed = typedInto(target, text); !failed.isEmpty())
         return failed;
-    const std::optional<QRect> tab = placeIn(session->ask(QStringLiteral("tab"),
-        { { QStringLiteral("window"), window },
-            { QStringLiteral("text"), QStringLiteral("Monatlich") } }));
-    if (!tab)
-        return QStringLiteral("the editor has no tab \"Monatlich\"");
-    session->click(tab->center());
+    if (QString failed = clickTab(window, QStringLiteral("Monatlich")); !failed.isEmpty())
+        return failed;
     if (QString failed
         = clickOn(window, QStringLiteral("name:OptionRecurrenceMonthlyVariable"), true);
         !failed.isEmpty())
@@ -1010,6 +1019,60 @@ QString newThenType(bool returnFirst)
         target, QStringLiteral("Zweiter Eintrag"), QStringLiteral("after the question "));
 }
 
+// A daily series made in the record editor: a click beside the end option's caption "Am" (as
+// far right as the longest caption, "keines", reaches), then an end date typed into its field;
+// "Speichern" stores the series ending on that date. The click beside the caption took the
+// focus without choosing "Am", and the date typed was stored with the end "keines".
+QString endDateTypedThenSave()
+{
+    const Target &target = RecordEditor;
+    const QString window = QString::fromUtf8(target.window);
+    const QString text = QStringLiteral("Kurs mit Ende am Datum");
+    if (QString failed = readyForKeys(target); !failed.isEmpty())
+        return failed;
+    if (QString failed = typedInto(target, text); !failed.isEmpty())
+        return failed;
+    if (QString failed = clickTab(window, QStringLiteral("Täglich")); !failed.isEmpty())
+        return failed;
+    const Box am = session->box(window, QStringLiteral("name:OptionEndDate"));
+    const Box none = session->box(window, QStringLiteral("name:OptionEndNone"));
+    const QString picker = QStringLiteral("name:DTPicker2");
+    const Box field = session->box(window, picker);
+    if (!am.found || !none.found || !field.found)
+        return QStringLiteral("the editor lacks the end options or the end date's field");
+    const int beside = std::min(am.rect.left() + none.rect.width(), field.rect.left()) - 3;
+    if (QString failed = clickIn(QPoint(beside, am.centre().y())); !failed.isEmpty())
+        return failed;
+    if (QString failed = clickIn(QPoint(field.rect.left() + 8, field.centre().y()));
+        !failed.isEmpty())
+        return failed;
+    keys({ XKB_KEY_Control_L, XKB_KEY_a });
+    session->type(QStringLiteral("31.12.2099"));
+    keys({ XKB_KEY_Tab });
+    Box typed;
+    if (!UserSession::waitFor(
+            [&] {
+                typed = session->box(window, picker);
+                return typed.text == QLatin1String("31.12.2099");
+            },
+            ArrivalMs))
+        return QStringLiteral("the end date's field shows %1 after \"31.12.2099\" was typed")
+            .arg(typed.describe());
+    if (QString failed = buttonCloses(target, target.save); !failed.isEmpty())
+        return failed;
+    if (!dataFileHolds(target.file, text))
+        return QStringLiteral(
+            "\"Speichern\" closed the editor, but the calendar file lacks the entry");
+    const QByteArray record = recordHolding(text);
+    const qsizetype end = record.indexOf("<end>");
+    const QByteArray ending = record.mid(end, record.indexOf("</end>") - end);
+    if (end < 0 || !ending.contains("year=\"2099\"") || ending.contains("<none")
+        || ending.contains("<occurrences"))
+        return QStringLiteral("the series typed to end on 31.12.2099 is stored with %1")
+            .arg(QString::fromLatin1(ending).simplified());
+    return QString();
+}
+
 // Whether the tray icon still answers: its menu comes with a right click, and a double click
 // brings the main window back.
 QString trayAnswers()
@@ -1068,6 +1131,9 @@ QString playWay(const Row &row)
     case Act::NewThenType:
     case Act::NewThenReturn:
         failed = newThenType(row.act == Act::NewThenReturn);
+        break;
+    case Act::EndDateTypedThenSave:
+        failed = endDateTypedThenSave();
         break;
     default:
         break;
@@ -1605,6 +1671,8 @@ std::vector<Row> table()
         // A window the program opens by itself: the start's diary password.
         { "StartDiaryPassword_TypedAsItShows", nullptr, Act::StartPassword },
         { "StartDiaryPassword_HeldBack_TypedAsItShows", nullptr, Act::StartPassword, true },
+        // The end of a series: typing its date chooses "Am", whatever a click beside it did.
+        { "EndRule_ClickBesideAm_DateTyped_Save", menuKeys, Act::EndDateTypedThenSave },
     };
 }
 

@@ -1,13 +1,11 @@
 #include "usersession.h"
 
-#include "samplefiles.h"
+#include "programhome.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSettings>
 #include <QThread>
 
 #include <cerrno>
@@ -305,54 +303,22 @@ bool UserSession::startProgram(const std::function<void(const QString &)> &prepa
         return false;
     const QString home = m_home->path();
     const QString data = dataFolder();
-    for (const char *folder : { "config", "data", "cache", "run", "daten" })
-        QDir(home).mkpath(QLatin1String(folder));
-    QFile::setPermissions(home + QStringLiteral("/run"),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // The sample files as a user's own, named in the settings, as after the first start.
-    QSettings store(home + QStringLiteral("/config/CorvessaZT.ini"), QSettings::IniFormat);
-    if (!programtesting::useSampleFiles(QStringLiteral(CORVESSA_PROGRAM_DIR), data, store))
+    if (!programtesting::prepareHome(home, QStringLiteral(CORVESSA_PROGRAM_DIR)))
         return false;
-    store.sync();
     if (prepare)
         prepare(data);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const auto &[name, value] : std::initializer_list<std::pair<const char *, QString>> {
-             { "HOME", home },
-             { "XDG_CONFIG_HOME", home + QStringLiteral("/config") },
-             { "XDG_DATA_HOME", home + QStringLiteral("/data") },
-             { "XDG_CACHE_HOME", home + QStringLiteral("/cache") },
-             { "XDG_RUNTIME_DIR", home + QStringLiteral("/run") },
-             { "DISPLAY", m_server->display() },
-             { "XAUTHORITY", m_server->authority() },
-             { "QT_QPA_PLATFORM", QStringLiteral("xcb") },
-             { "QTWEBENGINE_DISABLE_SANDBOX", QStringLiteral("1") },
-             { "QTWEBENGINE_CHROMIUM_FLAGS", QStringLiteral("--disable-gpu") },
-             { "TZ", QStringLiteral("Europe/Berlin") },
-             { "LANG", QStringLiteral("C.UTF-8") },
-             // No session bus: the notification area is the X server's, and no bus is
-             // started on the display for the program.
-             { "DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=%1/no-bus").arg(home) },
-             { "NO_AT_BRIDGE", QStringLiteral("1") },
-             { "LD_PRELOAD", QStringLiteral(CORVESSA_PROBE_LIBRARY) },
-             { "CORVESSA_PROBE_PIPES", QStringLiteral("%1,%2").arg(ProbeIn).arg(ProbeOut) },
-         })
-        environment.insert(QLatin1String(name), value);
-    for (const char *name : { "LC_ALL", "QT_IM_MODULE", "XMODIFIERS", "SESSION_MANAGER",
-             "CORVESSA_TEST_WINDOW_MANAGER", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX",
-             "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING" })
-        environment.remove(QLatin1String(name));
+    QProcessEnvironment environment = programtesting::programEnvironment(home, *m_server);
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVESSA_PROBE_LIBRARY));
+    environment.insert(
+        QStringLiteral("CORVESSA_PROBE_PIPES"), QStringLiteral("%1,%2").arg(ProbeIn).arg(ProbeOut));
     // Twice the size, and a locale whose letters change case otherwise than German ones
     // (a dotless i), which Qt reads from LANG whether the system has it or not.
     if (scaled()) {
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
         environment.insert(QStringLiteral("LANG"), QStringLiteral("tr_TR.UTF-8"));
     }
-    // The program's own leftovers at exit are not this test's to check.
-    QString checks = environment.value(QStringLiteral("ASAN_OPTIONS"));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-        checks + (checks.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
 
     m_program = std::make_unique<Program>();
     if (!m_program->start(home, environment))
