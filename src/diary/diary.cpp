@@ -271,6 +271,16 @@ bool diaryOpenForEntry()
 
 void showNoDiaryMessage()
 {
+    // The diary is there and unchanged, only not read: its password was not given.
+    if (records::diaryPasswordRefused()) {
+        ui::MsgBox(QStringLiteral("Das Tagebuch ") + records::CurrentDiaryFile
+                + QStringLiteral(" wurde nicht gelesen, weil die Passworteingabe abgebrochen "
+                                 "wurde; die Datei bleibt unverändert.\r\nBitte öffnen Sie es "
+                                 "erneut (Datei > Öffnen > Tagebuchdatei öffnen) und geben Sie "
+                                 "sein Passwort ein."),
+            ui::Buttons::Ok, ui::Icon::Exclamation);
+        return;
+    }
     ui::MsgBox(QStringLiteral("Kein Tagebuch geöffnet!\r\nBitte Tagebuch öffnen oder neu anlegen."
                               "\r\nEvtl. Start-Tagebuch in 'Tools - Optionen' neu einstellen"),
         ui::Buttons::Ok, ui::Icon::Critical);

@@ -13,6 +13,7 @@
 #include "records/appstate.h"
 #include "records/calendarfile.h"
 #include "records/diaryfile.h"
+#include "records/filekind.h"
 #include "records/holidayrecord.h"
 #include "records/hooks.h"
 #include "records/notesfile.h"
@@ -81,6 +82,10 @@ void loadDataFiles()
     records::ReadAddressFile(records::CurrentAddressFile);
     records::ReadCalendarFile(records::CurrentCalendarFile);
     records::ReadDiaryFile(records::CurrentDiaryFile);
+    // Said as it happened, as for the calendar: the diary stays as it is, unread.
+    if (records::diaryPasswordRefused())
+        ui::MsgBox(records::passwordCancelledText(records::CurrentDiaryFile), ui::Buttons::Ok,
+            ui::Icon::Exclamation);
     records::ReadNotesFile(records::CurrentNotesFile, records::NoteRecords);
     records::runAddBirthdayEvents();
 }

@@ -177,6 +177,27 @@ TEST_F(Diary, FailedPasswordChangeKeepsTheOldPassword)
 }
 
 // Locked, the password is not in memory; a wrong answer shows nothing of the diary.
+// A diary whose password prompt was cancelled is set and unchanged, only not read: a new entry
+// says so and how to open it, not that there is no diary at all.
+TEST_F(Diary, ADiaryLeftUnreadByACancelledPasswordSaysSoForANewEntry)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("tagebuch.cvt"));
+    const QByteArray bytes = testsupport::readBytes(testsupport::dataPath("diary/protected.cvt"));
+    testsupport::writeBytes(path, bytes);
+    records::CurrentDiaryFile = path;
+    answers = { std::nullopt };
+    records::ReadDiaryFile(path);
+    ASSERT_FALSE(records::DiaryLoaded);
+    dialogs.messages.clear();
+    EXPECT_FALSE(diary::diaryOpenForEntry());
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    const QString said = dialogs.texts().constFirst();
+    EXPECT_TRUE(said.contains(path)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Passworteingabe abgebrochen"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Kein Tagebuch geöffnet"))) << said.toStdString();
+    EXPECT_EQ(testsupport::readBytes(path), bytes);
+}
+
 TEST_F(Diary, LockedDiaryAsksAndShowsNothingWithoutThePassword)
 {
     openProtectedDiary();

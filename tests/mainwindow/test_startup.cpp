@@ -14,6 +14,7 @@
 #include "platform/messages.h"
 #include "records/appstate.h"
 #include "records/calendarrecord.h"
+#include "records/passwordprompt.h"
 #include "settings/settings.h"
 
 #include <QSettings>
@@ -324,6 +325,22 @@ TEST_F(StartupTest, RepeatedLoadAfterAnExitStopsAtOnce)
 
 // Ended at 09:47, started again three days later: the entry of 10:00 that day, which came after
 // the end, is reported; the one of 09:00, whose alarm rang while the program ran, is not.
+// A diary whose password is not given at the start stays unread and unchanged, and the start
+// says so, as it says it of the calendar.
+TEST_F(StartupTest, ACancelledDiaryPasswordIsSaid)
+{
+    writeFile(QStringLiteral("t.cvt"),
+        QStringLiteral("<?xml version=\"1.0\"?>\r\n<!DOCTYPE corvessa SYSTEM "
+                       "\"corvessa-diary.dtd\">\r\n\r\n<corvessa>\r\n<encrypted>"
+                       "0123456789abcdef0123456789abcdef</encrypted>\r\n</corvessa>\r\n"));
+    records::setPasswordPromptHandler([](const QString &) { return std::nullopt; });
+    Form_Load(host, QString());
+    records::setPasswordPromptHandler({});
+    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Die Passworteingabe für ") + folder
+        + QStringLiteral("/t.cvt wurde abgebrochen; die Datei wurde nicht gelesen.")))
+        << dialogs.texts().join(u'|').toStdString();
+}
+
 TEST_F(StartupTest, AnEntryAfterTheEndIsReportedAtTheNextStart)
 {
     writeFile(QStringLiteral("k.cvk"),
