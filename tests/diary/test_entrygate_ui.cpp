@@ -41,9 +41,6 @@ using platform::DateSerial;
 
 // The password of tests/data/diary/protected.cvt.
 const QString FixturePassword = QStringLiteral("Wintergarten");
-const QString NoDiary = QStringLiteral("Kein Tagebuch geöffnet!\r\nBitte Tagebuch öffnen oder neu "
-                                       "anlegen.\r\nEvtl. Start-Tagebuch in 'Tools - Optionen' "
-                                       "neu einstellen");
 const QString WrongPassword = QStringLiteral("Falsches Tagebuchpasswort!");
 
 class DiaryEntryGate : public testing::Test
@@ -144,14 +141,20 @@ TEST_F(DiaryEntryGate, NoWayOpensTheEditorWithoutAnOpenDiary)
     mainwindow::MainForm window;
     diary::registerDiary(window);
 
-    // The password prompt cancelled at the start: the diary stays unread.
+    // The password prompt cancelled at the start: the diary stays unread, and each way says
+    // why.
     answers = { std::nullopt };
+    records::CurrentDiaryFile = path;
     records::ReadDiaryFile(path);
     ASSERT_FALSE(records::DiaryLoaded);
+    const QString unread = QStringLiteral("Das Tagebuch ") + path
+        + QStringLiteral(" wurde nicht gelesen, weil die Passworteingabe abgebrochen wurde; die "
+                         "Datei bleibt unverändert.\r\nBitte öffnen Sie es erneut (Datei > "
+                         "Öffnen > Tagebuchdatei öffnen) und geben Sie sein Passwort ein.");
     for (const Way &way : ways) {
         dialogs.clear();
         EXPECT_EQ(editorsOpenedBy(way.run), 0) << way.name;
-        EXPECT_EQ(dialogs.texts(), QStringList { NoDiary }) << way.name;
+        EXPECT_EQ(dialogs.texts(), QStringList { unread }) << way.name;
     }
 
     // Locked by the stand-by, and the password asked is wrong.
