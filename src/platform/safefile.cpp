@@ -221,39 +221,59 @@ QByteArray identityOf(const struct stat &info)
         + QByteArray::number(quint64(info.st_ino));
 }
 
+// The identity noted for a temporary file not made yet.
+const QByteArray PendingIdentity("pending");
+
+// Writes the note of a temporary file whole or not at all: beside it first, then in its place,
+// so that a program killed meanwhile leaves the note as it was.
+QByteArray writeNote(const QByteArray &temporary, const QByteArray &fileIdentity)
+{
+    const QString folder = temporaryNotes();
+    if (folder.isEmpty())
+        return QByteArray();
+    struct stat notes
+    {
+    };
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (::stat(folderName.constData(), &notes) != 0)
+        return QByteArray();
+    const QByteArray note = folderName + '/'
+        + QCryptographicHash::hash(temporary, QCryptographicHash::Sha256).toHex().left(32);
+    const QByteArray part = note + ".part";
+    const QByteArray content
+        = NoteMark + identityOf(notes) + '\n' + fileIdentity + '\n' + temporary;
+    const int out
+        = ::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0)
+        return QByteArray();
+    const bool written = writeAll(out, content.constData(), content.size());
+    ::close(out);
+    if (!written || ::rename(part.constData(), note.constData()) != 0) {
+        ::unlink(part.constData());
+        return QByteArray();
+    }
+    return note;
+}
+
+// Notes the temporary file about to be made at the path, before it is made: a program killed
+// at any moment from then on leaves no temporary file that the start does not know of. Returns
+// the note's path, empty when nothing was noted.
+QByteArray noteTemporaryAhead(const QByteArray &temporary)
+{
+    return writeNote(temporary, PendingIdentity);
+}
+
 // Notes the temporary file just made at the path (fd open on it, or -1 to look it up by its
 // name), with the file it is and the notes folder it was noted in: what the start may remove
 // when the save did not end. Returns the note's path, empty when nothing was noted.
 QByteArray noteTemporary(const QByteArray &temporary, int fd)
 {
-    const QString folder = temporaryNotes();
-    if (folder.isEmpty())
-        return QByteArray();
     struct stat file
     {
     };
-    struct stat notes
-    {
-    };
-    const QByteArray folderName = QFile::encodeName(folder);
-    if ((fd >= 0 ? ::fstat(fd, &file) : ::lstat(temporary.constData(), &file)) != 0
-        || ::stat(folderName.constData(), &notes) != 0)
+    if ((fd >= 0 ? ::fstat(fd, &file) : ::lstat(temporary.constData(), &file)) != 0)
         return QByteArray();
-    const QByteArray note = folderName + '/'
-        + QCryptographicHash::hash(temporary, QCryptographicHash::Sha256).toHex().left(32);
-    const QByteArray content
-        = NoteMark + identityOf(notes) + '\n' + identityOf(file) + '\n' + temporary;
-    const int out
-        = ::open(note.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0)
-        return QByteArray();
-    const bool written = writeAll(out, content.constData(), content.size());
-    ::close(out);
-    if (!written) {
-        ::unlink(note.constData());
-        return QByteArray();
-    }
-    return note;
+    return writeNote(temporary, identityOf(file));
 }
 
 // The temporary file is gone (renamed into place or removed): its note goes too.
@@ -788,14 +808,22 @@ bool SafeFileWriter::open(QString *error)
     for (int attempt = 0; attempt < 20 && m_fd < 0; ++attempt) {
         const QString temporary = temporaryStart + randomTail();
         m_temporaryName = QFile::encodeName(temporary);
+        forgetTemporary(m_note);
+        m_note = noteTemporaryAhead(m_temporaryName);
         m_fd = ::open(m_temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
             S_IRUSR | S_IWUSR);
-        if (m_fd < 0 && errno != EEXIST)
-            return refuse(reasonOf(errno));
+        if (m_fd < 0 && errno != EEXIST) {
+            const int code = errno;
+            forgetTemporary(m_note);
+            return refuse(reasonOf(code));
+        }
     }
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        forgetTemporary(m_note);
         return refuse(reasonOf(EEXIST));
-    m_note = noteTemporary(m_temporaryName, m_fd);
+    }
+    if (!m_note.isEmpty())
+        m_note = noteTemporary(m_temporaryName, m_fd);
     auto failed = [&](int code) {
         fail(code);
         if (error)
@@ -899,15 +927,17 @@ bool linkAsBackup(const QString &path, const QString &backupPath)
     const QString temporaryStart = backup.absolutePath() + QLatin1Char('/')
         + temporaryFileNameFor(backup.fileName(), nameRoomIn(backup.absolutePath()));
     QByteArray temporary;
+    QByteArray note;
+    const auto noted = qScopeGuard([&note] { forgetTemporary(note); });
     bool linked = false;
     for (int attempt = 0; attempt < 20 && !linked; ++attempt) {
         temporary = QFile::encodeName(temporaryStart + randomTail());
+        forgetTemporary(note);
+        note = noteTemporaryAhead(temporary);
         linked = ::link(source.constData(), temporary.constData()) == 0;
         if (!linked && errno != EEXIST)
             return false;
     }
-    QByteArray note = linked ? noteTemporary(temporary, -1) : QByteArray();
-    const auto noted = qScopeGuard([&note] { forgetTemporary(note); });
     // A second name of the file has the file's own rights: the copy keeps who may read it.
     if (!linked || ::rename(temporary.constData(), backupName.constData()) != 0) {
         if (linked)
@@ -1305,9 +1335,17 @@ QStringList removeLeftTemporaryFiles(const QStringList &spared)
             continue;
         const QByteArray temporary
             = content.mid(NoteMark.size() + lines.at(1).size() + 1 + lines.at(2).size() + 1);
-        // Still the file the save made: a file put under its name since is someone else's.
+        // Still the file the save made: a file put under its name since is someone else's. One
+        // noted before it was made (the save ended before it noted what it made) is known by
+        // its name, which no file but a save's has.
         if (::lstat(temporary.constData(), &info) != 0 || !S_ISREG(info.st_mode)
-            || info.st_uid != ::geteuid() || identityOf(info) != lines.at(2))
+            || info.st_uid != ::geteuid())
+            continue;
+        if (lines.at(2) == PendingIdentity
+                ? !temporaryNamePattern()
+                       .match(QFileInfo(QFile::decodeName(temporary)).fileName())
+                       .hasMatch()
+                : identityOf(info) != lines.at(2))
             continue;
         const QString file = QFile::decodeName(temporary);
         if (std::any_of(spared.cbegin(), spared.cend(),
