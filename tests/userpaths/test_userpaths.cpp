@@ -1463,12 +1463,13 @@ QString playDeleteInEditor()
     if (QString failed = clickThenReturn(button.centre(), asked, kept, QStringLiteral("the entry"));
         !failed.isEmpty())
         return failed;
-    // Answered by the user, it deletes.
-    if (QString failed = clickOn(QStringLiteral("QMessageBox"), QStringLiteral("text:OK"));
-        !failed.isEmpty())
-        return failed;
+    // Return pressed while it shows answers it: the entry goes.
+    keys({ XKB_KEY_Return });
     if (!UserSession::waitFor([&] { return !kept(); }, ArrivalMs))
-        return QStringLiteral("\"OK\" to \"%1\" left the entry in the calendar file").arg(asked);
+        return QStringLiteral("Return pressed while \"%1\" showed left the entry in the calendar "
+                              "file%2")
+            .arg(asked,
+                question(asked) ? QStringLiteral(", and the question still asks") : QString());
     if (!waitUntilClosed(RecordEditor.window))
         return QStringLiteral("the record editor stayed open after its entry was deleted");
     if (!waitForCalm(ArrivalMs))
@@ -1504,16 +1505,14 @@ QString playDeleteNote()
     if (QString failed = clickThenReturn(cross.center(), asked, kept, QStringLiteral("the note"));
         !failed.isEmpty())
         return failed;
-    // Answered by the user, the note stays.
-    if (QString failed = clickOn(QStringLiteral("QMessageBox"), QStringLiteral("text:Abbrechen"));
-        !failed.isEmpty())
-        return failed;
+    // Escape pressed while it shows answers it: the note stays.
+    keys({ XKB_KEY_Escape });
     if (!UserSession::waitFor([&] { return !question(asked); }, ArrivalMs))
-        return QStringLiteral("\"Abbrechen\" did not close \"%1\"").arg(asked);
+        return QStringLiteral("Escape pressed while \"%1\" showed did not close it").arg(asked);
     if (!waitForCalm(ArrivalMs))
-        return QStringLiteral("after \"Abbrechen\" the main window is not calm");
+        return QStringLiteral("after Escape to \"%1\" the main window is not calm").arg(asked);
     if (!kept())
-        return QStringLiteral("\"Abbrechen\" to \"%1\" lost the note").arg(asked);
+        return QStringLiteral("Escape to \"%1\" lost the note").arg(asked);
     return QString();
 }
 
