@@ -12,9 +12,9 @@
 // picture); a key or a click is the question's only when the window system's time of it comes
 // after that by at least the time a person needs to see a window and react to it (a quarter of a
 // second): a Return typed within that time was on its way before the question was seen. Should
-// that answer never come, the question takes the user's input from a second
-// of the program's own ticks after it was drawn on: a late answer costs a key, never a window
-// that ignores the user.
+// that answer never come, the question takes the user's input from a second of the program's
+// own ticks after it was drawn on: a late answer costs a key, never a window that ignores the
+// user.
 //
 // What the user did before does not answer it:
 // - text (letters, digits, space, without Ctrl or Alt) typed into it or before it showed goes
@@ -26,7 +26,7 @@
 //   they would act there blind ("Speichern", "Abbrechen") once the question is answered;
 // - every other key (Tab, the arrows, Backspace) goes to the window behind with the text, as it
 //   edits that text;
-// - a click on it made before it showed is dropped, its release with it.
+// - a click on it made before it showed is dropped; its release finds no button down.
 //
 // Only the X11 window system says when a window is drawn; elsewhere a question is on the screen
 // as soon as it is shown.
