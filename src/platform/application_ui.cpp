@@ -203,12 +203,6 @@ QPointer<QWindow> &keyboardGiven()
     return window;
 }
 
-xcb_connection_t *x11Connection()
-{
-    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 // The time of the user's input answered now, as the window system gave it; 0 where it gave
 // none (a page's report, a shortcut).
 quint32 inputTime()
@@ -291,15 +285,6 @@ KeyCatcher &catcher()
 {
     static KeyCatcher one;
     return one;
-}
-
-xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, false, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
 }
 
 // The window manager's own window, where it leaves the keyboard while none of the windows it
@@ -576,6 +561,21 @@ ClockTurn::~ClockTurn()
             takeBack(window);
     }
     delete frame;
+}
+
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+quint32 atomNamed(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, false, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
 }
 
 bool catchKeyboard(quint32 time)

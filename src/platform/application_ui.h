@@ -32,7 +32,14 @@
 
 #include <functional>
 
+struct xcb_connection_t;
+
 namespace platform {
+
+// The program's connection to the X11 window system; null on another window system.
+xcb_connection_t *x11Connection();
+// The window system's number for the name, asked on the connection; 0 where it gives none.
+quint32 atomNamed(xcb_connection_t *connection, const char *name);
 
 class Application : public QApplication
 {

@@ -26,12 +26,6 @@ namespace platform {
 
 namespace {
 
-xcb_connection_t *x11Connection()
-{
-    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 void sendThroughX11(const QByteArray &event)
 {
     xcb_connection_t *connection = x11Connection();

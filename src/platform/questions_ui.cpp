@@ -48,12 +48,6 @@ std::vector<Question> &questions()
     return all;
 }
 
-xcb_connection_t *x11Connection()
-{
-    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 // The property whose change asks the window system's clock, on the connection given.
 xcb_atom_t drawnAtom(xcb_connection_t *connection)
 {
@@ -61,11 +55,7 @@ xcb_atom_t drawnAtom(xcb_connection_t *connection)
     static xcb_atom_t atom = XCB_ATOM_NONE;
     if (connection != askedOn) {
         askedOn = connection;
-        static const char name[] = "_CORVESSA_QUESTION_DRAWN";
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, false, sizeof name - 1, name), nullptr);
-        atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
+        atom = atomNamed(connection, "_CORVESSA_QUESTION_DRAWN");
     }
     return atom;
 }
@@ -136,20 +126,6 @@ void watchDrawnAnswers()
         return;
     installedOn = QCoreApplication::instance();
     installedOn->installNativeEventFilter(&filter);
-}
-
-QWidget *topLevelOf(QObject *receiver)
-{
-    if (QObject *widget = QWidget::staticMetaObject.cast(receiver))
-        return static_cast<QWidget *>(widget)->window();
-    if (QObject *object = QWindow::staticMetaObject.cast(receiver)) {
-        const auto *window = static_cast<QWindow *>(object);
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->windowHandle() == window)
-                return top;
-        }
-    }
-    return nullptr;
 }
 
 bool isCommand(int key, Qt::KeyboardModifiers modifiers)
@@ -240,7 +216,7 @@ bool keptFromQuestion(QObject *receiver, QEvent *event)
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     if ((!key && !press) || questions().empty())
         return false;
-    QWidget *top = topLevelOf(receiver);
+    QWidget *top = inputWindowOf(receiver);
     if (!isQuestion(top) || !top->windowHandle())
         return false;
     const auto *input = static_cast<const QInputEvent *>(event);

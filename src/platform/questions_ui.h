@@ -18,7 +18,8 @@
 //
 // What the user did before does not answer it:
 // - text (letters, digits, space, without Ctrl or Alt) typed into it or before it showed goes
-//   to the window behind, once the question is answered, with the keys held for that window;
+//   to the window behind, once the question is answered, with the keys held for that window
+//   (where none are held, for a question that no input of the user's opened, it goes nowhere);
 //   text typed into a question answers nothing at any time, since a message box would take a
 //   button's letter for that button;
 // - Return, Enter, Escape and every key with Ctrl or Alt typed before it showed are dropped:
