@@ -238,6 +238,11 @@ bool terminationPending()
     return ending;
 }
 
+void resetTerminationForTest()
+{
+    ending = false;
+}
+
 Answer QtDialogs::message(const Message &message)
 {
     if (ending)

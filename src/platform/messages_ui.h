@@ -31,5 +31,7 @@ private:
 // stands in the way of the exit. Then done runs, once no modal window is left.
 void endDialogsForTermination(std::function<void()> done);
 bool terminationPending();
+// For tests: boxes open again, as before a termination signal.
+void resetTerminationForTest();
 
 } // namespace ui

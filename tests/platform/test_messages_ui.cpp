@@ -82,6 +82,8 @@ TEST(QtDialogs, TerminationClosesAnOpenBoxWithoutAYes)
                   ui::Buttons::YesNoCancel }),
         ui::Answer::Cancel);
     EXPECT_EQ(dialogs.input(QStringLiteral("Passwort"), QString(), QString()), std::nullopt);
+    // The tests after this one show their boxes.
+    ui::resetTerminationForTest();
 }
 
 } // namespace
